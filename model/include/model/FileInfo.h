@@ -1,0 +1,37 @@
+// One catalogued image file: its full path and one value array per attribute type. The value
+// of an attribute sits at that attribute's Index in the array of its type.
+#pragma once
+
+#include "platform/TObject.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TLibraryFileStream;
+
+class TFileInfo : public TObject {
+public:
+    explicit TFileInfo(std::string fileName = {})
+        : FileName(std::move(fileName))
+    {
+    }
+
+    std::vector<std::string> TextValues;
+    std::vector<bool> BoolValues;
+    std::vector<std::int16_t> NumberValues;
+    std::string FileName;
+
+    // Built-in field 1 "File Name" or 2 "Path" of FileName; "Unknown" for any other number.
+    std::string GetInfoValue(int number) const;
+
+    // The file record: path, then each value array as a u16 count and its elements.
+    // Raises ERangeError for a path over 65535 bytes or an array over 65535 elements.
+    void SaveToStream(TLibraryFileStream& stream) const;
+    // Reads a file record written by SaveToStream. Version must be 1. On any failure the
+    // object is left as it was.
+    void LoadFromStream(TLibraryFileStream& stream, std::uint16_t version);
+};
+
+// Caption of built-in field 1 ("File Name") or 2 ("Path"); "Unknown" for any other number.
+std::string GetInfoName(int number);

@@ -1,0 +1,34 @@
+// The file stream every byte of a library file passes through: fixed-width little-endian
+// integers and u16-length-prefixed 8-bit strings. Reads never invent bytes: a read that finds
+// fewer bytes than it needs raises EReadError saying where the file ends.
+#pragma once
+
+#include "platform/Streams.h"
+
+#include <cstdint>
+#include <string>
+
+class TLibraryFileStream : public TFileStream {
+public:
+    // mode is fmCreate (0xFFFF) for writing a library, fmOpenRead (0) for reading one.
+    TLibraryFileStream(const std::string& fileName, std::uint16_t mode)
+        : TFileStream(fileName, mode)
+    {
+    }
+
+    void WriteInteger(std::int32_t value);
+    void WriteByte(std::uint8_t value);
+    void WriteSmallInt(std::int16_t value);
+    void WriteWord(std::uint16_t value);
+    // Raises ERangeError, writing nothing, for a string longer than 65535 bytes.
+    void WriteString(const std::string& s);
+
+    std::int32_t ReadInteger();
+    std::uint16_t ReadWord();
+    std::int16_t ReadSmallInt();
+    std::uint8_t ReadByte();
+    std::string ReadString();
+
+private:
+    void readExact(void* buffer, std::int64_t count, const char* what);
+};

@@ -1,0 +1,72 @@
+// The library file's stream primitives.
+#include "model/LibraryFileStream.h"
+
+#include "platform/Exceptions.h"
+#include "platform/Strings.h"
+
+#include <bit>
+
+static_assert(std::endian::native == std::endian::little,
+    "the library primitives copy integers as little-endian bytes");
+
+void TLibraryFileStream::readExact(void* buffer, std::int64_t count, const char* what)
+{
+    std::int64_t got = Read(buffer, count);
+    if (got != count) {
+        std::int64_t offset = Position() - got;
+        throw EReadError("The library file \"" + FileName() + "\" ends unexpectedly: " + what
+            + " at offset " + IntToStr(offset) + " needs " + IntToStr(count) + " bytes, but only "
+            + IntToStr(got) + " remain.");
+    }
+}
+
+void TLibraryFileStream::WriteInteger(std::int32_t value) { WriteBuffer(&value, 4); }
+void TLibraryFileStream::WriteByte(std::uint8_t value) { WriteBuffer(&value, 1); }
+void TLibraryFileStream::WriteSmallInt(std::int16_t value) { WriteBuffer(&value, 2); }
+void TLibraryFileStream::WriteWord(std::uint16_t value) { WriteBuffer(&value, 2); }
+
+void TLibraryFileStream::WriteString(const std::string& s)
+{
+    if (s.size() > 0xFFFF)
+        throw ERangeError();
+    WriteWord(static_cast<std::uint16_t>(s.size()));
+    if (!s.empty())
+        WriteBuffer(s.data(), static_cast<std::int64_t>(s.size()));
+}
+
+std::int32_t TLibraryFileStream::ReadInteger()
+{
+    std::int32_t value;
+    readExact(&value, 4, "an integer");
+    return value;
+}
+
+std::uint16_t TLibraryFileStream::ReadWord()
+{
+    std::uint16_t value;
+    readExact(&value, 2, "a word");
+    return value;
+}
+
+std::int16_t TLibraryFileStream::ReadSmallInt()
+{
+    std::int16_t value;
+    readExact(&value, 2, "a number");
+    return value;
+}
+
+std::uint8_t TLibraryFileStream::ReadByte()
+{
+    std::uint8_t value;
+    readExact(&value, 1, "a byte");
+    return value;
+}
+
+std::string TLibraryFileStream::ReadString()
+{
+    std::uint16_t length = ReadWord();
+    std::string s(length, ' ');
+    if (length > 0)
+        readExact(s.data(), length, "a string");
+    return s;
+}

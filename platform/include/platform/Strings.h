@@ -1,0 +1,42 @@
+// String helpers: 8-bit strings are std::string (UTF-8 on Linux), the controls' texts are
+// std::u16string. Case rules here are ASCII only, as the components expect.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Converts UTF-8 to UTF-16. Malformed bytes become U+FFFD, so no input is lost silently
+// into a crash; well-formed input round-trips exactly.
+std::u16string Utf8ToUtf16(std::string_view text);
+// Converts UTF-16 to UTF-8. Unpaired surrogates become U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+
+// ASCII case mapping: only a-z and A-Z change.
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+std::u16string UpperCase(std::u16string_view text);
+std::u16string LowerCase(std::u16string_view text);
+
+inline char UpCaseAscii(char c) noexcept { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+inline char16_t UpCaseAscii(char16_t c) noexcept
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
+
+// Compares without regard to ASCII case: < 0, 0 or > 0, by unsigned code units.
+int CompareText(std::string_view a, std::string_view b) noexcept;
+int CompareText(std::u16string_view a, std::u16string_view b) noexcept;
+bool SameText(std::string_view a, std::string_view b) noexcept;
+bool SameText(std::u16string_view a, std::u16string_view b) noexcept;
+// Compares by unsigned code units, case-sensitive.
+int CompareStr(std::string_view a, std::string_view b) noexcept;
+
+std::string IntToStr(std::int64_t value);
+std::u16string IntToWideStr(std::int64_t value);
+
+// Decimal integer: optional leading blanks, optional sign, digits, nothing after; 32 bits.
+std::optional<std::int32_t> TryStrToInt(std::string_view text) noexcept;
+// As TryStrToInt; raises EConvertError "'text' is not a valid integer value." otherwise.
+std::int32_t StrToInt(std::string_view text);

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Set up (packages, configure, build everything, benchmarks included) and run all tests.
+#   ./test.sh               the normal build in build/
+#   ./test.sh --sanitize    an AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   ./test.sh --tsan        a ThreadSanitizer build in build-tsan/
+# Further arguments go to ctest (for example -R model).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+build_dir=build
+cmake_extra=()
+case "${1:-}" in
+  --sanitize) build_dir=build-asan; cmake_extra=(-DOV_SANITIZE=address -DOV_BUILD_BENCH=OFF); shift ;;
+  --tsan) build_dir=build-tsan; cmake_extra=(-DOV_SANITIZE=thread -DOV_BUILD_BENCH=OFF); shift ;;
+esac
+
+# Qt stays inside platform/: every other folder speaks the layer's own types.
+qt_leaks=$(grep -rlE '^\s*#\s*include\s*[<"]Q[A-Za-z]' --include='*.h' --include='*.cpp' \
+  app model treeview grid dialogs updater tests bench 2>/dev/null || true)
+if [ -n "$qt_leaks" ]; then
+  echo "Qt headers included outside platform/:" >&2
+  echo "$qt_leaks" >&2
+  exit 1
+fi
+
+scripts/setup.sh "$build_dir" "${cmake_extra[@]}"
+
+export QT_QPA_PLATFORM=offscreen
+cd "$build_dir"
+ctest --output-on-failure --parallel "$(nproc)" "$@"

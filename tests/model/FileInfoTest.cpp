@@ -1,0 +1,130 @@
+#include "model/Attributes.h"
+#include "model/FileInfo.h"
+#include "model/Globals.h"
+#include "platform/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TAttribute attribute(std::int8_t type, int index)
+{
+    TAttribute a;
+    a.Name = "A";
+    a.AttrType = type;
+    a.Index = index;
+    a.DefaultText = "dflt";
+    a.DefaultBool = true;
+    a.DefaultNumber = -7;
+    return a;
+}
+
+} // namespace
+
+TEST(FileInfo, NewObjectsStartEmpty)
+{
+    TFileInfo f("/x.jpg");
+    EXPECT_TRUE(f.TextValues.empty() && f.BoolValues.empty() && f.NumberValues.empty());
+    TAttribute a;
+    EXPECT_EQ(a.Index, -1);
+    EXPECT_EQ(a.AttrType, atText);
+    EXPECT_EQ(a.DefaultNumber, 0);
+    EXPECT_FALSE(a.DefaultBool);
+    EXPECT_EQ(AttrTypeCaption(atText) + AttrTypeCaption(atYesNo) + AttrTypeCaption(atNumber), "TextYes/NoNumber");
+}
+
+TEST(FileInfo, AddingSlotsGrowsTheArrayOfTheType)
+{
+    TFileInfo f;
+    attribute(atYesNo, 0).AddToFileInfo(f);
+    EXPECT_EQ(f.BoolValues, std::vector<bool> { true });
+    attribute(atText, 0).AddToFileInfo(f);
+    attribute(atText, 1).AddToFileInfo(f);
+    EXPECT_EQ(f.TextValues, (std::vector<std::string> { "dflt", "dflt" }));
+    attribute(atNumber, 0).AddToFileInfo(f);
+    EXPECT_EQ(f.NumberValues, std::vector<std::int16_t> { -7 });
+    EXPECT_EQ(f.BoolValues.size(), 1u);
+}
+
+TEST(FileInfo, RemovingSlotsMovesLaterValuesDown)
+{
+    TFileInfo f;
+    f.TextValues = { "a", "b", "c" };
+    attribute(atText, 1).RemoveFromFileInfo(f);
+    EXPECT_EQ(f.TextValues, (std::vector<std::string> { "a", "c" }));
+    f.NumberValues = { 4 };
+    attribute(atNumber, 0).RemoveFromFileInfo(f);
+    EXPECT_TRUE(f.NumberValues.empty());
+    f.BoolValues = { true, false };
+    attribute(atYesNo, 0).RemoveFromFileInfo(f);
+    EXPECT_EQ(f.BoolValues, std::vector<bool> { false });
+}
+
+TEST(FileInfo, SlotErrorsLeaveTheFileUnchanged)
+{
+    TFileInfo f;
+    f.TextValues = { "a" };
+    TAttribute bad = attribute(5, 0);
+    bad.Name = "Mood";
+    try {
+        bad.AddToFileInfo(f);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Unknown type for attribute Mood while adding attribute to file object.");
+    }
+    try {
+        bad.RemoveFromFileInfo(f);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Unknown type for attribute Mood while removing attribute from file object.");
+    }
+    EXPECT_THROW(attribute(atText, 1).RemoveFromFileInfo(f), ERangeError);
+    EXPECT_THROW(attribute(atText, -1).RemoveFromFileInfo(f), ERangeError);
+    // An attribute that never got a slot must not truncate the file's values.
+    EXPECT_THROW(attribute(atText, -1).AddToFileInfo(f), ERangeError);
+    EXPECT_EQ(f.TextValues, std::vector<std::string> { "a" });
+}
+
+TEST(FileInfo, BuiltInFieldsSplitAtSlashOnly)
+{
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* dir;
+    } cases[] = {
+        { "/photos/a.jpg", "a.jpg", "/photos/" },
+        { "/a.jpg", "a.jpg", "/" },
+        { "/photos/2024/summer/b c.JPG", "b c.JPG", "/photos/2024/summer/" },
+        { "/odd\\name:1.jpg", "odd\\name:1.jpg", "/" },
+        { "relative.jpg", "relative.jpg", "" },
+        { "/photos/", "", "/photos/" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        TFileInfo f(c.path);
+        EXPECT_EQ(f.GetInfoValue(1), c.name);
+        EXPECT_EQ(f.GetInfoValue(2), c.dir);
+        EXPECT_EQ(f.GetInfoValue(3), "Unknown");
+        EXPECT_EQ(f.GetInfoValue(0), "Unknown");
+    }
+    EXPECT_EQ(GetInfoName(1), "File Name");
+    EXPECT_EQ(GetInfoName(2), "Path");
+    EXPECT_EQ(GetInfoName(-1), "Unknown");
+}
+
+TEST(Globals, SupportedImagesByExtension)
+{
+    struct Case {
+        const char* name;
+        bool supported;
+    } cases[] = {
+        { "x.Jpeg", true }, { "Y.BMP", true }, { "/p/z.jpg", true }, { "x.gif", false },
+        { "x.jpg.bak", false }, { "nodot", false }, { "/dir.jpg/file", false },
+        { "/photos/.jpg", true }, { "x.jpgx", false }, { "x.", false }, { "", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsSupportedImage(c.name), c.supported);
+    }
+    EXPECT_FALSE(AutoCheckForUpdates);
+}
