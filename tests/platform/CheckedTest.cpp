@@ -40,3 +40,34 @@ TEST(Exceptions, CarryMessageHelpContextAndHierarchy)
     EXPECT_THROW(Assert(false, "Tree is not empty."), EAssertionFailed);
     EXPECT_NO_THROW(Assert(true, "unused"));
 }
+
+#include "platform/EnumSet.h"
+#include "platform/Types.h"
+
+namespace {
+enum TOption { toA, toB, toC = 40 };
+}
+
+TEST(EnumSet, SetArithmetic)
+{
+    EnumSet<TOption> s { toA, toC };
+    EXPECT_TRUE(s.Contains(toC));
+    EXPECT_FALSE(s.Contains(toB));
+    EXPECT_EQ(s - EnumSet<TOption> { toA }, EnumSet<TOption> { toC });
+    EXPECT_EQ((s + EnumSet<TOption> { toB }).Bits(), (1ull << 40) | 3);
+    EXPECT_TRUE(s.ContainsAll({ toA }));
+    EXPECT_FALSE(s.ContainsAny({ toB }));
+    EXPECT_TRUE(EnumSet<TOption>().Empty());
+}
+
+TEST(Types, RectanglesAndColours)
+{
+    EXPECT_EQ(IntersectRect(Rect(0, 0, 10, 10), Rect(5, 5, 20, 20)), Rect(5, 5, 10, 10));
+    EXPECT_TRUE(IntersectRect(Rect(0, 0, 10, 10), Rect(10, 0, 20, 10)).IsEmpty());
+    EXPECT_TRUE(Rect(0, 0, 2, 2).Contains({ 1, 1 }));
+    EXPECT_FALSE(Rect(0, 0, 2, 2).Contains({ 2, 1 }));
+    EXPECT_EQ(RGB(1, 2, 3), 0x030201u);
+    EXPECT_EQ(clHighlight, 0xFF00000Du);
+    EXPECT_TRUE(IsSystemColor(clWindow));
+    EXPECT_FALSE(IsSystemColor(clWhite));
+}
