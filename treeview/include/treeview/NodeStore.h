@@ -1,0 +1,55 @@
+// Memory for the nodes of one tree: equal-sized, zero-filled blocks carved from large chunks.
+// It knows nothing of nodes; the tree places its records in the blocks.
+#pragma once
+
+#include <cstddef>
+
+namespace treeview {
+
+// Hands out zero-filled blocks of one size, aligned to 16 bytes, without a per-block header.
+// Blocks come from 256 KiB chunks taken from the system; a chunk whose blocks are all released
+// goes back to the system, except the last one, which is kept for the next allocation. Blocks
+// larger than an eighth of a chunk are allocated one by one. Single-threaded: the owning tree
+// serialises every call.
+class NodeStore {
+public:
+    static constexpr std::size_t ChunkSize = 256 * 1024;
+    static constexpr std::size_t Alignment = 16;
+
+    NodeStore() = default;
+    NodeStore(const NodeStore&) = delete;
+    NodeStore& operator=(const NodeStore&) = delete;
+    ~NodeStore();
+
+    // Sets the size of every block (rounded up to Alignment). Only while no block is in use.
+    void SetBlockSize(std::size_t size);
+    std::size_t BlockSize() const noexcept { return m_blockSize; }
+
+    // A zero-filled block; raises std::bad_alloc when the system has no memory left.
+    void* Allocate();
+    // Gives a block of this store back. Its memory may be reused or returned to the system.
+    void Release(void* block) noexcept;
+
+    std::size_t LiveBlocks() const noexcept { return m_liveBlocks; }
+    // Bytes currently taken from the system for blocks (whole chunks, or the large blocks).
+    std::size_t ReservedBytes() const noexcept;
+
+private:
+    struct Chunk;
+
+    bool largeBlocks() const noexcept { return m_blockSize > ChunkSize / 8; }
+    Chunk* newChunk();
+    void freeChunk(Chunk* chunk) noexcept;
+    void freeAllChunks() noexcept;
+    void makeAvailable(Chunk* chunk) noexcept;
+    void makeUnavailable(Chunk* chunk) noexcept;
+
+    std::size_t m_blockSize = Alignment;
+    std::size_t m_liveBlocks = 0;
+    std::size_t m_chunkCount = 0;
+    // Every chunk, and the chunks that still have a free block.
+    Chunk* m_chunks = nullptr;
+    Chunk* m_available = nullptr;
+};
+
+} // namespace treeview

@@ -1,0 +1,47 @@
+// Event types of the tree control. Every event gets the tree as its sender; where the hidden root
+// is meant, Node arguments are nullptr. Reference parameters are results the handler may change.
+#pragma once
+
+#include "treeview/TreeTypes.h"
+
+#include <cstdint>
+#include <functional>
+
+class TStream;
+
+namespace treeview {
+
+using TTreeChangeEvent = std::function<void(TBaseTree& Sender, PTreeNode Node)>;
+using TTreeChangingEvent = std::function<void(TBaseTree& Sender, PTreeNode Node, bool& Allowed)>;
+using TTreeCheckChangingEvent
+    = std::function<void(TBaseTree& Sender, PTreeNode Node, TCheckState& NewState, bool& Allowed)>;
+using TTreeCompareEvent = std::function<void(
+    TBaseTree& Sender, PTreeNode Node1, PTreeNode Node2, TColumnIndex Column, int& Result)>;
+using TTreeFocusChangeEvent
+    = std::function<void(TBaseTree& Sender, PTreeNode Node, TColumnIndex Column)>;
+using TTreeFocusChangingEvent = std::function<void(TBaseTree& Sender, PTreeNode OldNode,
+    PTreeNode NewNode, TColumnIndex OldColumn, TColumnIndex NewColumn, bool& Allowed)>;
+using TTreeFreeNodeEvent = std::function<void(TBaseTree& Sender, PTreeNode Node)>;
+using TTreeGetImageEvent = std::function<void(TBaseTree& Sender, PTreeNode Node,
+    TTreeImageKind Kind, TColumnIndex Column, bool& Ghosted, int& ImageIndex)>;
+using TTreeInitNodeEvent = std::function<void(
+    TBaseTree& Sender, PTreeNode ParentNode, PTreeNode Node, TTreeNodeInitStates& InitialStates)>;
+using TTreeInitChildrenEvent
+    = std::function<void(TBaseTree& Sender, PTreeNode Node, std::uint32_t& ChildCount)>;
+using TTreeGetNodeDataSizeEvent = std::function<void(TBaseTree& Sender, int& NodeDataSize)>;
+using TTreeStructureChangeEvent
+    = std::function<void(TBaseTree& Sender, PTreeNode Node, TChangeReason Reason)>;
+using TTreeStateChangeEvent
+    = std::function<void(TBaseTree& Sender, TTreeStates Enter, TTreeStates Leave)>;
+using TTreeUpdatingEvent = std::function<void(TBaseTree& Sender, TTreeUpdateState State)>;
+using TTreeSaveNodeEvent = std::function<void(TBaseTree& Sender, PTreeNode Node, TStream& Stream)>;
+using TTreeNodeMovingEvent
+    = std::function<void(TBaseTree& Sender, PTreeNode Node, PTreeNode Target, bool& Allowed)>;
+using TTreeNodeCopyingEvent = TTreeNodeMovingEvent;
+using TTreeNodeMovedEvent = std::function<void(TBaseTree& Sender, PTreeNode Node)>;
+using TTreeNodeCopiedEvent = TTreeNodeMovedEvent;
+// TargetCanvas is null while the tree has no window.
+using TTreeMeasureItemEvent = std::function<void(
+    TBaseTree& Sender, TCanvas* TargetCanvas, PTreeNode Node, int& NodeHeight)>;
+
+} // namespace treeview

@@ -1,0 +1,220 @@
+// Chunked block allocation for tree nodes. Chunks are mapped at an address that is a multiple of
+// their size, so the chunk of a block is found by masking the block's address.
+#include "treeview/NodeStore.h"
+
+#include "platform/Exceptions.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace treeview {
+
+namespace {
+
+constexpr std::size_t HeaderSize = 64;
+
+// Released and never-used blocks are poisoned under AddressSanitizer, so a node used after it
+// was freed is reported even though its memory stays mapped.
+void poison(void* p, std::size_t size) noexcept
+{
+#ifdef __SANITIZE_ADDRESS__
+    __asan_poison_memory_region(p, size);
+#else
+    (void)p, (void)size;
+#endif
+}
+
+void unpoison(void* p, std::size_t size) noexcept
+{
+#ifdef __SANITIZE_ADDRESS__
+    __asan_unpoison_memory_region(p, size);
+#else
+    (void)p, (void)size;
+#endif
+}
+
+} // namespace
+
+struct NodeStore::Chunk {
+    Chunk* prevChunk;
+    Chunk* nextChunk;
+    Chunk* prevAvailable;
+    Chunk* nextAvailable;
+    void* freeList;
+    std::size_t liveBlocks;
+    std::size_t bumpOffset; // first block that was never handed out
+    bool available;
+
+    std::byte* base() noexcept { return reinterpret_cast<std::byte*>(this); }
+};
+
+NodeStore::~NodeStore()
+{
+    freeAllChunks();
+}
+
+void NodeStore::SetBlockSize(std::size_t size)
+{
+    Assert(m_liveBlocks == 0, "The node size cannot change while nodes exist.");
+    size = (std::max<std::size_t>(size, 1) + Alignment - 1) / Alignment * Alignment;
+    if (size == m_blockSize)
+        return;
+    freeAllChunks();
+    m_blockSize = size;
+}
+
+std::size_t NodeStore::ReservedBytes() const noexcept
+{
+    return largeBlocks() ? m_liveBlocks * m_blockSize : m_chunkCount * ChunkSize;
+}
+
+void* NodeStore::Allocate()
+{
+    if (largeBlocks()) {
+        void* block = std::calloc(1, m_blockSize);
+        if (!block)
+            throw std::bad_alloc();
+        ++m_liveBlocks;
+        return block;
+    }
+
+    Chunk* chunk = m_available ? m_available : newChunk();
+    void* block;
+    if (chunk->freeList) {
+        block = chunk->freeList;
+        unpoison(block, m_blockSize);
+        std::memcpy(&chunk->freeList, block, sizeof(void*));
+    } else {
+        block = chunk->base() + chunk->bumpOffset;
+        chunk->bumpOffset += m_blockSize;
+        unpoison(block, m_blockSize);
+    }
+    std::memset(block, 0, m_blockSize);
+    ++chunk->liveBlocks;
+    ++m_liveBlocks;
+    if (!chunk->freeList && chunk->bumpOffset + m_blockSize > ChunkSize)
+        makeUnavailable(chunk);
+    return block;
+}
+
+void NodeStore::Release(void* block) noexcept
+{
+    if (!block)
+        return;
+    --m_liveBlocks;
+    if (largeBlocks()) {
+        std::free(block);
+        return;
+    }
+
+    auto* chunk
+        = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(block) & ~(ChunkSize - 1));
+    --chunk->liveBlocks;
+    if (chunk->liveBlocks == 0) {
+        if (m_chunkCount > 1) {
+            freeChunk(chunk);
+            return;
+        }
+        // The last chunk stays; starting it afresh keeps later blocks in address order.
+        chunk->freeList = nullptr;
+        chunk->bumpOffset = HeaderSize;
+        poison(chunk->base() + HeaderSize, ChunkSize - HeaderSize);
+        makeAvailable(chunk);
+        return;
+    }
+    std::memcpy(block, &chunk->freeList, sizeof(void*));
+    chunk->freeList = block;
+    poison(block, m_blockSize);
+    makeAvailable(chunk);
+}
+
+NodeStore::Chunk* NodeStore::newChunk()
+{
+    // Map twice the size and trim both ends, which leaves a chunk aligned to its size.
+    void* raw
+        = mmap(nullptr, 2 * ChunkSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    auto rawAddress = reinterpret_cast<std::uintptr_t>(raw);
+    std::uintptr_t start = (rawAddress + ChunkSize - 1) & ~(ChunkSize - 1);
+    std::size_t head = start - rawAddress;
+    if (head)
+        munmap(raw, head);
+    if (ChunkSize - head)
+        munmap(reinterpret_cast<void*>(start + ChunkSize), ChunkSize - head);
+#ifdef MADV_POPULATE_WRITE
+    // A growing store makes every page of its next chunk present with one system call instead
+    // of a page fault per page; the first chunk fills page by page, so that a small tree stays
+    // small. A kernel without this advice faults the pages in as usual.
+    if (m_chunkCount > 0)
+        madvise(reinterpret_cast<void*>(start), ChunkSize, MADV_POPULATE_WRITE);
+#endif
+
+    static_assert(sizeof(Chunk) <= HeaderSize && HeaderSize % Alignment == 0);
+    auto* chunk = new (reinterpret_cast<void*>(start)) Chunk {};
+    chunk->bumpOffset = HeaderSize;
+    poison(chunk->base() + HeaderSize, ChunkSize - HeaderSize);
+    chunk->nextChunk = m_chunks;
+    if (m_chunks)
+        m_chunks->prevChunk = chunk;
+    m_chunks = chunk;
+    ++m_chunkCount;
+    makeAvailable(chunk);
+    return chunk;
+}
+
+void NodeStore::freeChunk(Chunk* chunk) noexcept
+{
+    makeUnavailable(chunk);
+    if (chunk->prevChunk)
+        chunk->prevChunk->nextChunk = chunk->nextChunk;
+    else
+        m_chunks = chunk->nextChunk;
+    if (chunk->nextChunk)
+        chunk->nextChunk->prevChunk = chunk->prevChunk;
+    --m_chunkCount;
+    unpoison(chunk->base(), ChunkSize);
+    munmap(chunk, ChunkSize);
+}
+
+void NodeStore::freeAllChunks() noexcept
+{
+    while (m_chunks)
+        freeChunk(m_chunks);
+}
+
+void NodeStore::makeAvailable(Chunk* chunk) noexcept
+{
+    if (chunk->available)
+        return;
+    chunk->available = true;
+    chunk->prevAvailable = nullptr;
+    chunk->nextAvailable = m_available;
+    if (m_available)
+        m_available->prevAvailable = chunk;
+    m_available = chunk;
+}
+
+void NodeStore::makeUnavailable(Chunk* chunk) noexcept
+{
+    if (!chunk->available)
+        return;
+    chunk->available = false;
+    if (chunk->prevAvailable)
+        chunk->prevAvailable->nextAvailable = chunk->nextAvailable;
+    else
+        m_available = chunk->nextAvailable;
+    if (chunk->nextAvailable)
+        chunk->nextAvailable->prevAvailable = chunk->prevAvailable;
+    chunk->prevAvailable = chunk->nextAvailable = nullptr;
+}
+
+} // namespace treeview
