@@ -1,11 +1,14 @@
-// Stand-in for the program until the main window exists: says what this build can do.
-#include <cstdio>
+// The program: start the GUI, show the main window, run the message loop.
+#include "TfrmMain.h"
 
-int main()
+#include "platform/Application.h"
+
+int main(int argc, char** argv)
 {
-    std::printf("OV Duder Ozuzozu %s\n", OV_VERSION);
-    std::printf("This build holds the library data model: file records, typed attributes\n"
-                "(\"Text\", \"Yes/No\", \"Number\"), their library file layouts, and queries.\n"
-                "The main window is not built yet; run ./test.sh to exercise what exists.\n");
+    Application->Initialize(argc, argv);
+    Application->SetTitle("OV Duder Ozuzozu");
+    Application->CreateForm<TfrmMain>();
+    Application->Run();
+    Application->Finalize();
     return 0;
 }

@@ -43,6 +43,11 @@ OV_DECLARE_EXCEPTION(EFOpenError, EStreamError, "Cannot open file");
 OV_DECLARE_EXCEPTION(EFCreateError, EFOpenError, "Cannot create file");
 OV_DECLARE_EXCEPTION(EReadError, EStreamError, "Stream read error");
 OV_DECLARE_EXCEPTION(EWriteError, EStreamError, "Stream write error");
+OV_DECLARE_EXCEPTION(EInvalidOperation, Exception, "Invalid operation");
+OV_DECLARE_EXCEPTION(EComponentError, Exception, "Component error");
+OV_DECLARE_EXCEPTION(EInvalidGraphic, Exception, "Invalid graphic");
+OV_DECLARE_EXCEPTION(EThread, Exception, "Thread error");
+OV_DECLARE_EXCEPTION(EOutOfResources, Exception, "Out of system resources");
 
 // Raises EAssertionFailed with the given text when the condition does not hold. Used for
 // programming errors that the components name as assertion stops.

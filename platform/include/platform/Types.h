@@ -126,3 +126,14 @@ constexpr TColor clInfoBk = SystemColor(COLOR_INFOBK);
 constexpr TColor clHotLight = SystemColor(COLOR_HOTLIGHT);
 constexpr TColor clMenuHighlight = SystemColor(COLOR_MENUHILIGHT);
 constexpr TColor clMenuBar = SystemColor(COLOR_MENUBAR);
+
+// Results of modal forms and message boxes.
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;

@@ -1,0 +1,63 @@
+// Everything that asks the person at the screen: message boxes, the input box and the file and
+// folder dialogs, behind one interface that tests replace with scripted answers.
+#pragma once
+
+#include "platform/EnumSet.h"
+#include "platform/Types.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel };
+using TMsgDlgButtons = EnumSet<TMsgDlgBtn>;
+
+struct TFileDialogOptions {
+    std::string Title;
+    // "Description|pattern;pattern|Description|pattern..."
+    std::string Filter;
+    int FilterIndex = 1; // 1-based
+    std::string InitialDir;
+    // Added to a typed name that has no extension; "ovlib", ".ovlib" and "*.ovlib" all mean ".ovlib".
+    std::string DefaultExt;
+    std::string FileName;
+    bool AllowMultiSelect = false;
+};
+
+struct TDialogFilter {
+    std::string Description;
+    std::vector<std::string> Patterns;
+    bool operator==(const TDialogFilter&) const = default;
+};
+// Splits a filter string into its pairs; a description without patterns gets none.
+std::vector<TDialogFilter> ParseDialogFilter(std::string_view filter);
+// fileName with the default extension added when its name has no extension.
+std::string ApplyDefaultExt(std::string fileName, std::string_view defaultExt);
+
+class IPrompts {
+public:
+    virtual ~IPrompts() = default;
+    // Returns mrYes, mrNo, mrOk or mrCancel for the button chosen (closing the box counts as
+    // Cancel, or No when there is no Cancel button).
+    virtual int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+        const std::string& caption)
+        = 0;
+    // The text entered; Cancel returns preset.
+    virtual std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& preset) = 0;
+    // The chosen files (one unless AllowMultiSelect); empty when cancelled.
+    virtual std::vector<std::string> OpenDialog(const TFileDialogOptions& options) = 0;
+    virtual std::optional<std::string> SaveDialog(const TFileDialogOptions& options) = 0;
+    virtual std::optional<std::string> SelectDirectory(const std::string& caption, const std::string& initialDir) = 0;
+};
+
+// The prompts in use: the Qt dialogs unless SetPrompts installed others.
+IPrompts& Prompts();
+// Installs prompts (nullptr restores the Qt dialogs); returns the ones installed before.
+IPrompts* SetPrompts(IPrompts* prompts);
+
+// Short forms through Prompts(); the caption is the application's title.
+int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons);
+void ShowMessage(const std::string& text);
+std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& preset);

@@ -1,0 +1,48 @@
+// Bitmaps: a picture in memory with its own canvas, loaded from BMP or PNG files.
+#pragma once
+
+#include "platform/TCanvas.h"
+#include "platform/TObject.h"
+#include "platform/Types.h"
+
+#include <memory>
+#include <string>
+
+// A 32-bit picture. New areas are white. With Transparent set, drawing it leaves out the
+// TransparentColor (by default the colour of its bottom-left pixel). Copies are independent.
+class TBitmap : public TObject {
+public:
+    TBitmap();
+    TBitmap(int width, int height);
+    TBitmap(const TBitmap& other);
+    TBitmap& operator=(const TBitmap& other);
+    ~TBitmap() override;
+
+    int Width() const noexcept;
+    int Height() const noexcept;
+    bool Empty() const noexcept { return Width() == 0 || Height() == 0; }
+    // Keeps the top-left part of the picture.
+    void SetSize(int width, int height);
+    void SetWidth(int value) { SetSize(value, Height()); }
+    void SetHeight(int value) { SetSize(Width(), value); }
+
+    TCanvas& Canvas();
+    void Assign(const TBitmap& other) { *this = other; }
+
+    bool Transparent() const noexcept { return m_transparent; }
+    void SetTransparent(bool value) noexcept { m_transparent = value; }
+    // clDefault while the bottom-left pixel decides.
+    TColor TransparentColor() const;
+    void SetTransparentColor(TColor value) noexcept { m_transparentColor = value; }
+
+    // Reads a BMP or PNG file. A missing file raises EFOpenError; a file that is no readable
+    // picture raises EInvalidGraphic. The bitmap is unchanged when reading fails.
+    void LoadFromFile(const std::string& fileName);
+
+private:
+    friend struct BitmapAccess;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    bool m_transparent = false;
+    TColor m_transparentColor = clDefault;
+};

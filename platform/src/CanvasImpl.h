@@ -1,0 +1,48 @@
+// Private to the layer: what a canvas draws on (a bitmap's image, or a painter lent by a
+// control's paint event) and the access the other GUI sources need to it.
+#pragma once
+
+#include "platform/TCanvas.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <QRect>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+struct TCanvas::Impl {
+    QImage* image = nullptr; // bitmap target; drawn on through ownPainter
+    std::unique_ptr<QPainter> ownPainter;
+    QPainter* lent = nullptr; // a control's painter while it paints
+    QPoint deviceOrigin; // where canvas (0, 0) lies on the device, before WindowOrg
+    QRect deviceClip; // the part of a lent device that may be drawn on
+    std::optional<TRect> userClip; // canvas coordinates
+    TPoint windowOrg;
+    std::uint64_t revision = 0; // counts drawing on a bitmap, for caches of the picture
+
+    TFont fontValues; // the font the cached QFont was made from
+    QFont font;
+    bool fontValid = false;
+};
+
+struct CanvasAccess {
+    // Draws through painter, canvas (0, 0) at origin on its device, limited to clip (device
+    // coordinates), until Detach.
+    static void Lend(TCanvas& canvas, QPainter* painter, QPoint origin, QRect clip);
+    static void Detach(TCanvas& canvas);
+    // Makes the canvas draw on image (a bitmap's); the pointer must stay valid.
+    static void BindImage(TCanvas& canvas, QImage* image);
+    // Finishes drawing on the bound image so it may be read, replaced or drawn elsewhere.
+    static void EndPainting(TCanvas& canvas);
+    static std::uint64_t Revision(const TCanvas& canvas) { return canvas.m_impl->revision; }
+    static QFont Font(TCanvas& canvas);
+    // Readies the painter for one drawing operation; nullptr when drawing goes nowhere (a
+    // bitmap without a picture). Raises EInvalidOperation when the canvas cannot draw.
+    static QPainter* Prepare(TCanvas& canvas);
+    static int DrawText(TCanvas& canvas, const QString& text, TRect& rect, UINT format);
+    static void TextOut(TCanvas& canvas, int x, int y, const QString& text, const TRect* clip);
+    static QSize TextExtent(TCanvas& canvas, const QString& text);
+};

@@ -1,0 +1,707 @@
+// Canvas drawing on Qt's painter; pens, brushes, fonts and system colours.
+#include "platform/TCanvas.h"
+
+#include "BitmapImpl.h"
+#include "CanvasImpl.h"
+#include "GuiPrivate.h"
+#include "platform/Exceptions.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPolygon>
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+QString g_pinnedFamily;
+
+// Classic values, used when no GUI runs to ask the palette.
+TColor fixedSystemColor(int index)
+{
+    switch (index) {
+    case COLOR_WINDOW:
+    case COLOR_BTNHIGHLIGHT:
+    case COLOR_HIGHLIGHTTEXT:
+    case COLOR_CAPTIONTEXT:
+        return RGB(255, 255, 255);
+    case COLOR_WINDOWTEXT:
+    case COLOR_BTNTEXT:
+    case COLOR_MENUTEXT:
+    case COLOR_WINDOWFRAME:
+    case COLOR_INFOTEXT:
+    case COLOR_INACTIVECAPTIONTEXT:
+        return RGB(0, 0, 0);
+    case COLOR_HIGHLIGHT:
+    case COLOR_ACTIVECAPTION:
+    case COLOR_MENUHILIGHT:
+    case COLOR_HOTLIGHT:
+        return RGB(0, 120, 215);
+    case COLOR_BTNSHADOW:
+    case COLOR_GRAYTEXT:
+    case COLOR_APPWORKSPACE:
+        return RGB(128, 128, 128);
+    case COLOR_3DDKSHADOW:
+        return RGB(64, 64, 64);
+    case COLOR_3DLIGHT:
+        return RGB(227, 227, 227);
+    case COLOR_INFOBK:
+        return RGB(255, 255, 225);
+    default:
+        return RGB(240, 240, 240);
+    }
+}
+
+TColor paletteColor(int index)
+{
+    const QPalette palette = QGuiApplication::palette();
+    auto role = [&](QPalette::ColorRole r) { return fromQColor(palette.color(QPalette::Active, r)); };
+    switch (index) {
+    case COLOR_WINDOW:
+        return role(QPalette::Base);
+    case COLOR_WINDOWTEXT:
+    case COLOR_INACTIVECAPTIONTEXT:
+        return role(QPalette::Text);
+    case COLOR_MENUTEXT:
+    case COLOR_WINDOWFRAME:
+        return role(QPalette::WindowText);
+    case COLOR_BTNFACE:
+    case COLOR_SCROLLBAR:
+    case COLOR_ACTIVEBORDER:
+    case COLOR_INACTIVEBORDER:
+        return role(QPalette::Button);
+    case COLOR_MENU:
+    case COLOR_MENUBAR:
+    case COLOR_BACKGROUND:
+        return role(QPalette::Window);
+    case COLOR_BTNTEXT:
+        return role(QPalette::ButtonText);
+    case COLOR_BTNSHADOW:
+    case COLOR_APPWORKSPACE:
+    case COLOR_INACTIVECAPTION:
+    case COLOR_GRADIENTINACTIVECAPTION:
+        return role(QPalette::Mid);
+    case COLOR_BTNHIGHLIGHT:
+        return role(QPalette::Light);
+    case COLOR_3DDKSHADOW:
+        return role(QPalette::Shadow);
+    case COLOR_3DLIGHT:
+        return role(QPalette::Midlight);
+    case COLOR_HIGHLIGHT:
+    case COLOR_ACTIVECAPTION:
+    case COLOR_GRADIENTACTIVECAPTION:
+    case COLOR_MENUHILIGHT:
+        return role(QPalette::Highlight);
+    case COLOR_HIGHLIGHTTEXT:
+    case COLOR_CAPTIONTEXT:
+        return role(QPalette::HighlightedText);
+    case COLOR_GRAYTEXT:
+        return fromQColor(palette.color(QPalette::Disabled, QPalette::Text));
+    case COLOR_INFOTEXT:
+        return role(QPalette::ToolTipText);
+    case COLOR_INFOBK:
+        return role(QPalette::ToolTipBase);
+    case COLOR_HOTLIGHT:
+        return role(QPalette::Link);
+    default:
+        return fixedSystemColor(index);
+    }
+}
+
+QPen toQPen(const TPen& pen)
+{
+    if (pen.Style() == psClear)
+        return QPen(Qt::NoPen);
+    QPen p(toQColor(pen.Color()));
+    p.setWidth(pen.Width());
+    p.setJoinStyle(Qt::MiterJoin);
+    switch (pen.Style()) {
+    case psDot:
+        // Every other pixel: a pattern of one on, one off.
+        p.setCapStyle(Qt::FlatCap);
+        p.setDashPattern({ 1.0, 1.0 });
+        break;
+    case psDash:
+        p.setCapStyle(Qt::FlatCap);
+        p.setDashPattern({ 6.0, 2.0 });
+        break;
+    case psDashDot:
+        p.setCapStyle(Qt::FlatCap);
+        p.setDashPattern({ 6.0, 2.0, 1.0, 2.0 });
+        break;
+    case psDashDotDot:
+        p.setCapStyle(Qt::FlatCap);
+        p.setDashPattern({ 6.0, 2.0, 1.0, 2.0, 1.0, 2.0 });
+        break;
+    default:
+        p.setCapStyle(Qt::SquareCap);
+        break;
+    }
+    return p;
+}
+
+QBrush toQBrush(const TBrush& brush)
+{
+    const QColor c = toQColor(brush.Color());
+    switch (brush.Style()) {
+    case bsClear:
+        return QBrush(Qt::NoBrush);
+    case bsHorizontal:
+        return QBrush(c, Qt::HorPattern);
+    case bsVertical:
+        return QBrush(c, Qt::VerPattern);
+    case bsFDiagonal:
+        return QBrush(c, Qt::FDiagPattern);
+    case bsBDiagonal:
+        return QBrush(c, Qt::BDiagPattern);
+    case bsCross:
+        return QBrush(c, Qt::CrossPattern);
+    case bsDiagCross:
+        return QBrush(c, Qt::DiagCrossPattern);
+    default:
+        return QBrush(c);
+    }
+}
+
+// "&x" marks a prefix character: the "&" goes, "&&" leaves one "&".
+QString stripPrefix(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        else if (text[i] == u'&')
+            continue;
+        out.append(text[i]);
+    }
+    return out;
+}
+
+void requireGui()
+{
+    if (!HasQtGui())
+        throw EInvalidOperation("Text cannot be measured or drawn before the GUI is started.");
+}
+
+} // namespace
+
+QPainter* CanvasAccess::Prepare(TCanvas& canvas)
+{
+    TCanvas::Impl& d = *canvas.m_impl;
+    QPainter* p = d.lent;
+    QRect clip;
+    if (!p) {
+        if (!d.image)
+            throw EInvalidOperation("Canvas does not allow drawing");
+        if (d.image->isNull())
+            return nullptr;
+        if (!d.ownPainter)
+            d.ownPainter = std::make_unique<QPainter>(d.image);
+        p = d.ownPainter.get();
+        clip = d.image->rect();
+        ++d.revision;
+    } else
+        clip = d.deviceClip;
+    const QPoint shift = d.deviceOrigin - QPoint(d.windowOrg.X, d.windowOrg.Y);
+    if (d.userClip)
+        clip &= toQRect(*d.userClip).translated(shift);
+    p->resetTransform();
+    p->setClipRect(clip);
+    p->setTransform(QTransform::fromTranslate(shift.x(), shift.y()));
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setRenderHint(QPainter::TextAntialiasing, true);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->setOpacity(1.0);
+    return p;
+}
+
+namespace {
+
+QRect normalized(int left, int top, int right, int bottom)
+{
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+} // namespace
+
+// ---- colours
+
+TColor ColorToRGB(TColor color)
+{
+    if (!IsSystemColor(color))
+        return color;
+    const int index = int(color & 0xFF);
+    return HasQtGui() ? paletteColor(index) : fixedSystemColor(index);
+}
+
+QColor toQColor(TColor color)
+{
+    const TColor c = ColorToRGB(color);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+TColor fromQColor(const QColor& color) { return RGB(color.red(), color.green(), color.blue()); }
+
+void PinFontFamily(const QString& family) { g_pinnedFamily = family; }
+
+QFont toQFont(const TFont& font)
+{
+    QFont f(g_pinnedFamily.isEmpty() ? QString::fromStdString(font.Name()) : g_pinnedFamily);
+    int pixels = std::abs(font.Height());
+    if (font.Height() > 0) {
+        // A positive height is the whole cell (ascent plus descent), not the character height.
+        QFont probe = f;
+        probe.setPixelSize(100);
+        const QFontMetrics m(probe);
+        pixels = std::max(1, int(double(font.Height()) * 100.0 / double(std::max(1, m.ascent() + m.descent())) + 0.5));
+    }
+    f.setPixelSize(std::max(1, pixels));
+    const TFontStyles s = font.Style();
+    f.setBold(s.Contains(fsBold));
+    f.setItalic(s.Contains(fsItalic));
+    f.setUnderline(s.Contains(fsUnderline));
+    f.setStrikeOut(s.Contains(fsStrikeOut));
+    return f;
+}
+
+// ---- TFont
+
+void TFont::changed()
+{
+    if (OnChange)
+        OnChange(*this);
+}
+
+void TFont::SetName(std::string value)
+{
+    if (value == m_name)
+        return;
+    m_name = std::move(value);
+    changed();
+}
+
+void TFont::SetHeight(int value)
+{
+    if (value == m_height)
+        return;
+    m_height = value;
+    changed();
+}
+
+int TFont::Size() const noexcept
+{
+    const int h = m_height < 0 ? -m_height : m_height;
+    return (h * 72 + PixelsPerInch / 2) / PixelsPerInch;
+}
+
+void TFont::SetSize(int points) { SetHeight(-((points * PixelsPerInch + 36) / 72)); }
+
+void TFont::SetColor(TColor value)
+{
+    if (value == m_color)
+        return;
+    m_color = value;
+    changed();
+}
+
+void TFont::SetStyle(TFontStyles value)
+{
+    if (value == m_style)
+        return;
+    m_style = value;
+    changed();
+}
+
+void TFont::Assign(const TFont& other)
+{
+    if (SameAs(other))
+        return;
+    copyValues(other);
+    changed();
+}
+
+// ---- CanvasAccess
+
+void CanvasAccess::Lend(TCanvas& canvas, QPainter* painter, QPoint origin, QRect clip)
+{
+    TCanvas::Impl& d = *canvas.m_impl;
+    d.lent = painter;
+    d.deviceOrigin = origin;
+    d.deviceClip = clip;
+    d.userClip.reset();
+    d.windowOrg = {};
+}
+
+void CanvasAccess::Detach(TCanvas& canvas)
+{
+    TCanvas::Impl& d = *canvas.m_impl;
+    d.lent = nullptr;
+    d.userClip.reset();
+    d.windowOrg = {};
+}
+
+void CanvasAccess::BindImage(TCanvas& canvas, QImage* image)
+{
+    EndPainting(canvas);
+    canvas.m_impl->image = image;
+}
+
+void CanvasAccess::EndPainting(TCanvas& canvas)
+{
+    TCanvas::Impl& d = *canvas.m_impl;
+    if (d.ownPainter) {
+        d.ownPainter->end();
+        d.ownPainter.reset();
+    }
+}
+
+QFont CanvasAccess::Font(TCanvas& canvas)
+{
+    TCanvas::Impl& d = *canvas.m_impl;
+    if (!d.fontValid || !d.fontValues.SameAs(canvas.m_font)) {
+        d.fontValues = canvas.m_font;
+        d.font = toQFont(canvas.m_font);
+        d.fontValid = true;
+    }
+    return d.font;
+}
+
+QSize CanvasAccess::TextExtent(TCanvas& canvas, const QString& text)
+{
+    requireGui();
+    const QFontMetrics m(Font(canvas));
+    return QSize(m.horizontalAdvance(text), m.height());
+}
+
+void CanvasAccess::TextOut(TCanvas& canvas, int x, int y, const QString& text, const TRect* clip)
+{
+    requireGui();
+    QPainter* p = CanvasAccess::Prepare(canvas);
+    const QFont font = Font(canvas);
+    const QFontMetrics m(font);
+    const int width = m.horizontalAdvance(text);
+    canvas.m_penPos = { x + width, y };
+    if (!p)
+        return;
+    if (clip) {
+        // Both clips are in device coordinates once the transform is taken off.
+        const QTransform t = p->transform();
+        p->resetTransform();
+        p->setClipRect(t.mapRect(toQRect(*clip)), Qt::IntersectClip);
+        p->setTransform(t);
+    }
+    if (canvas.m_brush.Style() != bsClear)
+        p->fillRect(clip ? toQRect(*clip) : QRect(x, y, width, m.height()), toQColor(canvas.m_brush.Color()));
+    p->setFont(font);
+    p->setPen(toQColor(canvas.m_font.Color()));
+    p->drawText(QPoint(x, y + m.ascent()), text);
+}
+
+int CanvasAccess::DrawText(TCanvas& canvas, const QString& rawText, TRect& rect, UINT format)
+{
+    requireGui();
+    const QString text = (format & DT_NOPREFIX) ? rawText : stripPrefix(rawText);
+    const QFont font = Font(canvas);
+    const QFontMetrics m(font);
+    int flags = 0;
+    if (format & DT_CENTER)
+        flags |= Qt::AlignHCenter;
+    else if (format & DT_RIGHT)
+        flags |= Qt::AlignRight;
+    else
+        flags |= Qt::AlignLeft;
+    if (format & DT_SINGLELINE) {
+        flags |= Qt::TextSingleLine;
+        if (format & DT_VCENTER)
+            flags |= Qt::AlignVCenter;
+        else if (format & DT_BOTTOM)
+            flags |= Qt::AlignBottom;
+        else
+            flags |= Qt::AlignTop;
+    } else {
+        flags |= Qt::AlignTop;
+        if (format & DT_WORDBREAK)
+            flags |= Qt::TextWordWrap;
+    }
+    if (format & DT_EXPANDTABS)
+        flags |= Qt::TextExpandTabs;
+    if (format & DT_NOCLIP)
+        flags |= Qt::TextDontClip;
+
+    QRect box = toQRect(rect);
+    QString shown = text;
+    const bool oneLine = (format & DT_SINGLELINE) || !text.contains(u'\n');
+    if ((format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) && oneLine && !(format & DT_WORDBREAK)) {
+        const Qt::TextElideMode mode = (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight;
+        shown = m.elidedText(text, mode, std::max(0, box.width()));
+    }
+
+    if (format & DT_CALCRECT) {
+        // Measured from the rectangle's left and top; only word breaking uses its width.
+        const QRect room((format & DT_WORDBREAK) ? QRect(box.left(), box.top(), std::max(1, box.width()), 1 << 20)
+                                                 : QRect(box.left(), box.top(), 1 << 20, 1 << 20));
+        const int calcFlags = (flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom))
+            | Qt::AlignLeft | Qt::AlignTop;
+        // One line measures by its advance, as TextWidth does; more lines by their layout.
+        QRect used = (flags & Qt::TextSingleLine) || (!shown.contains(u'\n') && !(flags & Qt::TextWordWrap))
+            ? QRect(box.left(), box.top(), m.horizontalAdvance(shown), m.height())
+            : m.boundingRect(room, calcFlags, shown);
+        rect.Right = rect.Left + used.width();
+        rect.Bottom = rect.Top + used.height();
+        return used.height();
+    }
+
+    const QRect used = shown.isEmpty() ? QRect(box.left(), box.top(), 0, m.height()) : m.boundingRect(box, flags, shown);
+    QPainter* p = CanvasAccess::Prepare(canvas);
+    if (p) {
+        if (!(format & DT_NOCLIP)) {
+            const QTransform t = p->transform();
+            p->resetTransform();
+            p->setClipRect(t.mapRect(box), Qt::IntersectClip);
+            p->setTransform(t);
+        }
+        if (canvas.m_brush.Style() != bsClear && !shown.isEmpty())
+            p->fillRect(used, toQColor(canvas.m_brush.Color()));
+        p->setFont(font);
+        p->setPen(toQColor(canvas.m_font.Color()));
+        p->setLayoutDirection((format & DT_RTLREADING) ? Qt::RightToLeft : Qt::LeftToRight);
+        p->drawText(box, flags, shown);
+        p->setLayoutDirection(Qt::LeftToRight);
+    }
+    if (format & (DT_VCENTER | DT_BOTTOM))
+        return used.bottom() + 1 - box.top();
+    return used.height();
+}
+
+// ---- TCanvas
+
+TCanvas::TCanvas()
+    : m_impl(std::make_unique<Impl>())
+{
+}
+
+TCanvas::~TCanvas() { CanvasAccess::EndPainting(*this); }
+
+bool TCanvas::HandleAllocated() const noexcept
+{
+    return m_impl->lent || (m_impl->image && !m_impl->image->isNull());
+}
+
+void TCanvas::LineTo(int x, int y)
+{
+    const TPoint from = m_penPos;
+    m_penPos = { x, y };
+    QPainter* p = CanvasAccess::Prepare(*this);
+    if (!p || m_pen.Style() == psClear || (from.X == x && from.Y == y))
+        return;
+    // The end point itself is not drawn, so that joined lines do not overlap.
+    const int dx = x - from.X, dy = y - from.Y;
+    const int sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
+    int ex = x, ey = y;
+    if (dx == 0 || dy == 0 || std::abs(dx) == std::abs(dy))
+        ex -= sx, ey -= sy;
+    p->setPen(toQPen(m_pen));
+    p->setBrush(Qt::NoBrush);
+    if (ex == from.X && ey == from.Y && m_pen.Width() == 1)
+        p->drawPoint(from.X, from.Y);
+    else
+        p->drawLine(from.X, from.Y, ex, ey);
+}
+
+void TCanvas::FillRect(const TRect& rect)
+{
+    QPainter* p = CanvasAccess::Prepare(*this);
+    if (!p || m_brush.Style() == bsClear || rect.IsEmpty())
+        return;
+    p->fillRect(toQRect(rect), toQBrush(m_brush));
+}
+
+void TCanvas::FrameRect(const TRect& rect)
+{
+    QPainter* p = CanvasAccess::Prepare(*this);
+    if (!p || m_brush.Style() == bsClear || rect.IsEmpty())
+        return;
+    const QColor c = toQColor(m_brush.Color());
+    const QRect r = toQRect(rect);
+    p->fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
+    p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
+    p->fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
+    p->fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
+}
+
+void TCanvas::Rectangle(int left, int top, int right, int bottom)
+{
+    QPainter* p = CanvasAccess::Prepare(*this);
+    const QRect r = normalized(left, top, right, bottom);
+    if (!p || r.isEmpty())
+        return;
+    if (m_brush.Style() != bsClear)
+        p->fillRect(r, toQBrush(m_brush));
+    if (m_pen.Style() != psClear) {
+        p->setPen(toQPen(m_pen));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(r.adjusted(0, 0, -1, -1));
+    }
+}
+
+void TCanvas::RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight)
+{
+    QPainter* p = CanvasAccess::Prepare(*this);
+    const QRect r = normalized(left, top, right, bottom);
+    if (!p || r.isEmpty())
+        return;
+    p->setPen(toQPen(m_pen));
+    p->setBrush(toQBrush(m_brush));
+    p->drawRoundedRect(r.adjusted(0, 0, -1, -1), cornerWidth / 2.0, cornerHeight / 2.0);
+}
+
+void TCanvas::Ellipse(int left, int top, int right, int bottom)
+{
+    QPainter* p = CanvasAccess::Prepare(*this);
+    const QRect r = normalized(left, top, right, bottom);
+    if (!p || r.isEmpty())
+        return;
+    p->setPen(toQPen(m_pen));
+    p->setBrush(toQBrush(m_brush));
+    p->drawEllipse(r.adjusted(0, 0, -1, -1));
+}
+
+void TCanvas::Polygon(std::span<const TPoint> points)
+{
+    QPainter* p = CanvasAccess::Prepare(*this);
+    if (!p || points.empty())
+        return;
+    QPolygon poly;
+    for (TPoint pt : points)
+        poly << QPoint(pt.X, pt.Y);
+    p->setPen(toQPen(m_pen));
+    p->setBrush(toQBrush(m_brush));
+    p->drawPolygon(poly, Qt::OddEvenFill);
+}
+
+void TCanvas::Polyline(std::span<const TPoint> points)
+{
+    if (points.empty())
+        return;
+    m_penPos = points.front();
+    for (std::size_t i = 1; i < points.size(); ++i)
+        LineTo(points[i].X, points[i].Y);
+}
+
+void TCanvas::DrawFocusRect(const TRect& rect)
+{
+    QPainter* p = CanvasAccess::Prepare(*this);
+    if (!p || rect.IsEmpty())
+        return;
+    // Inverting every other pixel of the frame: drawing it twice restores the picture.
+    p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    QPen pen(Qt::white);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setDashPattern({ 1.0, 1.0 });
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(toQRect(rect).adjusted(0, 0, -1, -1));
+}
+
+void TCanvas::TextOut(int x, int y, std::u16string_view text) { CanvasAccess::TextOut(*this, x, y, toQString(text), nullptr); }
+void TCanvas::TextOut(int x, int y, std::string_view text) { CanvasAccess::TextOut(*this, x, y, toQString(text), nullptr); }
+void TCanvas::TextRect(const TRect& rect, int x, int y, std::u16string_view text)
+{
+    CanvasAccess::TextOut(*this, x, y, toQString(text), &rect);
+}
+void TCanvas::TextRect(const TRect& rect, int x, int y, std::string_view text)
+{
+    CanvasAccess::TextOut(*this, x, y, toQString(text), &rect);
+}
+int TCanvas::TextWidth(std::u16string_view text) { return CanvasAccess::TextExtent(*this, toQString(text)).width(); }
+int TCanvas::TextWidth(std::string_view text) { return CanvasAccess::TextExtent(*this, toQString(text)).width(); }
+int TCanvas::TextHeight(std::u16string_view text) { return CanvasAccess::TextExtent(*this, toQString(text)).height(); }
+int TCanvas::TextHeight(std::string_view text) { return CanvasAccess::TextExtent(*this, toQString(text)).height(); }
+TSize TCanvas::TextExtent(std::u16string_view text)
+{
+    const QSize s = CanvasAccess::TextExtent(*this, toQString(text));
+    return { s.width(), s.height() };
+}
+TSize TCanvas::TextExtent(std::string_view text)
+{
+    const QSize s = CanvasAccess::TextExtent(*this, toQString(text));
+    return { s.width(), s.height() };
+}
+int TCanvas::DrawText(std::u16string_view text, TRect& rect, UINT format)
+{
+    return CanvasAccess::DrawText(*this, toQString(text), rect, format);
+}
+int TCanvas::DrawText(std::string_view text, TRect& rect, UINT format)
+{
+    return CanvasAccess::DrawText(*this, toQString(text), rect, format);
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap& bitmap)
+{
+    if (bitmap.Empty())
+        return;
+    const QImage& source = BitmapAccess::DrawImage(bitmap);
+    QPainter* p = CanvasAccess::Prepare(*this);
+    if (p)
+        p->drawImage(QPoint(x, y), source);
+}
+
+void TCanvas::StretchDraw(const TRect& rect, const TBitmap& bitmap)
+{
+    if (bitmap.Empty() || rect.IsEmpty())
+        return;
+    const QImage& source = BitmapAccess::DrawImage(bitmap);
+    QPainter* p = CanvasAccess::Prepare(*this);
+    if (!p)
+        return;
+    p->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p->drawImage(toQRect(rect), source);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+TColor TCanvas::Pixels(int x, int y) const
+{
+    Impl& d = *m_impl;
+    if (!d.image || d.lent)
+        return clNone;
+    const QPoint at = QPoint(x - d.windowOrg.X, y - d.windowOrg.Y) + d.deviceOrigin;
+    if (!d.image->rect().contains(at))
+        return clNone;
+    const QRgb c = d.image->pixel(at);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+}
+
+void TCanvas::SetPixels(int x, int y, TColor color)
+{
+    QPainter* p = CanvasAccess::Prepare(*this);
+    if (!p)
+        return;
+    p->setPen(toQColor(color));
+    p->drawPoint(x, y);
+}
+
+TRect TCanvas::ClipRect() const
+{
+    const Impl& d = *m_impl;
+    QRect device;
+    if (d.lent)
+        device = d.deviceClip;
+    else if (d.image)
+        device = d.image->rect();
+    const QPoint shift = d.deviceOrigin - QPoint(d.windowOrg.X, d.windowOrg.Y);
+    QRect r = device.translated(-shift);
+    if (d.userClip)
+        r &= toQRect(*d.userClip);
+    return r.isEmpty() ? TRect {} : fromQRect(r);
+}
+
+void TCanvas::SetClipRect(const TRect& rect) { m_impl->userClip = rect; }
+void TCanvas::ResetClipRect() { m_impl->userClip.reset(); }
+TPoint TCanvas::WindowOrg() const noexcept { return m_impl->windowOrg; }
+void TCanvas::SetWindowOrg(TPoint origin) noexcept { m_impl->windowOrg = origin; }

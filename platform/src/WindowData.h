@@ -1,0 +1,119 @@
+// Private to the layer: the Qt side of a TWinControl's window. HostWidget is the window: it
+// draws the non-client area and holds the scroll bars and the ClientWidget, where the control
+// paints and gets its input. Child windows live inside the parent's ClientWidget, so they are
+// placed in client coordinates and clipped to the client area as the controls expect.
+#pragma once
+
+#include "platform/TControl.h"
+
+#include <QWidget>
+
+class QScrollBar;
+class ClientWidget;
+class HostWidget;
+
+struct ScrollBarState {
+    int min = 0;
+    int max = 0;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    bool shown = false;
+    bool enabled = true;
+    bool tracking = false;
+};
+
+struct TWinControl::WindowData {
+    HostWidget* host = nullptr;
+    ClientWidget* client = nullptr;
+    HWND handle = 0;
+    TCreateParams params;
+    ScrollBarState bars[2];
+    TRect clientRect; // the client area in window coordinates
+    TRect barArea; // inside the border: where scroll bars go
+    TCursor appliedCursor = crDefault;
+    bool cursorApplied = false;
+};
+
+// What the widgets and the control code share.
+struct WindowAccess {
+    // Asks the control for its client area (WM_NCCALCSIZE) and lays out the window; true when
+    // the client size changed.
+    static bool RecalcNonClient(TWinControl& control);
+    static void SendSize(TWinControl& control);
+    // Called by HostWidget when Qt destroys the window behind the control's back.
+    static void WindowLost(TWinControl& control);
+    static TWinControl::WindowData& Data(TWinControl& control) { return *control.m_window; }
+    static void ApplyCursor(TWinControl& control, TCursor cursor);
+    static void BoundsFromWindow(TWinControl& control, const QRect& geometry);
+    static TCanvas* PaintCanvas(TWinControl& control) { return control.PaintCanvas(); }
+};
+
+class HostWidget final : public QWidget {
+public:
+    HostWidget(TWinControl* control, QWidget* parent);
+    ~HostWidget() override;
+
+    TWinControl* control() const noexcept { return m_control; }
+    ClientWidget* client() const noexcept { return m_client; }
+    // Cuts the widgets loose from the control, which is going away.
+    void detach();
+    void layoutChildren();
+    QScrollBar* scrollBar(int bar);
+    void syncScrollBar(int bar);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void scrollAction(int bar, int action);
+    void scrollReleased(int bar);
+    void nonClientMouse(QMouseEvent* event, int kind);
+
+    TWinControl* m_control;
+    ClientWidget* m_client;
+    QScrollBar* m_bars[2] = { nullptr, nullptr };
+};
+
+class ClientWidget final : public QWidget {
+public:
+    ClientWidget(TWinControl* control, HostWidget* host);
+
+    TWinControl* control() const noexcept { return m_control; }
+    void detach() noexcept { m_control = nullptr; }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    TWinControl* m_control;
+};
+
+// Translation of Qt input into the layer's terms (QtInput.cpp).
+WORD VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
+bool IsExtendedKey(int qtKey, Qt::KeyboardModifiers modifiers);
+WPARAM MouseKeysFromQt(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+void UpdateInputState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);

@@ -1,0 +1,34 @@
+// Running the GUI in tests: an offscreen start with a pinned font, waiting on a condition while
+// the message loop runs, and painting a control into a bitmap to read its pixels.
+#pragma once
+
+#include "platform/TBitmap.h"
+#include "platform/TControl.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+// Starts the application's GUI once per process: Qt's offscreen platform (unless
+// QT_QPA_PLATFORM says otherwise), the Fusion style, and DejaVu Sans for every font, so that
+// text measures the same on every machine. The GUI is taken down after the last test.
+void StartGuiForTests();
+// Takes the GUI down early (benchmarks call it before they return).
+void StopGuiForTests();
+
+// Runs the message loop until condition holds; false when it still does not after timeoutMs of
+// real time (a bound for a broken test, not a delay: nothing waits once the condition holds).
+bool WaitWhilePumping(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// Paints the control as it shows (frame, scroll bars and children) into a bitmap of its size.
+TBitmap RenderControl(TWinControl& control);
+
+// Puts the application back as a test found it: not terminated, no idle or exception handler,
+// nothing left waiting in the message loop.
+void ResetApplicationForTests();
+
+// A fixture for tests that need windows.
+class GuiTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { StartGuiForTests(); }
+    void TearDown() override { ResetApplicationForTests(); }
+};

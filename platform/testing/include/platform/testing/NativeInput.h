@@ -1,0 +1,40 @@
+// Input for tests at the level below the layer: events as the GUI toolkit delivers them to a
+// window, for checking how the layer translates them into messages.
+#pragma once
+
+#include "platform/TControl.h"
+
+#include <string_view>
+
+enum class NativeKey {
+    A, Z, Digit1, Left, Up, Right, Down, Home, End, PageUp, PageDown, Insert, Delete, Backspace,
+    Tab, Backtab, Return, Enter, Escape, Space, F1, F2, F12, Plus, Minus, Asterisk, Slash,
+    Period, Comma, Semicolon, Shift, Control, Alt
+};
+
+struct NativeModifiers {
+    bool Shift = false;
+    bool Ctrl = false;
+    bool Alt = false;
+    bool Keypad = false; // the key is on the numeric keypad
+};
+
+enum class NativeButton { Left, Right, Middle };
+enum class NativeMouseAction { Press, Release, DoubleClick, Move };
+
+// A key press with the text it types, then its release, sent to the control's window.
+void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifiers = {}, std::u16string_view text = {},
+    bool autoRepeat = false);
+// A mouse event at a client position; a press or double click holds that button.
+void SendNativeMouse(TWinControl& control, NativeMouseAction action, NativeButton button, TPoint position,
+    NativeModifiers modifiers = {});
+// A mouse event at a position in window coordinates, over the frame (non-client area).
+void SendNativeFrameMouse(TWinControl& control, NativeMouseAction action, NativeButton button, TPoint windowPosition);
+// A wheel turn in eighths of a degree (120 a notch) at a client position.
+void SendNativeWheel(TWinControl& control, TPoint position, int angleDeltaX, int angleDeltaY, NativeModifiers modifiers = {});
+
+enum class NativeScroll { LineUp, LineDown, PageUp, PageDown, Top, Bottom };
+// Clicks a part of the window's scroll bar (SB_HORZ or SB_VERT), which must be shown.
+void SendNativeScroll(TWinControl& control, int bar, NativeScroll action);
+// Drags the scroll bar's thumb to position, then lets it go.
+void SendNativeThumbDrag(TWinControl& control, int bar, int position);

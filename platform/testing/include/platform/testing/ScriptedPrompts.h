@@ -1,0 +1,68 @@
+// Scripted answers for every dialog, so that code asking the user runs in tests.
+#pragma once
+
+#include "platform/Prompts.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class PromptKind { Message, Input, Open, Save, Folder };
+
+// One prompt as it was shown.
+struct PromptRecord {
+    PromptKind Kind = PromptKind::Message;
+    std::string Caption;
+    std::string Text; // the message, or the input box's prompt
+    TMsgDlgType Type = mtCustom;
+    TMsgDlgButtons Buttons;
+    std::string Preset;
+    TFileDialogOptions Options;
+};
+
+// Installs itself as the prompts for its lifetime. Each prompt takes the next scripted answer
+// and is recorded. The test fails when a prompt comes that was not scripted, comes as another
+// kind than scripted, shows another text than expected, or is answered with a button it does
+// not offer; and, at the end, when a scripted answer was never asked for.
+class ScriptedPrompts : public IPrompts {
+public:
+    ScriptedPrompts();
+    ScriptedPrompts(const ScriptedPrompts&) = delete;
+    ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
+    ~ScriptedPrompts() override;
+
+    // The next message box is answered with result (mrYes, mrNo, mrOk, mrCancel); with a
+    // textPart, the box must show it.
+    ScriptedPrompts& AnswerMessage(int result, std::string textPart = {});
+    ScriptedPrompts& AnswerInput(std::string text);
+    ScriptedPrompts& CancelInput();
+    ScriptedPrompts& AnswerOpen(std::vector<std::string> files);
+    ScriptedPrompts& AnswerSave(std::optional<std::string> fileName);
+    ScriptedPrompts& AnswerFolder(std::optional<std::string> folder);
+
+    const std::vector<PromptRecord>& Records() const noexcept { return m_records; }
+    int Pending() const noexcept { return static_cast<int>(m_script.size()); }
+
+    int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, const std::string& caption) override;
+    std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& preset) override;
+    std::vector<std::string> OpenDialog(const TFileDialogOptions& options) override;
+    std::optional<std::string> SaveDialog(const TFileDialogOptions& options) override;
+    std::optional<std::string> SelectDirectory(const std::string& caption, const std::string& initialDir) override;
+
+private:
+    struct Answer {
+        PromptKind kind = PromptKind::Message;
+        int result = 0;
+        std::string text;
+        bool cancelled = false;
+        std::vector<std::string> files;
+        std::optional<std::string> path;
+    };
+    // The scripted answer for a prompt of this kind, or nothing (the test has failed then).
+    std::optional<Answer> next(const PromptRecord& record);
+
+    IPrompts* m_previous;
+    std::deque<Answer> m_script;
+    std::vector<PromptRecord> m_records;
+};

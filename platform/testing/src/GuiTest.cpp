@@ -1,0 +1,105 @@
+// Offscreen GUI start for tests, waiting while pumping, rendering controls into bitmaps.
+#include "platform/testing/GuiTest.h"
+
+#include "BitmapImpl.h"
+#include "GuiPrivate.h"
+#include "WindowData.h"
+#include "platform/Application.h"
+#include "platform/TThread.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QTimer>
+#include <stdexcept>
+
+struct ApplicationAccess {
+    static void Reset(TApplication& app)
+    {
+        app.OnIdle = nullptr;
+        app.OnException = nullptr;
+        app.ProcessMessages();
+        app.m_terminated = false;
+    }
+};
+
+namespace {
+
+const char* const FontFiles[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+};
+
+// Takes the GUI down after the last test, while the program can still do so safely.
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { StopGuiForTests(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+} // namespace
+
+void StartGuiForTests()
+{
+    if (Application->HasGui())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application->Initialize();
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QString family;
+    for (const char* file : FontFiles) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(file));
+        if (id < 0)
+            throw std::runtime_error(std::string("The test font is missing: ") + file + " (package fonts-dejavu-core).");
+        if (family.isEmpty())
+            family = QFontDatabase::applicationFontFamilies(id).value(0);
+    }
+    PinFontFamily(family);
+    QFont font(family);
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+}
+
+void StopGuiForTests()
+{
+    PinFontFamily(QString());
+    Application->Finalize();
+}
+
+void ResetApplicationForTests() { ApplicationAccess::Reset(*Application); }
+
+bool WaitWhilePumping(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Wakes the dispatcher now and then, so the time-out is noticed even when nothing happens.
+    QTimer tick;
+    if (Application->HasGui())
+        tick.start(5);
+    for (;;) {
+        Application->ProcessMessages();
+        if (condition())
+            return true;
+        if (elapsed.elapsed() > timeoutMs)
+            return false;
+        if (QAbstractEventDispatcher* d = Application->HasGui() ? QAbstractEventDispatcher::instance() : nullptr)
+            d->processEvents(QEventLoop::WaitForMoreEvents);
+        else
+            MainThreadWaitFor(condition, 5);
+    }
+}
+
+TBitmap RenderControl(TWinControl& control)
+{
+    control.HandleNeeded();
+    HostWidget* host = WindowAccess::Data(control).host;
+    QImage image(host->size(), BitmapAccess::Format);
+    image.fill(Qt::white);
+    host->render(&image);
+    TBitmap bitmap;
+    BitmapAccess::SetImage(bitmap, image);
+    return bitmap;
+}

@@ -1,0 +1,195 @@
+// Toolkit-level input events for translation tests, sent straight to the control's widgets.
+#include "platform/testing/NativeInput.h"
+
+#include "WindowData.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+int qtKey(NativeKey key)
+{
+    switch (key) {
+    case NativeKey::A:
+        return Qt::Key_A;
+    case NativeKey::Z:
+        return Qt::Key_Z;
+    case NativeKey::Digit1:
+        return Qt::Key_1;
+    case NativeKey::Left:
+        return Qt::Key_Left;
+    case NativeKey::Up:
+        return Qt::Key_Up;
+    case NativeKey::Right:
+        return Qt::Key_Right;
+    case NativeKey::Down:
+        return Qt::Key_Down;
+    case NativeKey::Home:
+        return Qt::Key_Home;
+    case NativeKey::End:
+        return Qt::Key_End;
+    case NativeKey::PageUp:
+        return Qt::Key_PageUp;
+    case NativeKey::PageDown:
+        return Qt::Key_PageDown;
+    case NativeKey::Insert:
+        return Qt::Key_Insert;
+    case NativeKey::Delete:
+        return Qt::Key_Delete;
+    case NativeKey::Backspace:
+        return Qt::Key_Backspace;
+    case NativeKey::Tab:
+        return Qt::Key_Tab;
+    case NativeKey::Backtab:
+        return Qt::Key_Backtab;
+    case NativeKey::Return:
+        return Qt::Key_Return;
+    case NativeKey::Enter:
+        return Qt::Key_Enter;
+    case NativeKey::Escape:
+        return Qt::Key_Escape;
+    case NativeKey::Space:
+        return Qt::Key_Space;
+    case NativeKey::F1:
+        return Qt::Key_F1;
+    case NativeKey::F2:
+        return Qt::Key_F2;
+    case NativeKey::F12:
+        return Qt::Key_F12;
+    case NativeKey::Plus:
+        return Qt::Key_Plus;
+    case NativeKey::Minus:
+        return Qt::Key_Minus;
+    case NativeKey::Asterisk:
+        return Qt::Key_Asterisk;
+    case NativeKey::Slash:
+        return Qt::Key_Slash;
+    case NativeKey::Period:
+        return Qt::Key_Period;
+    case NativeKey::Comma:
+        return Qt::Key_Comma;
+    case NativeKey::Semicolon:
+        return Qt::Key_Semicolon;
+    case NativeKey::Shift:
+        return Qt::Key_Shift;
+    case NativeKey::Control:
+        return Qt::Key_Control;
+    default:
+        return Qt::Key_Alt;
+    }
+}
+
+Qt::KeyboardModifiers qtModifiers(NativeModifiers m)
+{
+    Qt::KeyboardModifiers out;
+    if (m.Shift)
+        out |= Qt::ShiftModifier;
+    if (m.Ctrl)
+        out |= Qt::ControlModifier;
+    if (m.Alt)
+        out |= Qt::AltModifier;
+    if (m.Keypad)
+        out |= Qt::KeypadModifier;
+    return out;
+}
+
+Qt::MouseButton qtButton(NativeButton b)
+{
+    return b == NativeButton::Left ? Qt::LeftButton : b == NativeButton::Right ? Qt::RightButton : Qt::MiddleButton;
+}
+
+void sendMouse(QWidget* target, NativeMouseAction action, NativeButton button, QPoint local, Qt::KeyboardModifiers mods)
+{
+    const QEvent::Type type = action == NativeMouseAction::Press ? QEvent::MouseButtonPress
+        : action == NativeMouseAction::Release                 ? QEvent::MouseButtonRelease
+        : action == NativeMouseAction::DoubleClick             ? QEvent::MouseButtonDblClick
+                                                               : QEvent::MouseMove;
+    const Qt::MouseButton which = action == NativeMouseAction::Move ? Qt::NoButton : qtButton(button);
+    const Qt::MouseButtons held = action == NativeMouseAction::Press || action == NativeMouseAction::DoubleClick
+        ? Qt::MouseButtons(which)
+        : Qt::MouseButtons();
+    QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), which, held, mods);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifiers, std::u16string_view text, bool autoRepeat)
+{
+    control.HandleNeeded();
+    QWidget* target = WindowAccess::Data(control).client;
+    const QString typed = QString::fromUtf16(text.data(), qsizetype(text.size()));
+    // The window system reports a modifier key with the modifiers as they were before it
+    // changed; Qt turns that into the state after. Events made here follow the window system.
+    const Qt::KeyboardModifiers own = key == NativeKey::Shift ? Qt::ShiftModifier
+        : key == NativeKey::Control                          ? Qt::ControlModifier
+        : key == NativeKey::Alt                              ? Qt::AltModifier
+                                                             : Qt::NoModifier;
+    QKeyEvent press(QEvent::KeyPress, qtKey(key), qtModifiers(modifiers) & ~own, typed, autoRepeat);
+    QApplication::sendEvent(target, &press);
+    if (!FindControl(control.Handle()))
+        return;
+    QKeyEvent release(QEvent::KeyRelease, qtKey(key), qtModifiers(modifiers) | own, typed, autoRepeat);
+    QApplication::sendEvent(WindowAccess::Data(control).client, &release);
+}
+
+void SendNativeMouse(TWinControl& control, NativeMouseAction action, NativeButton button, TPoint position,
+    NativeModifiers modifiers)
+{
+    control.HandleNeeded();
+    sendMouse(WindowAccess::Data(control).client, action, button, QPoint(position.X, position.Y), qtModifiers(modifiers));
+}
+
+void SendNativeFrameMouse(TWinControl& control, NativeMouseAction action, NativeButton button, TPoint windowPosition)
+{
+    control.HandleNeeded();
+    sendMouse(WindowAccess::Data(control).host, action, button, QPoint(windowPosition.X, windowPosition.Y), {});
+}
+
+void SendNativeWheel(TWinControl& control, TPoint position, int angleDeltaX, int angleDeltaY, NativeModifiers modifiers)
+{
+    control.HandleNeeded();
+    QWidget* target = WindowAccess::Data(control).client;
+    const QPoint local(position.X, position.Y);
+    QWheelEvent event(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(angleDeltaX, angleDeltaY),
+        Qt::NoButton, qtModifiers(modifiers), Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+void SendNativeScroll(TWinControl& control, int bar, NativeScroll action)
+{
+    control.HandleNeeded();
+    QScrollBar* b = WindowAccess::Data(control).host->scrollBar(bar);
+    const QAbstractSlider::SliderAction a = action == NativeScroll::LineUp ? QAbstractSlider::SliderSingleStepSub
+        : action == NativeScroll::LineDown                                ? QAbstractSlider::SliderSingleStepAdd
+        : action == NativeScroll::PageUp                                  ? QAbstractSlider::SliderPageStepSub
+        : action == NativeScroll::PageDown                                ? QAbstractSlider::SliderPageStepAdd
+        : action == NativeScroll::Top                                     ? QAbstractSlider::SliderToMinimum
+                                                                          : QAbstractSlider::SliderToMaximum;
+    b->triggerAction(a);
+    if (!FindControl(control.Handle()))
+        return;
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(b->mapToGlobal(QPoint(1, 1))), Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &release);
+}
+
+void SendNativeThumbDrag(TWinControl& control, int bar, int position)
+{
+    control.HandleNeeded();
+    const HWND handle = control.Handle();
+    QScrollBar* b = WindowAccess::Data(control).host->scrollBar(bar);
+    b->setSliderDown(true);
+    b->setSliderPosition(position);
+    if (!FindControl(handle))
+        return;
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(b->mapToGlobal(QPoint(1, 1))), Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &release);
+    if (FindControl(handle))
+        b->setSliderDown(false);
+}

@@ -1,0 +1,140 @@
+// The prompts seam: scripted answers in order, surprises failing the test, and the parts of
+// the file dialogs that need no screen.
+#include "platform/Application.h"
+#include "platform/Prompts.h"
+#include "platform/testing/ScriptedPrompts.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+TEST(ScriptedPrompts, AnswerInOrderAndRecordEveryPrompt)
+{
+    ScriptedPrompts prompts;
+    prompts.AnswerMessage(mrYes, "modified since")
+        .AnswerInput("Holidays 2004")
+        .CancelInput()
+        .AnswerOpen({ "/photos/a.jpg", "/photos/b.bmp" })
+        .AnswerSave("/tmp/library")
+        .AnswerFolder(std::nullopt);
+
+    EXPECT_EQ(MessageDlg("This file has been modified since the last time it was saved.", mtWarning, { mbYes, mbNo }), mrYes);
+    EXPECT_EQ(InputBox("New Album", "Album name:", "New Album"), "Holidays 2004");
+    EXPECT_EQ(InputBox("Rename Album", "Album name:", "Holidays"), "Holidays") << "Cancel returns the preset";
+    TFileDialogOptions open;
+    open.AllowMultiSelect = true;
+    EXPECT_EQ(Prompts().OpenDialog(open), (std::vector<std::string> { "/photos/a.jpg", "/photos/b.bmp" }));
+    TFileDialogOptions save;
+    save.DefaultExt = "*.ovlib";
+    save.Filter = "OV Duder Ozuzozu File|*.ovlib|All Files|*.*";
+    EXPECT_EQ(Prompts().SaveDialog(save), std::optional<std::string>("/tmp/library.ovlib"));
+    EXPECT_EQ(Prompts().SelectDirectory("Select Directory", "/photos"), std::nullopt);
+
+    ASSERT_EQ(prompts.Records().size(), 6u);
+    EXPECT_EQ(prompts.Records()[0].Kind, PromptKind::Message);
+    EXPECT_EQ(prompts.Records()[0].Type, mtWarning);
+    EXPECT_EQ(prompts.Records()[0].Caption, Application->Title());
+    EXPECT_EQ(prompts.Records()[1].Preset, "New Album");
+    EXPECT_EQ(prompts.Records()[4].Options.Filter, save.Filter);
+    EXPECT_EQ(prompts.Records()[5].Options.InitialDir, "/photos");
+    EXPECT_EQ(prompts.Pending(), 0);
+}
+
+TEST(ScriptedPrompts, FailTheTestOnEverySurprise)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        const char* failure;
+    };
+    const Case cases[] = {
+        { "a prompt nobody scripted",
+            [] {
+                ScriptedPrompts prompts;
+                ShowMessage("Surprise.");
+            },
+            "Unexpected message box" },
+        { "another kind than scripted",
+            [] {
+                ScriptedPrompts prompts;
+                prompts.AnswerInput("x");
+                EXPECT_EQ(MessageDlg("Delete?", mtConfirmation, { mbYes, mbNo }), mrNo);
+                prompts.InputBox("c", "p", "x");
+            },
+            "expected an input box but a message box came" },
+        { "another text than expected",
+            [] {
+                ScriptedPrompts prompts;
+                prompts.AnswerMessage(mrOk, "saved");
+                ShowMessage("The file was deleted.");
+            },
+            "instead of \"saved\"" },
+        { "a button the box does not offer",
+            [] {
+                ScriptedPrompts prompts;
+                prompts.AnswerMessage(mrCancel);
+                EXPECT_EQ(MessageDlg("Save?", mtWarning, { mbYes, mbNo }), mrNo);
+            },
+            "is not a button" },
+        { "several files from a single-choice dialog",
+            [] {
+                ScriptedPrompts prompts;
+                prompts.AnswerOpen({ "a", "b" });
+                Prompts().OpenDialog({});
+            },
+            "allows one file" },
+        { "an answer never asked for",
+            [] {
+                ScriptedPrompts prompts;
+                prompts.AnswerFolder("/tmp");
+            },
+            "never asked for" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NONFATAL_FAILURE(c.act(), c.failure);
+    }
+}
+
+TEST(DialogFilter, SplitsIntoDescriptionsAndPatterns)
+{
+    struct Case {
+        const char* filter;
+        std::vector<TDialogFilter> expected;
+    };
+    const Case cases[] = {
+        { "OV Duder Ozuzozu File|*.ovlib|All Files|*.*",
+            { { "OV Duder Ozuzozu File", { "*.ovlib" } }, { "All Files", { "*.*" } } } },
+        { "Supported Image Files (*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|All Files (*.*)|*.*",
+            { { "Supported Image Files (*.bmp;*.jpg;*.jpeg)", { "*.bmp", "*.jpg", "*.jpeg" } },
+                { "All Files (*.*)", { "*.*" } } } },
+        { " Text | *.txt ; ;*.csv ", { { "Text", { "*.txt", "*.csv" } } } },
+        { "Lonely description", { { "Lonely description", {} } } },
+        { "", {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        EXPECT_EQ(ParseDialogFilter(c.filter), c.expected);
+    }
+}
+
+TEST(DialogFilter, DefaultExtensionIsAddedOnlyToNamesWithoutOne)
+{
+    struct Case {
+        const char* name;
+        const char* ext;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "/tmp/library", "*.ovlib", "/tmp/library.ovlib" },
+        { "/tmp/library", ".ovlib", "/tmp/library.ovlib" },
+        { "/tmp/library", "ovlib", "/tmp/library.ovlib" },
+        { "/tmp/library.txt", "ovlib", "/tmp/library.txt" },
+        { "/tmp/v1.2/library", "ovlib", "/tmp/v1.2/library.ovlib" },
+        { "/tmp/library", "", "/tmp/library" },
+        { "", "ovlib", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ApplyDefaultExt(c.name, c.ext), c.expected);
+    }
+}
