@@ -14,6 +14,7 @@
 #include "GuiPrivate.h"
 #include "InputState.h"
 #include "platform/Application.h"
+#include "platform/TForm.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -400,6 +401,19 @@ void ClientWidget::paintEvent(QPaintEvent* event)
 
 namespace {
 
+// Return or Escape that the control does not ask for goes to the default or cancel button.
+bool offerDialogKey(TWinControl& control, WORD vk, Qt::KeyboardModifiers mods, LPARAM keyData)
+{
+    if (vk != VK_RETURN && vk != VK_ESCAPE)
+        return false;
+    if ((mods & ~Qt::KeyboardModifiers(Qt::KeypadModifier)).toInt() != 0)
+        return false;
+    if (control.Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS)
+        return false;
+    TForm* form = GetParentForm(control);
+    return form && form->Perform(CM_DIALOGKEY, vk, keyData) != 0;
+}
+
 void clientMouse(TWinControl* control, QMouseEvent* event, MouseKind kind)
 {
     GuardedCall([&] {
@@ -464,6 +478,8 @@ void ClientWidget::keyPressEvent(QKeyEvent* event)
             keyData |= KF_ALTDOWN_BIT;
         if (IsExtendedKey(event->key(), mods))
             keyData |= KF_EXTENDED_BIT;
+        if (offerDialogKey(*control, vk, mods, keyData))
+            return;
         if (vk) {
             control->Perform(system ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, keyData);
             if (!alive(handle, control))

@@ -7,6 +7,27 @@
 #include "platform/Exceptions.h"
 
 #include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
+namespace {
+
+// Offers a dialog key to the controls inside parent, depth first; true when one took it.
+bool offerDialogKey(TWinControl& parent, TMessage& message)
+{
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+        TControl* c = parent.Controls(i);
+        if (c->Perform(message.Msg, message.WParam, message.LParam) != 0)
+            return true;
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && offerDialogKey(*w, message))
+            return true;
+    }
+    return false;
+}
+
+bool fixedSize(TFormBorderStyle style) { return style == bsSingle || style == bsDialog; }
+
+} // namespace
 
 TForm::TForm(TComponent* owner)
     : TWinControl(owner)
@@ -33,6 +54,105 @@ void TForm::CreateWnd()
     TWinControl::CreateWnd();
     if (HostWidget* host = WindowAccess::Data(*this).host)
         host->setWindowTitle(QString::fromStdString(m_caption));
+    applyFrame();
+}
+
+void TForm::applyFrame()
+{
+    HostWidget* host = WindowAccess::Data(*this).host;
+    if (!host)
+        return;
+    Qt::WindowFlags flags = (m_borderStyle == bsDialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
+    if (m_borderStyle == bsNone)
+        flags |= Qt::FramelessWindowHint;
+    else {
+        flags |= Qt::WindowTitleHint;
+        // Without a system menu a window has no title-bar buttons at all, not even close.
+        if (m_borderIcons.Contains(biSystemMenu)) {
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (m_borderStyle != bsDialog && m_borderIcons.Contains(biMinimize))
+                flags |= Qt::WindowMinimizeButtonHint;
+            if (m_borderStyle != bsDialog && m_borderIcons.Contains(biMaximize))
+                flags |= Qt::WindowMaximizeButtonHint;
+        }
+    }
+    if (host->windowFlags() != flags) {
+        // Qt hides a window whose flags change.
+        const bool shown = host->isVisible();
+        host->setWindowFlags(flags);
+        if (shown)
+            host->show();
+    }
+    if (fixedSize(m_borderStyle))
+        host->setFixedSize(Width(), Height());
+    else {
+        host->setMinimumSize(0, 0);
+        host->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+void TForm::applyPosition()
+{
+    if (m_position == poDesigned || !HasQtGui())
+        return;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    TRect over = screen ? fromQRect(screen->availableGeometry()) : BoundsRect();
+    if (m_position == poMainFormCenter) {
+        TForm* main = Application->MainForm();
+        if (main && main != this && main->Visible()) {
+            over = main->BoundsRect();
+            const QPoint centre(over.Left + over.Width() / 2, over.Top + over.Height() / 2);
+            if (QScreen* s = QGuiApplication::screenAt(centre))
+                screen = s;
+        }
+    }
+    int left = over.Left + (over.Width() - Width()) / 2;
+    int top = over.Top + (over.Height() - Height()) / 2;
+    if (screen) {
+        // A main form partly off the screen must not take its dialog along; a form larger than
+        // the screen keeps its title bar in view.
+        const TRect area = fromQRect(screen->availableGeometry());
+        left = std::max(area.Left, std::min(left, area.Right - Width()));
+        top = std::max(area.Top, std::min(top, area.Bottom - Height()));
+    }
+    SetBounds(left, top, Width(), Height());
+}
+
+void TForm::SetPosition(TPosition value)
+{
+    m_position = value;
+    if (HostWidget* host = WindowAccess::Data(*this).host; host && host->isVisible())
+        applyPosition();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle value)
+{
+    if (value == m_borderStyle)
+        return;
+    m_borderStyle = value;
+    applyFrame();
+}
+
+void TForm::SetBorderIcons(TBorderIcons value)
+{
+    if (value == m_borderIcons)
+        return;
+    m_borderIcons = value;
+    applyFrame();
+}
+
+void TForm::SetBounds(int left, int top, int width, int height)
+{
+    HostWidget* host = WindowAccess::Data(*this).host;
+    const bool fixed = host && fixedSize(m_borderStyle);
+    // A fixed-size window refuses every other size, the program's own included.
+    if (fixed) {
+        host->setMinimumSize(0, 0);
+        host->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    TWinControl::SetBounds(left, top, width, height);
+    if (fixed && (host = WindowAccess::Data(*this).host))
+        host->setFixedSize(Width(), Height());
 }
 
 void TForm::SetCaption(std::string value)
@@ -51,6 +171,7 @@ void TForm::SetVisible(bool value)
     TControl::SetVisible(value);
     if (value) {
         HandleNeeded();
+        applyPosition();
         host = WindowAccess::Data(*this).host;
         host->show();
         // The offscreen platform of the tests has no stacking order to change.
@@ -159,8 +280,20 @@ void TForm::WndProc(TMessage& message)
     case CM_RELEASE:
         delete this;
         break;
+    case CM_DIALOGKEY:
+        message.Result = offerDialogKey(*this, message) ? 1 : 0;
+        break;
     default:
         TWinControl::WndProc(message);
         break;
     }
+}
+
+TForm* GetParentForm(TControl& control)
+{
+    TForm* form = nullptr;
+    for (TControl* c = &control; c; c = c->Parent())
+        if (auto* f = dynamic_cast<TForm*>(c))
+            form = f;
+    return form;
 }

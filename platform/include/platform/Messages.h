@@ -141,6 +141,9 @@ enum : UINT {
     CM_WANTSPECIALKEY,
     CM_DRAG,
     CM_DENYSUBCLASSING,
+    // Return or Escape on its way to a control that does not want it: WParam the virtual key,
+    // LParam the key data; a control that acts on it sets Result to 1.
+    CM_DIALOGKEY,
 };
 
 // ---- WM_SIZE kinds

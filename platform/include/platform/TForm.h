@@ -1,6 +1,7 @@
 // Forms: top-level windows with a caption, shown alone or modally.
 #pragma once
 
+#include "platform/EnumSet.h"
 #include "platform/TControl.h"
 
 #include <functional>
@@ -8,8 +9,21 @@
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
+// Where a form goes when it is shown: where its bounds say, or centred on the screen or over
+// the application's main form.
+enum TPosition { poDesigned, poScreenCenter, poMainFormCenter };
+
+// The frame: none; fixed size; resizable; fixed size without minimise and maximise buttons.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+
+// The buttons of the title bar. Without biSystemMenu there are none, not even the close box.
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize };
+using TBorderIcons = EnumSet<TBorderIcon>;
+
 // A top-level window. Closing the application's main form ends the message loop; closing a
-// modal form ends ShowModal with mrCancel unless ModalResult was set.
+// modal form ends ShowModal with mrCancel unless ModalResult was set. Return and Escape that the
+// focused control does not ask for (WM_GETDLGCODE) come to the form as CM_DIALOGKEY, which it
+// offers to its controls until one takes it: that is how default and cancel buttons work.
 class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* owner);
@@ -18,6 +32,18 @@ public:
     const std::string& Caption() const noexcept { return m_caption; }
     void SetCaption(std::string value);
 
+    // Applied each time the form is shown, and at once when the form shows already.
+    TPosition Position() const noexcept { return m_position; }
+    void SetPosition(TPosition value);
+    TFormBorderStyle BorderStyle() const noexcept { return m_borderStyle; }
+    void SetBorderStyle(TFormBorderStyle value);
+    TBorderIcons BorderIcons() const noexcept { return m_borderIcons; }
+    void SetBorderIcons(TBorderIcons value);
+    // Sizes the form so that its client area gets the given size.
+    void SetClientWidth(int value) { SetWidth(Width() - ClientWidth() + value); }
+    void SetClientHeight(int value) { SetHeight(Height() - ClientHeight() + value); }
+
+    void SetBounds(int left, int top, int width, int height) override;
     void SetVisible(bool value) override;
     // Shows the form and brings it to the front.
     void Show() { SetVisible(true); }
@@ -46,7 +72,17 @@ protected:
     virtual void DoShow();
 
 private:
+    void applyFrame();
+    void applyPosition();
+
     std::string m_caption;
+    TPosition m_position = poDesigned;
+    TFormBorderStyle m_borderStyle = bsSizeable;
+    TBorderIcons m_borderIcons { biSystemMenu, biMinimize, biMaximize };
     TModalResult m_modalResult = mrNone;
     bool m_modal = false;
 };
+
+// The form the control sits on (the outermost form among its parents, or the control itself
+// when it is a form), or nullptr.
+TForm* GetParentForm(TControl& control);

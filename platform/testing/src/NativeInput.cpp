@@ -1,4 +1,5 @@
-// Toolkit-level input events for translation tests, sent straight to the control's widgets.
+// Toolkit-level input events for translation tests, sent straight to the control's widgets (to
+// the Qt widget of a standard control, where the toolkit would deliver them).
 #include "platform/testing/NativeInput.h"
 
 #include "WindowData.h"
@@ -116,12 +117,35 @@ void sendMouse(QWidget* target, NativeMouseAction action, NativeButton button, Q
     QApplication::sendEvent(target, &event);
 }
 
+// The widget that gets the control's keys: the Qt widget of a standard control, which takes
+// the focus for it, or the client widget.
+QWidget* keyTarget(TWinControl& control)
+{
+    QWidget* client = WindowAccess::Data(control).client;
+    return client->focusProxy() ? client->focusProxy() : client;
+}
+
+// The widget under a client position, as Qt would deliver a click there: the Qt widget of a
+// standard control, or the client widget itself (never the window of a child control).
+QWidget* mouseTarget(TWinControl& control, QPoint& local)
+{
+    QWidget* client = WindowAccess::Data(control).client;
+    QWidget* w = client->childAt(local);
+    for (QWidget* p = w; p && p != client; p = p->parentWidget())
+        if (dynamic_cast<HostWidget*>(p))
+            return client;
+    if (!w)
+        return client;
+    local = w->mapFrom(client, local);
+    return w;
+}
+
 } // namespace
 
 void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifiers, std::u16string_view text, bool autoRepeat)
 {
     control.HandleNeeded();
-    QWidget* target = WindowAccess::Data(control).client;
+    QWidget* target = keyTarget(control);
     const QString typed = QString::fromUtf16(text.data(), qsizetype(text.size()));
     // The window system reports a modifier key with the modifiers as they were before it
     // changed; Qt turns that into the state after. Events made here follow the window system.
@@ -134,14 +158,16 @@ void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifier
     if (!FindControl(control.Handle()))
         return;
     QKeyEvent release(QEvent::KeyRelease, qtKey(key), qtModifiers(modifiers) | own, typed, autoRepeat);
-    QApplication::sendEvent(WindowAccess::Data(control).client, &release);
+    QApplication::sendEvent(keyTarget(control), &release);
 }
 
 void SendNativeMouse(TWinControl& control, NativeMouseAction action, NativeButton button, TPoint position,
     NativeModifiers modifiers)
 {
     control.HandleNeeded();
-    sendMouse(WindowAccess::Data(control).client, action, button, QPoint(position.X, position.Y), qtModifiers(modifiers));
+    QPoint local(position.X, position.Y);
+    QWidget* target = mouseTarget(control, local);
+    sendMouse(target, action, button, local, qtModifiers(modifiers));
 }
 
 void SendNativeFrameMouse(TWinControl& control, NativeMouseAction action, NativeButton button, TPoint windowPosition)

@@ -22,10 +22,12 @@ struct NativeModifiers {
 enum class NativeButton { Left, Right, Middle };
 enum class NativeMouseAction { Press, Release, DoubleClick, Move };
 
-// A key press with the text it types, then its release, sent to the control's window.
+// A key press with the text it types, then its release, sent to the control's window (to the
+// Qt widget that takes the focus for a standard control).
 void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifiers = {}, std::u16string_view text = {},
     bool autoRepeat = false);
-// A mouse event at a client position; a press or double click holds that button.
+// A mouse event at a client position, delivered to the Qt widget of a standard control there;
+// a press or double click holds that button.
 void SendNativeMouse(TWinControl& control, NativeMouseAction action, NativeButton button, TPoint position,
     NativeModifiers modifiers = {});
 // A mouse event at a position in window coordinates, over the frame (non-client area).

@@ -1,0 +1,92 @@
+// Forms: where they go when shown, their client size, and their frame.
+#include "platform/Application.h"
+#include "platform/TForm.h"
+#include "platform/testing/GuiTest.h"
+
+#include <memory>
+
+namespace {
+
+class Forms : public GuiTest {
+protected:
+    static TPoint screenCentreFor(const TForm& f)
+    {
+        return { (GetSystemMetrics(SM_CXSCREEN) - f.Width()) / 2,
+            (GetSystemMetrics(SM_CYSCREEN) - f.Height()) / 2 };
+    }
+    static TPoint topLeft(const TForm& f) { return { f.Left(), f.Top() }; }
+};
+
+} // namespace
+
+TEST_F(Forms, PositionPlacesTheFormEachTimeItShows)
+{
+    TForm dialog(nullptr);
+    dialog.SetBounds(5, 7, 300, 200);
+    dialog.Show();
+    EXPECT_EQ(topLeft(dialog), (TPoint { 5, 7 })) << "poDesigned keeps the bounds";
+    dialog.Hide();
+
+    dialog.SetPosition(poScreenCenter);
+    EXPECT_EQ(topLeft(dialog), (TPoint { 5, 7 })) << "a hidden form moves when it shows";
+    dialog.Show();
+    EXPECT_EQ(topLeft(dialog), screenCentreFor(dialog));
+    dialog.Hide();
+    dialog.SetBounds(0, 0, 200, 100);
+    dialog.Show();
+    EXPECT_EQ(topLeft(dialog), screenCentreFor(dialog)) << "and again when it shows again";
+
+    // Over the main form, or the screen while there is no main form to show it over.
+    dialog.Hide();
+    dialog.SetPosition(poMainFormCenter);
+    dialog.Show();
+    EXPECT_EQ(topLeft(dialog), screenCentreFor(dialog));
+    dialog.Hide();
+    TForm* main = Application->CreateForm<TForm>();
+    ASSERT_EQ(Application->MainForm(), main);
+    main->SetBounds(100, 50, 400, 300);
+    main->Show();
+    dialog.Show();
+    EXPECT_EQ(topLeft(dialog), (TPoint { 200, 150 }));
+
+    // Set while the form shows, a position applies at once; a main form at the screen's edge
+    // does not take its dialog off the screen.
+    main->SetLeft(-250);
+    dialog.SetPosition(poMainFormCenter);
+    EXPECT_EQ(topLeft(dialog), (TPoint { 0, 150 }));
+    delete main;
+}
+
+TEST_F(Forms, ClientSizeSetsTheSizeInsideTheFrame)
+{
+    TForm form(nullptr);
+    form.SetClientWidth(392);
+    form.SetClientHeight(121);
+    EXPECT_EQ(form.ClientWidth(), 392);
+    EXPECT_EQ(form.ClientHeight(), 121);
+    form.Show();
+    EXPECT_EQ(form.ClientRect(), Rect(0, 0, 392, 121));
+    form.SetClientWidth(200);
+    EXPECT_EQ(form.ClientWidth(), 200);
+}
+
+TEST_F(Forms, FixedFramesStillTakeTheProgramsSizesAndFrameChangesKeepTheFormShown)
+{
+    for (TFormBorderStyle style : { bsDialog, bsSingle, bsSizeable, bsNone }) {
+        SCOPED_TRACE(int(style));
+        TForm form(nullptr);
+        form.SetBorderStyle(style);
+        form.SetBounds(10, 10, 200, 100);
+        form.Show();
+        form.SetBounds(10, 10, 320, 140);
+        EXPECT_EQ(form.ClientRect(), Rect(0, 0, 320, 140));
+        EXPECT_EQ(RenderControl(form).Width(), 320);
+
+        form.SetBorderIcons({});
+        EXPECT_TRUE(form.Showing()) << "the toolkit hides a window whose frame changes";
+        form.SetBorderStyle(style == bsDialog ? bsSizeable : bsDialog);
+        EXPECT_TRUE(form.Showing());
+        form.SetClientWidth(250);
+        EXPECT_EQ(RenderControl(form).Width(), 250);
+    }
+}

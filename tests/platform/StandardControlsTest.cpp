@@ -1,0 +1,365 @@
+// The standard controls on Qt widgets: the label's size and text, the progress bar's range and
+// fill, and the button's clicks, default and cancel keys and modal results.
+#include "RecordingControl.h"
+#include "platform/Application.h"
+#include "platform/TButton.h"
+#include "platform/TForm.h"
+#include "platform/TLabel.h"
+#include "platform/TProgressBar.h"
+#include "platform/testing/GuiTest.h"
+#include "platform/testing/NativeInput.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+bool isInk(TColor c)
+{
+    return GetRValue(c) < 110 && GetGValue(c) < 110 && GetBValue(c) < 110;
+}
+
+int inkIn(TBitmap& shot, const TRect& r)
+{
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            n += isInk(shot.Canvas().Pixels(x, y));
+    return n;
+}
+
+class StandardControls : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(0, 0, 300, 200);
+    }
+
+    template <class T> T* add(int left, int top)
+    {
+        auto* c = new T(form.get());
+        c->SetParent(form.get());
+        c->SetLeft(left);
+        c->SetTop(top);
+        return c;
+    }
+
+    std::unique_ptr<TForm> form;
+};
+
+} // namespace
+
+TEST_F(StandardControls, LabelFitsItsTextAndShowsItAsItStands)
+{
+    auto* label = add<TLabel>(10, 20);
+    label->SetCaption("Short");
+    const int shortWidth = label->Width();
+    const int lineHeight = label->Height();
+    EXPECT_GT(shortWidth, 0);
+    label->SetCaption("A much longer caption");
+    EXPECT_GT(label->Width(), shortWidth);
+    EXPECT_EQ(label->Height(), lineHeight);
+    EXPECT_EQ(label->BoundsRect().Left, 10) << "the top-left corner stays";
+    EXPECT_EQ(label->BoundsRect().Top, 20);
+
+    label->Font().SetHeight(-24);
+    EXPECT_GT(label->Height(), lineHeight) << "a larger font";
+    label->SetCaption("two\nlines");
+    const int twoLines = label->Height();
+    label->SetCaption("one line");
+    EXPECT_GT(twoLines, label->Height() * 3 / 2);
+
+    // Markup and "&" are ordinary characters: a caption with them is wider than without.
+    label->SetCaption("Bold");
+    const int plain = label->Width();
+    label->SetCaption("<b>Bold</b>");
+    EXPECT_GT(label->Width(), plain + 10);
+    label->SetCaption("Tom & Jerry");
+    const int withAmpersand = label->Width();
+    label->SetCaption("Tom  Jerry");
+    EXPECT_GT(withAmpersand, label->Width());
+
+    label->SetAutoSize(false);
+    label->SetBounds(10, 20, 40, 12);
+    label->SetCaption("A caption far wider than forty pixels");
+    EXPECT_EQ(label->BoundsRect(), Rect(10, 20, 50, 32));
+}
+
+TEST_F(StandardControls, LabelDrawsItsTextAsItStandsInItsOwnFont)
+{
+    auto* normal = add<TLabel>(4, 4);
+    auto* bold = add<TLabel>(4, 40);
+    for (TLabel* l : { normal, bold }) {
+        l->Font().SetHeight(-20);
+        l->SetCaption("Progress...");
+    }
+    bold->Font().SetStyle({ fsBold });
+    auto* markup = add<TLabel>(4, 80);
+    markup->SetCaption("<b>x</b>");
+    form->Show();
+    TBitmap shot = RenderControl(*form);
+    TRect tail = markup->BoundsRect();
+    tail.Left += tail.Width() * 2 / 3;
+    EXPECT_GT(inkIn(shot, tail), 0) << "the tags are text, drawn to the label's end";
+
+    const int normalInk = inkIn(shot, normal->BoundsRect());
+    EXPECT_GT(normalInk, 50);
+    EXPECT_GT(inkIn(shot, bold->BoundsRect()), normalInk * 5 / 4) << "bold strokes are thicker";
+    EXPECT_GT(bold->Width(), normal->Width());
+
+    // A font change after the window exists reaches the text, not only the size.
+    normal->Font().SetHeight(-10);
+    shot = RenderControl(*form);
+    EXPECT_LT(inkIn(shot, normal->BoundsRect()), normalInk * 2 / 3);
+}
+
+TEST_F(StandardControls, ProgressBarKeepsItsPositionWithinItsRange)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TProgressBar&)> act;
+        int min, max, position;
+    };
+    const Case cases[] = {
+        { "defaults", [](TProgressBar&) {}, 0, 100, 0 },
+        { "above the maximum", [](TProgressBar& b) { b.SetPosition(150); }, 0, 100, 100 },
+        { "below the minimum", [](TProgressBar& b) { b.SetPosition(-5); }, 0, 100, 0 },
+        { "maximum moved below the position",
+            [](TProgressBar& b) {
+                b.SetPosition(80);
+                b.SetMax(50);
+            },
+            0, 50, 50 },
+        { "minimum moved above the position",
+            [](TProgressBar& b) {
+                b.SetPosition(10);
+                b.SetMin(30);
+            },
+            30, 100, 30 },
+        { "minimum above the maximum takes it along",
+            [](TProgressBar& b) {
+                b.SetMin(200);
+                b.SetMax(500);
+                b.SetPosition(260);
+            },
+            200, 500, 260 },
+        { "maximum below the minimum takes it along",
+            [](TProgressBar& b) {
+                b.SetMin(50);
+                b.SetMax(20);
+            },
+            20, 20, 20 },
+        { "negative range",
+            [](TProgressBar& b) {
+                b.SetMin(-100);
+                b.SetMax(-10);
+                b.SetPosition(-40);
+            },
+            -100, -10, -40 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProgressBar bar(nullptr);
+        c.act(bar);
+        EXPECT_EQ(bar.Min(), c.min);
+        EXPECT_EQ(bar.Max(), c.max);
+        EXPECT_EQ(bar.Position(), c.position);
+    }
+}
+
+TEST_F(StandardControls, ProgressBarFillsInProportionAndNeverLooksBusy)
+{
+    auto* bar = add<TProgressBar>(10, 10);
+    bar->SetBounds(10, 10, 200, 20);
+    form->Show();
+    // The fill is the highlight colour, blue in the test palette.
+    auto filledAt = [&](int percent) {
+        TBitmap shot = RenderControl(*bar);
+        const TColor c = shot.Canvas().Pixels(bar->Width() * percent / 100, bar->Height() / 2);
+        return GetBValue(c) > GetRValue(c) + 60;
+    };
+    struct Case {
+        int min, max, position;
+        bool at25, at75;
+    };
+    const Case cases[] = {
+        { 0, 100, 50, true, false },
+        { 0, 100, 100, true, true },
+        { 0, 100, 0, false, false },
+        { -50, 50, 0, true, false },
+        { 0, 1000, 900, true, true },
+        // Qt shows an empty range as a moving busy bar; here it is simply empty.
+        { 0, 0, 0, false, false },
+        { 7, 7, 7, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " at " << c.position);
+        bar->SetMin(c.min);
+        bar->SetMax(c.max);
+        bar->SetMin(c.min);
+        bar->SetPosition(c.position);
+        EXPECT_EQ(filledAt(25), c.at25);
+        EXPECT_EQ(filledAt(75), c.at75);
+    }
+}
+
+namespace {
+
+// A dialog with a control standing for an edit box, a default OK button, a Cancel button and
+// a Retry button that is neither.
+class ButtonDialog : public StandardControls {
+protected:
+    void SetUp() override { build(); }
+
+    void build()
+    {
+        StandardControls::SetUp();
+        clicked.clear();
+        field = add<RecordingControl>(10, 10);
+        field->SetBounds(10, 10, 100, 20);
+        ok = addButton("OK", mrOk, 10);
+        ok->SetDefault(true);
+        cancel = addButton("Cancel", mrCancel, 100);
+        cancel->SetCancel(true);
+        retry = addButton("&Retry", mrRetry, 190);
+    }
+
+    TButton* addButton(const char* caption, TModalResult result, int left)
+    {
+        auto* b = add<TButton>(left, 150);
+        b->SetCaption(caption);
+        b->SetModalResult(result);
+        b->OnClick = [this, b](TObject& sender) {
+            EXPECT_EQ(&sender, b);
+            clicked.push_back(b);
+        };
+        return b;
+    }
+
+    // Shows the form modally, does act once it shows, and returns how it ended: mrAbort when
+    // nothing ended it.
+    TModalResult runModal(const std::function<void()>& act)
+    {
+        form->OnShow = [&](TObject&) {
+            act();
+            if (form->ModalResult() == mrNone)
+                form->SetModalResult(mrAbort);
+            // Makes sure the modal loop wakes up to see the result.
+            PostMessage(form->Handle(), WM_NULL);
+        };
+        return form->ShowModal();
+    }
+
+    RecordingControl* field = nullptr;
+    TButton* ok = nullptr;
+    TButton* cancel = nullptr;
+    TButton* retry = nullptr;
+    std::vector<TButton*> clicked;
+};
+
+} // namespace
+
+TEST_F(ButtonDialog, ClicksAndKeysEndTheModalFormWithTheButtonsResult)
+{
+    const auto click = [](TButton* b) {
+        return [b] {
+            SendNativeMouse(*b, NativeMouseAction::Press, NativeButton::Left, { 20, 10 });
+            SendNativeMouse(*b, NativeMouseAction::Release, NativeButton::Left, { 20, 10 });
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        TModalResult result;
+        TButton* button;
+    };
+    const Case cases[] = {
+        { "mouse on OK", click(ok), mrOk, ok },
+        { "mouse on Retry", click(retry), mrRetry, retry },
+        { "space on Cancel", [&] { SendNativeKey(*cancel, NativeKey::Space, {}, u" "); }, mrCancel,
+            cancel },
+        { "return on the focused Retry",
+            [&] { SendNativeKey(*retry, NativeKey::Return, {}, u"\r"); }, mrRetry, retry },
+        { "return in the field", [&] { SendNativeKey(*field, NativeKey::Return, {}, u"\r"); }, mrOk,
+            ok },
+        { "keypad enter in the field",
+            [&] { SendNativeKey(*field, NativeKey::Enter, { .Keypad = true }, u"\r"); }, mrOk, ok },
+        { "escape in the field", [&] { SendNativeKey(*field, NativeKey::Escape, {}, u"\x1b"); },
+            mrCancel, cancel },
+        { "escape on the focused OK", [&] { SendNativeKey(*ok, NativeKey::Escape, {}, u"\x1b"); },
+            mrCancel, cancel },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clicked.clear();
+        field->Messages.clear();
+        EXPECT_EQ(runModal(c.act), c.result);
+        ASSERT_EQ(clicked.size(), 1u);
+        EXPECT_EQ(clicked[0], c.button);
+        EXPECT_TRUE(field->Only({ WM_KEYDOWN, WM_CHAR }).empty())
+            << "the dialog key went to the button only";
+    }
+}
+
+TEST_F(ButtonDialog, DialogKeysStayWithControlsThatWantThemOrWithoutAButtonToTakeThem)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        { "the field wants all keys", [&] { field->DialogCode = DLGC_WANTALLKEYS; } },
+        { "the buttons are disabled", [&] { ok->SetEnabled(false), cancel->SetEnabled(false); } },
+        { "the buttons are hidden", [&] { ok->SetVisible(false), cancel->SetVisible(false); } },
+        { "no default or cancel button", [&] { ok->SetDefault(false), cancel->SetCancel(false); } },
+        { "with Ctrl held", [] {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        c.prepare();
+        const NativeModifiers mods { .Ctrl = std::string_view(c.name) == "with Ctrl held" };
+        const TModalResult result = runModal([&] {
+            SendNativeKey(*field, NativeKey::Return, mods, u"\r");
+            SendNativeKey(*field, NativeKey::Escape, mods, u"\x1b");
+        });
+        EXPECT_EQ(result, mrAbort);
+        EXPECT_TRUE(clicked.empty());
+        const auto downs = field->Only({ WM_KEYDOWN });
+        ASSERT_EQ(downs.size(), 2u);
+        EXPECT_EQ(downs[0].WParam, WPARAM(VK_RETURN));
+        EXPECT_EQ(downs[1].WParam, WPARAM(VK_ESCAPE));
+    }
+}
+
+TEST_F(ButtonDialog, OnClickRunsAfterTheResultIsSetAndMayTakeItBack)
+{
+    ok->OnClick = [&](TObject&) {
+        EXPECT_EQ(form->ModalResult(), mrOk);
+        form->SetModalResult(mrNone); // the entries do not validate: stay open
+    };
+    EXPECT_EQ(runModal([&] { ok->Click(); }), mrAbort);
+
+    // A button without a result leaves the form's alone.
+    retry->SetModalResult(mrNone);
+    EXPECT_EQ(runModal([&] {
+        form->SetModalResult(mrYes);
+        retry->Click();
+    }),
+        mrYes);
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0], retry);
+}
+
+TEST_F(ButtonDialog, AHandlerMayFreeTheFormWhileItsButtonIsClicked)
+{
+    TForm* dialog = form.release();
+    ok->OnClick = [dialog](TObject&) { delete dialog; };
+    const HWND handle = dialog->Handle();
+    dialog->Show();
+    SendNativeMouse(*ok, NativeMouseAction::Press, NativeButton::Left, { 20, 10 });
+    SendNativeMouse(*ok, NativeMouseAction::Release, NativeButton::Left, { 20, 10 });
+    EXPECT_EQ(FindControl(handle), nullptr);
+    Application->ProcessMessages();
+}
