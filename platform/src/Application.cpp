@@ -7,6 +7,7 @@
 // armed for it).
 #include "platform/Application.h"
 
+#include "ActionIdle.h"
 #include "GuiPrivate.h"
 #include "MainThreadQueue.h"
 #include "TimerQueue.h"
@@ -79,7 +80,7 @@ struct Gui {
 Gui* g_gui = nullptr;
 std::atomic<MessageDispatcher*> g_dispatcher { nullptr };
 thread_local int t_dispatchDepth = 0;
-std::vector<QPointer<QWidget>> g_disposed;
+std::vector<QPointer<QObject>> g_disposed;
 
 void wakeMessageLoop()
 {
@@ -113,26 +114,32 @@ bool HasQtGui() { return QApplication::instance() != nullptr; }
 
 int EventDispatchDepth() { return t_dispatchDepth; }
 
-void DisposeWidget(QWidget* widget)
+void DisposeObject(QObject* object)
 {
-    if (!widget)
+    if (!object)
         return;
     if (t_dispatchDepth == 0) {
-        delete widget;
+        delete object;
         return;
     }
-    widget->hide();
-    g_disposed.emplace_back(widget);
+    g_disposed.emplace_back(object);
+}
+
+void DisposeWidget(QWidget* widget)
+{
+    if (widget && t_dispatchDepth != 0)
+        widget->hide();
+    DisposeObject(widget);
 }
 
 void FlushDisposedWidgets()
 {
     if (t_dispatchDepth != 0)
         return;
-    std::vector<QPointer<QWidget>> disposed;
+    std::vector<QPointer<QObject>> disposed;
     disposed.swap(g_disposed);
-    for (QPointer<QWidget>& w : disposed)
-        delete w.data();
+    for (QPointer<QObject>& o : disposed)
+        delete o.data();
 }
 
 bool PostToMessageLoop(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -189,6 +196,7 @@ void TApplication::Initialize(int& argc, char** argv)
         gui->app = std::make_unique<QApplication>(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     gui->dispatcher = new MessageDispatcher;
+    QCoreApplication::instance()->installEventFilter(CreateShortCutFilter(gui->dispatcher));
     gui->timerWake = new QTimer(gui->dispatcher);
     gui->timerWake->setSingleShot(true);
     QObject::connect(gui->timerWake, &QTimer::timeout, gui->timerWake, [] {
@@ -258,6 +266,8 @@ void TApplication::HandleMessage()
 
 void TApplication::idle()
 {
+    // The commands' enabling follows the program's state whenever the program waits for input.
+    UpdateActionListsAtIdle();
     bool done = true;
     if (OnIdle)
         GuardedCall([&] {

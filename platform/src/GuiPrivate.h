@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <string_view>
@@ -40,12 +41,22 @@ int EventDispatchDepth();
 // Deletes widget now when no event handler runs, else when the loop is back at the top level,
 // so that a window destroyed by its own handler does not pull the widget from under Qt.
 void DisposeWidget(QWidget* widget);
+// The same for any Qt object (a menu's action, say) that Qt may be working with right now.
+void DisposeObject(QObject* object);
 void FlushDisposedWidgets();
 
 // Queues a message for the window, delivered by the Qt event loop; callable from any thread.
 bool PostToMessageLoop(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam);
 // Forgets the custom cursors made for Qt (before the GUI goes away).
 void ClearCursorCache();
+// Installed on the application by Initialize: key presses in a form's window go to the form's
+// shortcuts before the focused control sees them. Freed with parent.
+QObject* CreateShortCutFilter(QObject* parent);
+// The picture of image index of list (a null image out of range).
+class TImageList;
+struct ImageListAccess {
+    static QImage Image(const TImageList& list, int index);
+};
 // The dialogs of the running GUI, used while no other prompts are installed.
 class IPrompts;
 IPrompts& QtPrompts();

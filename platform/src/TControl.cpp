@@ -9,6 +9,7 @@
 #include "platform/Application.h"
 #include "platform/Checked.h"
 #include "platform/Exceptions.h"
+#include "platform/TMenu.h"
 #include "platform/TThread.h"
 
 #include <QApplication>
@@ -158,6 +159,24 @@ void TControl::fontChanged()
     Perform(CM_FONTCHANGED);
     NotifyControls(CM_PARENTFONTCHANGED);
     Invalidate();
+}
+
+void TControl::SetPopupMenu(TPopupMenu* value)
+{
+    if (value == m_popupMenu)
+        return;
+    if (m_popupMenu)
+        RemoveFreeNotification(m_popupMenu);
+    m_popupMenu = value;
+    if (value)
+        FreeNotification(value);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation)
+{
+    if (operation == opRemove && component && component == m_popupMenu)
+        m_popupMenu = nullptr;
+    TComponent::Notification(component, operation);
 }
 
 void TControl::SetBiDiMode(TBiDiMode value)
@@ -879,7 +898,13 @@ void TWinControl::WndProc(TMessage& m)
         m.Result = 1;
         break;
     case WM_CONTEXTMENU:
-        if (Parent())
+        if (TPopupMenu* menu = PopupMenu(); menu && menu->AutoPopup()) {
+            // From the keyboard the menu drops from the control's top-left corner.
+            const TPoint at = m.LParam == -1 ? ClientToScreen({ 0, 0 }) : PointFromLParam(m.LParam);
+            menu->SetPopupComponent(this);
+            menu->Popup(at.X, at.Y);
+            m.Result = 1;
+        } else if (Parent())
             m.Result = Parent()->Perform(m.Msg, m.WParam, m.LParam);
         break;
     case CM_CURSORCHANGED:

@@ -2,11 +2,14 @@
 #include "platform/TForm.h"
 
 #include "GuiPrivate.h"
+#include "MenuPrivate.h"
 #include "WindowData.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
+#include "platform/TAction.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <algorithm>
 
@@ -27,7 +30,53 @@ bool offerDialogKey(TWinControl& parent, TMessage& message)
 
 bool fixedSize(TFormBorderStyle style) { return style == bsSingle || style == bsDialog; }
 
+// Sees every key press of the application first. One in a form's window (whichever widget has
+// the focus there, the menu bar included) is offered to the form's shortcuts; a shortcut's key
+// goes no further. Popup menus and dialogs of the toolkit are windows of their own and keep
+// their keys.
+class ShortCutFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* host = dynamic_cast<HostWidget*>(static_cast<QWidget*>(watched)->window());
+        auto* form = host ? dynamic_cast<TForm*>(host->control()) : nullptr;
+        if (!form)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const WORD vk = VirtualKeyFromQt(key->key(), key->modifiers());
+        if (vk == 0 || vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU)
+            return false;
+        TShiftState shift;
+        shift.Set(ssShift, key->modifiers() & Qt::ShiftModifier)
+            .Set(ssCtrl, key->modifiers() & Qt::ControlModifier)
+            .Set(ssAlt, key->modifiers() & Qt::AltModifier);
+        bool handled = false;
+        GuardedCall([&] {
+            try {
+                handled = form->IsShortCut(vk, shift);
+            } catch (...) {
+                // The shortcut was found and its command failed: the key is spent all the same.
+                handled = true;
+                throw;
+            }
+        });
+        if (handled)
+            event->accept();
+        return handled;
+    }
+};
+
 } // namespace
+
+QObject* CreateShortCutFilter(QObject* parent)
+{
+    return new ShortCutFilter(parent);
+}
 
 TForm::TForm(TComponent* owner)
     : TWinControl(owner)
@@ -40,7 +89,54 @@ TForm::TForm(TComponent* owner)
 TForm::~TForm()
 {
     Destroying();
+    if (m_menu)
+        MenuAccess::SetForm(*m_menu, nullptr);
+    m_menu = nullptr;
     DestroyHandle();
+}
+
+void TForm::SetMenu(TMainMenu* menu)
+{
+    if (menu == m_menu)
+        return;
+    if (m_menu) {
+        MenuAccess::SetForm(*m_menu, nullptr);
+        RemoveFreeNotification(m_menu);
+    }
+    if (menu && menu->Form())
+        menu->Form()->SetMenu(nullptr);
+    m_menu = menu;
+    if (menu) {
+        FreeNotification(menu);
+        MenuAccess::SetForm(*menu, this);
+        if (HostWidget* host = WindowAccess::Data(*this).host)
+            MenuAccess::WindowCreated(*menu, host);
+    }
+    FrameChanged();
+}
+
+void TForm::Notification(TComponent* component, TOperation operation)
+{
+    if (operation == opRemove && component && component == m_menu) {
+        m_menu = nullptr;
+        if (!ComponentState().Contains(csDestroying))
+            FrameChanged();
+    }
+    TWinControl::Notification(component, operation);
+}
+
+bool TForm::IsShortCut(WORD key, TShiftState shift)
+{
+    const TShortCut shortCut = ::ShortCut(key, shift);
+    if (shortCut == scNone)
+        return false;
+    if (m_menu && m_menu->IsShortCut(shortCut))
+        return true;
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* list = dynamic_cast<TActionList*>(Components(i));
+            list && list->IsShortCut(shortCut))
+            return true;
+    return false;
 }
 
 void TForm::CreateParams(TCreateParams& params)
@@ -55,6 +151,10 @@ void TForm::CreateWnd()
     if (HostWidget* host = WindowAccess::Data(*this).host)
         host->setWindowTitle(QString::fromStdString(m_caption));
     applyFrame();
+    if (m_menu) {
+        MenuAccess::WindowCreated(*m_menu, WindowAccess::Data(*this).host);
+        FrameChanged();
+    }
 }
 
 void TForm::applyFrame()
@@ -282,6 +382,16 @@ void TForm::WndProc(TMessage& message)
         break;
     case CM_DIALOGKEY:
         message.Result = offerDialogKey(*this, message) ? 1 : 0;
+        break;
+    case WM_NCCALCSIZE:
+        TWinControl::WndProc(message);
+        // The menu bar takes the top of the window; the client area starts below it.
+        if (auto* rect = reinterpret_cast<TRect*>(message.LParam); rect && m_menu) {
+            const int height = std::min(MenuAccess::BarHeight(*m_menu), rect->Height());
+            MenuAccess::PlaceBar(
+                *m_menu, { rect->Left, rect->Top, rect->Right, rect->Top + height });
+            rect->Top += height;
+        }
         break;
     default:
         TWinControl::WndProc(message);

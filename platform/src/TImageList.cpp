@@ -184,3 +184,10 @@ void TImageList::changed()
         if (std::find(m_links.begin(), m_links.end(), link) != m_links.end() && link->OnChange)
             link->OnChange(*this);
 }
+
+QImage ImageListAccess::Image(const TImageList& list, int index)
+{
+    if (index < 0 || index >= list.Count())
+        return {};
+    return list.m_impl->images[std::size_t(index)];
+}

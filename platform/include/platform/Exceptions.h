@@ -45,6 +45,7 @@ OV_DECLARE_EXCEPTION(EReadError, EStreamError, "Stream read error");
 OV_DECLARE_EXCEPTION(EWriteError, EStreamError, "Stream write error");
 OV_DECLARE_EXCEPTION(EInvalidOperation, Exception, "Invalid operation");
 OV_DECLARE_EXCEPTION(EComponentError, Exception, "Component error");
+OV_DECLARE_EXCEPTION(EMenuError, Exception, "Menu error");
 OV_DECLARE_EXCEPTION(EInvalidGraphic, Exception, "Invalid graphic");
 OV_DECLARE_EXCEPTION(EThread, Exception, "Thread error");
 OV_DECLARE_EXCEPTION(EOutOfResources, Exception, "Out of system resources");

@@ -5,6 +5,7 @@
 #include "platform/EnumSet.h"
 #include "platform/TObject.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,8 @@
 enum TOperation { opInsert, opRemove };
 enum TComponentStateItem { csDestroying };
 using TComponentState = EnumSet<TComponentStateItem>;
+
+using TNotifyEvent = std::function<void(TObject& sender)>;
 
 // Owns the components created with it as owner and frees them when it is freed. A component
 // that holds a reference to another registers with FreeNotification and is told by

@@ -20,6 +20,7 @@
 
 using UINT_PTR = std::uintptr_t;
 
+class TPopupMenu;
 class TWinControl;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
@@ -27,7 +28,6 @@ enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLe
 enum TControlStateItem { csLButtonDown, csClicked };
 using TControlState = EnumSet<TControlStateItem>;
 
-using TNotifyEvent = std::function<void(TObject& sender)>;
 using TMouseEvent = std::function<void(TObject& sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject& sender, TShiftState shift, int x, int y)>;
 using TMouseWheelEvent
@@ -91,6 +91,11 @@ public:
     virtual void SetBiDiMode(TBiDiMode value);
     bool UseRightToLeftAlignment() const noexcept { return m_biDiMode == bdRightToLeft; }
 
+    // The menu a right click (or the menu key) on the control shows, when its AutoPopup is set;
+    // without one the parent is asked.
+    TPopupMenu* PopupMenu() const noexcept { return m_popupMenu; }
+    void SetPopupMenu(TPopupMenu* value);
+
     TControlState ControlState() const noexcept { return m_controlState; }
     void SetControlState(TControlState value) noexcept { m_controlState = value; }
 
@@ -132,6 +137,7 @@ protected:
     virtual void Resize();
     // Sends msg to every child control (a TWinControl's); nothing here.
     virtual void NotifyControls(UINT msg) { (void)msg; }
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     friend class TWinControl;
@@ -157,6 +163,7 @@ private:
     TBiDiMode m_biDiMode = bdLeftToRight;
     TControlState m_controlState;
     int m_wheelAccumulator = 0;
+    TPopupMenu* m_popupMenu = nullptr;
 };
 
 // Window styles a control may ask for in CreateParams.

@@ -3,9 +3,12 @@
 
 #include "platform/EnumSet.h"
 #include "platform/TControl.h"
+#include "platform/TShortCut.h"
 
 #include <functional>
 #include <string>
+
+class TMainMenu;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
@@ -24,6 +27,10 @@ using TBorderIcons = EnumSet<TBorderIcon>;
 // modal form ends ShowModal with mrCancel unless ModalResult was set. Return and Escape that the
 // focused control does not ask for (WM_GETDLGCODE) come to the form as CM_DIALOGKEY, which it
 // offers to its controls until one takes it: that is how default and cancel buttons work.
+//
+// A form may carry a menu bar (Menu), which takes the top of the window above the client area.
+// Keys pressed anywhere in the form's window go to IsShortCut before the focused control sees
+// them.
 class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* owner);
@@ -58,6 +65,14 @@ public:
     // Frees the form once the handler running now has returned.
     void Release();
 
+    TMainMenu* Menu() const noexcept { return m_menu; }
+    // Shows menu as the form's bar (taking it from another form that shows it); nullptr
+    // removes the bar.
+    void SetMenu(TMainMenu* menu);
+    // The shortcut of the key, offered to the menu and then to the action lists the form owns;
+    // true when one of them has it (and has run it, when enabled).
+    virtual bool IsShortCut(WORD key, TShiftState shift);
+
     std::function<void(TObject& sender, bool& canClose)> OnCloseQuery;
     std::function<void(TObject& sender, TCloseAction& action)> OnClose;
     TNotifyEvent OnShow;
@@ -70,6 +85,7 @@ protected:
     virtual bool CloseQuery();
     virtual void DoClose(TCloseAction& action);
     virtual void DoShow();
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     void applyFrame();
@@ -81,6 +97,7 @@ private:
     TBorderIcons m_borderIcons { biSystemMenu, biMinimize, biMaximize };
     TModalResult m_modalResult = mrNone;
     bool m_modal = false;
+    TMainMenu* m_menu = nullptr;
 };
 
 // The form the control sits on (the outermost form among its parents, or the control itself

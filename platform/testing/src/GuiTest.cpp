@@ -22,6 +22,18 @@ struct ApplicationAccess {
         app.ProcessMessages();
         app.m_terminated = false;
     }
+    static void Idle(TApplication& app)
+    {
+        app.ProcessMessages();
+        const auto handler = app.OnIdle;
+        app.OnIdle = [handler](TObject& sender, bool& done) {
+            if (handler)
+                handler(sender, done);
+            done = false;
+        };
+        app.idle();
+        app.OnIdle = handler;
+    }
 };
 
 namespace {
@@ -70,6 +82,11 @@ void StopGuiForTests()
 }
 
 void ResetApplicationForTests() { ApplicationAccess::Reset(*Application); }
+
+void RunIdle()
+{
+    ApplicationAccess::Idle(*Application);
+}
 
 bool WaitWhilePumping(const std::function<bool()>& condition, int timeoutMs)
 {

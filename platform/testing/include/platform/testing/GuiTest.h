@@ -19,6 +19,10 @@ void StopGuiForTests();
 // real time (a bound for a broken test, not a delay: nothing waits once the condition holds).
 bool WaitWhilePumping(const std::function<bool()>& condition, int timeoutMs = 5000);
 
+// Handles every message waiting, then runs the idle handling once as the loop does when nothing
+// is left (action updates, then OnIdle), without waiting for input afterwards.
+void RunIdle();
+
 // Paints the control as it shows (frame, scroll bars and children) into a bitmap of its size.
 TBitmap RenderControl(TWinControl& control);
 
