@@ -45,6 +45,8 @@ public:
             std::string op = Step();
             numberNewNodes();
             std::string fault = CheckTreeInvariants(m_tree);
+            if (fault.empty())
+                fault = CheckNavigation(m_tree);
             if (fault.empty() && !m_faults.empty())
                 fault = m_faults.front();
             if (!fault.empty())

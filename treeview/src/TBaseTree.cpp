@@ -206,7 +206,8 @@ void TBaseTree::SetDefaultNodeHeight(std::uint32_t value)
     if (m_host->HandleAllocated() && !Updating()) {
         ValidateCache();
         UpdateScrollBars(true);
-        // FIXME: scroll the focused node into view once display rectangles exist.
+        ScrollIntoView(m_focusedNode, m_options->SelectionOptions().Contains(toCenterScrollIntoView),
+            !m_options->AutoOptions().Contains(toDisableAutoscrollOnFocus));
         repaint();
     }
 }
@@ -427,28 +428,6 @@ void TBaseTree::repaint()
 {
     if (m_host->HandleAllocated())
         m_host->Invalidate(nullptr);
-}
-
-TRect TBaseTree::InvalidateNode(PTreeNode node)
-{
-    // FIXME: invalidate only the node's rectangle once display rectangles exist.
-    if (node && !Updating() && m_host->HandleAllocated())
-        m_host->Invalidate(nullptr);
-    return {};
-}
-
-void TBaseTree::InvalidateToBottom(PTreeNode node)
-{
-    // FIXME: start at the node's top once display rectangles exist.
-    (void)node;
-    if (!Updating() && m_host->HandleAllocated())
-        m_host->Invalidate(nullptr);
-}
-
-void TBaseTree::UpdateScrollBars(bool doRepaint)
-{
-    // FIXME: scroll ranges and bars come with the window's scrolling.
-    (void)doRepaint;
 }
 
 void TBaseTree::InvalidateCache()

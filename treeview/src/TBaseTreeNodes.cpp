@@ -425,6 +425,8 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
         m_lastStructureChangeNode = node->Parent;
     if (m_lastChangedNode == node)
         m_lastChangedNode = nullptr;
+    if (m_widestNode == node)
+        forgetWidestNode();
 }
 
 void TBaseTree::DeleteChildren(PTreeNode node, bool resetHasChildren)
@@ -513,6 +515,8 @@ void TBaseTree::Clear()
         m_visibleCount = 0;
         m_offsetX = 0;
         m_offsetY = 0;
+        forgetWidestNode();
+        m_rangeX = 0;
     } catch (...) {
         EndUpdate();
         throw;
@@ -696,6 +700,9 @@ void TBaseTree::MoveTo(
     if (HasAsParent(target, source))
         ShowError(hcWrongMoveError);
 
+    // A moved branch changes level, and with it its nodes' widths.
+    if (m_widestNode && (m_widestNode == source || HasAsParent(m_widestNode, source)))
+        forgetWidestNode();
     bool moved = false;
     if (!childrenOnly) {
         InternalDisconnectNode(source, true, true);

@@ -95,11 +95,26 @@ void TBaseTree::ClearSelection()
 {
     if (SelectedCount() == 0 || m_destroying)
         return;
-    // FIXME: repaint only the selected nodes on screen once display rectangles exist.
-    if (!Updating())
-        repaint();
+    if (!Updating() && m_host->HandleAllocated() && m_visibleCount > 0)
+        invalidateSelectedOnScreen();
     InternalClearSelection();
     Change(nullptr);
+}
+
+void TBaseTree::invalidateSelectedOnScreen()
+{
+    std::size_t left = SelectedCount();
+    int height = clientHeight();
+    int top;
+    for (PTreeNode node = GetNodeAt(0, 0, true, top); node && left > 0 && top < height;
+         node = GetNextVisibleNoInit(node)) {
+        if (node->States & vsSelected) {
+            TRect r { 0, top, std::max(clientWidth(), m_rangeX), top + node->NodeHeight };
+            m_host->Invalidate(&r);
+            --left;
+        }
+        top += node->NodeHeight;
+    }
 }
 
 void TBaseTree::packSelection()
@@ -136,7 +151,13 @@ void TBaseTree::DoFocusNode(PTreeNode node, bool ask)
             && !(m_focusedNode->States & vsExpanded))
             ToggleNode(m_focusedNode);
         InvalidateNode(m_focusedNode);
-        // FIXME: scroll the focused node into view once display rectangles exist.
+        if (!Updating()) {
+            bool buttonDown = m_states.ContainsAny(
+                { tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown });
+            ScrollIntoView(m_focusedNode,
+                m_options->SelectionOptions().Contains(toCenterScrollIntoView) && !buttonDown,
+                !m_options->AutoOptions().Contains(toDisableAutoscrollOnFocus));
+        }
     }
     if (SelectedCount() == 0)
         ResetRangeAnchor();

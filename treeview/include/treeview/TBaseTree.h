@@ -138,10 +138,96 @@ public:
     void EndUpdate();
     std::uint32_t UpdateCount() const noexcept { return m_updateCount; }
 
-    // Repaints the node (returns its rectangle once display rectangles exist), or everything from
-    // the node down to the bottom of the client area.
+    // -- Navigation -------------------------------------------------------------------------
+    // Walks in tree order (a node, its subtree, then its next sibling). The root is never
+    // returned. Walks without "NoInit" initialise the node they return and create children on
+    // demand, so the owner sees nodes appear as they are visited; the NoInit walks only follow
+    // existing links and never ask the owner anything. Next and previous walks assert when given
+    // the root.
+
+    PTreeNode GetFirst();
+    // nullptr and the root give the first top-level node.
+    PTreeNode GetFirstChild(PTreeNode node);
+    PTreeNode GetFirstVisible();
+    // The first visible child (nullptr: of the root), whether or not the node is expanded.
+    PTreeNode GetFirstVisibleChild(PTreeNode node);
+    PTreeNode GetFirstSelected();
+    PTreeNode GetFirstCutCopy();
+    PTreeNode GetFirstNoInit() const noexcept;
+    PTreeNode GetFirstVisibleNoInit() const noexcept;
+
+    // Descends into children whether or not the node is expanded.
+    PTreeNode GetNext(PTreeNode node);
+    PTreeNode GetNextSibling(PTreeNode node);
+    // The next node on display; from a node that is not on display, the first one after it.
+    PTreeNode GetNextVisible(PTreeNode node);
+    PTreeNode GetNextVisibleSibling(PTreeNode node);
+    PTreeNode GetNextSelected(PTreeNode node);
+    PTreeNode GetNextCutCopy(PTreeNode node);
+    PTreeNode GetNextInitialized(PTreeNode node);
+    PTreeNode GetNextNoInit(PTreeNode node) const;
+    PTreeNode GetNextVisibleNoInit(PTreeNode node) const;
+
+    // The node must be initialised.
+    PTreeNode GetPrevious(PTreeNode node);
+    PTreeNode GetPreviousSibling(PTreeNode node);
+    // The previous node on display; from a node that is not on display, the last one before it.
+    // The node must be initialised.
+    PTreeNode GetPreviousVisible(PTreeNode node);
+    PTreeNode GetPreviousVisibleSibling(PTreeNode node);
+    PTreeNode GetPreviousNoInit(PTreeNode node) const;
+    PTreeNode GetPreviousVisibleNoInit(PTreeNode node) const;
+    PTreeNode GetPreviousVisibleSiblingNoInit(PTreeNode node) const;
+
+    // The deepest last descendant of node (nullptr: of the root); nullptr when it has none.
+    PTreeNode GetLast(PTreeNode node = nullptr);
+    PTreeNode GetLastChild(PTreeNode node);
+    // The deepest last descendant on display of node (nullptr: the root), nullptr when it has
+    // none; the last visible child of a node that is on display and expanded.
+    PTreeNode GetLastVisible(PTreeNode node = nullptr);
+    PTreeNode GetLastVisibleChild(PTreeNode node);
+    PTreeNode GetLastNoInit(PTreeNode node = nullptr) const noexcept;
+    // nullptr for a node without vsHasChildren.
+    PTreeNode GetLastChildNoInit(PTreeNode node) const noexcept;
+    PTreeNode GetLastVisibleNoInit(PTreeNode node = nullptr) const;
+    PTreeNode GetLastVisibleChildNoInit(PTreeNode node) const;
+
+    // Ancestors between the node and the root: 0 for top-level nodes, nullptr and the root.
+    std::uint32_t GetNodeLevel(PTreeNode node) const noexcept;
+    // The nearest ancestor on display, nullptr when that is the root.
+    PTreeNode GetVisibleParent(PTreeNode node) const;
+    // The selected nodes in tree order; with resolve, none together with one of its ancestors.
+    TNodeArray GetSortedSelection(bool resolve) const;
+
+    // -- Geometry ---------------------------------------------------------------------------
+    // Tree coordinates start at the top of the first node; client coordinates add the scroll
+    // offsets. There are no header columns yet: every column is the whole width.
+
+    // Where the node is drawn, in client coordinates; empty when it is not on display. textOnly
+    // narrows it to the text (to the text area when unclipped).
+    TRect GetDisplayRect(PTreeNode node, TColumnIndex column, bool textOnly, bool unclipped = false);
+    // The node on display at y (client coordinates when relative, else tree coordinates), with
+    // its top in nodeTop (in the same coordinates); nullptr below the last node.
+    PTreeNode GetNodeAt(int x, int y, bool relative, int& nodeTop);
+    PTreeNode GetNodeAt(int x, int y);
+    THitInfo GetHitTestInfoAt(int x, int y, bool relative);
+    // The node on display at the top of the client area.
+    PTreeNode TopNode();
+    // Expands the node's ancestors and scrolls the node to the top of the client area.
+    void SetTopNode(PTreeNode node);
+    // Expands the node's ancestors and scrolls it into the client area (centred on request).
+    // True when it scrolled.
+    bool ScrollIntoView(PTreeNode node, bool center, bool horizontally = false);
+
+    // Repaints the node and returns its rectangle, or everything from the node down to the
+    // bottom of the client area. Nothing while updating or without a window.
     virtual TRect InvalidateNode(PTreeNode node);
     void InvalidateToBottom(PTreeNode node);
+    void RepaintNode(PTreeNode node);
+
+    // The scrollable extent: all nodes on display (RangeY) and the widest of them (RangeX).
+    int RangeX() const noexcept { return m_rangeX; }
+    int RangeY() const noexcept;
 
     // -- Selection and focus ----------------------------------------------------------------
 
@@ -258,9 +344,12 @@ public:
     void SetTextMargin(int value);
     bool WantTabs() const noexcept { return m_wantTabs; }
     void SetWantTabs(bool value) noexcept { m_wantTabs = value; }
-    // Scroll offsets, 0 or negative.
+    // Scroll offsets, 0 or negative; setting one scrolls, within the scrollable range.
     int OffsetX() const noexcept { return m_offsetX; }
     int OffsetY() const noexcept { return m_offsetY; }
+    void SetOffsetX(int value) { DoSetOffsetXY({ value, m_offsetY }); }
+    void SetOffsetY(int value) { DoSetOffsetXY({ m_offsetX, value }); }
+    void SetOffsetXY(TPoint value) { DoSetOffsetXY(value); }
 
     // -- Events -----------------------------------------------------------------------------
 
@@ -290,6 +379,7 @@ public:
     TTreeNodeCopyingEvent OnNodeCopying;
     TTreeNodeCopiedEvent OnNodeCopied;
     TTreeMeasureItemEvent OnMeasureItem;
+    TTreeScrollEvent OnScroll;
 
 protected:
     // -- Event dispatchers: each presets its result, fires the event when assigned, and passes
@@ -322,6 +412,7 @@ protected:
     virtual bool DoNodeCopying(PTreeNode node, PTreeNode target);
     virtual void DoNodeCopied(PTreeNode node);
     virtual void DoMeasureItem(TCanvas* targetCanvas, PTreeNode node, int& nodeHeight);
+    virtual void DoScroll(int deltaX, int deltaY);
     // Asks OnGetNodeDataSize (preset 0) and stores the answer; a negative one is a range error.
     virtual void ValidateNodeDataSize();
 
@@ -354,8 +445,23 @@ protected:
     virtual void DoFocusNode(PTreeNode node, bool ask);
     virtual void ResetRangeAnchor();
 
-    // -- Hooks for the later layers: the window's scroll bars, the position cache and sorting.
+    // -- Geometry
+    // The width of the node's text; the base tree has none (the string tree measures it).
+    virtual int DoGetNodeWidth(PTreeNode node, TColumnIndex column, TCanvas* canvas = nullptr);
+    // The size of the check images, 0 x 0 when there are none. The built-in kinds are 16 x 16;
+    // custom check images come with the image lists.
+    virtual TSize CheckImageSize() const;
+    // The size of the state images (ikState) or the normal images (any other kind); 0 x 0 while
+    // the tree has no such image list.
+    virtual TSize ImageListSize(TTreeImageKind kind) const;
+    // The largest right end of the nodes on screen, Margin included.
+    virtual int GetMaxRightExtend();
+    // Clamps the offsets to the scrollable range and scrolls there. True when they changed.
+    virtual bool DoSetOffsetXY(TPoint value);
+    // Sets RangeX and RangeY and, with a window, the scroll bars; the offsets follow.
     virtual void UpdateScrollBars(bool doRepaint);
+
+    // -- Hooks for the later layers: the position cache and sorting.
     virtual void ValidateCache();
     void InvalidateCache();
     void InterruptValidation();
@@ -391,10 +497,51 @@ private:
     void recomputeAllChildrenHidden(PTreeNode node) noexcept;
     void recomputeAllChildrenHiddenEverywhere() noexcept;
     void packSelection();
+    void invalidateSelectedOnScreen();
     void forgetNode(PTreeNode node) noexcept;
     void releaseNode(PTreeNode node) noexcept;
     void freeNode(PTreeNode node);
     bool nodeLevelOf(PTreeNode node, std::uint32_t& level) const noexcept;
+
+    // Navigation helpers; init says whether nodes are initialised and children created.
+    void initialize(PTreeNode node)
+    {
+        if (!(node->States & vsInitialized))
+            InitNode(node);
+    }
+    void createChildren(PTreeNode node)
+    {
+        if ((node->States & vsHasChildren) && node->ChildCount == 0)
+            InitChildren(node);
+    }
+    PTreeNode walkNext(PTreeNode node, bool init);
+    PTreeNode walkPrevious(PTreeNode node, bool init);
+    PTreeNode lastDescendant(PTreeNode node, bool init);
+    PTreeNode lastVisibleChild(PTreeNode node, bool init);
+    PTreeNode lastVisibleDescendant(PTreeNode node, bool init);
+    PTreeNode visibleSibling(PTreeNode node, bool forward, bool init);
+    PTreeNode nextVisibleAfterBranch(PTreeNode node, bool init);
+    PTreeNode nextVisible(PTreeNode node, bool init);
+    PTreeNode previousVisible(PTreeNode node, bool init);
+    // The highest node on the path from the top level down to node that is hidden or below a
+    // collapsed parent: everything under it is off display. nullptr when node is on display.
+    PTreeNode firstHiddenOnPath(PTreeNode node) const;
+    void assertNotRoot(PTreeNode node) const;
+
+    // Geometry helpers.
+    int clientWidth() const;
+    int clientHeight() const;
+    bool isMainColumn(TColumnIndex column) const noexcept;
+    // Pixels from the row's left edge to the node's text: margin, indentation, images.
+    int textLead(PTreeNode node, TColumnIndex column);
+    // Tree coordinate of the top of a node that is on display.
+    int nodeTop(PTreeNode node) const;
+    // The right end of the node's content, in tree coordinates (Margin included).
+    int nodeExtent(PTreeNode node);
+    // Raises the widest known extent; the widest node is remembered so that the extent can be
+    // dropped when that node leaves the display.
+    void noteExtent(PTreeNode node, int extent) noexcept;
+    void forgetWidestNode() noexcept;
     // FIXME: ask the header once it exists; these are its defaults for a header without columns.
     TColumnIndex headerSortColumn() const noexcept { return NoColumn; }
     TSortDirection headerSortDirection() const noexcept { return sdAscending; }
@@ -433,6 +580,11 @@ private:
     PTreeNode m_dropTargetNode = nullptr;
     int m_offsetX = 0;
     int m_offsetY = 0;
+    int m_rangeX = 0;
+    // The widest extent of a node on display that the tree has laid out, and that node. Adding
+    // nodes never measures them; rows are measured when they are laid out or come on screen.
+    int m_widestExtent = 0;
+    PTreeNode m_widestNode = nullptr;
 
     // Owner exceptions raised while nodes are being deleted wait until the tree is consistent.
     std::uint32_t m_deletionDepth = 0;
