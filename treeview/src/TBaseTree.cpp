@@ -449,16 +449,4 @@ void TBaseTree::ValidateCache()
     InterruptValidation();
 }
 
-void TBaseTree::Sort(PTreeNode node, TColumnIndex column, TSortDirection direction, bool doInit)
-{
-    // FIXME: sorting is not done yet.
-    (void)node, (void)column, (void)direction, (void)doInit;
-}
-
-void TBaseTree::SortTree(TColumnIndex column, TSortDirection direction, bool doInit)
-{
-    // FIXME: sorting is not done yet.
-    (void)column, (void)direction, (void)doInit;
-}
-
 } // namespace treeview

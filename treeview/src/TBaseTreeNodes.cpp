@@ -48,28 +48,6 @@ private:
     int m_uncaught;
 };
 
-// Raises the update count for the span of an operation without the events of BeginUpdate.
-class TBaseTree::InternalUpdate {
-public:
-    explicit InternalUpdate(TBaseTree& tree)
-        : m_tree(tree)
-    {
-        ++m_tree.m_updateCount;
-    }
-    InternalUpdate(const InternalUpdate&) = delete;
-    InternalUpdate& operator=(const InternalUpdate&) = delete;
-    ~InternalUpdate() { Finish(); }
-    void Finish() noexcept
-    {
-        if (std::exchange(m_raised, false))
-            --m_tree.m_updateCount;
-    }
-
-private:
-    TBaseTree& m_tree;
-    bool m_raised = true;
-};
-
 template <class F> void TBaseTree::callOwner(F&& f)
 {
     if (m_deletionDepth == 0) {

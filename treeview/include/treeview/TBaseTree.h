@@ -133,6 +133,18 @@ public:
     // Expands a collapsed node or collapses an expanded one.
     void ToggleNode(PTreeNode node);
 
+    // -- Sorting ----------------------------------------------------------------------------
+    // Order comes from OnCompareNodes only; sorting is stable and relinks the existing nodes.
+    // A column below -1 means no sorting (SortTree does nothing); -1 sorts without a column.
+
+    // Sorts the children of node (nullptr: the root); with doInit, creates and initialises
+    // them first. If the compare handler raises, the children stay in their previous order.
+    virtual void Sort(
+        PTreeNode node, TColumnIndex column, TSortDirection direction, bool doInit = true);
+    // Sorts every child list of the tree; with doInit the whole tree is created first, without
+    // it uninitialised nodes keep their subtrees as they are.
+    void SortTree(TColumnIndex column, TSortDirection direction, bool doInit = true);
+
     // A counted bracket: repainting, change reports and sorting wait for the outermost EndUpdate.
     void BeginUpdate();
     void EndUpdate();
@@ -461,13 +473,10 @@ protected:
     // Sets RangeX and RangeY and, with a window, the scroll bars; the offsets follow.
     virtual void UpdateScrollBars(bool doRepaint);
 
-    // -- Hooks for the later layers: the position cache and sorting.
+    // -- Hooks for the position cache.
     virtual void ValidateCache();
     void InvalidateCache();
     void InterruptValidation();
-    virtual void Sort(
-        PTreeNode node, TColumnIndex column, TSortDirection direction, bool doInit = true);
-    virtual void SortTree(TColumnIndex column, TSortDirection direction, bool doInit = true);
 
     bool Destroying() const noexcept { return m_destroying; }
     bool Updating() const noexcept { return m_updateCount > 0; }
@@ -479,7 +488,29 @@ protected:
 
 private:
     class DeletionScope;
-    class InternalUpdate;
+    // Raises the update count for the span of an operation without the events of BeginUpdate.
+    class InternalUpdate {
+    public:
+        explicit InternalUpdate(TBaseTree& tree)
+            : m_tree(tree)
+        {
+            ++m_tree.m_updateCount;
+        }
+        InternalUpdate(const InternalUpdate&) = delete;
+        InternalUpdate& operator=(const InternalUpdate&) = delete;
+        ~InternalUpdate() { Finish(); }
+        void Finish() noexcept
+        {
+            if (m_raised) {
+                m_raised = false;
+                --m_tree.m_updateCount;
+            }
+        }
+
+    private:
+        TBaseTree& m_tree;
+        bool m_raised = true;
+    };
     template <class F> void callOwner(F&& f);
     // Checks, then applies without checking, a change of a subtree's totals below parent.
     void checkTotals(
