@@ -1,10 +1,16 @@
 // Building and clearing a tree of 1,000 parents with 1,000 children each (1,001,000 nodes, 16
-// bytes of user data), and the memory the nodes take.
+// bytes of user data), and the memory the nodes take; sorting, walking, expanding and
+// collapsing that tree, and finding nodes by position in it, with captions as user data.
 #include "treeview/TBaseTree.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -130,8 +136,88 @@ void BM_ClearWithOnFreeNode(benchmark::State& state)
     clearTree(state, true);
 }
 
+// -- The tree with captions ---------------------------------------------------------------------
+
+// The owner's node record: the caption itself, in the 16 bytes of user data.
+struct CaptionRecord {
+    char Caption[UserDataSize];
+};
+
+// Captions are zero-padded, so comparing the whole field orders them as texts.
+int compareCaptions(TBaseTree& sender, PTreeNode a, PTreeNode b)
+{
+    return std::memcmp(sender.GetNodeData<CaptionRecord>(a)->Caption,
+        sender.GetNodeData<CaptionRecord>(b)->Caption, UserDataSize);
+}
+
+int compareCaptionTexts(TBaseTree& sender, PTreeNode a, PTreeNode b)
+{
+    return std::strncmp(sender.GetNodeData<CaptionRecord>(a)->Caption,
+        sender.GetNodeData<CaptionRecord>(b)->Caption, UserDataSize);
+}
+
+// The 1,001,000-node tree with a caption per node ("IMG_" and six digits), compared through
+// OnCompareNodes.
+struct CaptionTree {
+    std::unique_ptr<TBaseTree> tree = newTree();
+    std::vector<std::string> captions;
+    std::vector<PTreeNode> nodes;
+    std::mt19937 rng { 42 };
+
+    CaptionTree()
+    {
+        tree->OnCompareNodes = [](TBaseTree& sender, PTreeNode a, PTreeNode b, TColumnIndex,
+                                   int& result) { result = compareCaptions(sender, a, b); };
+        captions.reserve(std::size_t(NodeCount));
+        std::uniform_int_distribution<int> number(0, 999999);
+        for (int i = 0; i < int(NodeCount); ++i)
+            captions.push_back("IMG_" + std::to_string(number(rng)) + ".jpg");
+        tree->BeginUpdate();
+        build(*tree);
+        tree->EndUpdate();
+        nodes.reserve(std::size_t(NodeCount));
+        for (PTreeNode n = tree->GetFirstNoInit(); n; n = tree->GetNextNoInit(n))
+            nodes.push_back(n);
+        shuffleCaptions();
+    }
+
+    // Gives the nodes their captions in a new random order.
+    void shuffleCaptions()
+    {
+        std::shuffle(captions.begin(), captions.end(), rng);
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            CaptionRecord* record = tree->GetNodeData<CaptionRecord>(nodes[i]);
+            std::memset(record->Caption, 0, UserDataSize);
+            captions[i].copy(record->Caption, UserDataSize - 1);
+        }
+    }
+};
+
+// Each run sorts captions given out in a new random order; the previous sort has left the
+// sibling lists in an order unrelated to where the nodes lie in memory.
+void BM_SortTreeByCaption(benchmark::State& state, int (*compare)(TBaseTree&, PTreeNode, PTreeNode))
+{
+    CaptionTree t;
+    t.tree->OnCompareNodes = [compare](TBaseTree& sender, PTreeNode a, PTreeNode b, TColumnIndex,
+                                 int& result) { result = compare(sender, a, b); };
+    t.tree->SortTree(NoColumn, sdAscending, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.shuffleCaptions();
+        state.ResumeTiming();
+        t.tree->SortTree(NoColumn, sdAscending, true);
+    }
+    state.counters["nodes"] = NodeCount;
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(BM_SortTreeByCaption, memcmp, compareCaptions)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_SortTreeByCaption, strncmp, compareCaptionTexts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_BuildWithAddChild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BuildInsideUpdateBracket)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -559,6 +559,12 @@ private:
     PTreeNode firstHiddenOnPath(PTreeNode node) const;
     void assertNotRoot(PTreeNode node) const;
 
+    // The children of node in list order, for sorting.
+    std::vector<PTreeNode> collectChildren(PTreeNode node) const;
+    // Brings the child lists of first and of the next siblings with children into the cache;
+    // returns the last sibling whose list it walked.
+    PTreeNode warmChildLists(PTreeNode first) const;
+
     // Geometry helpers.
     int clientWidth() const;
     int clientHeight() const;
