@@ -38,6 +38,25 @@ inline std::string NodePath(const TBaseTree& tree, PTreeNode node)
     return path;
 }
 
+// The node at a path like "/2/0" (existing nodes only), nullptr when there is none.
+inline PTreeNode NodeByPath(const TBaseTree& tree, const std::string& path)
+{
+    for (PTreeNode n = tree.GetFirstNoInit(); n; n = tree.GetNextNoInit(n)) {
+        if (NodePath(tree, n) == path)
+            return n;
+    }
+    return nullptr;
+}
+
+// The paths of nodes, separated by blanks.
+inline std::string NodePaths(const TBaseTree& tree, const TNodeArray& nodes)
+{
+    std::string result;
+    for (PTreeNode n : nodes)
+        result += (result.empty() ? "" : " ") + NodePath(tree, n);
+    return result;
+}
+
 // "" when every invariant holds, otherwise a description of the first one broken.
 inline std::string CheckTreeInvariants(const TBaseTree& tree, InvariantOptions options = {})
 {

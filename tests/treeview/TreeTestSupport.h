@@ -32,8 +32,10 @@ public:
     using TBaseTree::DoNodeCopying;
     using TBaseTree::DoNodeMoving;
     using TBaseTree::DoStateChange;
+    using TBaseTree::HandleClickSelection;
     using TBaseTree::InitNode;
     using TBaseTree::InternalConnectNode;
+    using TBaseTree::InternalAddToSelection;
     using TBaseTree::InternalDisconnectNode;
     using TBaseTree::MakeNewNode;
     using TBaseTree::StructureChange;
@@ -106,7 +108,7 @@ public:
     TRect Client {};
     // Whether SetClipboard succeeds; what it was given.
     bool ClipboardWorks = true;
-    std::shared_ptr<TreeDataObject> Clipboard;
+    std::shared_ptr<TTreeDataObject> Clipboard;
 
     int Invalidations = 0;
     // Rectangles marked for repainting; the whole client area is recorded as Client.
@@ -146,7 +148,7 @@ public:
     {
         ScrollBars[kind] = state;
     }
-    bool SetClipboard(std::shared_ptr<TreeDataObject> data) override
+    bool SetClipboard(std::shared_ptr<TTreeDataObject> data) override
     {
         if (!ClipboardWorks)
             return false;

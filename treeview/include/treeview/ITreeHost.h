@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/Types.h"
-#include "treeview/TreeDataObject.h"
+#include "treeview/TTreeDataObject.h"
 
 #include <cstdint>
 #include <memory>
@@ -71,7 +71,7 @@ public:
 
     // Puts the data of a cut or copy on the clipboard; false when that failed. Headless there is
     // no clipboard.
-    virtual bool SetClipboard(std::shared_ptr<TreeDataObject> data)
+    virtual bool SetClipboard(std::shared_ptr<TTreeDataObject> data)
     {
         (void)data;
         return false;

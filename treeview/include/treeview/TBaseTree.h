@@ -244,20 +244,47 @@ public:
     // -- Selection and focus ----------------------------------------------------------------
 
     bool Selected(PTreeNode node) const noexcept { return node && (node->States & vsSelected); }
+    // Selects or unselects one node; without toMultiSelect a selected node is the only one.
+    void SetSelected(PTreeNode node, bool value);
     // Selected nodes (entries waiting for compaction not counted).
     std::size_t SelectedCount() const noexcept
     {
         return m_selection.Count() - m_selection.MarkedCount();
     }
     const NodeSelection& Selection() const noexcept { return m_selection; }
+    // Adds nodes that are neither selected nor disabled and pass the level and sibling
+    // constraints (all of them when forced), repaints them and reports the change.
     virtual void AddToSelection(PTreeNode node);
+    virtual void AddToSelection(TNodeArray newItems, bool forceInsert);
     virtual void RemoveFromSelection(PTreeNode node);
     void ClearSelection();
+    // Selects every node (every node on display with visibleOnly), creating the tree on the
+    // way. Only under toMultiSelect.
+    void SelectAll(bool visibleOnly);
+    // Range operations over the nodes on display from startNode to endNode, in either order; a
+    // missing or hidden start is the node on display before it, or the first one. Without
+    // addOnly, SelectNodes also unselects everything outside the range.
+    virtual void SelectNodes(PTreeNode startNode, PTreeNode endNode, bool addOnly);
+    virtual void UnselectNodes(PTreeNode startNode, PTreeNode endNode);
+    virtual void ToggleSelection(PTreeNode startNode, PTreeNode endNode);
+    // Binary search of the selection array between the entries low and high (-1, -1: all).
+    virtual bool FindNodeInSelection(
+        PTreeNode node, std::size_t& index, std::ptrdiff_t low = -1, std::ptrdiff_t high = -1) const;
+    // Negative when node1 comes before node2 in tree order, 0 for the same node, positive after.
+    int CompareNodePositions(PTreeNode node1, PTreeNode node2) const;
+    // Deletes the selected branches, each once.
+    virtual void DeleteSelectedNodes();
+    // Puts the selection on the clipboard and marks its nodes (vsCutOrCopy) for a paste; a cut
+    // deletes them when they are pasted.
+    virtual void CopyToClipBoard();
+    virtual void CutToClipBoard();
 
     PTreeNode FocusedNode() const noexcept { return m_focusedNode; }
     // Focuses the node, asking OnFocusChanging, and reports OnFocusChanged.
     void SetFocusedNode(PTreeNode node);
     TColumnIndex FocusedColumn() const noexcept { return m_focusedColumn; }
+    void SetFocusedColumn(TColumnIndex column);
+    virtual void SetFocusedNodeAndColumn(PTreeNode node, TColumnIndex column);
     PTreeNode RangeAnchor() const noexcept { return m_rangeAnchor; }
     PTreeNode HotNode() const noexcept { return m_hotNode; }
     PTreeNode DropTargetNode() const noexcept { return m_dropTargetNode; }
@@ -456,6 +483,14 @@ protected:
     virtual void InternalClearSelection();
     virtual void DoFocusNode(PTreeNode node, bool ask);
     virtual void ResetRangeAnchor();
+    // Selection by a mouse click on newNode with the modifiers held: Ctrl toggles, Shift
+    // extends from the range anchor, both add the range.
+    virtual void HandleClickSelection(
+        PTreeNode lastFocused, PTreeNode newNode, TShiftState shift, bool dragPending);
+    // Marks every selected, enabled node as cut or copied.
+    void MarkCutCopyNodes();
+    // The data object of a cut or copy.
+    virtual std::shared_ptr<TTreeDataObject> CreateClipboardDataObject();
 
     // -- Geometry
     // The width of the node's text; the base tree has none (the string tree measures it).
@@ -529,6 +564,12 @@ private:
     void recomputeAllChildrenHiddenEverywhere() noexcept;
     void packSelection();
     void invalidateSelectedOnScreen();
+    // The nodes on display from start to end for the range operations.
+    TNodeArray selectionRange(PTreeNode startNode, PTreeNode endNode);
+    // Unselects the given selected nodes in one pass over the selection array.
+    void unselectAll(const TNodeArray& nodes);
+    // Drops the marks of a pending cut or copy.
+    void cancelCutOrCopy();
     void forgetNode(PTreeNode node) noexcept;
     void releaseNode(PTreeNode node) noexcept;
     void freeNode(PTreeNode node);

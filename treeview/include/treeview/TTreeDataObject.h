@@ -8,16 +8,16 @@ class TBaseTree;
 
 // Made by a tree for one cut or copy and given to the window's clipboard, which may keep it after
 // the tree is gone: it only identifies its tree and never dereferences it.
-class TreeDataObject {
+class TTreeDataObject {
 public:
-    TreeDataObject(const TBaseTree& source, bool forClipboard)
+    TTreeDataObject(const TBaseTree& source, bool forClipboard)
         : m_source(&source)
         , m_forClipboard(forClipboard)
     {
     }
-    virtual ~TreeDataObject() = default;
-    TreeDataObject(const TreeDataObject&) = delete;
-    TreeDataObject& operator=(const TreeDataObject&) = delete;
+    virtual ~TTreeDataObject() = default;
+    TTreeDataObject(const TTreeDataObject&) = delete;
+    TTreeDataObject& operator=(const TTreeDataObject&) = delete;
 
     bool CameFrom(const TBaseTree& tree) const noexcept { return m_source == &tree; }
     bool ForClipboard() const noexcept { return m_forClipboard; }
