@@ -133,6 +133,25 @@ public:
     // Expands a collapsed node or collapses an expanded one.
     void ToggleNode(PTreeNode node);
 
+    // -- Check states -----------------------------------------------------------------------
+    // Shown with toCheckSupport. Under toAutoTristateTracking a tri-state node passes checking
+    // and unchecking on to its children, and parents of tri-state type take their state from
+    // their check box and tri-state children: checked when all are checked, unchecked when all
+    // are unchecked, mixed otherwise.
+
+    TCheckState CheckState(PTreeNode node) const noexcept
+    {
+        return node ? node->CheckState : csUncheckedNormal;
+    }
+    // Changes the state when it differs, the node is enabled and OnChecking allows it; fires
+    // OnChecked for every node whose state was stored, once per node.
+    void SetCheckState(PTreeNode node, TCheckState value);
+    TCheckType CheckType(PTreeNode node) const noexcept
+    {
+        return node ? node->CheckType : ctNoCheck;
+    }
+    void SetCheckType(PTreeNode node, TCheckType value);
+
     // -- Sorting ----------------------------------------------------------------------------
     // Order comes from OnCompareNodes only; sorting is stable and relinks the existing nodes.
     // A column below -1 means no sorting (SortTree does nothing); -1 sorts without a column.
@@ -452,6 +471,8 @@ protected:
     virtual void DoNodeCopied(PTreeNode node);
     virtual void DoMeasureItem(TCanvas* targetCanvas, PTreeNode node, int& nodeHeight);
     virtual void DoScroll(int deltaX, int deltaY);
+    // Applies a check state and, when it was stored, fires OnChecked.
+    virtual void DoCheckClick(PTreeNode node, TCheckState newCheckState);
     // Asks OnGetNodeDataSize (preset 0) and stores the answer; a negative one is a range error.
     virtual void ValidateNodeDataSize();
 
@@ -469,6 +490,14 @@ protected:
     // up the ancestors. Raise ERangeError, changing nothing, when a total would leave 0..2^32-1.
     void AdjustTotalCount(PTreeNode node, std::int64_t value, bool relative = false);
     void AdjustTotalHeight(PTreeNode node, std::int64_t value, bool relative = false);
+
+    // -- Check states
+    // Stores the state, passing it down to the children of a tri-state node and up to the
+    // tri-state ancestors (each once). False when the node is being changed already.
+    bool ChangeCheckState(PTreeNode node, TCheckState value);
+    // Derives the state of node's parent with node counted as newCheckState, and applies it
+    // when it differs and OnChecking allows it. True when the parent's state was stored.
+    virtual bool CheckParentCheckState(PTreeNode node, TCheckState newCheckState);
 
     // -- Change reporting
     virtual void StructureChange(PTreeNode node, TChangeReason reason);
@@ -606,6 +635,13 @@ private:
     // returns the last sibling whose list it walked.
     PTreeNode warmChildLists(PTreeNode first) const;
 
+    // Check state helpers.
+    bool changeCheckState(PTreeNode node, TCheckState value, bool propagateUp);
+    // The state the children of type tri-state or check box give their parent, with changed
+    // counted as changedState; false when there are no such children.
+    bool deriveCheckState(PTreeNode parent, PTreeNode changed, TCheckState changedState,
+        TCheckState& derived);
+
     // Geometry helpers.
     int clientWidth() const;
     int clientHeight() const;
@@ -639,6 +675,7 @@ private:
     std::uint32_t m_defaultNodeHeight = 18;
     std::uint32_t m_visibleCount = 0;
     std::uint32_t m_updateCount = 0;
+    std::uint32_t m_checkPropagationCount = 0;
     TTreeStates m_states;
     bool m_destroying = false;
     bool m_redrawSwitchedOff = false;
