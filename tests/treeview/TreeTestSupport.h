@@ -19,6 +19,7 @@ public:
     using TBaseTree::TBaseTree;
 
     using TBaseTree::AddToSelection;
+    using TBaseTree::Animate;
     using TBaseTree::Change;
     using TBaseTree::DoChecking;
     using TBaseTree::DoCollapsing;

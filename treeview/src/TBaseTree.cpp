@@ -297,6 +297,7 @@ void TBaseTree::AdjustTotalCount(PTreeNode node, std::int64_t value, bool relati
 
 void TBaseTree::AdjustTotalHeight(PTreeNode node, std::int64_t value, bool relative)
 {
+    settleHeights();
     std::int64_t delta = relative ? value : value - node->TotalHeight;
     if (delta == 0)
         return;

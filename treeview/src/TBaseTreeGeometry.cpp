@@ -102,6 +102,7 @@ int TBaseTree::nodeExtent(PTreeNode node)
 
 int TBaseTree::nodeTop(PTreeNode node) const
 {
+    settleHeights();
     std::int64_t top = 0;
     for (PTreeNode run = node; run != m_root; run = run->Parent) {
         for (PTreeNode sibling = run->PrevSibling; sibling; sibling = sibling->PrevSibling) {
@@ -114,8 +115,9 @@ int TBaseTree::nodeTop(PTreeNode node) const
     return clampToInt(top);
 }
 
-int TBaseTree::RangeY() const noexcept
+int TBaseTree::RangeY() const
 {
+    settleHeights();
     return clampToInt(std::int64_t(m_root->TotalHeight) - m_root->NodeHeight);
 }
 
@@ -182,6 +184,7 @@ PTreeNode TBaseTree::GetNodeAt(int x, int y, bool relative, int& nodeTop)
     if (y < 0)
         y = 0;
     std::int64_t target = relative ? std::int64_t(y) - m_offsetY : y;
+    settleHeights();
 
     // FIXME: start at the position cache's entry at or above the target once the cache exists.
     // Whole subtrees are stepped over by their TotalHeight; an expanded node whose subtree holds

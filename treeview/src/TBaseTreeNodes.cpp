@@ -1,5 +1,4 @@
-// TBaseTree: building, initialising, deleting and moving nodes, expanding and collapsing, and the
-// update bracket. Every change keeps Index, TotalCount, TotalHeight and VisibleCount exact.
+// TBaseTree: building, initialising, deleting and moving nodes, and the update bracket. Every change keeps Index, TotalCount, TotalHeight and VisibleCount exact.
 //
 // Deleting, as the calls nest:
 //   DeleteNode(N)      report the parent's change, drop N from the selection
@@ -65,6 +64,7 @@ template <class F> void TBaseTree::callOwner(F&& f)
 void TBaseTree::checkTotals(
     PTreeNode parent, std::int64_t count, std::int64_t height, std::int64_t visible) const
 {
+    settleHeights();
     for (PTreeNode run = parent; run; run = run->Parent)
         RangeChecked<std::uint32_t>(run->TotalCount + count);
     if (height != 0) {
@@ -416,6 +416,7 @@ void TBaseTree::DeleteChildren(PTreeNode node, bool resetHasChildren)
     Assert(!m_states.Contains(tsIterating),
         "Deleting nodes during tree iteration leads to invalid pointers.");
     DeletionScope scope(*this);
+    settleHeights();
     // Measuring may ask the owner, so it happens before anything is taken apart.
     bool deleting = node == m_root || (node->States & vsDeleting);
     if (!deleting)
@@ -516,6 +517,7 @@ void TBaseTree::InternalConnectNode(
     if (mode == amNoWhere)
         return;
     Assert(node && destination && node != m_root && node != destination, "Invalid parameters.");
+    settleHeights();
     bool siblingMode = mode == amInsertBefore || mode == amInsertAfter;
     Assert(!(siblingMode && destination == m_root), "Invalid parameters.");
     PTreeNode parent = siblingMode ? destination->Parent : destination;
@@ -588,6 +590,7 @@ void TBaseTree::InternalConnectNode(
 void TBaseTree::InternalDisconnectNode(PTreeNode node, bool keepFocus, bool reindex)
 {
     Assert(node && node != m_root, "Node must neither be nil nor the root node.");
+    settleHeights();
     PTreeNode parent = node->Parent;
 
     if (node == m_focusedNode && !keepFocus) {
@@ -708,65 +711,6 @@ void TBaseTree::MoveTo(
         repaint();
     }
     StructureChange(source, crNodeMoved);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Expanding and collapsing
-
-void TBaseTree::ToggleNode(PTreeNode node)
-{
-    Assert(node != nullptr, "Node must not be nil.");
-    if (node == m_root || (node->States & (vsToggling | vsDeleting)))
-        return;
-    node->States |= vsToggling;
-    bool toggled = false;
-    try {
-        // FIXME: animation and scrolling the expanded branch into view come with painting.
-        if (node->States & vsExpanded) {
-            if (DoCollapsing(node)) {
-                std::int64_t shown = FullyVisible(node) ? CountVisibleChildren(node) : 0;
-                AdjustTotalHeight(node, node->NodeHeight, false);
-                addToVisibleCount(-shown);
-                node->States &= ~vsExpanded;
-                toggled = true;
-                DoCollapsed(node);
-                if (m_options->AutoOptions().Contains(toAutoFreeOnCollapse) && node->ChildCount > 0)
-                    DeleteChildren(node, false);
-            }
-        } else if (DoExpanding(node)) {
-            if (!(node->States & vsInitialized))
-                InitNode(node);
-            if ((node->States & vsHasChildren) && node->ChildCount == 0)
-                InitChildren(node);
-            if (node->ChildCount > 0 && !(node->States & vsExpanded)) {
-                std::int64_t height = 0;
-                for (PTreeNode child = node->FirstChild; child; child = child->NextSibling) {
-                    if (child->States & vsVisible)
-                        height += child->TotalHeight;
-                }
-                AdjustTotalHeight(node, height, true);
-                node->States |= vsExpanded;
-                if (FullyVisible(node))
-                    addToVisibleCount(CountVisibleChildren(node));
-                toggled = true;
-                DoExpanded(node);
-            }
-        }
-    } catch (...) {
-        node->States &= ~vsToggling;
-        throw;
-    }
-    node->States &= ~vsToggling;
-
-    if (toggled) {
-        InvalidateCache();
-        if (!Updating()) {
-            ValidateCache();
-            if (node->ChildCount > 0)
-                UpdateScrollBars(true);
-            InvalidateToBottom(node);
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

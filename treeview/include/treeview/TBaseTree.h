@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -130,8 +131,15 @@ public:
     virtual void MoveTo(
         PTreeNode source, PTreeNode target, TTreeNodeAttachMode mode, bool childrenOnly);
 
-    // Expands a collapsed node or collapses an expanded one.
+    // -- Expanding and collapsing -----------------------------------------------------------
+
+    // Expands a collapsed node (creating its children) or collapses an expanded one, asking
+    // OnExpanding/OnCollapsing first; animated under toAnimatedToggle.
     void ToggleNode(PTreeNode node);
+    // Expands or collapses the node's whole branch (nullptr: the whole tree) in one update
+    // bracket; expanding creates every node of the branch.
+    virtual void FullExpand(PTreeNode node = nullptr);
+    virtual void FullCollapse(PTreeNode node = nullptr);
 
     // -- Check states -----------------------------------------------------------------------
     // Shown with toCheckSupport. Under toAutoTristateTracking a tri-state node passes checking
@@ -258,7 +266,7 @@ public:
 
     // The scrollable extent: all nodes on display (RangeY) and the widest of them (RangeX).
     int RangeX() const noexcept { return m_rangeX; }
-    int RangeY() const noexcept;
+    int RangeY() const;
 
     // -- Selection and focus ----------------------------------------------------------------
 
@@ -491,6 +499,14 @@ protected:
     void AdjustTotalCount(PTreeNode node, std::int64_t value, bool relative = false);
     void AdjustTotalHeight(PTreeNode node, std::int64_t value, bool relative = false);
 
+    // -- Animation
+    // Calls callback(step, stepSize) about steps / stepSize times, spread over duration
+    // milliseconds of the layer's clock (the window paces the steps), then once more with
+    // (0, 0). Does nothing while another animation runs or for a duration of 0.
+    using AnimationCallback = std::function<bool(std::uint32_t step, std::uint32_t stepSize)>;
+    virtual void Animate(
+        std::uint32_t steps, std::uint32_t duration, const AnimationCallback& callback);
+
     // -- Check states
     // Stores the state, passing it down to the children of a tri-state node and up to the
     // tri-state ancestors (each once). False when the node is being changed already.
@@ -635,6 +651,24 @@ private:
     // returns the last sibling whose list it walked.
     PTreeNode warmChildLists(PTreeNode first) const;
 
+    // Expanding helpers.
+    // While FullExpand or FullCollapse walk a branch, height changes are carried up one level
+    // at a time as the walk leaves each node, instead of up the whole chain at every toggle. The
+    // nodes on the walk's path are the frames; what each still owes its parent is Pending.
+    // settleHeights pays everything owed; whatever reads or changes TotalHeight calls it first.
+    struct HeightFrame {
+        PTreeNode Node;
+        std::int64_t Pending;
+        bool Displayed;
+    };
+    class HeightFrames;
+    void settleHeights() const;
+    bool fullExpandNode(HeightFrame& frame);
+    bool fullCollapseNode(HeightFrame& frame);
+    void pushFrame(std::vector<HeightFrame>& frames, PTreeNode node);
+    void popFrame(std::vector<HeightFrame>& frames);
+    void animateToggle(PTreeNode node, bool expanding, std::int64_t height);
+
     // Check state helpers.
     bool changeCheckState(PTreeNode node, TCheckState value, bool propagateUp);
     // The state the children of type tri-state or check box give their parent, with changed
@@ -676,6 +710,8 @@ private:
     std::uint32_t m_visibleCount = 0;
     std::uint32_t m_updateCount = 0;
     std::uint32_t m_checkPropagationCount = 0;
+    std::vector<HeightFrame>* m_heightFrames = nullptr;
+    mutable bool m_heightsOwed = false;
     TTreeStates m_states;
     bool m_destroying = false;
     bool m_redrawSwitchedOff = false;
