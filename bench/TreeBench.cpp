@@ -210,8 +210,105 @@ void BM_SortTreeByCaption(benchmark::State& state, int (*compare)(TBaseTree&, PT
     state.counters["nodes"] = NodeCount;
 }
 
+// Expanding the whole tree, whose nodes were all initialised before (as after they were first
+// shown); each run starts from the collapsed tree.
+void BM_FullExpand(benchmark::State& state)
+{
+    CaptionTree t;
+    t.tree->FullExpand();
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.tree->FullCollapse();
+        state.ResumeTiming();
+        t.tree->FullExpand();
+    }
+    state.counters["nodes"] = NodeCount;
+    state.counters["visible"] = double(t.tree->VisibleCount());
+}
+
+// The first expansion of a new tree, which also initialises every node.
+void BM_FullExpandFirstTime(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = newTree();
+        build(*tree);
+        state.ResumeTiming();
+        tree->FullExpand();
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = NodeCount;
+}
+
+void BM_FullCollapse(benchmark::State& state)
+{
+    CaptionTree t;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.tree->FullExpand();
+        state.ResumeTiming();
+        t.tree->FullCollapse();
+    }
+    state.counters["nodes"] = NodeCount;
+}
+
+// Every node with GetNext, on the tree as built (siblings lie in memory in list order) and
+// after a sort (siblings lie in memory in an order unrelated to the list).
+void BM_WalkWithGetNext(benchmark::State& state)
+{
+    CaptionTree t;
+    if (state.range(0))
+        t.tree->SortTree(NoColumn, sdAscending, true);
+    // The first walk initialises the nodes.
+    for (PTreeNode n = t.tree->GetFirst(); n; n = t.tree->GetNext(n)) {
+    }
+    std::size_t count = 0;
+    for (auto _ : state) {
+        count = 0;
+        for (PTreeNode n = t.tree->GetFirst(); n; n = t.tree->GetNext(n))
+            ++count;
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["nodes"] = double(count);
+}
+
+// The node at a random position of the fully expanded tree, and the display rectangle of a
+// random node, without the position cache.
+void BM_GetNodeAt(benchmark::State& state)
+{
+    CaptionTree t;
+    t.tree->FullExpand();
+    std::uniform_int_distribution<int> position(0, t.tree->RangeY() - 1);
+    int top = 0;
+    for (auto _ : state) {
+        PTreeNode node = t.tree->GetNodeAt(0, position(t.rng), false, top);
+        benchmark::DoNotOptimize(node);
+    }
+    state.counters["visible"] = double(t.tree->VisibleCount());
+}
+
+void BM_GetDisplayRect(benchmark::State& state)
+{
+    CaptionTree t;
+    t.tree->FullExpand();
+    std::uniform_int_distribution<std::size_t> which(0, t.nodes.size() - 1);
+    for (auto _ : state) {
+        TRect r = t.tree->GetDisplayRect(t.nodes[which(t.rng)], NoColumn, false);
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["visible"] = double(t.tree->VisibleCount());
+}
+
 } // namespace
 
+BENCHMARK(BM_FullExpand)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullExpandFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullCollapse)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WalkWithGetNext)->Arg(0)->Arg(1)->ArgName("sorted")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetNodeAt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetDisplayRect)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SortTreeByCaption, memcmp, compareCaptions)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

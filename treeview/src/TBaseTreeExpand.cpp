@@ -7,7 +7,8 @@
 //   pushFrame(N)      N joins the path; FullExpand expands it here (before its children)
 //   popFrame()        N leaves: what its subtree changed of its height is added to N and passed
 //                     to the parent's frame (or up the real chain from the branch's top)
-// FullCollapse collapses N when it leaves (after its children). No toggle climbs the ancestors,
+// FullCollapse collapses N when it leaves (after its children) and enters only nodes with
+// children, the others being never expanded. No toggle climbs the ancestors,
 // so whole-tree operations cost the same per node however deep the tree is. Whatever reads or
 // changes heights meanwhile (an owner's handler, say) first settles what the frames owe.
 #include "platform/Checked.h"
@@ -112,7 +113,7 @@ void TBaseTree::pushFrame(std::vector<HeightFrame>& frames, PTreeNode node)
     else
         displayed = frames.back().Displayed && (node->States & vsVisible)
             && (node->Parent == m_root || (node->Parent->States & vsExpanded));
-    frames.push_back({ node, 0, displayed });
+    frames.push_back({ node, 0, displayed, 0 });
 }
 
 void TBaseTree::popFrame(std::vector<HeightFrame>& frames)
@@ -298,7 +299,7 @@ bool TBaseTree::fullExpandNode(HeightFrame& frame)
     return true;
 }
 
-bool TBaseTree::fullCollapseNode(HeightFrame& frame)
+bool TBaseTree::fullCollapseNode(HeightFrame& frame, bool countShown)
 {
     PTreeNode node = frame.Node;
     if (node == m_root || (node->States & (vsExpanded | vsHasChildren)) != (vsExpanded | vsHasChildren)
@@ -307,7 +308,7 @@ bool TBaseTree::fullCollapseNode(HeightFrame& frame)
     Toggling toggling(node);
     if (!DoCollapsing(node))
         return false;
-    if (frame.Displayed)
+    if (countShown && frame.Displayed)
         addToVisibleCount(-std::int64_t(CountVisibleChildren(node)));
     // What the children owed no longer counts: the node's height is its own now. The parent
     // still counts the node's stored total, so the difference to that is what it is owed.
@@ -376,25 +377,37 @@ void TBaseTree::FullCollapse(PTreeNode node)
         std::vector<HeightFrame> frames;
         HeightFrames owed(*this, frames);
         // Reverse tree order: a node's children, last first, before the node itself; only
-        // existing nodes, none initialised.
-        pushFrame(frames, node);
+        // existing nodes, none initialised. A node without children is never expanded, so
+        // only nodes with children are entered: a node's children are looked through once,
+        // front to back as they mostly lie in memory, for those to enter later, last first;
+        // not at all when the totals tell that none of them has children.
+        std::vector<PTreeNode> toEnter;
+        auto enter = [&](PTreeNode next) {
+            pushFrame(frames, next);
+            frames.back().Entries = toEnter.size();
+            if (next->TotalCount - 1 == next->ChildCount)
+                return;
+            for (PTreeNode child = next->FirstChild; child; child = child->NextSibling) {
+                if (child->FirstChild)
+                    toEnter.push_back(child);
+            }
+        };
+        // Collapsing the whole tree counts the nodes left on display once at the end, which
+        // spares looking at every child of every collapsed node again.
+        bool wholeTree = node == m_root;
+        enter(node);
         while (!frames.empty()) {
-            if (PTreeNode last = frames.back().Node->LastChild) {
-                pushFrame(frames, last);
+            if (toEnter.size() > frames.back().Entries) {
+                PTreeNode child = toEnter.back();
+                toEnter.pop_back();
+                enter(child);
                 continue;
             }
-            for (;;) {
-                PTreeNode done = frames.back().Node;
-                fullCollapseNode(frames.back());
-                popFrame(frames);
-                if (frames.empty())
-                    break;
-                if (done->PrevSibling) {
-                    pushFrame(frames, done->PrevSibling);
-                    break;
-                }
-            }
+            fullCollapseNode(frames.back(), !wholeTree);
+            popFrame(frames);
         }
+        if (wholeTree)
+            m_visibleCount = CountVisibleChildren(m_root);
     } catch (...) {
         EndUpdate();
         m_states.Exclude(tsCollapsing);

@@ -660,11 +660,14 @@ private:
         PTreeNode Node;
         std::int64_t Pending;
         bool Displayed;
+        // FullCollapse: where the node's children with children of their own start in the
+        // list of nodes still to enter.
+        std::size_t Entries;
     };
     class HeightFrames;
     void settleHeights() const;
     bool fullExpandNode(HeightFrame& frame);
-    bool fullCollapseNode(HeightFrame& frame);
+    bool fullCollapseNode(HeightFrame& frame, bool countShown);
     void pushFrame(std::vector<HeightFrame>& frames, PTreeNode node);
     void popFrame(std::vector<HeightFrame>& frames);
     void animateToggle(PTreeNode node, bool expanding, std::int64_t height);
