@@ -165,6 +165,17 @@ inline std::string CheckTreeInvariants(const TBaseTree& tree, InvariantOptions o
             "node store holds " + std::to_string(tree.NodeMemory().LiveBlocks()) + " nodes, tree "
                 + std::to_string(order.size() - 1));
 
+    // Cut and copy marks only while a cut or copy is pending; no check or full operation left
+    // half done.
+    bool cutOrCopyPending = tree.TreeStates().ContainsAny({ tsCutPending, tsCopyPending });
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        if (!cutOrCopyPending && (order[i].node->States & vsCutOrCopy))
+            return failed(order[i].node, "vsCutOrCopy without a pending cut or copy");
+    }
+    if (tree.TreeStates().ContainsAny(
+            { tsCheckPropagation, tsExpanding, tsCollapsing, tsInAnimation }))
+        return failed(root, "a check, full expand, full collapse or animation state is left set");
+
     // The selection store against the vsSelected bits.
     std::size_t selectedNodes = 0;
     for (std::size_t i = 1; i < order.size(); ++i)
