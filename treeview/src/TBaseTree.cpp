@@ -136,12 +136,9 @@ void TBaseTree::SetNodeDataSize(int value)
         SetRootNodeCount(count);
 }
 
-void* TBaseTree::GetNodeData(PTreeNode node) const
+void* TBaseTree::noNodeData() noexcept
 {
-    Assert(m_nodeDataSize > 0, "NodeDataSize not initialized.");
-    if (!node || node == m_root)
-        return nullptr;
-    return reinterpret_cast<std::byte*>(node) + m_userDataOffset;
+    return nullptr;
 }
 
 std::uint32_t TBaseTree::AllocateInternalDataArea(std::uint32_t size)

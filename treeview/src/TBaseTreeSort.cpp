@@ -180,7 +180,9 @@ void TBaseTree::SortTree(TColumnIndex column, TSortDirection direction, bool doI
                 while (run) {
                     if (doInit)
                         initialize(run);
-                    if (run->States & vsInitialized) {
+                    // Only a node that has or may have children has a list to sort.
+                    if ((run->States & (vsInitialized | vsHasChildren))
+                        == (vsInitialized | vsHasChildren)) {
                         if (run->ChildCount > 1
                             && (run->Parent != warmParent || run->Index > warmIndex)) {
                             warmParent = run->Parent;

@@ -65,7 +65,16 @@ public:
     // An owner's record must therefore be valid when all its bytes are zero, and must free what
     // it owns in OnFreeNode, which also sees nodes whose record was never written: hold strings
     // and objects through pointers, not as members with constructors.
-    void* GetNodeData(PTreeNode node) const;
+    void* GetNodeData(PTreeNode node) const
+    {
+        Assert(m_nodeDataSize > 0, "NodeDataSize not initialized.");
+        // Inline, as owners ask for every comparison and text; the answer for nullptr and the
+        // root comes from out of line, so that callers sure of their node get no warning about
+        // a null result.
+        if (node && node != m_root)
+            return reinterpret_cast<std::byte*>(node) + m_userDataOffset;
+        return noNodeData();
+    }
     // The user data as the owner's record type, which must be trivial to create and destroy
     // (see above) and fit NodeDataSize.
     template <class T> T* GetNodeData(PTreeNode node) const
@@ -75,7 +84,7 @@ public:
             "node records are zero-filled bytes; hold owned objects through pointers");
         static_assert(alignof(T) <= NodeStore::Alignment);
         void* data = GetNodeData(node);
-        Assert(data == nullptr || sizeof(T) <= static_cast<std::size_t>(m_nodeDataSize),
+        Assert(sizeof(T) <= static_cast<std::size_t>(m_nodeDataSize),
             "NodeDataSize too small for the node record.");
         return static_cast<T*>(data);
     }
@@ -567,6 +576,7 @@ protected:
     std::uint32_t CountVisibleChildren(PTreeNode node) const noexcept;
 
 private:
+    static void* noNodeData() noexcept;
     class DeletionScope;
     // Raises the update count for the span of an operation without the events of BeginUpdate.
     class InternalUpdate {
