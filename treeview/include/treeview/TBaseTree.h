@@ -1,6 +1,7 @@
 // TBaseTree: the tree control's node model, building and deletion of nodes, the update bracket,
-// the owner events and the published settings. Painting, input, the header, sorting and the
-// position cache build on it; the window is reached only through ITreeHost.
+// the owner events and published settings, walks, node geometry and scrolling, sorting,
+// selection and focus, check states, expanding and collapsing. Painting, input, the header and
+// the position cache build on it; the window is reached only through ITreeHost.
 #pragma once
 
 #include "platform/TObject.h"
@@ -559,8 +560,16 @@ protected:
     virtual int GetMaxRightExtend();
     // Clamps the offsets to the scrollable range and scrolls there. True when they changed.
     virtual bool DoSetOffsetXY(TPoint value);
-    // Sets RangeX and RangeY and, with a window, the scroll bars; the offsets follow.
+    // Sets RangeX (from the widest node known, after measuring the rows on screen) and, with a
+    // window, both scroll bars; the offsets follow them.
     virtual void UpdateScrollBars(bool doRepaint);
+    // The horizontal range is the widest extent (Margin to the end of the text) of the nodes
+    // on display that were laid out: rows on screen when the scroll bars are updated, and
+    // whatever measures a node (display rectangles, hit tests, painting, a new text). Adding
+    // nodes measures nothing. The widest node is forgotten when it leaves the display or what
+    // it shows may have changed, and the range is then learnt again from the rows on screen.
+    void noteExtent(PTreeNode node, int extent) noexcept;
+    void forgetWidestNode() noexcept;
 
     // -- Hooks for the position cache.
     virtual void ValidateCache();
@@ -699,10 +708,6 @@ private:
     int nodeTop(PTreeNode node) const;
     // The right end of the node's content, in tree coordinates (Margin included).
     int nodeExtent(PTreeNode node);
-    // Raises the widest known extent; the widest node is remembered so that the extent can be
-    // dropped when that node leaves the display.
-    void noteExtent(PTreeNode node, int extent) noexcept;
-    void forgetWidestNode() noexcept;
     // FIXME: ask the header once it exists; these are its defaults for a header without columns.
     TColumnIndex headerSortColumn() const noexcept { return NoColumn; }
     TSortDirection headerSortDirection() const noexcept { return sdAscending; }
