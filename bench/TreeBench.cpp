@@ -1,10 +1,16 @@
 // Building and clearing a tree of 1,000 parents with 1,000 children each (1,001,000 nodes, 16
-// bytes of user data), and the memory the nodes take.
+// bytes of user data), and the memory the nodes take; sorting, walking, expanding and
+// collapsing that tree, and finding nodes by position in it, with captions as user data.
 #include "treeview/TBaseTree.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -130,8 +136,185 @@ void BM_ClearWithOnFreeNode(benchmark::State& state)
     clearTree(state, true);
 }
 
+// -- The tree with captions ---------------------------------------------------------------------
+
+// The owner's node record: the caption itself, in the 16 bytes of user data.
+struct CaptionRecord {
+    char Caption[UserDataSize];
+};
+
+// Captions are zero-padded, so comparing the whole field orders them as texts.
+int compareCaptions(TBaseTree& sender, PTreeNode a, PTreeNode b)
+{
+    return std::memcmp(sender.GetNodeData<CaptionRecord>(a)->Caption,
+        sender.GetNodeData<CaptionRecord>(b)->Caption, UserDataSize);
+}
+
+int compareCaptionTexts(TBaseTree& sender, PTreeNode a, PTreeNode b)
+{
+    return std::strncmp(sender.GetNodeData<CaptionRecord>(a)->Caption,
+        sender.GetNodeData<CaptionRecord>(b)->Caption, UserDataSize);
+}
+
+// The 1,001,000-node tree with a caption per node ("IMG_" and six digits), compared through
+// OnCompareNodes.
+struct CaptionTree {
+    std::unique_ptr<TBaseTree> tree = newTree();
+    std::vector<std::string> captions;
+    std::vector<PTreeNode> nodes;
+    std::mt19937 rng { 42 };
+
+    CaptionTree()
+    {
+        tree->OnCompareNodes = [](TBaseTree& sender, PTreeNode a, PTreeNode b, TColumnIndex,
+                                   int& result) { result = compareCaptions(sender, a, b); };
+        captions.reserve(std::size_t(NodeCount));
+        std::uniform_int_distribution<int> number(0, 999999);
+        for (int i = 0; i < int(NodeCount); ++i)
+            captions.push_back("IMG_" + std::to_string(number(rng)) + ".jpg");
+        tree->BeginUpdate();
+        build(*tree);
+        tree->EndUpdate();
+        nodes.reserve(std::size_t(NodeCount));
+        for (PTreeNode n = tree->GetFirstNoInit(); n; n = tree->GetNextNoInit(n))
+            nodes.push_back(n);
+        shuffleCaptions();
+    }
+
+    // Gives the nodes their captions in a new random order.
+    void shuffleCaptions()
+    {
+        std::shuffle(captions.begin(), captions.end(), rng);
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            CaptionRecord* record = tree->GetNodeData<CaptionRecord>(nodes[i]);
+            std::memset(record->Caption, 0, UserDataSize);
+            captions[i].copy(record->Caption, UserDataSize - 1);
+        }
+    }
+};
+
+// Each run sorts captions given out in a new random order; the previous sort has left the
+// sibling lists in an order unrelated to where the nodes lie in memory.
+void BM_SortTreeByCaption(benchmark::State& state, int (*compare)(TBaseTree&, PTreeNode, PTreeNode))
+{
+    CaptionTree t;
+    t.tree->OnCompareNodes = [compare](TBaseTree& sender, PTreeNode a, PTreeNode b, TColumnIndex,
+                                 int& result) { result = compare(sender, a, b); };
+    t.tree->SortTree(NoColumn, sdAscending, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.shuffleCaptions();
+        state.ResumeTiming();
+        t.tree->SortTree(NoColumn, sdAscending, true);
+    }
+    state.counters["nodes"] = NodeCount;
+}
+
+// Expanding the whole tree, whose nodes were all initialised before (as after they were first
+// shown); each run starts from the collapsed tree.
+void BM_FullExpand(benchmark::State& state)
+{
+    CaptionTree t;
+    t.tree->FullExpand();
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.tree->FullCollapse();
+        state.ResumeTiming();
+        t.tree->FullExpand();
+    }
+    state.counters["nodes"] = NodeCount;
+    state.counters["visible"] = double(t.tree->VisibleCount());
+}
+
+// The first expansion of a new tree, which also initialises every node.
+void BM_FullExpandFirstTime(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = newTree();
+        build(*tree);
+        state.ResumeTiming();
+        tree->FullExpand();
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = NodeCount;
+}
+
+void BM_FullCollapse(benchmark::State& state)
+{
+    CaptionTree t;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.tree->FullExpand();
+        state.ResumeTiming();
+        t.tree->FullCollapse();
+    }
+    state.counters["nodes"] = NodeCount;
+}
+
+// Every node with GetNext, on the tree as built (siblings lie in memory in list order) and
+// after a sort (siblings lie in memory in an order unrelated to the list).
+void BM_WalkWithGetNext(benchmark::State& state)
+{
+    CaptionTree t;
+    if (state.range(0))
+        t.tree->SortTree(NoColumn, sdAscending, true);
+    // The first walk initialises the nodes.
+    for (PTreeNode n = t.tree->GetFirst(); n; n = t.tree->GetNext(n)) {
+    }
+    std::size_t count = 0;
+    for (auto _ : state) {
+        count = 0;
+        for (PTreeNode n = t.tree->GetFirst(); n; n = t.tree->GetNext(n))
+            ++count;
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["nodes"] = double(count);
+}
+
+// The node at a random position of the fully expanded tree, and the display rectangle of a
+// random node, without the position cache.
+void BM_GetNodeAt(benchmark::State& state)
+{
+    CaptionTree t;
+    t.tree->FullExpand();
+    std::uniform_int_distribution<int> position(0, t.tree->RangeY() - 1);
+    int top = 0;
+    for (auto _ : state) {
+        PTreeNode node = t.tree->GetNodeAt(0, position(t.rng), false, top);
+        benchmark::DoNotOptimize(node);
+    }
+    state.counters["visible"] = double(t.tree->VisibleCount());
+}
+
+void BM_GetDisplayRect(benchmark::State& state)
+{
+    CaptionTree t;
+    t.tree->FullExpand();
+    std::uniform_int_distribution<std::size_t> which(0, t.nodes.size() - 1);
+    for (auto _ : state) {
+        TRect r = t.tree->GetDisplayRect(t.nodes[which(t.rng)], NoColumn, false);
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["visible"] = double(t.tree->VisibleCount());
+}
+
 } // namespace
 
+BENCHMARK(BM_FullExpand)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullExpandFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullCollapse)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WalkWithGetNext)->Arg(0)->Arg(1)->ArgName("sorted")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetNodeAt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetDisplayRect)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SortTreeByCaption, memcmp, compareCaptions)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_SortTreeByCaption, strncmp, compareCaptionTexts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_BuildWithAddChild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BuildInsideUpdateBracket)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond)->UseRealTime();

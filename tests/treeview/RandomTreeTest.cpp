@@ -1,10 +1,12 @@
-// Seeded random sequences of structural operations, with every invariant checked after each step
-// and every node accounted for when it is freed.
+// Seeded random sequences of structural operations, sorts, selection and check changes, toggles
+// and scrolling, with every invariant checked after each step and every node accounted for when
+// it is freed.
 #include "TreeInvariants.h"
 #include "TreeTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <random>
+#include <stdexcept>
 #include <set>
 
 using namespace treeview;
@@ -18,10 +20,28 @@ class RandomRun {
 public:
     explicit RandomRun(unsigned seed)
         : m_rng(seed)
+        , m_tree(seed % 4 == 0 ? &m_host : nullptr)
     {
+        m_host.Client = Rect(0, 0, 200, 100);
         m_tree.SetNodeDataSize(sizeof(Record));
         TCustomTreeOptions& options = m_tree.TreeOptions();
         options.SetSelectionOptions({ toMultiSelect });
+        if (seed % 5 == 0)
+            options.SetAutoOptions(options.AutoOptions().Include(toAutoSort));
+        // Nodes get a check type from their place; some changes are refused.
+        m_tree.OnInitNode = [](TBaseTree&, PTreeNode, PTreeNode node, TTreeNodeInitStates&) {
+            node->CheckType = TCheckType((node->Index + 1) % 5);
+        };
+        m_tree.OnChecking = [this](TBaseTree&, PTreeNode, TCheckState&, bool& allowed) {
+            allowed = below(6) != 0;
+        };
+        // Orders by record number; fails now and then, which must leave lists as they were.
+        m_tree.OnCompareNodes
+            = [this](TBaseTree& sender, PTreeNode a, PTreeNode b, TColumnIndex, int& result) {
+                  if (m_failingCompares && below(40) == 0)
+                      throw std::runtime_error("compare failed");
+                  result = sender.GetNodeData<Record>(a)->Id % 7 - sender.GetNodeData<Record>(b)->Id % 7;
+              };
         if (seed % 2)
             options.SetAutoOptions(options.AutoOptions().Include(toAutoFreeOnCollapse));
         if (seed % 3 == 0) {
@@ -45,6 +65,8 @@ public:
             std::string op = Step();
             numberNewNodes();
             std::string fault = CheckTreeInvariants(m_tree);
+            if (fault.empty())
+                fault = CheckNavigation(m_tree);
             if (fault.empty() && !m_faults.empty())
                 fault = m_faults.front();
             if (!fault.empty())
@@ -103,6 +125,8 @@ private:
 
     std::string Step()
     {
+        if (below(10) < 3)
+            return StepBeyondStructure();
         std::uint32_t roll = below(100);
         if (m_tree.RootNode()->TotalCount > 300 && roll < 30)
             roll = 90; // keep the tree from growing without bound
@@ -192,11 +216,116 @@ private:
         return "SetChildCount";
     }
 
+    // Sorting, selection, check states, whole branches and scrolling.
+    std::string StepBeyondStructure()
+    {
+        std::uint32_t roll = below(40);
+        if (roll < 5) {
+            m_failingCompares = below(3) == 0;
+            try {
+                if (roll < 3)
+                    m_tree.Sort(pick(), NoColumn, TSortDirection(below(2)), below(2) == 0);
+                else
+                    m_tree.SortTree(NoColumn, TSortDirection(below(2)), below(2) == 0);
+            } catch (const std::runtime_error&) {
+            }
+            m_failingCompares = false;
+            return roll < 3 ? "Sort" : "SortTree";
+        }
+        if (roll < 9) {
+            m_tree.SetSelected(pick(false), below(3) != 0);
+            return "SetSelected";
+        }
+        if (roll < 12) {
+            if (PTreeNode end = pick(false))
+                m_tree.SelectNodes(pick(), end, below(2) == 0);
+            return "SelectNodes";
+        }
+        if (roll < 13) {
+            if (PTreeNode end = pick(false))
+                m_tree.ToggleSelection(pick(), end);
+            return "ToggleSelection";
+        }
+        if (roll < 14) {
+            if (PTreeNode end = pick(false))
+                m_tree.UnselectNodes(pick(), end);
+            return "UnselectNodes";
+        }
+        if (roll < 15) {
+            m_tree.DeleteSelectedNodes();
+            return "DeleteSelectedNodes";
+        }
+        if (roll < 16) {
+            if (below(2))
+                m_tree.CopyToClipBoard();
+            else
+                m_tree.CutToClipBoard();
+            return "CopyOrCut";
+        }
+        if (roll < 17) {
+            if (PTreeNode node = pick(false)) {
+                TShiftState shift = TShiftState::FromBits(below(8) & 0b101);
+                m_tree.HandleClickSelection(nullptr, node, shift, below(4) == 0);
+            }
+            return "HandleClickSelection";
+        }
+        if (roll < 24) {
+            if (PTreeNode node = pick(false))
+                m_tree.SetCheckState(node, TCheckState(below(6)));
+            return "SetCheckState";
+        }
+        if (roll < 25) {
+            if (PTreeNode node = pick(false))
+                m_tree.SetCheckType(node, TCheckType(below(5)));
+            return "SetCheckType";
+        }
+        if (roll < 29) {
+            // A whole branch, not the whole tree too often, which would create a lot.
+            PTreeNode node = pick(false);
+            if (below(2))
+                m_tree.FullCollapse(below(4) ? node : nullptr);
+            else if (m_tree.RootNode()->TotalCount < 200)
+                m_tree.FullExpand(node);
+            return "FullExpandOrCollapse";
+        }
+        if (roll < 31) {
+            m_tree.ScrollIntoView(pick(false), below(2) == 0, below(2) == 0);
+            return "ScrollIntoView";
+        }
+        if (roll < 32) {
+            m_tree.SetTopNode(pick(false));
+            return "SetTopNode";
+        }
+        if (roll < 33) {
+            m_tree.SetOffsetXY({ -int(below(100)), -int(below(400)) });
+            return "SetOffsetXY";
+        }
+        if (roll < 36) {
+            if (PTreeNode node = pick(false)) {
+                int top = 0;
+                TRect r = m_tree.GetDisplayRect(node, NoColumn, below(2) == 0);
+                // Positions above the client area count as its top, so only those below.
+                if (!r.IsEmpty() && r.Top >= 0 && m_tree.GetNodeAt(0, r.Top, true, top) != node)
+                    m_faults.push_back("GetNodeAt disagrees with GetDisplayRect");
+                m_tree.GetHitTestInfoAt(int(below(220)) - 10, int(below(300)) - 10, true);
+            }
+            return "GeometryQueries";
+        }
+        if (roll < 38) {
+            m_tree.ClearSelection();
+            return "ClearSelection";
+        }
+        m_tree.SetFocusedNodeAndColumn(pick(), NoColumn);
+        return "SetFocusedNodeAndColumn";
+    }
+
     std::mt19937 m_rng;
     std::set<int> m_live;
     int m_nextId = 1;
     unsigned m_measured = 0;
     std::vector<std::string> m_faults;
+    bool m_failingCompares = false;
+    RecordingHost m_host;
     // Last, so that it is destroyed first, while the handlers' state still exists.
     TestTree m_tree;
 };

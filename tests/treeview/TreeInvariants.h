@@ -1,6 +1,7 @@
 // Checks everything a tree keeps exact: links both ways, sibling indexes, ChildCount, TotalCount,
 // TotalHeight by visibility and expansion, VisibleCount, vsAllChildrenHidden, the selection
 // store against the vsSelected bits, and that the tree's node references point into the tree.
+// CheckNavigation checks the walks and the node positions against the links.
 #pragma once
 
 #include "treeview/TBaseTree.h"
@@ -35,6 +36,25 @@ inline std::string NodePath(const TBaseTree& tree, PTreeNode node)
     for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
         path += "/" + std::to_string(*it);
     return path;
+}
+
+// The node at a path like "/2/0" (existing nodes only), nullptr when there is none.
+inline PTreeNode NodeByPath(const TBaseTree& tree, const std::string& path)
+{
+    for (PTreeNode n = tree.GetFirstNoInit(); n; n = tree.GetNextNoInit(n)) {
+        if (NodePath(tree, n) == path)
+            return n;
+    }
+    return nullptr;
+}
+
+// The paths of nodes, separated by blanks.
+inline std::string NodePaths(const TBaseTree& tree, const TNodeArray& nodes)
+{
+    std::string result;
+    for (PTreeNode n : nodes)
+        result += (result.empty() ? "" : " ") + NodePath(tree, n);
+    return result;
 }
 
 // "" when every invariant holds, otherwise a description of the first one broken.
@@ -145,6 +165,17 @@ inline std::string CheckTreeInvariants(const TBaseTree& tree, InvariantOptions o
             "node store holds " + std::to_string(tree.NodeMemory().LiveBlocks()) + " nodes, tree "
                 + std::to_string(order.size() - 1));
 
+    // Cut and copy marks only while a cut or copy is pending; no check or full operation left
+    // half done.
+    bool cutOrCopyPending = tree.TreeStates().ContainsAny({ tsCutPending, tsCopyPending });
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        if (!cutOrCopyPending && (order[i].node->States & vsCutOrCopy))
+            return failed(order[i].node, "vsCutOrCopy without a pending cut or copy");
+    }
+    if (tree.TreeStates().ContainsAny(
+            { tsCheckPropagation, tsExpanding, tsCollapsing, tsInAnimation }))
+        return failed(root, "a check, full expand, full collapse or animation state is left set");
+
     // The selection store against the vsSelected bits.
     std::size_t selectedNodes = 0;
     for (std::size_t i = 1; i < order.size(); ++i)
@@ -181,6 +212,82 @@ inline std::string CheckTreeInvariants(const TBaseTree& tree, InvariantOptions o
         return failed(root, "HotNode is not a node of the tree");
     if (!inTree(tree.DropTargetNode()))
         return failed(root, "DropTargetNode is not a node of the tree");
+    return "";
+}
+
+// "" when the NoInit walks, both ways, visit the nodes in the order of their links, the visible
+// walks visit exactly the nodes on display, and every node on display is found at its position.
+// Asks the owner nothing (unless heights are measured).
+inline std::string CheckNavigation(TBaseTree& tree)
+{
+    PTreeNode root = tree.RootNode();
+    std::vector<PTreeNode> all, shown;
+    std::vector<PTreeNode> stack;
+    for (PTreeNode n = root->LastChild; n; n = n->PrevSibling)
+        stack.push_back(n);
+    std::unordered_set<PTreeNode> onDisplay { root };
+    while (!stack.empty()) {
+        PTreeNode node = stack.back();
+        stack.pop_back();
+        all.push_back(node);
+        bool parentShows = node->Parent == root
+            || (onDisplay.contains(node->Parent) && (node->Parent->States & vsExpanded));
+        if (parentShows && (node->States & vsVisible)) {
+            onDisplay.insert(node);
+            shown.push_back(node);
+        }
+        for (PTreeNode n = node->LastChild; n; n = n->PrevSibling)
+            stack.push_back(n);
+    }
+
+    auto compare = [&](const char* walk, const std::vector<PTreeNode>& expected,
+                       PTreeNode first, auto next) -> std::string {
+        std::size_t i = 0;
+        for (PTreeNode n = first; n; n = next(n), ++i) {
+            if (i >= expected.size() || expected[i] != n)
+                return std::string(walk) + " left the expected order at step "
+                    + std::to_string(i) + " (" + NodePath(tree, n) + ")";
+        }
+        if (i != expected.size())
+            return std::string(walk) + " ended after " + std::to_string(i) + " of "
+                + std::to_string(expected.size()) + " nodes";
+        return "";
+    };
+    std::vector<PTreeNode> allBackwards(all.rbegin(), all.rend());
+    std::vector<PTreeNode> shownBackwards(shown.rbegin(), shown.rend());
+    for (std::string fault : {
+             compare("GetNextNoInit", all, tree.GetFirstNoInit(),
+                 [&](PTreeNode n) { return tree.GetNextNoInit(n); }),
+             compare("GetPreviousNoInit", allBackwards, tree.GetLastNoInit(),
+                 [&](PTreeNode n) { return tree.GetPreviousNoInit(n); }),
+             compare("GetNextVisibleNoInit", shown, tree.GetFirstVisibleNoInit(),
+                 [&](PTreeNode n) { return tree.GetNextVisibleNoInit(n); }),
+             compare("GetPreviousVisibleNoInit", shownBackwards, tree.GetLastVisibleNoInit(),
+                 [&](PTreeNode n) { return tree.GetPreviousVisibleNoInit(n); }),
+         }) {
+        if (!fault.empty())
+            return fault;
+    }
+    if (shown.size() != tree.VisibleCount())
+        return "VisibleCount differs from the nodes on display";
+
+    int top = 0;
+    for (PTreeNode node : shown) {
+        // A node without height occupies no position.
+        if (node->NodeHeight == 0)
+            continue;
+        for (int y : { top, top + node->NodeHeight - 1 }) {
+            int foundTop = -1;
+            if (tree.GetNodeAt(0, y, false, foundTop) != node || foundTop != top)
+                return NodePath(tree, node) + ": not found at its position " + std::to_string(y);
+        }
+        top += node->NodeHeight;
+    }
+    if (top != tree.RangeY())
+        return "RangeY differs from the height of the nodes on display";
+    int ignored;
+    if (tree.GetNodeAt(0, top, false, ignored) != nullptr)
+        return "a node found below the last one";
     return "";
 }
 

@@ -2,9 +2,12 @@
 // that records what the tree asks of its window.
 #pragma once
 
+#include "platform/Clock.h"
 #include "treeview/TBaseTree.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace treetest {
@@ -16,6 +19,7 @@ public:
     using TBaseTree::TBaseTree;
 
     using TBaseTree::AddToSelection;
+    using TBaseTree::Animate;
     using TBaseTree::Change;
     using TBaseTree::DoChecking;
     using TBaseTree::DoCollapsing;
@@ -29,11 +33,14 @@ public:
     using TBaseTree::DoNodeCopying;
     using TBaseTree::DoNodeMoving;
     using TBaseTree::DoStateChange;
+    using TBaseTree::HandleClickSelection;
     using TBaseTree::InitNode;
     using TBaseTree::InternalConnectNode;
+    using TBaseTree::InternalAddToSelection;
     using TBaseTree::InternalDisconnectNode;
     using TBaseTree::MakeNewNode;
     using TBaseTree::StructureChange;
+    using TBaseTree::UpdateScrollBars;
     using TBaseTree::ValidateNodeDataSize;
 
     // Makes a node and links it in by mode, the way loading and pasting place nodes.
@@ -50,6 +57,46 @@ public:
     {
         TreeOptions().SetMiscOptions(TreeOptions().MiscOptions().Set(toReadOnly, on));
     }
+
+    // Takes a node off display or back, relinking it at its place so that totals stay exact
+    // (the tree itself has no setter; loading a stream is the other way to get hidden nodes).
+    void SetVisible(PTreeNode node, bool visible)
+    {
+        PTreeNode previous = node->PrevSibling, parent = node->Parent;
+        InternalDisconnectNode(node, true, true);
+        node->States = std::uint16_t(visible ? node->States | vsVisible : node->States & ~vsVisible);
+        if (previous)
+            InternalConnectNode(node, previous, *this, amInsertAfter);
+        else
+            InternalConnectNode(node, parent, *this, amAddChildFirst);
+    }
+};
+
+// A tree whose nodes have text widths (the base tree's have none), counting the questions.
+class WidthTree : public TestTree {
+public:
+    using TestTree::TestTree;
+    std::function<int(PTreeNode)> Width;
+    int WidthQueries = 0;
+
+protected:
+    int DoGetNodeWidth(PTreeNode node, TColumnIndex, TCanvas*) override
+    {
+        ++WidthQueries;
+        return Width ? Width(node) : 0;
+    }
+};
+
+// The layer's clock, moved on by hand (or by RecordingHost::WaitForTick); installed for its
+// lifetime.
+class FakeClock : public ITickClock {
+public:
+    std::uint64_t Now = 1000;
+    FakeClock() { SetTickClock(this); }
+    ~FakeClock() override { SetTickClock(nullptr); }
+    FakeClock(const FakeClock&) = delete;
+    FakeClock& operator=(const FakeClock&) = delete;
+    std::uint64_t Milliseconds() const override { return Now; }
 };
 
 // A window that exists (unless told otherwise) and writes down what the tree asked of it.
@@ -59,8 +106,20 @@ public:
     bool Shown = true;
     bool Themes = false;
     bool HoldsClipboard = false;
+    TRect Client {};
+    // Whether SetClipboard succeeds; what it was given.
+    bool ClipboardWorks = true;
+    std::shared_ptr<TTreeDataObject> Clipboard;
 
     int Invalidations = 0;
+    // Rectangles marked for repainting; the whole client area is recorded as Client.
+    std::vector<TRect> InvalidRects;
+    int Updates = 0;
+    std::map<ScrollBarKind, ScrollBarState> ScrollBars;
+    // Distances of ScrollArea calls, and how far WaitForTick moves FakeTime on.
+    std::vector<int> AreaScrolls;
+    std::uint64_t* FakeTime = nullptr;
+    std::uint32_t WaitOvershoot = 0;
     std::vector<bool> RedrawSwitches;
     int FrameRedraws = 0;
     int Recreations = 0;
@@ -73,7 +132,31 @@ public:
     bool HandleAllocated() const override { return Handle; }
     bool Visible() const override { return Shown; }
     void SetRedraw(bool on) override { RedrawSwitches.push_back(on); }
-    void Invalidate(const TRect*) override { ++Invalidations; }
+    TRect ClientRect() const override { return Client; }
+    void Invalidate(const TRect* rect) override
+    {
+        ++Invalidations;
+        InvalidRects.push_back(rect ? *rect : Client);
+    }
+    void Update() override { ++Updates; }
+    void ScrollArea(const TRect&, int dy) override { AreaScrolls.push_back(dy); }
+    void WaitForTick(std::uint32_t tick) override
+    {
+        if (FakeTime && *FakeTime < tick)
+            *FakeTime = tick + WaitOvershoot;
+    }
+    void SetScrollBar(ScrollBarKind kind, const ScrollBarState& state, bool) override
+    {
+        ScrollBars[kind] = state;
+    }
+    bool SetClipboard(std::shared_ptr<TTreeDataObject> data) override
+    {
+        if (!ClipboardWorks)
+            return false;
+        Clipboard = std::move(data);
+        HoldsClipboard = true;
+        return true;
+    }
     void RedrawFrame() override { ++FrameRedraws; }
     void RecreateWindow() override { ++Recreations; }
     void StartTimer(int id, unsigned milliseconds) override

@@ -136,12 +136,9 @@ void TBaseTree::SetNodeDataSize(int value)
         SetRootNodeCount(count);
 }
 
-void* TBaseTree::GetNodeData(PTreeNode node) const
+void* TBaseTree::noNodeData() noexcept
 {
-    Assert(m_nodeDataSize > 0, "NodeDataSize not initialized.");
-    if (!node || node == m_root)
-        return nullptr;
-    return reinterpret_cast<std::byte*>(node) + m_userDataOffset;
+    return nullptr;
 }
 
 std::uint32_t TBaseTree::AllocateInternalDataArea(std::uint32_t size)
@@ -206,7 +203,8 @@ void TBaseTree::SetDefaultNodeHeight(std::uint32_t value)
     if (m_host->HandleAllocated() && !Updating()) {
         ValidateCache();
         UpdateScrollBars(true);
-        // FIXME: scroll the focused node into view once display rectangles exist.
+        ScrollIntoView(m_focusedNode, m_options->SelectionOptions().Contains(toCenterScrollIntoView),
+            !m_options->AutoOptions().Contains(toDisableAutoscrollOnFocus));
         repaint();
     }
 }
@@ -296,6 +294,7 @@ void TBaseTree::AdjustTotalCount(PTreeNode node, std::int64_t value, bool relati
 
 void TBaseTree::AdjustTotalHeight(PTreeNode node, std::int64_t value, bool relative)
 {
+    settleHeights();
     std::int64_t delta = relative ? value : value - node->TotalHeight;
     if (delta == 0)
         return;
@@ -429,28 +428,6 @@ void TBaseTree::repaint()
         m_host->Invalidate(nullptr);
 }
 
-TRect TBaseTree::InvalidateNode(PTreeNode node)
-{
-    // FIXME: invalidate only the node's rectangle once display rectangles exist.
-    if (node && !Updating() && m_host->HandleAllocated())
-        m_host->Invalidate(nullptr);
-    return {};
-}
-
-void TBaseTree::InvalidateToBottom(PTreeNode node)
-{
-    // FIXME: start at the node's top once display rectangles exist.
-    (void)node;
-    if (!Updating() && m_host->HandleAllocated())
-        m_host->Invalidate(nullptr);
-}
-
-void TBaseTree::UpdateScrollBars(bool doRepaint)
-{
-    // FIXME: scroll ranges and bars come with the window's scrolling.
-    (void)doRepaint;
-}
-
 void TBaseTree::InvalidateCache()
 {
     m_states.Include(tsValidationNeeded);
@@ -468,18 +445,6 @@ void TBaseTree::ValidateCache()
 {
     // FIXME: queue the tree for the position cache worker once it exists.
     InterruptValidation();
-}
-
-void TBaseTree::Sort(PTreeNode node, TColumnIndex column, TSortDirection direction, bool doInit)
-{
-    // FIXME: sorting is not done yet.
-    (void)node, (void)column, (void)direction, (void)doInit;
-}
-
-void TBaseTree::SortTree(TColumnIndex column, TSortDirection direction, bool doInit)
-{
-    // FIXME: sorting is not done yet.
-    (void)column, (void)direction, (void)doInit;
 }
 
 } // namespace treeview

@@ -262,6 +262,12 @@ void TBaseTree::DoNodeCopied(PTreeNode node)
         OnNodeCopied(*this, outside(node, m_root));
 }
 
+void TBaseTree::DoScroll(int deltaX, int deltaY)
+{
+    if (OnScroll)
+        OnScroll(*this, deltaX, deltaY);
+}
+
 void TBaseTree::DoMeasureItem(TCanvas* targetCanvas, PTreeNode node, int& nodeHeight)
 {
     if (OnMeasureItem)

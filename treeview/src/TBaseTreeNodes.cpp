@@ -1,5 +1,4 @@
-// TBaseTree: building, initialising, deleting and moving nodes, expanding and collapsing, and the
-// update bracket. Every change keeps Index, TotalCount, TotalHeight and VisibleCount exact.
+// TBaseTree: building, initialising, deleting and moving nodes, and the update bracket. Every change keeps Index, TotalCount, TotalHeight and VisibleCount exact.
 //
 // Deleting, as the calls nest:
 //   DeleteNode(N)      report the parent's change, drop N from the selection
@@ -48,28 +47,6 @@ private:
     int m_uncaught;
 };
 
-// Raises the update count for the span of an operation without the events of BeginUpdate.
-class TBaseTree::InternalUpdate {
-public:
-    explicit InternalUpdate(TBaseTree& tree)
-        : m_tree(tree)
-    {
-        ++m_tree.m_updateCount;
-    }
-    InternalUpdate(const InternalUpdate&) = delete;
-    InternalUpdate& operator=(const InternalUpdate&) = delete;
-    ~InternalUpdate() { Finish(); }
-    void Finish() noexcept
-    {
-        if (std::exchange(m_raised, false))
-            --m_tree.m_updateCount;
-    }
-
-private:
-    TBaseTree& m_tree;
-    bool m_raised = true;
-};
-
 template <class F> void TBaseTree::callOwner(F&& f)
 {
     if (m_deletionDepth == 0) {
@@ -87,6 +64,7 @@ template <class F> void TBaseTree::callOwner(F&& f)
 void TBaseTree::checkTotals(
     PTreeNode parent, std::int64_t count, std::int64_t height, std::int64_t visible) const
 {
+    settleHeights();
     for (PTreeNode run = parent; run; run = run->Parent)
         RangeChecked<std::uint32_t>(run->TotalCount + count);
     if (height != 0) {
@@ -425,6 +403,8 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
         m_lastStructureChangeNode = node->Parent;
     if (m_lastChangedNode == node)
         m_lastChangedNode = nullptr;
+    if (m_widestNode == node)
+        forgetWidestNode();
 }
 
 void TBaseTree::DeleteChildren(PTreeNode node, bool resetHasChildren)
@@ -436,6 +416,7 @@ void TBaseTree::DeleteChildren(PTreeNode node, bool resetHasChildren)
     Assert(!m_states.Contains(tsIterating),
         "Deleting nodes during tree iteration leads to invalid pointers.");
     DeletionScope scope(*this);
+    settleHeights();
     // Measuring may ask the owner, so it happens before anything is taken apart.
     bool deleting = node == m_root || (node->States & vsDeleting);
     if (!deleting)
@@ -513,6 +494,8 @@ void TBaseTree::Clear()
         m_visibleCount = 0;
         m_offsetX = 0;
         m_offsetY = 0;
+        forgetWidestNode();
+        m_rangeX = 0;
     } catch (...) {
         EndUpdate();
         throw;
@@ -534,6 +517,7 @@ void TBaseTree::InternalConnectNode(
     if (mode == amNoWhere)
         return;
     Assert(node && destination && node != m_root && node != destination, "Invalid parameters.");
+    settleHeights();
     bool siblingMode = mode == amInsertBefore || mode == amInsertAfter;
     Assert(!(siblingMode && destination == m_root), "Invalid parameters.");
     PTreeNode parent = siblingMode ? destination->Parent : destination;
@@ -606,6 +590,7 @@ void TBaseTree::InternalConnectNode(
 void TBaseTree::InternalDisconnectNode(PTreeNode node, bool keepFocus, bool reindex)
 {
     Assert(node && node != m_root, "Node must neither be nil nor the root node.");
+    settleHeights();
     PTreeNode parent = node->Parent;
 
     if (node == m_focusedNode && !keepFocus) {
@@ -696,6 +681,9 @@ void TBaseTree::MoveTo(
     if (HasAsParent(target, source))
         ShowError(hcWrongMoveError);
 
+    // A moved branch changes level, and with it its nodes' widths.
+    if (m_widestNode && (m_widestNode == source || HasAsParent(m_widestNode, source)))
+        forgetWidestNode();
     bool moved = false;
     if (!childrenOnly) {
         InternalDisconnectNode(source, true, true);
@@ -723,65 +711,6 @@ void TBaseTree::MoveTo(
         repaint();
     }
     StructureChange(source, crNodeMoved);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Expanding and collapsing
-
-void TBaseTree::ToggleNode(PTreeNode node)
-{
-    Assert(node != nullptr, "Node must not be nil.");
-    if (node == m_root || (node->States & (vsToggling | vsDeleting)))
-        return;
-    node->States |= vsToggling;
-    bool toggled = false;
-    try {
-        // FIXME: animation and scrolling the expanded branch into view come with painting.
-        if (node->States & vsExpanded) {
-            if (DoCollapsing(node)) {
-                std::int64_t shown = FullyVisible(node) ? CountVisibleChildren(node) : 0;
-                AdjustTotalHeight(node, node->NodeHeight, false);
-                addToVisibleCount(-shown);
-                node->States &= ~vsExpanded;
-                toggled = true;
-                DoCollapsed(node);
-                if (m_options->AutoOptions().Contains(toAutoFreeOnCollapse) && node->ChildCount > 0)
-                    DeleteChildren(node, false);
-            }
-        } else if (DoExpanding(node)) {
-            if (!(node->States & vsInitialized))
-                InitNode(node);
-            if ((node->States & vsHasChildren) && node->ChildCount == 0)
-                InitChildren(node);
-            if (node->ChildCount > 0 && !(node->States & vsExpanded)) {
-                std::int64_t height = 0;
-                for (PTreeNode child = node->FirstChild; child; child = child->NextSibling) {
-                    if (child->States & vsVisible)
-                        height += child->TotalHeight;
-                }
-                AdjustTotalHeight(node, height, true);
-                node->States |= vsExpanded;
-                if (FullyVisible(node))
-                    addToVisibleCount(CountVisibleChildren(node));
-                toggled = true;
-                DoExpanded(node);
-            }
-        }
-    } catch (...) {
-        node->States &= ~vsToggling;
-        throw;
-    }
-    node->States &= ~vsToggling;
-
-    if (toggled) {
-        InvalidateCache();
-        if (!Updating()) {
-            ValidateCache();
-            if (node->ChildCount > 0)
-                UpdateScrollBars(true);
-            InvalidateToBottom(node);
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

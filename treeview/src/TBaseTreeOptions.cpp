@@ -56,6 +56,8 @@ void TCustomTreeOptions::Assign(const TCustomTreeOptions& source)
 
 void TBaseTree::optionsChanged(TTreePaintOptions oldPaint, TTreePaintOptions newPaint)
 {
+    if (oldPaint.Contains(toShowRoot) != newPaint.Contains(toShowRoot))
+        forgetWidestNode();
     if (oldPaint.Contains(toThemeAware) != newPaint.Contains(toThemeAware)) {
         m_states.Set(tsUseThemes, newPaint.Contains(toThemeAware) && m_host->ThemesEnabled());
         // FIXME: rebuild the button and line bitmaps once painting exists.
@@ -91,6 +93,8 @@ void TBaseTree::optionsChanged(
 
 void TBaseTree::optionsChanged(TTreeMiscOptions oldMisc, TTreeMiscOptions newMisc)
 {
+    if (oldMisc.Contains(toCheckSupport) != newMisc.Contains(toCheckSupport))
+        forgetWidestNode();
     if (!m_host->HandleAllocated())
         return;
     if (oldMisc.Contains(toCheckSupport) != newMisc.Contains(toCheckSupport))
@@ -237,8 +241,10 @@ void TBaseTree::SetButtonStyle(TTreeButtonStyle value)
 void TBaseTree::SetCheckImageKind(TCheckImageKind value)
 {
     // FIXME: select the check image list of the kind once image lists exist.
-    if (value != std::exchange(m_checkImageKind, value))
-        repaint();
+    if (value == std::exchange(m_checkImageKind, value))
+        return;
+    forgetWidestNode();
+    repaint();
 }
 
 void TBaseTree::SetDrawSelectionMode(TTreeDrawSelectionMode value)
@@ -261,6 +267,7 @@ void TBaseTree::SetIndent(std::uint32_t value)
 {
     if (value == std::exchange(m_indent, value))
         return;
+    forgetWidestNode();
     if (m_host->HandleAllocated() && !Updating()) {
         UpdateScrollBars(true);
         repaint();
@@ -282,8 +289,10 @@ void TBaseTree::SetLineStyle(TTreeLineStyle value)
 
 void TBaseTree::SetMargin(int value)
 {
-    if (value != std::exchange(m_margin, value))
-        repaint();
+    if (value == std::exchange(m_margin, value))
+        return;
+    forgetWidestNode();
+    repaint();
 }
 
 void TBaseTree::SetNodeAlignment(TTreeNodeAlignment value)

@@ -1,8 +1,11 @@
-// TBaseTree: the selection store kept in step with the vsSelected bits, and the focused node.
-// Range, click and keyboard selection build on these primitives.
+// TBaseTree: the selection (the vsSelected bits and the address-ordered store kept in step with
+// them), range and click selection, deleting and marking the selection for the clipboard, and
+// the focused node and column.
 #include "treeview/TBaseTree.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace treeview {
 
@@ -19,7 +22,9 @@ bool TBaseTree::InternalAddToSelection(std::vector<PTreeNode> newItems, bool for
     packSelection();
 
     if (forceInsert) {
-        // A node already in the store must not get a second entry.
+        // A node already in the store, or twice in the batch, must not get a second entry.
+        std::sort(newItems.begin(), newItems.end());
+        newItems.erase(std::unique(newItems.begin(), newItems.end()), newItems.end());
         std::erase_if(newItems, [this](PTreeNode n) { return m_selection.Contains(n); });
         for (PTreeNode n : newItems)
             n->States |= vsSelected;
@@ -95,11 +100,26 @@ void TBaseTree::ClearSelection()
 {
     if (SelectedCount() == 0 || m_destroying)
         return;
-    // FIXME: repaint only the selected nodes on screen once display rectangles exist.
-    if (!Updating())
-        repaint();
+    if (!Updating() && m_host->HandleAllocated() && m_visibleCount > 0)
+        invalidateSelectedOnScreen();
     InternalClearSelection();
     Change(nullptr);
+}
+
+void TBaseTree::invalidateSelectedOnScreen()
+{
+    std::size_t left = SelectedCount();
+    int height = clientHeight();
+    int top;
+    for (PTreeNode node = GetNodeAt(0, 0, true, top); node && left > 0 && top < height;
+         node = GetNextVisibleNoInit(node)) {
+        if (node->States & vsSelected) {
+            TRect r { 0, top, std::max(clientWidth(), m_rangeX), top + node->NodeHeight };
+            m_host->Invalidate(&r);
+            --left;
+        }
+        top += node->NodeHeight;
+    }
 }
 
 void TBaseTree::packSelection()
@@ -136,7 +156,13 @@ void TBaseTree::DoFocusNode(PTreeNode node, bool ask)
             && !(m_focusedNode->States & vsExpanded))
             ToggleNode(m_focusedNode);
         InvalidateNode(m_focusedNode);
-        // FIXME: scroll the focused node into view once display rectangles exist.
+        if (!Updating()) {
+            bool buttonDown = m_states.ContainsAny(
+                { tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown });
+            ScrollIntoView(m_focusedNode,
+                m_options->SelectionOptions().Contains(toCenterScrollIntoView) && !buttonDown,
+                !m_options->AutoOptions().Contains(toDisableAutoscrollOnFocus));
+        }
     }
     if (SelectedCount() == 0)
         ResetRangeAnchor();
@@ -147,6 +173,335 @@ void TBaseTree::SetFocusedNode(PTreeNode node)
     PTreeNode old = m_focusedNode;
     DoFocusNode(node, true);
     if (m_focusedNode != old)
+        DoFocusChange(m_focusedNode, m_focusedColumn);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selecting
+
+void TBaseTree::SetSelected(PTreeNode node, bool value)
+{
+    if (!node || node == m_root)
+        return;
+    if (value) {
+        if (SelectedCount() == 0)
+            m_rangeAnchor = node;
+        else if (!m_options->SelectionOptions().Contains(toMultiSelect))
+            ClearSelection();
+        AddToSelection(node);
+        // FIXME: the focused column moves to the main column once the header has columns.
+        if (!m_rangeAnchor)
+            m_rangeAnchor = node;
+    } else {
+        RemoveFromSelection(node);
+        if (SelectedCount() == 0)
+            ResetRangeAnchor();
+    }
+    if (FullyVisible(node))
+        InvalidateNode(node);
+}
+
+void TBaseTree::AddToSelection(TNodeArray newItems, bool forceInsert)
+{
+    TNodeArray candidates;
+    for (PTreeNode n : newItems) {
+        if (n && n != m_root && !m_selection.Contains(n))
+            candidates.push_back(n);
+    }
+    if (!InternalAddToSelection(std::move(newItems), forceInsert))
+        return;
+    std::erase_if(candidates, [](PTreeNode n) { return !(n->States & vsSelected); });
+    if (candidates.size() == 1) {
+        InvalidateNode(candidates.front());
+        Change(candidates.front());
+    } else {
+        repaint();
+        Change(nullptr);
+    }
+}
+
+void TBaseTree::SelectAll(bool visibleOnly)
+{
+    if (!m_options->SelectionOptions().Contains(toMultiSelect))
+        return;
+    TNodeArray nodes;
+    for (PTreeNode n = visibleOnly ? GetFirstVisible() : GetFirst(); n;
+         n = visibleOnly ? GetNextVisible(n) : GetNext(n)) {
+        if (!(n->States & vsSelected))
+            nodes.push_back(n);
+    }
+    AddToSelection(std::move(nodes), false);
+}
+
+TNodeArray TBaseTree::selectionRange(PTreeNode startNode, PTreeNode endNode)
+{
+    Assert(endNode != nullptr, "EndNode must not be nil!");
+    // Ends off display stand for the node on display before them.
+    auto onDisplay = [&](PTreeNode node) {
+        if (node && node != m_root && !FullyVisible(node)) {
+            initialize(node);
+            node = GetPreviousVisible(node);
+        }
+        return node && node != m_root ? node : GetFirstVisible();
+    };
+    startNode = onDisplay(startNode);
+    endNode = onDisplay(endNode);
+    TNodeArray range;
+    if (!startNode || !endNode)
+        return range;
+    if (CompareNodePositions(startNode, endNode) > 0)
+        std::swap(startNode, endNode);
+    for (PTreeNode n = startNode; n; n = GetNextVisible(n)) {
+        range.push_back(n);
+        if (n == endNode)
+            break;
+    }
+    return range;
+}
+
+void TBaseTree::unselectAll(const TNodeArray& nodes)
+{
+    for (PTreeNode n : nodes) {
+        if (m_selection.MarkRemoved(n))
+            n->States &= ~vsSelected;
+    }
+    packSelection();
+    if (SelectedCount() == 0)
+        ResetRangeAnchor();
+}
+
+void TBaseTree::SelectNodes(PTreeNode startNode, PTreeNode endNode, bool addOnly)
+{
+    TNodeArray range = selectionRange(startNode, endNode);
+    bool changed = false;
+    if (!addOnly) {
+        TNodeArray inRange = range;
+        std::sort(inRange.begin(), inRange.end());
+        TNodeArray outside;
+        for (std::uintptr_t entry : m_selection.Entries()) {
+            PTreeNode n = NodeSelection::NodeOf(entry);
+            if (!NodeSelection::IsMarked(entry)
+                && !std::binary_search(inRange.begin(), inRange.end(), n))
+                outside.push_back(n);
+        }
+        if (!outside.empty()) {
+            // The anchor and level of the range stay.
+            PTreeNode anchor = m_rangeAnchor;
+            int level = m_selectionLevel;
+            unselectAll(outside);
+            m_rangeAnchor = anchor;
+            m_selectionLevel = level;
+            changed = true;
+        }
+    }
+    changed |= InternalAddToSelection(std::move(range), false);
+    if (changed) {
+        repaint();
+        Change(nullptr);
+    }
+}
+
+void TBaseTree::UnselectNodes(PTreeNode startNode, PTreeNode endNode)
+{
+    TNodeArray range = selectionRange(startNode, endNode);
+    std::erase_if(range, [](PTreeNode n) { return !(n->States & vsSelected); });
+    if (range.empty())
+        return;
+    unselectAll(range);
+    repaint();
+    Change(nullptr);
+}
+
+void TBaseTree::ToggleSelection(PTreeNode startNode, PTreeNode endNode)
+{
+    TNodeArray range = selectionRange(startNode, endNode);
+    TNodeArray selected;
+    for (PTreeNode n : range) {
+        if (n->States & vsSelected)
+            selected.push_back(n);
+    }
+    std::erase_if(range, [](PTreeNode n) { return (n->States & vsSelected) != 0; });
+    bool changed = !selected.empty();
+    if (changed)
+        unselectAll(selected);
+    changed |= InternalAddToSelection(std::move(range), false);
+    if (changed) {
+        repaint();
+        Change(nullptr);
+    }
+}
+
+bool TBaseTree::FindNodeInSelection(
+    PTreeNode node, std::size_t& index, std::ptrdiff_t low, std::ptrdiff_t high) const
+{
+    return m_selection.Find(node, index, low, high);
+}
+
+int TBaseTree::CompareNodePositions(PTreeNode node1, PTreeNode node2) const
+{
+    Assert(node1 && node2, "Nodes must never be nil.");
+    if (node1 == node2)
+        return 0;
+    auto depth = [](PTreeNode node) {
+        std::uint32_t d = 0;
+        for (; node->Parent; node = node->Parent)
+            ++d;
+        return d;
+    };
+    std::uint32_t depth1 = depth(node1), depth2 = depth(node2);
+    PTreeNode run1 = node1, run2 = node2;
+    for (std::uint32_t d = depth1; d > depth2; --d)
+        run1 = run1->Parent;
+    for (std::uint32_t d = depth2; d > depth1; --d)
+        run2 = run2->Parent;
+    // One is an ancestor of the other: the ancestor comes first.
+    if (run1 == run2)
+        return depth1 > depth2 ? 1 : -1;
+    while (run1->Parent != run2->Parent) {
+        run1 = run1->Parent;
+        run2 = run2->Parent;
+    }
+    std::int64_t difference = std::int64_t(run1->Index) - std::int64_t(run2->Index);
+    return int(std::clamp<std::int64_t>(difference, INT32_MIN, INT32_MAX));
+}
+
+void TBaseTree::HandleClickSelection(
+    PTreeNode lastFocused, PTreeNode newNode, TShiftState shift, bool dragPending)
+{
+    (void)lastFocused;
+    bool ctrl = shift.Contains(ssCtrl);
+    bool extend = shift.Contains(ssShift);
+    if (ctrl && extend) {
+        SelectNodes(m_rangeAnchor, newNode, true);
+        repaint();
+    } else if (ctrl) {
+        if (!m_options->SelectionOptions().Contains(toSiblingSelectConstraint))
+            m_rangeAnchor = newNode;
+        if (dragPending)
+            m_states.Include(tsToggleFocusedSelection);
+        else if (newNode->States & vsSelected)
+            RemoveFromSelection(newNode);
+        else
+            AddToSelection(newNode);
+    } else if (extend) {
+        if (!m_rangeAnchor)
+            m_rangeAnchor = GetFirst();
+        if (m_rangeAnchor) {
+            SelectNodes(m_rangeAnchor, newNode, false);
+            repaint();
+        }
+    } else {
+        if (!(newNode->States & vsSelected)) {
+            AddToSelection(newNode);
+            InvalidateNode(newNode);
+        }
+        m_rangeAnchor = newNode;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deleting and the clipboard
+
+void TBaseTree::DeleteSelectedNodes()
+{
+    if (SelectedCount() == 0 || ReadOnly())
+        return;
+    BeginUpdate();
+    try {
+        // Last first, so that each sibling list is renumbered once, by its first entry.
+        TNodeArray nodes = GetSortedSelection(true);
+        for (std::size_t i = nodes.size(); i-- > 0;)
+            DeleteNode(nodes[i], i == 0 || nodes[i - 1]->Parent != nodes[i]->Parent);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+std::shared_ptr<TTreeDataObject> TBaseTree::CreateClipboardDataObject()
+{
+    return std::make_shared<TTreeDataObject>(*this, true);
+}
+
+void TBaseTree::cancelCutOrCopy()
+{
+    if (!m_states.ContainsAny({ tsCutPending, tsCopyPending }))
+        return;
+    for (PTreeNode n = GetFirstNoInit(); n; n = GetNextNoInit(n))
+        n->States &= ~vsCutOrCopy;
+    m_states.Exclude(tsCutPending).Exclude(tsCopyPending);
+}
+
+void TBaseTree::MarkCutCopyNodes()
+{
+    for (std::uintptr_t entry : m_selection.Entries()) {
+        PTreeNode n = NodeSelection::NodeOf(entry);
+        if (!NodeSelection::IsMarked(entry) && !(n->States & vsDisabled))
+            n->States |= vsCutOrCopy;
+    }
+}
+
+void TBaseTree::CopyToClipBoard()
+{
+    if (SelectedCount() == 0)
+        return;
+    if (!m_host->SetClipboard(CreateClipboardDataObject()))
+        return;
+    // The clipboard now holds this selection: marks of an earlier cut or copy no longer apply.
+    cancelCutOrCopy();
+    MarkCutCopyNodes();
+    m_states.Include(tsCopyPending);
+    repaint();
+}
+
+void TBaseTree::CutToClipBoard()
+{
+    if (SelectedCount() == 0 || ReadOnly())
+        return;
+    if (!m_host->SetClipboard(CreateClipboardDataObject()))
+        return;
+    cancelCutOrCopy();
+    MarkCutCopyNodes();
+    m_states.Include(tsCutPending).Exclude(tsCopyPending);
+    repaint();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The focused column
+
+void TBaseTree::SetFocusedColumn(TColumnIndex column)
+{
+    if (column == m_focusedColumn)
+        return;
+    if (!DoFocusChanging(m_focusedNode, m_focusedNode, m_focusedColumn, column))
+        return;
+    // FIXME: a running edit is cancelled once in-place editing exists.
+    m_focusedColumn = column;
+    if (m_focusedNode) {
+        ScrollIntoView(m_focusedNode,
+            m_options->SelectionOptions().Contains(toCenterScrollIntoView),
+            !m_options->AutoOptions().Contains(toDisableAutoscrollOnFocus));
+        InvalidateNode(m_focusedNode);
+    }
+    if (m_dropTargetNode)
+        InvalidateNode(m_dropTargetNode);
+    DoFocusChange(m_focusedNode, m_focusedColumn);
+}
+
+void TBaseTree::SetFocusedNodeAndColumn(PTreeNode node, TColumnIndex column)
+{
+    if (node == m_root)
+        node = nullptr;
+    PTreeNode oldNode = m_focusedNode;
+    TColumnIndex oldColumn = std::exchange(m_focusedColumn, column);
+    DoFocusNode(node, true);
+    if (m_focusedNode != node) {
+        m_focusedColumn = oldColumn;
+        return;
+    }
+    // FIXME: a running or pending edit is cancelled once in-place editing exists.
+    if (node != oldNode || column != oldColumn)
         DoFocusChange(m_focusedNode, m_focusedColumn);
 }
 

@@ -1,12 +1,30 @@
-// Everything the tree asks of its window: repainting, the redraw switch, timers, the frame, the
-// clipboard and hints. The window layer implements it; without one the tree runs headless.
+// Everything the tree asks of its window: its client area, repainting, the redraw switch, scroll
+// bars, timers, the frame, the clipboard and hints. The window layer implements it; without one
+// the tree runs headless.
 #pragma once
 
 #include "platform/Types.h"
+#include "treeview/TTreeDataObject.h"
+
+#include <cstdint>
+#include <memory>
 
 namespace treeview {
 
 class TBaseTree;
+
+enum class ScrollBarKind { Horizontal, Vertical };
+
+// What a scroll bar shows: the range 0..Max, of which Page pixels are on screen from Position.
+// A bar that is not needed is hidden, or only disabled when it must always be visible.
+struct ScrollBarState {
+    bool Visible = false;
+    bool Enabled = false;
+    int Max = 0;
+    int Page = 0;
+    int Position = 0;
+    bool operator==(const ScrollBarState&) const = default;
+};
 
 // The tree's view of the window it lives in. Every member has a "no window" default, so a tree
 // without a host (or with this base class as host) works on its nodes alone. The host is not
@@ -18,11 +36,25 @@ public:
     // Whether the window exists; most visual work is skipped until it does.
     virtual bool HandleAllocated() const { return false; }
     virtual bool Visible() const { return false; }
+    // The client area, (0, 0) at its top left; empty without a window.
+    virtual TRect ClientRect() const { return {}; }
 
     // The platform's redraw switch, used by the outermost update bracket.
     virtual void SetRedraw(bool on) { (void)on; }
     // Marks a part of the client area (nullptr: all of it) for repainting.
     virtual void Invalidate(const TRect* rect) { (void)rect; }
+    // Paints what is marked for repainting now.
+    virtual void Update() { }
+    // Moves the pixels inside area by dy (down when positive) and fills the strip left behind
+    // with the tree's background: one step of an animated expand or collapse.
+    virtual void ScrollArea(const TRect& area, int dy) { (void)area, (void)dy; }
+    // Returns once the layer's millisecond clock (GetTickCount) has reached tick, showing what
+    // was drawn meanwhile; paces animations. The headless default returns at once.
+    virtual void WaitForTick(std::uint32_t tick) { (void)tick; }
+    virtual void SetScrollBar(ScrollBarKind kind, const ScrollBarState& state, bool redraw)
+    {
+        (void)kind, (void)state, (void)redraw;
+    }
     // Redraws the window frame (border colour, theme changes).
     virtual void RedrawFrame() { }
     // Creates the window again (border style, scroll bar settings).
@@ -37,6 +69,13 @@ public:
     // Registers or revokes the window as a drop target of other programs.
     virtual void SetDropTarget(bool accept) { (void)accept; }
 
+    // Puts the data of a cut or copy on the clipboard; false when that failed. Headless there is
+    // no clipboard.
+    virtual bool SetClipboard(std::shared_ptr<TTreeDataObject> data)
+    {
+        (void)data;
+        return false;
+    }
     // Whether the platform clipboard still holds data put there by this tree, and emptying it.
     virtual bool ClipboardHoldsDataOf(const TBaseTree& tree) const
     {

@@ -1,6 +1,7 @@
 // TBaseTree: the tree control's node model, building and deletion of nodes, the update bracket,
-// the owner events and the published settings. Painting, input, the header, sorting and the
-// position cache build on it; the window is reached only through ITreeHost.
+// the owner events and published settings, walks, node geometry and scrolling, sorting,
+// selection and focus, check states, expanding and collapsing. Painting, input, the header and
+// the position cache build on it; the window is reached only through ITreeHost.
 #pragma once
 
 #include "platform/TObject.h"
@@ -16,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -64,7 +66,16 @@ public:
     // An owner's record must therefore be valid when all its bytes are zero, and must free what
     // it owns in OnFreeNode, which also sees nodes whose record was never written: hold strings
     // and objects through pointers, not as members with constructors.
-    void* GetNodeData(PTreeNode node) const;
+    void* GetNodeData(PTreeNode node) const
+    {
+        Assert(m_nodeDataSize > 0, "NodeDataSize not initialized.");
+        // Inline, as owners ask for every comparison and text; the answer for nullptr and the
+        // root comes from out of line, so that callers sure of their node get no warning about
+        // a null result.
+        if (node && node != m_root)
+            return reinterpret_cast<std::byte*>(node) + m_userDataOffset;
+        return noNodeData();
+    }
     // The user data as the owner's record type, which must be trivial to create and destroy
     // (see above) and fit NodeDataSize.
     template <class T> T* GetNodeData(PTreeNode node) const
@@ -74,7 +85,7 @@ public:
             "node records are zero-filled bytes; hold owned objects through pointers");
         static_assert(alignof(T) <= NodeStore::Alignment);
         void* data = GetNodeData(node);
-        Assert(data == nullptr || sizeof(T) <= static_cast<std::size_t>(m_nodeDataSize),
+        Assert(sizeof(T) <= static_cast<std::size_t>(m_nodeDataSize),
             "NodeDataSize too small for the node record.");
         return static_cast<T*>(data);
     }
@@ -130,36 +141,187 @@ public:
     virtual void MoveTo(
         PTreeNode source, PTreeNode target, TTreeNodeAttachMode mode, bool childrenOnly);
 
-    // Expands a collapsed node or collapses an expanded one.
+    // -- Expanding and collapsing -----------------------------------------------------------
+
+    // Expands a collapsed node (creating its children) or collapses an expanded one, asking
+    // OnExpanding/OnCollapsing first; animated under toAnimatedToggle.
     void ToggleNode(PTreeNode node);
+    // Expands or collapses the node's whole branch (nullptr: the whole tree) in one update
+    // bracket; expanding creates every node of the branch.
+    virtual void FullExpand(PTreeNode node = nullptr);
+    virtual void FullCollapse(PTreeNode node = nullptr);
+
+    // -- Check states -----------------------------------------------------------------------
+    // Shown with toCheckSupport. Under toAutoTristateTracking a tri-state node passes checking
+    // and unchecking on to its children, and parents of tri-state type take their state from
+    // their check box and tri-state children: checked when all are checked, unchecked when all
+    // are unchecked, mixed otherwise.
+
+    TCheckState CheckState(PTreeNode node) const noexcept
+    {
+        return node ? node->CheckState : csUncheckedNormal;
+    }
+    // Changes the state when it differs, the node is enabled and OnChecking allows it; fires
+    // OnChecked for every node whose state was stored, once per node.
+    void SetCheckState(PTreeNode node, TCheckState value);
+    TCheckType CheckType(PTreeNode node) const noexcept
+    {
+        return node ? node->CheckType : ctNoCheck;
+    }
+    void SetCheckType(PTreeNode node, TCheckType value);
+
+    // -- Sorting ----------------------------------------------------------------------------
+    // Order comes from OnCompareNodes only; sorting is stable and relinks the existing nodes.
+    // A column below -1 means no sorting (SortTree does nothing); -1 sorts without a column.
+
+    // Sorts the children of node (nullptr: the root); with doInit, creates and initialises
+    // them first. If the compare handler raises, the children stay in their previous order.
+    virtual void Sort(
+        PTreeNode node, TColumnIndex column, TSortDirection direction, bool doInit = true);
+    // Sorts every child list of the tree; with doInit the whole tree is created first, without
+    // it uninitialised nodes keep their subtrees as they are.
+    void SortTree(TColumnIndex column, TSortDirection direction, bool doInit = true);
 
     // A counted bracket: repainting, change reports and sorting wait for the outermost EndUpdate.
     void BeginUpdate();
     void EndUpdate();
     std::uint32_t UpdateCount() const noexcept { return m_updateCount; }
 
-    // Repaints the node (returns its rectangle once display rectangles exist), or everything from
-    // the node down to the bottom of the client area.
+    // -- Navigation -------------------------------------------------------------------------
+    // Walks in tree order (a node, its subtree, then its next sibling). The root is never
+    // returned. Walks without "NoInit" initialise the node they return and create children on
+    // demand, so the owner sees nodes appear as they are visited; the NoInit walks only follow
+    // existing links and never ask the owner anything. Next and previous walks assert when given
+    // the root.
+
+    PTreeNode GetFirst();
+    // nullptr and the root give the first top-level node.
+    PTreeNode GetFirstChild(PTreeNode node);
+    PTreeNode GetFirstVisible();
+    // The first visible child (nullptr: of the root), whether or not the node is expanded.
+    PTreeNode GetFirstVisibleChild(PTreeNode node);
+    PTreeNode GetFirstSelected();
+    PTreeNode GetFirstCutCopy();
+    PTreeNode GetFirstNoInit() const noexcept;
+    PTreeNode GetFirstVisibleNoInit() const noexcept;
+
+    // Descends into children whether or not the node is expanded.
+    PTreeNode GetNext(PTreeNode node);
+    PTreeNode GetNextSibling(PTreeNode node);
+    // The next node on display; from a node that is not on display, the first one after it.
+    PTreeNode GetNextVisible(PTreeNode node);
+    PTreeNode GetNextVisibleSibling(PTreeNode node);
+    PTreeNode GetNextSelected(PTreeNode node);
+    PTreeNode GetNextCutCopy(PTreeNode node);
+    PTreeNode GetNextInitialized(PTreeNode node);
+    PTreeNode GetNextNoInit(PTreeNode node) const;
+    PTreeNode GetNextVisibleNoInit(PTreeNode node) const;
+
+    // The node must be initialised.
+    PTreeNode GetPrevious(PTreeNode node);
+    PTreeNode GetPreviousSibling(PTreeNode node);
+    // The previous node on display; from a node that is not on display, the last one before it.
+    // The node must be initialised.
+    PTreeNode GetPreviousVisible(PTreeNode node);
+    PTreeNode GetPreviousVisibleSibling(PTreeNode node);
+    PTreeNode GetPreviousNoInit(PTreeNode node) const;
+    PTreeNode GetPreviousVisibleNoInit(PTreeNode node) const;
+    PTreeNode GetPreviousVisibleSiblingNoInit(PTreeNode node) const;
+
+    // The deepest last descendant of node (nullptr: of the root); nullptr when it has none.
+    PTreeNode GetLast(PTreeNode node = nullptr);
+    PTreeNode GetLastChild(PTreeNode node);
+    // The deepest last descendant on display of node (nullptr: the root), nullptr when it has
+    // none; the last visible child of a node that is on display and expanded.
+    PTreeNode GetLastVisible(PTreeNode node = nullptr);
+    PTreeNode GetLastVisibleChild(PTreeNode node);
+    PTreeNode GetLastNoInit(PTreeNode node = nullptr) const noexcept;
+    // nullptr for a node without vsHasChildren.
+    PTreeNode GetLastChildNoInit(PTreeNode node) const noexcept;
+    PTreeNode GetLastVisibleNoInit(PTreeNode node = nullptr) const;
+    PTreeNode GetLastVisibleChildNoInit(PTreeNode node) const;
+
+    // Ancestors between the node and the root: 0 for top-level nodes, nullptr and the root.
+    std::uint32_t GetNodeLevel(PTreeNode node) const noexcept;
+    // The nearest ancestor on display, nullptr when that is the root.
+    PTreeNode GetVisibleParent(PTreeNode node) const;
+    // The selected nodes in tree order; with resolve, none together with one of its ancestors.
+    TNodeArray GetSortedSelection(bool resolve) const;
+
+    // -- Geometry ---------------------------------------------------------------------------
+    // Tree coordinates start at the top of the first node; client coordinates add the scroll
+    // offsets. There are no header columns yet: every column is the whole width.
+
+    // Where the node is drawn, in client coordinates; empty when it is not on display. textOnly
+    // narrows it to the text (to the text area when unclipped).
+    TRect GetDisplayRect(PTreeNode node, TColumnIndex column, bool textOnly, bool unclipped = false);
+    // The node on display at y (client coordinates when relative, else tree coordinates), with
+    // its top in nodeTop (in the same coordinates); nullptr below the last node.
+    PTreeNode GetNodeAt(int x, int y, bool relative, int& nodeTop);
+    PTreeNode GetNodeAt(int x, int y);
+    THitInfo GetHitTestInfoAt(int x, int y, bool relative);
+    // The node on display at the top of the client area.
+    PTreeNode TopNode();
+    // Expands the node's ancestors and scrolls the node to the top of the client area.
+    void SetTopNode(PTreeNode node);
+    // Expands the node's ancestors and scrolls it into the client area (centred on request).
+    // True when it scrolled.
+    bool ScrollIntoView(PTreeNode node, bool center, bool horizontally = false);
+
+    // Repaints the node and returns its rectangle, or everything from the node down to the
+    // bottom of the client area. Nothing while updating or without a window.
     virtual TRect InvalidateNode(PTreeNode node);
     void InvalidateToBottom(PTreeNode node);
+    void RepaintNode(PTreeNode node);
+
+    // The scrollable extent: all nodes on display (RangeY) and the widest of them (RangeX).
+    int RangeX() const noexcept { return m_rangeX; }
+    int RangeY() const;
 
     // -- Selection and focus ----------------------------------------------------------------
 
     bool Selected(PTreeNode node) const noexcept { return node && (node->States & vsSelected); }
+    // Selects or unselects one node; without toMultiSelect a selected node is the only one.
+    void SetSelected(PTreeNode node, bool value);
     // Selected nodes (entries waiting for compaction not counted).
     std::size_t SelectedCount() const noexcept
     {
         return m_selection.Count() - m_selection.MarkedCount();
     }
     const NodeSelection& Selection() const noexcept { return m_selection; }
+    // Adds nodes that are neither selected nor disabled and pass the level and sibling
+    // constraints (all of them when forced), repaints them and reports the change.
     virtual void AddToSelection(PTreeNode node);
+    virtual void AddToSelection(TNodeArray newItems, bool forceInsert);
     virtual void RemoveFromSelection(PTreeNode node);
     void ClearSelection();
+    // Selects every node (every node on display with visibleOnly), creating the tree on the
+    // way. Only under toMultiSelect.
+    void SelectAll(bool visibleOnly);
+    // Range operations over the nodes on display from startNode to endNode, in either order; a
+    // missing or hidden start is the node on display before it, or the first one. Without
+    // addOnly, SelectNodes also unselects everything outside the range.
+    virtual void SelectNodes(PTreeNode startNode, PTreeNode endNode, bool addOnly);
+    virtual void UnselectNodes(PTreeNode startNode, PTreeNode endNode);
+    virtual void ToggleSelection(PTreeNode startNode, PTreeNode endNode);
+    // Binary search of the selection array between the entries low and high (-1, -1: all).
+    virtual bool FindNodeInSelection(
+        PTreeNode node, std::size_t& index, std::ptrdiff_t low = -1, std::ptrdiff_t high = -1) const;
+    // Negative when node1 comes before node2 in tree order, 0 for the same node, positive after.
+    int CompareNodePositions(PTreeNode node1, PTreeNode node2) const;
+    // Deletes the selected branches, each once.
+    virtual void DeleteSelectedNodes();
+    // Puts the selection on the clipboard and marks its nodes (vsCutOrCopy) for a paste; a cut
+    // deletes them when they are pasted.
+    virtual void CopyToClipBoard();
+    virtual void CutToClipBoard();
 
     PTreeNode FocusedNode() const noexcept { return m_focusedNode; }
     // Focuses the node, asking OnFocusChanging, and reports OnFocusChanged.
     void SetFocusedNode(PTreeNode node);
     TColumnIndex FocusedColumn() const noexcept { return m_focusedColumn; }
+    void SetFocusedColumn(TColumnIndex column);
+    virtual void SetFocusedNodeAndColumn(PTreeNode node, TColumnIndex column);
     PTreeNode RangeAnchor() const noexcept { return m_rangeAnchor; }
     PTreeNode HotNode() const noexcept { return m_hotNode; }
     PTreeNode DropTargetNode() const noexcept { return m_dropTargetNode; }
@@ -258,9 +420,12 @@ public:
     void SetTextMargin(int value);
     bool WantTabs() const noexcept { return m_wantTabs; }
     void SetWantTabs(bool value) noexcept { m_wantTabs = value; }
-    // Scroll offsets, 0 or negative.
+    // Scroll offsets, 0 or negative; setting one scrolls, within the scrollable range.
     int OffsetX() const noexcept { return m_offsetX; }
     int OffsetY() const noexcept { return m_offsetY; }
+    void SetOffsetX(int value) { DoSetOffsetXY({ value, m_offsetY }); }
+    void SetOffsetY(int value) { DoSetOffsetXY({ m_offsetX, value }); }
+    void SetOffsetXY(TPoint value) { DoSetOffsetXY(value); }
 
     // -- Events -----------------------------------------------------------------------------
 
@@ -290,6 +455,7 @@ public:
     TTreeNodeCopyingEvent OnNodeCopying;
     TTreeNodeCopiedEvent OnNodeCopied;
     TTreeMeasureItemEvent OnMeasureItem;
+    TTreeScrollEvent OnScroll;
 
 protected:
     // -- Event dispatchers: each presets its result, fires the event when assigned, and passes
@@ -322,6 +488,9 @@ protected:
     virtual bool DoNodeCopying(PTreeNode node, PTreeNode target);
     virtual void DoNodeCopied(PTreeNode node);
     virtual void DoMeasureItem(TCanvas* targetCanvas, PTreeNode node, int& nodeHeight);
+    virtual void DoScroll(int deltaX, int deltaY);
+    // Applies a check state and, when it was stored, fires OnChecked.
+    virtual void DoCheckClick(PTreeNode node, TCheckState newCheckState);
     // Asks OnGetNodeDataSize (preset 0) and stores the answer; a negative one is a range error.
     virtual void ValidateNodeDataSize();
 
@@ -340,6 +509,22 @@ protected:
     void AdjustTotalCount(PTreeNode node, std::int64_t value, bool relative = false);
     void AdjustTotalHeight(PTreeNode node, std::int64_t value, bool relative = false);
 
+    // -- Animation
+    // Calls callback(step, stepSize) about steps / stepSize times, spread over duration
+    // milliseconds of the layer's clock (the window paces the steps), then once more with
+    // (0, 0). Does nothing while another animation runs or for a duration of 0.
+    using AnimationCallback = std::function<bool(std::uint32_t step, std::uint32_t stepSize)>;
+    virtual void Animate(
+        std::uint32_t steps, std::uint32_t duration, const AnimationCallback& callback);
+
+    // -- Check states
+    // Stores the state, passing it down to the children of a tri-state node and up to the
+    // tri-state ancestors (each once). False when the node is being changed already.
+    bool ChangeCheckState(PTreeNode node, TCheckState value);
+    // Derives the state of node's parent with node counted as newCheckState, and applies it
+    // when it differs and OnChecking allows it. True when the parent's state was stored.
+    virtual bool CheckParentCheckState(PTreeNode node, TCheckState newCheckState);
+
     // -- Change reporting
     virtual void StructureChange(PTreeNode node, TChangeReason reason);
     void AdviseChangeEvent(bool structureChange, PTreeNode node, TChangeReason reason);
@@ -353,15 +538,43 @@ protected:
     virtual void InternalClearSelection();
     virtual void DoFocusNode(PTreeNode node, bool ask);
     virtual void ResetRangeAnchor();
+    // Selection by a mouse click on newNode with the modifiers held: Ctrl toggles, Shift
+    // extends from the range anchor, both add the range.
+    virtual void HandleClickSelection(
+        PTreeNode lastFocused, PTreeNode newNode, TShiftState shift, bool dragPending);
+    // Marks every selected, enabled node as cut or copied.
+    void MarkCutCopyNodes();
+    // The data object of a cut or copy.
+    virtual std::shared_ptr<TTreeDataObject> CreateClipboardDataObject();
 
-    // -- Hooks for the later layers: the window's scroll bars, the position cache and sorting.
+    // -- Geometry
+    // The width of the node's text; the base tree has none (the string tree measures it).
+    virtual int DoGetNodeWidth(PTreeNode node, TColumnIndex column, TCanvas* canvas = nullptr);
+    // The size of the check images, 0 x 0 when there are none. The built-in kinds are 16 x 16;
+    // custom check images come with the image lists.
+    virtual TSize CheckImageSize() const;
+    // The size of the state images (ikState) or the normal images (any other kind); 0 x 0 while
+    // the tree has no such image list.
+    virtual TSize ImageListSize(TTreeImageKind kind) const;
+    // The largest right end of the nodes on screen, Margin included.
+    virtual int GetMaxRightExtend();
+    // Clamps the offsets to the scrollable range and scrolls there. True when they changed.
+    virtual bool DoSetOffsetXY(TPoint value);
+    // Sets RangeX (from the widest node known, after measuring the rows on screen) and, with a
+    // window, both scroll bars; the offsets follow them.
     virtual void UpdateScrollBars(bool doRepaint);
+    // The horizontal range is the widest extent (Margin to the end of the text) of the nodes
+    // on display that were laid out: rows on screen when the scroll bars are updated, and
+    // whatever measures a node (display rectangles, hit tests, painting, a new text). Adding
+    // nodes measures nothing. The widest node is forgotten when it leaves the display or what
+    // it shows may have changed, and the range is then learnt again from the rows on screen.
+    void noteExtent(PTreeNode node, int extent) noexcept;
+    void forgetWidestNode() noexcept;
+
+    // -- Hooks for the position cache.
     virtual void ValidateCache();
     void InvalidateCache();
     void InterruptValidation();
-    virtual void Sort(
-        PTreeNode node, TColumnIndex column, TSortDirection direction, bool doInit = true);
-    virtual void SortTree(TColumnIndex column, TSortDirection direction, bool doInit = true);
 
     bool Destroying() const noexcept { return m_destroying; }
     bool Updating() const noexcept { return m_updateCount > 0; }
@@ -372,8 +585,31 @@ protected:
     std::uint32_t CountVisibleChildren(PTreeNode node) const noexcept;
 
 private:
+    static void* noNodeData() noexcept;
     class DeletionScope;
-    class InternalUpdate;
+    // Raises the update count for the span of an operation without the events of BeginUpdate.
+    class InternalUpdate {
+    public:
+        explicit InternalUpdate(TBaseTree& tree)
+            : m_tree(tree)
+        {
+            ++m_tree.m_updateCount;
+        }
+        InternalUpdate(const InternalUpdate&) = delete;
+        InternalUpdate& operator=(const InternalUpdate&) = delete;
+        ~InternalUpdate() { Finish(); }
+        void Finish() noexcept
+        {
+            if (m_raised) {
+                m_raised = false;
+                --m_tree.m_updateCount;
+            }
+        }
+
+    private:
+        TBaseTree& m_tree;
+        bool m_raised = true;
+    };
     template <class F> void callOwner(F&& f);
     // Checks, then applies without checking, a change of a subtree's totals below parent.
     void checkTotals(
@@ -391,10 +627,87 @@ private:
     void recomputeAllChildrenHidden(PTreeNode node) noexcept;
     void recomputeAllChildrenHiddenEverywhere() noexcept;
     void packSelection();
+    void invalidateSelectedOnScreen();
+    // The nodes on display from start to end for the range operations.
+    TNodeArray selectionRange(PTreeNode startNode, PTreeNode endNode);
+    // Unselects the given selected nodes in one pass over the selection array.
+    void unselectAll(const TNodeArray& nodes);
+    // Drops the marks of a pending cut or copy.
+    void cancelCutOrCopy();
     void forgetNode(PTreeNode node) noexcept;
     void releaseNode(PTreeNode node) noexcept;
     void freeNode(PTreeNode node);
     bool nodeLevelOf(PTreeNode node, std::uint32_t& level) const noexcept;
+
+    // Navigation helpers; init says whether nodes are initialised and children created.
+    void initialize(PTreeNode node)
+    {
+        if (!(node->States & vsInitialized))
+            InitNode(node);
+    }
+    void createChildren(PTreeNode node)
+    {
+        if ((node->States & vsHasChildren) && node->ChildCount == 0)
+            InitChildren(node);
+    }
+    PTreeNode walkNext(PTreeNode node, bool init);
+    PTreeNode walkPrevious(PTreeNode node, bool init);
+    PTreeNode lastDescendant(PTreeNode node, bool init);
+    PTreeNode lastVisibleChild(PTreeNode node, bool init);
+    PTreeNode lastVisibleDescendant(PTreeNode node, bool init);
+    PTreeNode visibleSibling(PTreeNode node, bool forward, bool init);
+    PTreeNode nextVisibleAfterBranch(PTreeNode node, bool init);
+    PTreeNode nextVisible(PTreeNode node, bool init);
+    PTreeNode previousVisible(PTreeNode node, bool init);
+    // The highest node on the path from the top level down to node that is hidden or below a
+    // collapsed parent: everything under it is off display. nullptr when node is on display.
+    PTreeNode firstHiddenOnPath(PTreeNode node) const;
+    void assertNotRoot(PTreeNode node) const;
+
+    // The children of node in list order, for sorting.
+    std::vector<PTreeNode> collectChildren(PTreeNode node) const;
+    // Brings the child lists of first and of the next siblings with children into the cache;
+    // returns the last sibling whose list it walked.
+    PTreeNode warmChildLists(PTreeNode first) const;
+
+    // Expanding helpers.
+    // While FullExpand or FullCollapse walk a branch, height changes are carried up one level
+    // at a time as the walk leaves each node, instead of up the whole chain at every toggle. The
+    // nodes on the walk's path are the frames; what each still owes its parent is Pending.
+    // settleHeights pays everything owed; whatever reads or changes TotalHeight calls it first.
+    struct HeightFrame {
+        PTreeNode Node;
+        std::int64_t Pending;
+        bool Displayed;
+        // FullCollapse: where the node's children with children of their own start in the
+        // list of nodes still to enter.
+        std::size_t Entries;
+    };
+    class HeightFrames;
+    void settleHeights() const;
+    bool fullExpandNode(HeightFrame& frame);
+    bool fullCollapseNode(HeightFrame& frame, bool countShown);
+    void pushFrame(std::vector<HeightFrame>& frames, PTreeNode node);
+    void popFrame(std::vector<HeightFrame>& frames);
+    void animateToggle(PTreeNode node, bool expanding, std::int64_t height);
+
+    // Check state helpers.
+    bool changeCheckState(PTreeNode node, TCheckState value, bool propagateUp);
+    // The state the children of type tri-state or check box give their parent, with changed
+    // counted as changedState; false when there are no such children.
+    bool deriveCheckState(PTreeNode parent, PTreeNode changed, TCheckState changedState,
+        TCheckState& derived);
+
+    // Geometry helpers.
+    int clientWidth() const;
+    int clientHeight() const;
+    bool isMainColumn(TColumnIndex column) const noexcept;
+    // Pixels from the row's left edge to the node's text: margin, indentation, images.
+    int textLead(PTreeNode node, TColumnIndex column);
+    // Tree coordinate of the top of a node that is on display.
+    int nodeTop(PTreeNode node) const;
+    // The right end of the node's content, in tree coordinates (Margin included).
+    int nodeExtent(PTreeNode node);
     // FIXME: ask the header once it exists; these are its defaults for a header without columns.
     TColumnIndex headerSortColumn() const noexcept { return NoColumn; }
     TSortDirection headerSortDirection() const noexcept { return sdAscending; }
@@ -414,6 +727,9 @@ private:
     std::uint32_t m_defaultNodeHeight = 18;
     std::uint32_t m_visibleCount = 0;
     std::uint32_t m_updateCount = 0;
+    std::uint32_t m_checkPropagationCount = 0;
+    std::vector<HeightFrame>* m_heightFrames = nullptr;
+    mutable bool m_heightsOwed = false;
     TTreeStates m_states;
     bool m_destroying = false;
     bool m_redrawSwitchedOff = false;
@@ -433,6 +749,11 @@ private:
     PTreeNode m_dropTargetNode = nullptr;
     int m_offsetX = 0;
     int m_offsetY = 0;
+    int m_rangeX = 0;
+    // The widest extent of a node on display that the tree has laid out, and that node. Adding
+    // nodes never measures them; rows are measured when they are laid out or come on screen.
+    int m_widestExtent = 0;
+    PTreeNode m_widestNode = nullptr;
 
     // Owner exceptions raised while nodes are being deleted wait until the tree is consistent.
     std::uint32_t m_deletionDepth = 0;

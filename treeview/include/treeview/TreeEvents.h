@@ -40,6 +40,7 @@ using TTreeNodeMovingEvent
 using TTreeNodeCopyingEvent = TTreeNodeMovingEvent;
 using TTreeNodeMovedEvent = std::function<void(TBaseTree& Sender, PTreeNode Node)>;
 using TTreeNodeCopiedEvent = TTreeNodeMovedEvent;
+using TTreeScrollEvent = std::function<void(TBaseTree& Sender, int DeltaX, int DeltaY)>;
 // TargetCanvas is null while the tree has no window.
 using TTreeMeasureItemEvent = std::function<void(
     TBaseTree& Sender, TCanvas* TargetCanvas, PTreeNode Node, int& NodeHeight)>;

@@ -6,6 +6,7 @@
 #include "platform/EnumSet.h"
 
 #include <cstdint>
+#include <vector>
 
 class TCanvas;
 
@@ -24,6 +25,9 @@ class ITreeEditLink;
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
 enum TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+// The modifier keys and mouse buttons held with an input event.
+enum TShiftStateItem : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = EnumSet<TShiftStateItem>;
 
 // ---------------------------------------------------------------------------------------------
 // Nodes
@@ -68,6 +72,7 @@ struct TTreeNode {
     TTreeNode* LastChild;
 };
 using PTreeNode = TTreeNode*;
+using TNodeArray = std::vector<PTreeNode>;
 
 // Bits of TTreeNode::States (each value is the bit's mask).
 inline constexpr std::uint16_t vsInitialized = 0x0001;
@@ -132,6 +137,32 @@ using TColumnIndex = std::int32_t;
 inline constexpr TColumnIndex NoColumn = -1;
 
 enum TSortDirection : std::uint8_t { sdAscending, sdDescending };
+
+// Where a point lies relative to the client area and to the parts of the node under it (bits of
+// THitInfo::HitPositions). The parts inside a node follow its layout from the left: indentation
+// (with the button in the last indent), check image, state image, normal image, label; left and
+// right of the item are the parts of the content area before and after the label.
+using THitPositions = std::uint16_t;
+inline constexpr THitPositions hiAbove = 0x0001;
+inline constexpr THitPositions hiBelow = 0x0002;
+inline constexpr THitPositions hiNowhere = 0x0004;
+inline constexpr THitPositions hiOnItem = 0x0008;
+inline constexpr THitPositions hiOnItemButton = 0x0010;
+inline constexpr THitPositions hiOnItemCheckbox = 0x0020;
+inline constexpr THitPositions hiOnItemIndent = 0x0040;
+inline constexpr THitPositions hiOnItemLabel = 0x0080;
+inline constexpr THitPositions hiOnItemLeft = 0x0100;
+inline constexpr THitPositions hiOnItemRight = 0x0200;
+inline constexpr THitPositions hiOnNormalIcon = 0x0400;
+inline constexpr THitPositions hiOnStateIcon = 0x0800;
+inline constexpr THitPositions hiToLeft = 0x1000;
+inline constexpr THitPositions hiToRight = 0x2000;
+
+struct THitInfo {
+    PTreeNode HitNode = nullptr;
+    THitPositions HitPositions = 0;
+    TColumnIndex HitColumn = NoColumn;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Tree states

@@ -1,0 +1,218 @@
+// Sorting child lists through OnCompareNodes: order, stability, the merge pattern, whole trees,
+// automatic sorting and a compare handler that raises.
+#include "TreeInvariants.h"
+#include "TreeTestSupport.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+
+using namespace treeview;
+using namespace treetest;
+
+namespace {
+
+// Nodes carry a code in their user data, given to AddChild so that it is there before an
+// automatic sort: key * 100 + the position the node was added at, which names it (a, b, c...).
+// The handler compares keys; comparisons and Sort calls are recorded.
+class KeyedTree : public TestTree {
+public:
+    KeyedTree()
+    {
+        SetNodeDataSize(sizeof(std::uintptr_t));
+        OnCompareNodes = [this](TBaseTree&, PTreeNode a, PTreeNode b, TColumnIndex column,
+                             int& result) {
+            Columns.push_back(column);
+            Compared.push_back({ name(a), name(b) });
+            if (ThrowAfter >= 0 && int(Compared.size()) > ThrowAfter)
+                throw std::runtime_error("compare failed");
+            result = key(a) - key(b);
+        };
+    }
+
+    std::vector<std::pair<std::string, std::string>> Compared;
+    std::vector<TColumnIndex> Columns;
+    std::vector<PTreeNode> SortedParents;
+    int ThrowAfter = -1;
+
+    void Sort(PTreeNode node, TColumnIndex column, TSortDirection direction,
+        bool doInit = true) override
+    {
+        SortedParents.push_back(node);
+        TestTree::Sort(node, column, direction, doInit);
+    }
+
+    PTreeNode add(PTreeNode parent, int key)
+    {
+        std::uintptr_t code = std::uintptr_t(key) * 100 + ChildCount(parent) % 100;
+        return AddChild(parent, reinterpret_cast<void*>(code));
+    }
+    PTreeNode addKeys(PTreeNode parent, const std::vector<int>& keys)
+    {
+        for (int k : keys)
+            add(parent, k);
+        return parent;
+    }
+    int key(PTreeNode node) { return int(*GetNodeData<std::uintptr_t>(node) / 100); }
+    std::string name(PTreeNode node)
+    {
+        return std::string(1, char('a' + *GetNodeData<std::uintptr_t>(node) % 100));
+    }
+    std::string children(PTreeNode parent)
+    {
+        std::string names;
+        for (PTreeNode n = (parent ? parent : RootNode())->FirstChild; n; n = n->NextSibling)
+            names += name(n);
+        return names;
+    }
+};
+
+} // namespace
+
+TEST(Sort, OrdersStablyInBothDirections)
+{
+    struct Case {
+        std::vector<int> keys;
+        TSortDirection direction;
+        std::string order;
+    } cases[] = {
+        { { 3, 1, 2 }, sdAscending, "bca" },
+        { { 3, 1, 2 }, sdDescending, "acb" },
+        { { 1, 0, 1, 0, 1 }, sdAscending, "bdace" },
+        { { 1, 0, 1, 0, 1 }, sdDescending, "acebd" },
+        { { 5, 5, 5 }, sdAscending, "abc" },
+        { { 5, 5, 5 }, sdDescending, "abc" },
+        { { 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 10 }, sdAscending, "jihgfedcbak" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.order << " " << int(c.direction));
+        KeyedTree tree;
+        tree.addKeys(nullptr, c.keys);
+        tree.Sort(nullptr, NoColumn, c.direction);
+        EXPECT_EQ(tree.children(nullptr), c.order);
+        EXPECT_EQ(CheckTreeInvariants(tree), "") << "indexes 0..n-1 and links both ways";
+    }
+}
+
+TEST(Sort, MergesRunsSplitAtHalf)
+{
+    // Five children: runs of 2 and 3, the 3 as 1 + 2; then the merges.
+    KeyedTree tree;
+    tree.addKeys(nullptr, { 0, 1, 2, 3, 4 });
+    tree.Sort(nullptr, NoColumn, sdAscending);
+    using Pair = std::pair<std::string, std::string>;
+    EXPECT_EQ(tree.Compared,
+        (std::vector<Pair> { { "a", "b" }, { "d", "e" }, { "c", "d" }, { "a", "c" }, { "b", "c" } }));
+
+    // One child is left alone: nothing compared, nothing renumbered.
+    KeyedTree single;
+    PTreeNode only = single.AddChild(nullptr);
+    only->Index = 7;
+    single.Sort(nullptr, NoColumn, sdAscending);
+    EXPECT_TRUE(single.Compared.empty());
+    EXPECT_EQ(only->Index, 7u);
+}
+
+TEST(Sort, SortTreeSortsEveryListAndTheColumnDecidesWhether)
+{
+    struct Case {
+        TColumnIndex column;
+        bool doInit;
+        std::string top, below;
+        bool anyCompared;
+    } cases[] = {
+        { -2, true, "abc", "ab", false },
+        { -1, true, "bca", "ba", true },
+        { 0, true, "bca", "ba", true },
+        // Without initialising, the list under an uninitialised node stays as it is.
+        { -1, false, "bca", "ab", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.column << " " << c.doInit);
+        KeyedTree tree;
+        tree.addKeys(nullptr, { 2, 0, 1 });
+        // Children made by SetChildCount leave their parent uninitialised.
+        PTreeNode last = tree.RootNode()->LastChild;
+        ASSERT_FALSE(last->States & vsInitialized);
+        tree.SetChildCount(last, 2);
+        *tree.GetNodeData<std::uintptr_t>(last->FirstChild) = 100;
+        *tree.GetNodeData<std::uintptr_t>(last->LastChild) = 1;
+        tree.SortTree(c.column, sdAscending, c.doInit);
+        EXPECT_EQ(tree.children(nullptr), c.top);
+        EXPECT_EQ(tree.children(last), c.below);
+        EXPECT_EQ(!tree.Compared.empty(), c.anyCompared);
+        for (TColumnIndex column : tree.Columns)
+            EXPECT_EQ(column, c.column);
+        EXPECT_EQ(CheckTreeInvariants(tree), "");
+    }
+
+    // With doInit the whole tree is created and initialised first.
+    KeyedTree lazy;
+    lazy.OnInitNode = [](TBaseTree&, PTreeNode parent, PTreeNode, TTreeNodeInitStates& states) {
+        if (!parent)
+            states = { ivsHasChildren };
+    };
+    lazy.OnInitChildren = [](TBaseTree&, PTreeNode, std::uint32_t& count) { count = 3; };
+    lazy.SetRootNodeCount(2);
+    lazy.SortTree(NoColumn, sdAscending, true);
+    EXPECT_EQ(lazy.RootNode()->TotalCount, 9u);
+    EXPECT_EQ(lazy.GetNextInitialized(nullptr), lazy.RootNode()->FirstChild);
+    for (PTreeNode n = lazy.GetFirstNoInit(); n; n = lazy.GetNextNoInit(n))
+        EXPECT_TRUE(n->States & vsInitialized);
+}
+
+TEST(Sort, AutoSortSortsTheParentOfANewChildAndOnceAtEndUpdate)
+{
+    KeyedTree tree;
+    TCustomTreeOptions& options = tree.TreeOptions();
+    options.SetAutoOptions(options.AutoOptions().Include(toAutoSort));
+    PTreeNode a = tree.AddChild(nullptr);
+    PTreeNode b = tree.AddChild(nullptr);
+    tree.addKeys(b, { 3, 1 });
+    tree.SortedParents.clear();
+    tree.addKeys(a, { 2 });
+    tree.addKeys(a, { 1 });
+    EXPECT_EQ(tree.SortedParents, (std::vector<PTreeNode> { a, a }))
+        << "only the parent that got a child";
+    EXPECT_EQ(tree.children(a), "ba");
+    EXPECT_EQ(tree.children(b), "ba");
+
+    // Inside an update bracket nothing is sorted until the end, and then the whole tree once.
+    tree.SortedParents.clear();
+    tree.Compared.clear();
+    tree.BeginUpdate();
+    for (int i = 0; i < 1000; ++i)
+        tree.add(b, 1000 - i);
+    EXPECT_TRUE(tree.SortedParents.empty());
+    EXPECT_TRUE(tree.Compared.empty());
+    tree.EndUpdate();
+    int sortsOfB = int(std::count(tree.SortedParents.begin(), tree.SortedParents.end(), b));
+    EXPECT_EQ(sortsOfB, 1);
+    int previous = -1;
+    for (PTreeNode n = b->FirstChild; n; n = n->NextSibling) {
+        EXPECT_LE(previous, tree.key(n));
+        previous = tree.key(n);
+    }
+    EXPECT_EQ(CheckTreeInvariants(tree), "");
+}
+
+TEST(Sort, ACompareHandlerThatRaisesLeavesTheListAsItWas)
+{
+    for (int throwAfter : { 0, 1, 4, 9 }) {
+        SCOPED_TRACE(throwAfter);
+        KeyedTree tree;
+        tree.addKeys(nullptr, { 2, 0, 1 });
+        PTreeNode parent = tree.RootNode()->FirstChild;
+        tree.addKeys(parent, { 5, 3, 9, 1, 7, 2 });
+        tree.ThrowAfter = throwAfter;
+        EXPECT_THROW(tree.SortTree(NoColumn, sdAscending), std::runtime_error);
+        // The root's list is sorted (three comparisons) or not at all; a's never half-way.
+        std::string top = tree.children(nullptr);
+        EXPECT_TRUE(top == "abc" || top == "bca") << top;
+        EXPECT_EQ(tree.children(parent), "abcdef");
+        EXPECT_EQ(tree.UpdateCount(), 0u);
+        EXPECT_EQ(CheckTreeInvariants(tree), "");
+    }
+}

@@ -1,0 +1,214 @@
+// TBaseTree: sorting child lists through the owner's OnCompareNodes, one list (Sort) or all of
+// them (SortTree). The automatic sorts of toAutoSort are started by AddChild, SetChildCount and
+// EndUpdate.
+//
+// The children are sorted as an array of node pointers with a stable top-down merge sort (the
+// first n/2 nodes, then the other (n+1)/2, then a merge), and relinked only once the sort is
+// done: a compare handler that raises leaves the list exactly as it was.
+#include "treeview/TBaseTree.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace treeview {
+
+namespace {
+
+// takeSecond(a, b) tells whether b, from the later run, goes before a, from the earlier one;
+// equal nodes keep their order.
+template <class TakeSecond>
+void mergeSort(PTreeNode* nodes, PTreeNode* scratch, std::size_t count, TakeSecond& takeSecond)
+{
+    if (count < 2)
+        return;
+    std::size_t half = count / 2;
+    mergeSort(nodes, scratch, half, takeSecond);
+    mergeSort(nodes + half, scratch, count - half, takeSecond);
+    PTreeNode* a = nodes;
+    PTreeNode* aEnd = nodes + half;
+    PTreeNode* b = aEnd;
+    PTreeNode* bEnd = nodes + count;
+    PTreeNode* out = scratch;
+    while (a != aEnd && b != bEnd)
+        *out++ = takeSecond(*a, *b) ? *b++ : *a++;
+    // What is left of the later run is in place already.
+    out = std::copy(a, aEnd, out);
+    std::copy(scratch, out, nodes);
+}
+
+} // namespace
+
+std::vector<PTreeNode> TBaseTree::collectChildren(PTreeNode node) const
+{
+    // The list is walked from both ends at once: each step's two loads do not wait for each
+    // other, which halves the time spent waiting for nodes that are not in the cache. The user
+    // data, which the comparisons read next, is fetched on the way.
+    std::vector<PTreeNode> children(node->ChildCount);
+    std::size_t front = 0, back = children.size();
+    PTreeNode first = node->FirstChild, last = node->LastChild;
+    auto take = [&](PTreeNode child, std::size_t at) {
+        __builtin_prefetch(reinterpret_cast<const std::byte*>(child) + m_userDataOffset);
+        children[at] = child;
+    };
+    while (first && front < back) {
+        take(first, front++);
+        if (first == last || front == back)
+            break;
+        take(last, --back);
+        PTreeNode next = first->NextSibling;
+        if (next == last)
+            break;
+        first = next;
+        last = last->PrevSibling;
+    }
+    Assert(front == back, "Child list and ChildCount differ.");
+    return children;
+}
+
+PTreeNode TBaseTree::warmChildLists(PTreeNode first) const
+{
+    // A whole-tree sort meets most nodes for the first time when it collects a child list, and
+    // waits for each of them in turn. Walking the lists of several siblings side by side first
+    // keeps many of those fetches under way at once; the sorts then find the nodes in the cache.
+    constexpr std::size_t Lists = 8;
+    PTreeNode cursors[2 * Lists];
+    std::size_t count = 0;
+    PTreeNode last = first;
+    for (PTreeNode run = first; run && count < 2 * Lists; run = run->NextSibling) {
+        if (run->ChildCount > 1) {
+            cursors[count++] = run->FirstChild;
+            cursors[count++] = run->LastChild;
+            last = run;
+        }
+    }
+    // Each list is walked from both ends until they meet; a pair stops when its cursors cross.
+    for (bool busy = true; busy;) {
+        busy = false;
+        for (std::size_t i = 0; i < count; i += 2) {
+            PTreeNode& front = cursors[i];
+            PTreeNode& back = cursors[i + 1];
+            if (!front || !back || front == back || front->PrevSibling == back)
+                continue;
+            __builtin_prefetch(reinterpret_cast<const std::byte*>(front) + m_userDataOffset);
+            __builtin_prefetch(reinterpret_cast<const std::byte*>(back) + m_userDataOffset);
+            front = front->NextSibling;
+            if (front != back)
+                back = back->PrevSibling;
+            // The walk has no result but its memory traffic; this keeps the compiler from
+            // dropping it.
+            asm volatile("" : : "r"(front), "r"(back));
+            busy = true;
+        }
+    }
+    return last;
+}
+
+void TBaseTree::Sort(PTreeNode node, TColumnIndex column, TSortDirection direction, bool doInit)
+{
+    InterruptValidation();
+    // FIXME: a pending edit is dropped and a running one ended (or the sort refused) once
+    // in-place editing exists.
+    if (!node)
+        node = m_root;
+    if (!(node->States & vsHasChildren))
+        return;
+    if (doInit)
+        createChildren(node);
+    if (node->ChildCount < 2) {
+        if (doInit && node->FirstChild)
+            initialize(node->FirstChild);
+        return;
+    }
+
+    std::vector<PTreeNode> children = collectChildren(node);
+    // Initialising hands nodes to the owner, who may change the list: it is walked by its links
+    // while that happens and taken again afterwards.
+    if (doInit
+        && std::any_of(children.begin(), children.end(),
+            [](PTreeNode child) { return !(child->States & vsInitialized); })) {
+        for (PTreeNode child = node->FirstChild; child; child = child->NextSibling)
+            initialize(child);
+        children = collectChildren(node);
+    }
+
+    if (children.size() > 1) {
+        std::vector<PTreeNode> scratch(children.size());
+        if (direction == sdAscending) {
+            auto takeSecond
+                = [&](PTreeNode a, PTreeNode b) { return DoCompare(a, b, column) > 0; };
+            mergeSort(children.data(), scratch.data(), children.size(), takeSecond);
+        } else {
+            auto takeSecond
+                = [&](PTreeNode a, PTreeNode b) { return DoCompare(a, b, column) < 0; };
+            mergeSort(children.data(), scratch.data(), children.size(), takeSecond);
+        }
+
+        PTreeNode previous = nullptr;
+        std::uint32_t index = 0;
+        for (PTreeNode child : children) {
+            child->Index = index++;
+            child->PrevSibling = previous;
+            if (previous)
+                previous->NextSibling = child;
+            previous = child;
+        }
+        previous->NextSibling = nullptr;
+        node->FirstChild = children.front();
+        node->LastChild = previous;
+        InvalidateCache();
+    }
+
+    if (!Updating()) {
+        ValidateCache();
+        repaint();
+    }
+}
+
+void TBaseTree::SortTree(TColumnIndex column, TSortDirection direction, bool doInit)
+{
+    {
+        InternalUpdate update(*this);
+        try {
+            if (column > -2) {
+                // Each list is sorted before the walk enters it, so the walk follows the new
+                // order; an uninitialised node is passed by with its subtree.
+                Sort(m_root, column, direction, doInit);
+                PTreeNode run = m_root->FirstChild;
+                PTreeNode warmParent = nullptr;
+                std::uint32_t warmIndex = 0;
+                while (run) {
+                    if (doInit)
+                        initialize(run);
+                    // Only a node that has or may have children has a list to sort.
+                    if ((run->States & (vsInitialized | vsHasChildren))
+                        == (vsInitialized | vsHasChildren)) {
+                        if (run->ChildCount > 1
+                            && (run->Parent != warmParent || run->Index > warmIndex)) {
+                            warmParent = run->Parent;
+                            warmIndex = warmChildLists(run)->Index;
+                        }
+                        Sort(run, column, direction, doInit);
+                        if (run->FirstChild) {
+                            run = run->FirstChild;
+                            continue;
+                        }
+                    }
+                    while (run != m_root && !run->NextSibling)
+                        run = run->Parent;
+                    run = run == m_root ? nullptr : run->NextSibling;
+                }
+            }
+        } catch (...) {
+            InvalidateCache();
+            throw;
+        }
+        InvalidateCache();
+    }
+    if (!Updating()) {
+        ValidateCache();
+        repaint();
+    }
+}
+
+} // namespace treeview
