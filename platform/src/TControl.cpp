@@ -63,17 +63,25 @@ void TControl::SetParent(TWinControl* parent)
     }
 }
 
-void TControl::SetBounds(int left, int top, int width, int height)
+bool TControl::storeBounds(int left, int top, int width, int height, bool& resized)
 {
     width = std::max(0, width);
     height = std::max(0, height);
     if (left == m_left && top == m_top && width == m_width && height == m_height)
-        return;
-    const bool resized = width != m_width || height != m_height;
+        return false;
+    resized = width != m_width || height != m_height;
     m_left = left;
     m_top = top;
     m_width = width;
     m_height = height;
+    return true;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    bool resized = false;
+    if (!storeBounds(left, top, width, height, resized))
+        return;
     if (resized)
         Resize();
     if (m_parent && m_align != alNone)
@@ -572,17 +580,11 @@ void TWinControl::SetMouseCapture(bool value)
 
 void TWinControl::SetBounds(int left, int top, int width, int height)
 {
-    width = std::max(0, width);
-    height = std::max(0, height);
-    if (left == m_left && top == m_top && width == m_width && height == m_height)
+    bool resized = false;
+    if (!storeBounds(left, top, width, height, resized))
         return;
-    const bool resized = width != m_width || height != m_height;
-    m_left = left;
-    m_top = top;
-    m_width = width;
-    m_height = height;
     if (HandleAllocated()) {
-        m_window->host->setGeometry(left, top, width, height);
+        m_window->host->setGeometry(m_left, m_top, m_width, m_height);
         if (resized) {
             WindowAccess::RecalcNonClient(*this);
             WindowAccess::SendSize(*this);

@@ -124,6 +124,10 @@ public:
     TNotifyEvent OnResize;
 
 protected:
+    // Stores new bounds (negative sizes count as 0). False when nothing changed; resized tells
+    // whether the size (not only the place) changed.
+    bool storeBounds(int left, int top, int width, int height, bool& resized);
+
     virtual void Click();
     virtual void DblClick();
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
