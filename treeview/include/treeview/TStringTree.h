@@ -1,0 +1,115 @@
+// TCustomStringTree: a tree whose cells show Unicode texts asked of the owner, with the width of
+// each node's main-column text cached inside the node. Drawing the texts belongs to painting;
+// here are the texts, their measuring and the shortening of a text to a width.
+#pragma once
+
+#include "treeview/TBaseTree.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class TCanvas;
+
+namespace treeview {
+
+class TCustomStringTree;
+
+enum TVSTTextType : std::uint8_t { ttNormal, ttStatic };
+
+using TVSTGetTextEvent = std::function<void(TCustomStringTree& Sender, PTreeNode Node,
+    TColumnIndex Column, TVSTTextType TextType, std::u16string& CellText)>;
+using TVSTNewTextEvent = std::function<void(
+    TCustomStringTree& Sender, PTreeNode Node, TColumnIndex Column, const std::u16string& NewText)>;
+using TTreePaintText = std::function<void(TCustomStringTree& Sender, TCanvas* TargetCanvas,
+    PTreeNode Node, TColumnIndex Column, TVSTTextType TextType)>;
+using TVSTShortenStringEvent = std::function<void(TCustomStringTree& Sender, TCanvas* TargetCanvas,
+    PTreeNode Node, TColumnIndex Column, const std::u16string& S, int TextSpace, bool RightToLeft,
+    std::u16string& Result, bool& Done)>;
+using TTreeIncrementalSearchEvent = std::function<void(
+    TCustomStringTree& Sender, PTreeNode Node, const std::u16string& SearchText, int& Result)>;
+
+// Measures a text in pixels.
+using TextMeasure = std::function<int(std::u16string_view text)>;
+
+// The longest prefix of s (for right-to-left the longest suffix) that fits width together with
+// the ellipsis, joined with "...". Empty when s is empty, width is below 1 or the ellipsis alone
+// does not fit. An ellipsisWidth of 0 is measured.
+std::u16string ShortenString(const TextMeasure& measure, std::u16string_view s, int width,
+    bool rightToLeft, int ellipsisWidth);
+
+// Texts come from OnGetText (preset DefaultText); OnNewText receives edited or loaded texts.
+// Main thread only, like the base tree.
+class TCustomStringTree : public TBaseTree {
+public:
+    explicit TCustomStringTree(ITreeHost* host = nullptr);
+
+    // The cell text: DefaultText unless OnGetText answers another. Initialises the node.
+    std::u16string Text(PTreeNode node, TColumnIndex column);
+    // Hands an edited text to the owner (OnNewText).
+    void SetText(PTreeNode node, TColumnIndex column, const std::u16string& value);
+    // Each text from the top-level ancestor down to node, each followed by the delimiter; the
+    // delimiter alone for nullptr and the root.
+    std::u16string Path(
+        PTreeNode node, TColumnIndex column, TVSTTextType textType, char16_t delimiter);
+
+    const std::u16string& DefaultText() const noexcept { return m_defaultText; }
+    void SetDefaultText(const std::u16string& value);
+
+    TTreeStringOptions StringOptions() const noexcept { return m_stringOptions; }
+    void SetStringOptions(TTreeStringOptions value) noexcept { m_stringOptions = value; }
+
+    TRect InvalidateNode(PTreeNode node) override;
+    void ReinitNode(PTreeNode node, bool recursive) override;
+    // The tree font changed: every cached width is measured again when next needed.
+    void FontChanged();
+
+    // 0 for an empty text, else both text margins and the measured text, after OnPaintText.
+    virtual int CalculateTextWidth(
+        TCanvas* canvas, PTreeNode node, TColumnIndex column, const std::u16string& text);
+    // 0 when the text matches (begins with text), otherwise not 0.
+    virtual int DoIncrementalSearch(PTreeNode node, const std::u16string& text);
+    // The text fitted to width through OnShortenString or the built-in shortening.
+    virtual std::u16string DoShortenString(TCanvas* canvas, PTreeNode node, TColumnIndex column,
+        const std::u16string& s, int width, bool rightToLeft, int ellipsisWidth = 0);
+    // True when the cell shows no text.
+    virtual bool ColumnIsEmpty(PTreeNode node, TColumnIndex column);
+
+    TVSTGetTextEvent OnGetText;
+    TVSTNewTextEvent OnNewText;
+    TTreePaintText OnPaintText;
+    TVSTShortenStringEvent OnShortenString;
+    TTreeIncrementalSearchEvent OnIncrementalSearch;
+
+protected:
+    virtual void DoGetText(
+        PTreeNode node, TColumnIndex column, TVSTTextType textType, std::u16string& text);
+    virtual void DoNewText(PTreeNode node, TColumnIndex column, const std::u16string& text);
+    virtual void DoPaintText(
+        PTreeNode node, TCanvas* canvas, TColumnIndex column, TVSTTextType textType);
+    // The text's width in pixels on canvas; without a canvas (no window yet) nothing is measured.
+    virtual int DoTextMeasuring(TCanvas* canvas, PTreeNode node, TColumnIndex column,
+        std::u16string_view text);
+    int DoGetNodeWidth(PTreeNode node, TColumnIndex column, TCanvas* canvas = nullptr) override;
+    // The canvas of the tree's window; nullptr while there is none.
+    virtual TCanvas* TreeCanvas() { return nullptr; }
+
+    // The cached main-column width (0: not measured).
+    std::uint32_t& cachedWidth(PTreeNode node) const noexcept
+    {
+        return *reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::byte*>(node) + m_textWidthOffset);
+    }
+    void resetCachedWidths() noexcept;
+
+private:
+    std::u16string m_defaultText = u"Node";
+    std::uint32_t m_textWidthOffset;
+    TTreeStringOptions m_stringOptions = DefaultStringOptions;
+};
+
+class TStringTree : public TCustomStringTree {
+public:
+    using TCustomStringTree::TCustomStringTree;
+};
+
+} // namespace treeview

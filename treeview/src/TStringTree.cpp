@@ -1,0 +1,215 @@
+// The string tree: texts through OnGetText and OnNewText, the per-node width cache, measuring
+// and shortening. Drawing of texts comes with painting.
+#include "treeview/TStringTree.h"
+
+#include "platform/TCanvas.h"
+
+namespace treeview {
+
+namespace {
+constexpr std::u16string_view Ellipsis = u"...";
+}
+
+std::u16string ShortenString(const TextMeasure& measure, std::u16string_view s, int width,
+    bool rightToLeft, int ellipsisWidth)
+{
+    if (s.empty() || width < 1)
+        return {};
+    if (ellipsisWidth == 0)
+        ellipsisWidth = measure(Ellipsis);
+    // Nothing useful fits when the ellipsis alone takes the whole width.
+    if (ellipsisWidth >= width)
+        return {};
+    auto part = [&](std::size_t length) {
+        return rightToLeft ? s.substr(s.size() - length) : s.substr(0, length);
+    };
+    // The longest length whose part fits with the ellipsis; widths grow with the length.
+    std::size_t low = 0;
+    std::size_t high = s.size();
+    while (low < high) {
+        std::size_t mid = low + (high - low + 1) / 2;
+        if (measure(part(mid)) + ellipsisWidth <= width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    std::u16string result;
+    if (rightToLeft) {
+        result.assign(Ellipsis);
+        result.append(part(low));
+    } else {
+        result.assign(part(low));
+        result.append(Ellipsis);
+    }
+    return result;
+}
+
+TCustomStringTree::TCustomStringTree(ITreeHost* host)
+    : TBaseTree(host)
+    , m_textWidthOffset(AllocateInternalDataArea(sizeof(std::uint32_t)))
+{
+}
+
+std::u16string TCustomStringTree::Text(PTreeNode node, TColumnIndex column)
+{
+    Assert(node != nullptr, "Node must not be nil.");
+    if (node != RootNode() && !(node->States & vsInitialized))
+        InitNode(node);
+    std::u16string text = m_defaultText;
+    DoGetText(node, column, ttNormal, text);
+    return text;
+}
+
+void TCustomStringTree::SetText(PTreeNode node, TColumnIndex column, const std::u16string& value)
+{
+    DoNewText(node, column, value);
+}
+
+std::u16string TCustomStringTree::Path(
+    PTreeNode node, TColumnIndex column, TVSTTextType textType, char16_t delimiter)
+{
+    std::u16string result(1, delimiter);
+    if (!node || node == RootNode())
+        return result;
+    result.clear();
+    for (; node && node != RootNode(); node = node->Parent) {
+        std::u16string text = m_defaultText;
+        DoGetText(node, column, textType, text);
+        text += delimiter;
+        result.insert(0, text);
+    }
+    return result;
+}
+
+void TCustomStringTree::SetDefaultText(const std::u16string& value)
+{
+    if (value == m_defaultText)
+        return;
+    m_defaultText = value;
+    // Every node that shows the default may now be wider or narrower.
+    resetCachedWidths();
+    if (!Updating() && Host().HandleAllocated())
+        Host().Invalidate(nullptr);
+}
+
+TRect TCustomStringTree::InvalidateNode(PTreeNode node)
+{
+    TRect r = TBaseTree::InvalidateNode(node);
+    if (node && node != RootNode()) {
+        cachedWidth(node) = 0;
+        node->States &= ~vsHeightMeasured;
+    }
+    return r;
+}
+
+void TCustomStringTree::ReinitNode(PTreeNode node, bool recursive)
+{
+    TBaseTree::ReinitNode(node, recursive);
+    if (node && node != RootNode()) {
+        cachedWidth(node) = 0;
+        forgetWidestNode();
+    }
+}
+
+void TCustomStringTree::FontChanged()
+{
+    resetCachedWidths();
+    if (!Updating() && Host().HandleAllocated())
+        Host().Invalidate(nullptr);
+}
+
+void TCustomStringTree::resetCachedWidths() noexcept
+{
+    for (PTreeNode node = GetFirstNoInit(); node; node = GetNextNoInit(node))
+        cachedWidth(node) = 0;
+    forgetWidestNode();
+}
+
+int TCustomStringTree::CalculateTextWidth(
+    TCanvas* canvas, PTreeNode node, TColumnIndex column, const std::u16string& text)
+{
+    if (text.empty())
+        return 0;
+    DoPaintText(node, canvas, column, ttNormal);
+    return 2 * TextMargin() + DoTextMeasuring(canvas, node, column, text);
+}
+
+int TCustomStringTree::DoTextMeasuring(
+    TCanvas* canvas, PTreeNode node, TColumnIndex column, std::u16string_view text)
+{
+    (void)node, (void)column;
+    return canvas ? canvas->TextWidth(text) : 0;
+}
+
+int TCustomStringTree::DoGetNodeWidth(PTreeNode node, TColumnIndex column, TCanvas* canvas)
+{
+    if (!node || node == RootNode())
+        return 0;
+    if (!canvas)
+        canvas = TreeCanvas();
+    // Without header columns every column is the main column, whose width is kept in the node.
+    std::uint32_t& cached = cachedWidth(node);
+    if (cached == 0) {
+        int width = CalculateTextWidth(canvas, node, column, Text(node, column));
+        cached = static_cast<std::uint32_t>(width > 0 ? width : 0);
+    }
+    return static_cast<int>(cached);
+}
+
+int TCustomStringTree::DoIncrementalSearch(PTreeNode node, const std::u16string& text)
+{
+    int result = 0;
+    if (OnIncrementalSearch) {
+        OnIncrementalSearch(*this, node, text, result);
+        return result;
+    }
+    std::u16string cellText = Text(node, FocusedColumn());
+    return cellText.compare(0, text.size(), text) == 0 && cellText.size() >= text.size() ? 0 : 1;
+}
+
+std::u16string TCustomStringTree::DoShortenString(TCanvas* canvas, PTreeNode node,
+    TColumnIndex column, const std::u16string& s, int width, bool rightToLeft, int ellipsisWidth)
+{
+    std::u16string result;
+    bool done = false;
+    if (OnShortenString)
+        OnShortenString(*this, canvas, node, column, s, width, rightToLeft, result, done);
+    if (done)
+        return result;
+    return ShortenString(
+        [&](std::u16string_view text) { return DoTextMeasuring(canvas, node, column, text); }, s,
+        width, rightToLeft, ellipsisWidth);
+}
+
+bool TCustomStringTree::ColumnIsEmpty(PTreeNode node, TColumnIndex column)
+{
+    return Text(node, column).empty();
+}
+
+void TCustomStringTree::DoGetText(
+    PTreeNode node, TColumnIndex column, TVSTTextType textType, std::u16string& text)
+{
+    if (OnGetText)
+        OnGetText(*this, node, column, textType, text);
+}
+
+void TCustomStringTree::DoNewText(PTreeNode node, TColumnIndex column, const std::u16string& text)
+{
+    if (OnNewText)
+        OnNewText(*this, node, column, text);
+    // The new text changes the node's width and with it perhaps the horizontal range.
+    if (node && node != RootNode())
+        cachedWidth(node) = 0;
+    forgetWidestNode();
+    if (!Updating())
+        UpdateScrollBars(true);
+}
+
+void TCustomStringTree::DoPaintText(
+    PTreeNode node, TCanvas* canvas, TColumnIndex column, TVSTTextType textType)
+{
+    if (OnPaintText)
+        OnPaintText(*this, canvas, node, column, textType);
+}
+
+} // namespace treeview
