@@ -128,9 +128,6 @@ TEST(MoveTo, RefusalsAndImpossibleMovesChangeNothing)
     TestTree other;
     PTreeNode stranger = other.AddChild(nullptr);
     EXPECT_THROW(f.tree.MoveTo(stranger, f.s, amAddChildLast, false), EAssertionFailed);
-    f.tree.OnNodeMoving = nullptr;
-    EXPECT_THROW(f.tree.MoveTo(a, stranger, amAddChildLast, false), ETreeError)
-        << "between trees not yet";
     EXPECT_EQ(f.children(f.s), "abc");
     EXPECT_EQ(other.RootNodeCount(), 1u);
     EXPECT_EQ(CheckTreeInvariants(f.tree), "");

@@ -666,18 +666,31 @@ void TBaseTree::MoveTo(
         else if (mode == amInsertAfter)
             mode = amAddChildLast;
     }
-    // FIXME: moving into another tree needs the tree stream to carry the nodes across.
-    if (targetTree != this)
-        throw ETreeError("Moving nodes between trees is not supported yet.");
-
-    if (target != m_root) {
+    if (target != targetTree->m_root) {
         if (!(target->States & vsInitialized))
-            InitNode(target);
+            targetTree->InitNode(target);
         if ((target->States & vsHasChildren) && target->ChildCount == 0)
-            InitChildren(target);
+            targetTree->InitChildren(target);
     }
-    if (!DoNodeMoving(source, target))
+    if (!DoNodeMoving(source, target == targetTree->m_root ? nullptr : target))
         return;
+    if (targetTree != this) {
+        // The source goes with the move; its parent stands for it in the report.
+        PTreeNode reported = childrenOnly ? source : source->Parent;
+        moveToOtherTree(*targetTree, source, target, mode, childrenOnly);
+        InvalidateCache();
+        if (!Updating()) {
+            ValidateCache();
+            UpdateScrollBars(true);
+            repaint();
+        }
+        if (!targetTree->Updating()) {
+            targetTree->UpdateScrollBars(true);
+            targetTree->repaint();
+        }
+        StructureChange(reported, crNodeMoved);
+        return;
+    }
     if (HasAsParent(target, source))
         ShowError(hcWrongMoveError);
 

@@ -2,12 +2,17 @@
 // and shortening. Drawing of texts comes with painting.
 #include "treeview/TStringTree.h"
 
+#include "platform/Checked.h"
+#include "platform/Streams.h"
 #include "platform/TCanvas.h"
+
+#include <vector>
 
 namespace treeview {
 
 namespace {
 constexpr std::u16string_view Ellipsis = u"...";
+constexpr int CaptionChunk = 3;
 }
 
 std::u16string ShortenString(const TextMeasure& measure, std::u16string_view s, int width,
@@ -210,6 +215,43 @@ void TCustomStringTree::DoPaintText(
 {
     if (OnPaintText)
         OnPaintText(*this, canvas, node, column, textType);
+}
+
+void TCustomStringTree::WriteChunks(TStream& stream, PTreeNode node)
+{
+    TBaseTree::WriteChunks(stream, node);
+    if (!m_stringOptions.Contains(toSaveCaptions) || node == RootNode()
+        || !(node->States & vsInitialized))
+        return;
+    std::u16string text = Text(node, NoColumn);
+    if (text.empty())
+        return;
+    std::vector<std::uint8_t> chunk(8 + 2 * text.size());
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            chunk[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+    };
+    put32(0, CaptionChunk);
+    put32(4, RangeChecked<std::uint32_t>(2 * text.size()));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        chunk[8 + 2 * i] = std::uint8_t(text[i]);
+        chunk[9 + 2 * i] = std::uint8_t(text[i] >> 8);
+    }
+    stream.WriteBuffer(chunk.data(), std::int64_t(chunk.size()));
+}
+
+bool TCustomStringTree::ReadChunk(
+    TStream& stream, std::uint32_t version, PTreeNode node, int chunkType, int chunkSize)
+{
+    if (chunkType != CaptionChunk)
+        return TBaseTree::ReadChunk(stream, version, node, chunkType, chunkSize);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(chunkSize));
+    stream.ReadBuffer(bytes.data(), chunkSize);
+    std::u16string text(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    DoNewText(node, NoColumn, text);
+    return true;
 }
 
 } // namespace treeview

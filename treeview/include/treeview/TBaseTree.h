@@ -136,10 +136,25 @@ public:
     // nullptr deletes the top-level nodes.
     virtual void DeleteChildren(PTreeNode node, bool resetHasChildren = false);
     virtual void Clear();
-    // Moves source (or, with childrenOnly, its children) to target by mode. Moves into another
-    // tree are not supported yet and raise ETreeError.
+    // Moves source (or, with childrenOnly, its children) to target by mode. Into another tree
+    // the nodes travel through the tree stream (OnSaveNode, OnLoadNode) and the source nodes
+    // are deleted afterwards.
     virtual void MoveTo(
         PTreeNode source, PTreeNode target, TTreeNodeAttachMode mode, bool childrenOnly);
+
+    // -- Tree streams -----------------------------------------------------------------------
+    // The stream format carries node shapes, heights, flags, check states, the owner's data
+    // (OnSaveNode, OnLoadNode) and, in the string tree, captions. Input is untrusted: every
+    // size is checked against its enclosing chunk and the end of the data, and a failed load
+    // leaves the nodes read so far in a consistent tree.
+
+    // The whole tree, or only node's branch.
+    virtual void SaveToStream(TStream& stream, PTreeNode node = nullptr);
+    // Clears the tree and reads it from the stream (nothing under toReadOnly).
+    virtual void LoadFromStream(TStream& stream);
+    virtual void LoadFromFile(const std::string& fileName);
+    // Deepest node nesting a stream may carry.
+    static constexpr std::uint32_t MaxStreamDepth = 1000;
 
     // -- Expanding and collapsing -----------------------------------------------------------
 
@@ -509,6 +524,21 @@ protected:
     void AdjustTotalCount(PTreeNode node, std::int64_t value, bool relative = false);
     void AdjustTotalHeight(PTreeNode node, std::int64_t value, bool relative = false);
 
+    // -- Tree streams
+    virtual void WriteNode(TStream& stream, PTreeNode node);
+    virtual void WriteChunks(TStream& stream, PTreeNode node);
+    // Patches the size of the chunk whose header starts at startPos and ends at endPos.
+    virtual void FinishChunkHeader(TStream& stream, std::int64_t startPos, std::int64_t endPos);
+    // Reads one node chunk into node, which is connected to the tree and has no children.
+    virtual void ReadNode(TStream& stream, std::uint32_t version, PTreeNode node);
+    // Reads one chunk of chunkSize bytes (from the current position) into node; false when the
+    // chunk type is not known and was skipped.
+    virtual bool ReadChunk(TStream& stream, std::uint32_t version, PTreeNode node, int chunkType,
+        int chunkSize);
+    virtual void SkipNode(TStream& stream);
+    // ReadNode, then selects the nodes the stream marked selected.
+    virtual void InternalAddFromStream(TStream& stream, std::uint32_t version, PTreeNode node);
+
     // -- Animation
     // Calls callback(step, stepSize) about steps / stepSize times, spread over duration
     // milliseconds of the layer's clock (the window paces the steps), then once more with
@@ -618,6 +648,12 @@ private:
         PTreeNode parent, std::int64_t count, std::int64_t height, std::int64_t visible) noexcept;
     void addChildren(PTreeNode parent, std::uint32_t count);
     void flushStructureChange();
+
+    // Stream reading helpers.
+    void readBaseChunk(TStream& stream, std::uint32_t version, PTreeNode node, int chunkSize);
+    void selectStreamedNodes();
+    void moveToOtherTree(TBaseTree& targetTree, PTreeNode source, PTreeNode target,
+        TTreeNodeAttachMode mode, bool childrenOnly);
 
     void createRoot(std::size_t keptInternalBytes);
     void repaint();
@@ -754,6 +790,12 @@ private:
     // nodes never measures them; rows are measured when they are laid out or come on screen.
     int m_widestExtent = 0;
     PTreeNode m_widestNode = nullptr;
+
+    // Stream reading: the end of the chunk being read, the nesting depth and the nodes marked
+    // selected in the stream, selected once reading ends.
+    std::int64_t m_readLimit = 0;
+    std::uint32_t m_readDepth = 0;
+    TNodeArray m_streamSelected;
 
     // Owner exceptions raised while nodes are being deleted wait until the tree is consistent.
     std::uint32_t m_deletionDepth = 0;

@@ -94,6 +94,11 @@ protected:
     // The canvas of the tree's window; nullptr while there is none.
     virtual TCanvas* TreeCanvas() { return nullptr; }
 
+    // Adds the caption chunk under toSaveCaptions; reads it back through DoNewText.
+    void WriteChunks(TStream& stream, PTreeNode node) override;
+    bool ReadChunk(TStream& stream, std::uint32_t version, PTreeNode node, int chunkType,
+        int chunkSize) override;
+
     // The cached main-column width (0: not measured).
     std::uint32_t& cachedWidth(PTreeNode node) const noexcept
     {
