@@ -1,7 +1,10 @@
 // Building and clearing a tree of 1,000 parents with 1,000 children each (1,001,000 nodes, 16
 // bytes of user data), and the memory the nodes take; sorting, walking, expanding and
-// collapsing that tree, and finding nodes by position in it, with captions as user data.
+// collapsing that tree, and finding nodes by position in it, with captions as user data; saving
+// and loading it with its captions through the tree stream.
+#include "platform/Streams.h"
 #include "treeview/TBaseTree.h"
+#include "treeview/TStringTree.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -301,7 +304,73 @@ void BM_GetDisplayRect(benchmark::State& state)
     state.counters["visible"] = double(t.tree->VisibleCount());
 }
 
+// The 1,001,000-node string tree whose captions ("IMG_" and six digits) live in the user data,
+// given out through OnGetText and taken back through OnNewText.
+std::unique_ptr<TStringTree> newCaptionStringTree()
+{
+    auto tree = std::make_unique<TStringTree>();
+    tree->SetNodeDataSize(UserDataSize);
+    tree->OnGetText = [](TCustomStringTree& sender, PTreeNode node, TColumnIndex, TVSTTextType,
+                          std::u16string& text) {
+        const char* caption = sender.GetNodeData<CaptionRecord>(node)->Caption;
+        text.assign(caption, caption + strnlen(caption, UserDataSize));
+    };
+    tree->OnNewText = [](TCustomStringTree& sender, PTreeNode node, TColumnIndex,
+                          const std::u16string& text) {
+        CaptionRecord* record = sender.GetNodeData<CaptionRecord>(node);
+        std::memset(record->Caption, 0, UserDataSize);
+        for (std::size_t i = 0; i < text.size() && i + 1 < UserDataSize; ++i)
+            record->Caption[i] = char(text[i]);
+    };
+    return tree;
+}
+
+std::unique_ptr<TStringTree> builtCaptionStringTree()
+{
+    auto tree = newCaptionStringTree();
+    tree->BeginUpdate();
+    build(*tree);
+    tree->EndUpdate();
+    std::mt19937 rng { 42 };
+    std::uniform_int_distribution<int> number(0, 999999);
+    for (PTreeNode n = tree->GetFirst(); n; n = tree->GetNext(n)) {
+        std::string caption = "IMG_" + std::to_string(number(rng)) + ".jpg";
+        caption.copy(tree->GetNodeData<CaptionRecord>(n)->Caption, UserDataSize - 1);
+    }
+    return tree;
+}
+
+void BM_SaveToStream(benchmark::State& state)
+{
+    auto tree = builtCaptionStringTree();
+    std::int64_t size = 0;
+    for (auto _ : state) {
+        TMemoryStream stream;
+        tree->SaveToStream(stream);
+        size = stream.Size();
+    }
+    state.counters["bytes"] = double(size);
+}
+
+void BM_LoadFromStream(benchmark::State& state)
+{
+    TMemoryStream stream;
+    builtCaptionStringTree()->SaveToStream(stream);
+    auto tree = newCaptionStringTree();
+    for (auto _ : state) {
+        stream.SetPosition(0);
+        tree->LoadFromStream(stream);
+        state.PauseTiming();
+        state.counters["nodes"] = double(tree->RootNode()->TotalCount - 1);
+        tree->Clear();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
+
+BENCHMARK(BM_SaveToStream)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_FullExpand)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullExpandFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();

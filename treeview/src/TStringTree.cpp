@@ -226,7 +226,8 @@ void TCustomStringTree::WriteChunks(TStream& stream, PTreeNode node)
     std::u16string text = Text(node, NoColumn);
     if (text.empty())
         return;
-    std::vector<std::uint8_t> chunk(8 + 2 * text.size());
+    std::vector<std::uint8_t>& chunk = m_streamBuffer;
+    chunk.resize(8 + 2 * text.size());
     auto put32 = [&](std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
             chunk[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
@@ -245,7 +246,8 @@ bool TCustomStringTree::ReadChunk(
 {
     if (chunkType != CaptionChunk)
         return TBaseTree::ReadChunk(stream, version, node, chunkType, chunkSize);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(chunkSize));
+    std::vector<std::uint8_t>& bytes = m_streamBuffer;
+    bytes.resize(static_cast<std::size_t>(chunkSize));
     stream.ReadBuffer(bytes.data(), chunkSize);
     std::u16string text(bytes.size() / 2, u'\0');
     for (std::size_t i = 0; i < text.size(); ++i)

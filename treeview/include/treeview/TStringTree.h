@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TCanvas;
 
@@ -110,6 +111,8 @@ private:
     std::u16string m_defaultText = u"Node";
     std::uint32_t m_textWidthOffset;
     TTreeStringOptions m_stringOptions = DefaultStringOptions;
+    // Caption chunks are put together and taken apart here, to spare an allocation per node.
+    std::vector<std::uint8_t> m_streamBuffer;
 };
 
 class TStringTree : public TCustomStringTree {
