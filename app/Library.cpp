@@ -212,6 +212,22 @@ private:
     bool& m_flag;
 };
 
+// An update bracket of a tree for the span of a scope.
+class UpdateGuard {
+public:
+    explicit UpdateGuard(TBaseTree& tree)
+        : m_tree(tree)
+    {
+        m_tree.BeginUpdate();
+    }
+    UpdateGuard(const UpdateGuard&) = delete;
+    UpdateGuard& operator=(const UpdateGuard&) = delete;
+    ~UpdateGuard() { m_tree.EndUpdate(); }
+
+private:
+    TBaseTree& m_tree;
+};
+
 } // namespace
 
 std::size_t Library::ChildKeyHash::operator()(const ChildKey& key) const noexcept
@@ -268,9 +284,14 @@ PTreeNode Library::childOrAdd(PTreeNode parent, const std::string& caption)
 
 TFileInfo* Library::AddFileToLibrary(const std::string& fileName, TFileInfo* fileInfo)
 {
+    return placeFile(fileName, fileInfo, true);
+}
+
+TFileInfo* Library::placeFile(const std::string& fileName, TFileInfo* fileInfo, bool checkDisk)
+{
     FlagGuard busy(Busy);
     std::vector<std::string_view> parts = splitLibraryPath(fileName);
-    if (CheckFileExists)
+    if (checkDisk && CheckFileExists)
         CheckFileExists(fileName);
 
     PTreeNode node = childOrAdd(lstFiles.RootNode(), "/");
@@ -472,58 +493,56 @@ void Library::LoadFromFile(const std::string& fileName)
     // From here on nothing can fail but memory: every path was checked while reading.
     ClearLibrary();
     Scan = contents.scan;
-    auto check = std::move(CheckFileExists);
-    CheckFileExists = nullptr;
-    lstFiles.BeginUpdate();
-    lstAlbum.BeginUpdate();
-    for (auto& info : contents.files) {
-        std::string path = info->FileName;
-        if (AddFileToLibrary(path, info.get()))
-            info.release();
-        pump();
-    }
-    CheckFileExists = std::move(check);
+    {
+        UpdateGuard filesUpdate(lstFiles);
+        UpdateGuard albumUpdate(lstAlbum);
+        for (auto& info : contents.files) {
+            std::string path = info->FileName;
+            // The photos may sit on a disk that is not mounted: they still belong to the library.
+            if (placeFile(path, info.get(), false))
+                info.release();
+            pump();
+        }
 
-    PTreeNode previous = nullptr;
-    for (AlbumEntry& entry : contents.albums) {
-        PTreeNode parent = nullptr;
-        if (previous) {
-            std::uint32_t level = lstAlbum.GetNodeLevel(previous);
-            if (entry.level == level) {
-                parent = previous->Parent;
-            } else if (entry.level > level) {
-                parent = previous;
-            } else {
-                PTreeNode node = previous;
-                while (lstAlbum.GetNodeLevel(node) > entry.level)
-                    node = node->Parent;
-                parent = node->Parent;
+        PTreeNode previous = nullptr;
+        for (AlbumEntry& entry : contents.albums) {
+            PTreeNode parent = nullptr;
+            if (previous) {
+                std::uint32_t level = lstAlbum.GetNodeLevel(previous);
+                if (entry.level == level) {
+                    parent = previous->Parent;
+                } else if (entry.level > level) {
+                    parent = previous;
+                } else {
+                    PTreeNode node = previous;
+                    while (lstAlbum.GetNodeLevel(node) > entry.level)
+                        node = node->Parent;
+                    parent = node->Parent;
+                }
+                if (parent == lstAlbum.RootNode())
+                    parent = nullptr;
             }
-            if (parent == lstAlbum.RootNode())
-                parent = nullptr;
+            PTreeNode node = lstAlbum.AddChild(parent);
+            TNodeDataItem* data = Data(lstAlbum, node);
+            data->SetCaption(std::move(entry.caption));
+            if (entry.hasFile) {
+                PTreeNode fileNode = FindFileNode(entry.path);
+                if (fileNode)
+                    data->FileInfo = Data(lstFiles, fileNode)->FileInfo;
+                else
+                    data->SetMissingPath(std::move(entry.path));
+            }
+            lstAlbum.InvalidateNode(node);
+            pump();
+            previous = node;
         }
-        PTreeNode node = lstAlbum.AddChild(parent);
-        TNodeDataItem* data = Data(lstAlbum, node);
-        data->SetCaption(std::move(entry.caption));
-        if (entry.hasFile) {
-            PTreeNode fileNode = FindFileNode(entry.path);
-            if (fileNode)
-                data->FileInfo = Data(lstFiles, fileNode)->FileInfo;
-            else
-                data->SetMissingPath(std::move(entry.path));
-        }
-        lstAlbum.InvalidateNode(node);
-        pump();
-        previous = node;
-    }
 
-    for (auto& attribute : contents.attributes) {
-        std::string name = attribute->Name;
-        Attributes.AddObject(std::move(name), attribute.release());
-        pump();
+        for (auto& attribute : contents.attributes) {
+            std::string name = attribute->Name;
+            Attributes.AddObject(std::move(name), attribute.release());
+            pump();
+        }
     }
-    lstAlbum.EndUpdate();
-    lstFiles.EndUpdate();
     lstFiles.SortTree(0, sdAscending);
     lstAlbum.SortTree(0, sdAscending);
     Modified = false;

@@ -93,6 +93,7 @@ private:
         std::size_t operator()(const ChildKey& key) const noexcept;
     };
 
+    TFileInfo* placeFile(const std::string& fileName, TFileInfo* fileInfo, bool checkDisk);
     treeview::PTreeNode childOrAdd(treeview::PTreeNode parent, const std::string& caption);
     void pump()
     {
