@@ -6,8 +6,11 @@
 #include "Library.h"
 
 #include "model/Globals.h"
+#include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
+#include "platform/Prompts.h"
+#include "platform/Types.h"
 #include "platform/Strings.h"
 
 #include <array>
@@ -546,4 +549,98 @@ void Library::LoadFromFile(const std::string& fileName)
     lstFiles.SortTree(0, sdAscending);
     lstAlbum.SortTree(0, sdAscending);
     Modified = false;
+}
+
+// -- Commands -----------------------------------------------------------------------------------
+
+namespace {
+
+TFileDialogOptions libraryDialogOptions()
+{
+    TFileDialogOptions options;
+    options.DefaultExt = "*.ovlib";
+    options.Filter = "OV Duder Ozuzozu File|*.ovlib|All Files|*.*";
+    return options;
+}
+
+// Shows the progress window for the span of a scope.
+class StatusGuard {
+public:
+    StatusGuard(Library& library, const std::string& text)
+        : m_library(library)
+    {
+        if (m_library.OnShowStatus)
+            m_library.OnShowStatus(text);
+    }
+    StatusGuard(const StatusGuard&) = delete;
+    StatusGuard& operator=(const StatusGuard&) = delete;
+    ~StatusGuard()
+    {
+        if (m_library.OnCloseStatus)
+            m_library.OnCloseStatus();
+    }
+
+private:
+    Library& m_library;
+};
+
+} // namespace
+
+bool Library::FileNew()
+{
+    if (Modified
+        && Prompts().MessageDlg("This file has been modified since the last time it was saved.\r\n"
+                                "Would you like to save the current file before continuing?",
+               mtWarning, TMsgDlgButtons { mbYes, mbNo },
+               Application ? Application->Title() : std::string())
+            == mrYes) {
+        // A cancelled or failed save keeps the library: nothing unsaved is thrown away.
+        if (!FileSave(false))
+            return false;
+    }
+    ClearLibrary();
+    QueryCounter = 0;
+    CurrentFileName.clear();
+    Modified = false;
+    return true;
+}
+
+bool Library::FileSave(bool saveAs)
+{
+    std::string target = CurrentFileName;
+    if (target.empty() || saveAs) {
+        std::optional<std::string> chosen = Prompts().SaveDialog(libraryDialogOptions());
+        if (!chosen)
+            return false;
+        target = *chosen;
+    }
+    StatusGuard status(*this, "Saving File...");
+    SaveToFile(target);
+    CurrentFileName = target;
+    if (OnFileAdopted)
+        OnFileAdopted(target);
+    return true;
+}
+
+bool Library::FileOpen(const std::string* reopenCaption)
+{
+    if (!FileNew())
+        return false;
+    std::string fileName;
+    if (reopenCaption) {
+        for (char c : *reopenCaption)
+            if (c != '&')
+                fileName += c;
+    } else {
+        std::vector<std::string> chosen = Prompts().OpenDialog(libraryDialogOptions());
+        if (chosen.empty())
+            return false;
+        fileName = chosen.front();
+    }
+    StatusGuard status(*this, "Opening file...");
+    LoadFromFile(fileName);
+    CurrentFileName = fileName;
+    if (OnFileAdopted)
+        OnFileAdopted(fileName);
+    return true;
 }

@@ -68,6 +68,30 @@ public:
     // raises EReadError (or the error that ended the read) and leaves the library as it was.
     void LoadFromFile(const std::string& fileName);
 
+    // -- Commands of the File menu ----------------------------------------------------------
+    // Each asks through the prompts seam. A save or open that fails raises, after the library
+    // and CurrentFileName are back as they were; the window's error boundary shows the message.
+
+    // Path of the open library file; empty for a new library.
+    std::string CurrentFileName;
+    int QueryCounter = 0;
+    // The progress window: shown with its text while a file is read or written, closed after.
+    std::function<void(const std::string& statusText)> OnShowStatus;
+    std::function<void()> OnCloseStatus;
+    // A file was saved or opened as CurrentFileName (the window updates its caption and puts
+    // the file at the top of its recent list).
+    std::function<void(const std::string& fileName)> OnFileAdopted;
+
+    // Offers to save a modified library, then empties it. False, with the library kept, when
+    // the user agreed to save and then cancelled the save dialog.
+    bool FileNew();
+    // Saves to CurrentFileName, or to a chosen file when there is none or saveAs is set.
+    // False when the dialog was cancelled.
+    bool FileSave(bool saveAs);
+    // New, then opens a chosen file, or reopenCaption (a recent-files entry) with every "&"
+    // removed. False when New stopped or the dialog was cancelled.
+    bool FileOpen(const std::string* reopenCaption = nullptr);
+
     // Tree handlers, installed on both trees by the constructor.
     void lstTreesGetImageIndex(treeview::TBaseTree& Sender, treeview::PTreeNode Node,
         treeview::TTreeImageKind Kind, treeview::TColumnIndex Column, bool& Ghosted,
