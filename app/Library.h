@@ -1,0 +1,135 @@
+// The open library without its window: the two trees' contents, the attribute list, the scan
+// settings, placing files, clearing, and reading and writing library files. Dialogs, progress
+// display and the recent-files list belong to the main window, which drives this class.
+#pragma once
+
+#include "NodeDataItems.h"
+#include "model/Attributes.h"
+#include "model/FileInfo.h"
+#include "model/LibraryFileStream.h"
+#include "platform/TStringList.h"
+#include "treeview/TBaseTree.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+// Scan settings a library remembers from its last directory scan.
+struct TScanSettings {
+    std::string ScanFileTypes = "jpg,jpeg,bmp";
+    std::string ScanInclusionTerms;
+    std::string ScanExclusionTerms;
+    bool ScanSubdirectories = true;
+};
+
+// Holds the library shown in lstFiles (the "/" root, directories and files; each file node
+// owns its TFileInfo) and lstAlbum (albums and shared file references). The trees are the
+// caller's; this class installs its free, compare and image handlers on them and keeps
+// indexes from path to file node and from (parent, caption) to child. Main thread only.
+class Library {
+public:
+    Library(treeview::TBaseTree& files, treeview::TBaseTree& album, TStringList& attributes);
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+    ~Library();
+
+    treeview::TBaseTree& lstFiles;
+    treeview::TBaseTree& lstAlbum;
+    // Names as text, TAttribute as owned object, in creation order.
+    TStringList& Attributes;
+    TScanSettings Scan;
+    bool Modified = false;
+    bool Busy = false;
+
+    // Raises EInOutError for a path that is not there; replaced by tests and skipped when
+    // reading a library file (photos on a disk that is not mounted still belong to it).
+    std::function<void(const std::string& fileName)> CheckFileExists;
+    // Called after every file, album node and attribute read or written; the window pumps its
+    // messages here.
+    std::function<void()> OnPump;
+    // Opens the stream a save writes to; tests replace it to inject write failures.
+    std::function<std::unique_ptr<TLibraryFileStream>(const std::string& fileName)> CreateStream;
+
+    // Places an absolute path ("/dir/sub/name.jpg") in lstFiles. Returns the file record of a
+    // new file node, or nullptr when the library already holds that path (fileInfo then stays
+    // the caller's). Without fileInfo a new record gets the default of every attribute.
+    TFileInfo* AddFileToLibrary(const std::string& fileName, TFileInfo* fileInfo = nullptr);
+    // Empties both trees and the attribute list.
+    void ClearLibrary();
+    // The file node of a path placed in the library, or nullptr.
+    treeview::PTreeNode FindFileNode(const std::string& fileName) const;
+
+    // Writes the library to a temporary file beside fileName and renames it over fileName, so
+    // a failure leaves any previous file untouched. Clears Modified on success only.
+    void SaveToFile(const std::string& fileName);
+    // Reads and checks the whole file, then replaces the library with it. A rejected file
+    // raises EReadError (or the error that ended the read) and leaves the library as it was.
+    void LoadFromFile(const std::string& fileName);
+
+    // -- Commands of the File menu ----------------------------------------------------------
+    // Each asks through the prompts seam. A save or open that fails raises, after the library
+    // and CurrentFileName are back as they were; the window's error boundary shows the message.
+
+    // Path of the open library file; empty for a new library.
+    std::string CurrentFileName;
+    int QueryCounter = 0;
+    // The progress window: shown with its text while a file is read or written, closed after.
+    std::function<void(const std::string& statusText)> OnShowStatus;
+    std::function<void()> OnCloseStatus;
+    // A file was saved or opened as CurrentFileName (the window updates its caption and puts
+    // the file at the top of its recent list).
+    std::function<void(const std::string& fileName)> OnFileAdopted;
+
+    // Offers to save a modified library, then empties it. False, with the library kept, when
+    // the user agreed to save and then cancelled the save dialog.
+    bool FileNew();
+    // Saves to CurrentFileName, or to a chosen file when there is none or saveAs is set.
+    // False when the dialog was cancelled.
+    bool FileSave(bool saveAs);
+    // New, then opens a chosen file, or reopenCaption (a recent-files entry) with every "&"
+    // removed. False when New stopped or the dialog was cancelled.
+    bool FileOpen(const std::string* reopenCaption = nullptr);
+
+    // Tree handlers, installed on both trees by the constructor.
+    void lstTreesGetImageIndex(treeview::TBaseTree& Sender, treeview::PTreeNode Node,
+        treeview::TTreeImageKind Kind, treeview::TColumnIndex Column, bool& Ghosted,
+        int& ImageIndex);
+    void lstTreesFreeNode(treeview::TBaseTree& Sender, treeview::PTreeNode Node);
+    void lstTreesCompareNodes(treeview::TBaseTree& Sender, treeview::PTreeNode Node1,
+        treeview::PTreeNode Node2, treeview::TColumnIndex Column, int& Result);
+
+    static TNodeDataItem* Data(const treeview::TBaseTree& tree, treeview::PTreeNode node)
+    {
+        return tree.GetNodeData<TNodeDataItem>(node);
+    }
+
+    static constexpr const char* Magic = "OrvikTechnologies Dovir Ozuze";
+
+private:
+    struct ChildKey {
+        treeview::PTreeNode parent;
+        std::string caption;
+        bool operator==(const ChildKey&) const = default;
+    };
+    struct ChildKeyHash {
+        std::size_t operator()(const ChildKey& key) const noexcept;
+    };
+
+    TFileInfo* placeFile(const std::string& fileName, TFileInfo* fileInfo, bool checkDisk);
+    treeview::PTreeNode childOrAdd(treeview::PTreeNode parent, const std::string& caption);
+    void pump()
+    {
+        if (OnPump)
+            OnPump();
+    }
+    void writeTo(TLibraryFileStream& stream);
+
+    std::unordered_map<std::string, treeview::PTreeNode> m_paths;
+    std::unordered_map<ChildKey, treeview::PTreeNode, ChildKeyHash> m_children;
+};
+
+// The text of a node of either tree: its caption, for every column and text type.
+void lstTreesGetText(treeview::TBaseTree& Sender, treeview::PTreeNode Node,
+    treeview::TColumnIndex Column, std::u16string& CellText);

@@ -1,0 +1,324 @@
+// Writing and reading library files: the exact bytes, round trips, damaged files that must be
+// rejected without touching the open library, and saves that fail without harming the old file.
+#include "LibraryFixture.h"
+#include "TempDir.h"
+
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace treeview;
+using Bytes = std::string;
+
+namespace {
+
+Bytes readAll(const std::string& name)
+{
+    TMemoryStream stream;
+    stream.LoadFromFile(name);
+    return Bytes(stream.Bytes().begin(), stream.Bytes().end());
+}
+
+void writeAll(const std::string& name, const Bytes& bytes)
+{
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+// Little-endian pieces of a hand-made library file.
+struct Builder {
+    Bytes b;
+    Builder& u8(int v) { b += static_cast<char>(v); return *this; }
+    Builder& u16(int v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
+    Builder& i32(std::int64_t v) { return u16(static_cast<int>(v & 0xFFFF)).u16(static_cast<int>((v >> 16) & 0xFFFF)); }
+    Builder& str(const std::string& s) { u16(static_cast<int>(s.size())); b += s; return *this; }
+    Builder& header(int version = 1)
+    {
+        return str(Library::Magic).u16(version).str("jpg").str("").str("").u8(1);
+    }
+    // A file record with the given value counts.
+    Builder& file(const std::string& path, int texts = 0, int bools = 0, int numbers = 0)
+    {
+        str(path).u16(texts);
+        for (int i = 0; i < texts; ++i)
+            str("v");
+        u16(bools);
+        for (int i = 0; i < bools; ++i)
+            u8(1);
+        u16(numbers);
+        for (int i = 0; i < numbers; ++i)
+            u16(3);
+        return *this;
+    }
+    Builder& attribute(const std::string& name, int index, int type)
+    {
+        return str(name).u16(index).u16(type).str("").u8(0).u16(0);
+    }
+};
+
+// Files in several directories, attributes of all three types, and the albums
+// Holiday / Beach / file, then Work.
+void buildSample(LibraryFixture& f)
+{
+    f.library.Scan.ScanFileTypes = "jpg,bmp";
+    f.library.Scan.ScanInclusionTerms = "cat";
+    f.library.Scan.ScanExclusionTerms = "dog,raw";
+    f.library.Scan.ScanSubdirectories = false;
+    f.addAttribute("Place", atText, 0);
+    f.addAttribute("Seen", atYesNo, 0);
+    f.addAttribute("Stars", atNumber, 0);
+    f.addAttribute("Note", atText, 1);
+    TFileInfo* beach = f.library.AddFileToLibrary("/home/me/Photos/beach.jpg");
+    f.library.AddFileToLibrary("/home/me/Photos/2004/x.bmp");
+    f.library.AddFileToLibrary("/mnt/disk/a.jpg");
+    f.library.AddFileToLibrary("/mnt/disk/A.jpg");
+    beach->TextValues[1] = "sunny";
+    beach->NumberValues[0] = -4;
+    PTreeNode holiday = f.addAlbum(nullptr, "Holiday");
+    PTreeNode sub = f.addAlbum(holiday, "Beach");
+    f.addAlbum(sub, "beach.jpg", beach);
+    f.addAlbum(nullptr, "Work");
+}
+
+} // namespace
+
+TEST(LibraryFile, EmptyLibraryBytes)
+{
+    TempDir dir;
+    LibraryFixture f;
+    f.library.Modified = true;
+    f.library.SaveToFile(dir.file("empty.ovlib"));
+    Builder tail;
+    tail.i32(0).i32(0).i32(0);
+    Bytes want = Builder().str(Library::Magic).u16(1).str("jpg,jpeg,bmp").str("").str("").u8(1).b
+        + tail.b;
+    EXPECT_EQ(readAll(dir.file("empty.ovlib")), want);
+    EXPECT_EQ(want.substr(0, 2), Bytes("\x1D\x00", 2));
+    EXPECT_FALSE(f.library.Modified);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(LibraryFile, RoundTripKeepsStructureAndBytes)
+{
+    TempDir dir;
+    LibraryFixture a;
+    buildSample(a);
+    a.library.SaveToFile(dir.file("one.ovlib"));
+
+    LibraryFixture b;
+    b.library.CheckFileExists = [](const std::string&) { FAIL() << "open must not look at the disk"; };
+    b.library.Modified = true;
+    b.library.LoadFromFile(dir.file("one.ovlib"));
+    a.files.SortTree(0, sdAscending);
+    a.album.SortTree(0, sdAscending);
+    EXPECT_EQ(b.filesDump(), a.filesDump());
+    EXPECT_EQ(b.albumDump(),
+        "Holiday\n  Beach\n    beach.jpg* -> /home/me/Photos/beach.jpg\nWork\n");
+    EXPECT_FALSE(b.library.Modified);
+    EXPECT_EQ(b.library.Scan.ScanExclusionTerms, "dog,raw");
+    EXPECT_FALSE(b.library.Scan.ScanSubdirectories);
+    ASSERT_EQ(b.attributes.Count(), 4);
+    EXPECT_EQ(b.attributes[3], "Note");
+    // The album shares the library's record.
+    PTreeNode albumFile = b.album.GetNext(b.album.GetNext(b.album.GetFirst()));
+    PTreeNode fileNode = b.library.FindFileNode("/home/me/Photos/beach.jpg");
+    ASSERT_NE(fileNode, nullptr);
+    EXPECT_EQ(Library::Data(b.album, albumFile)->FileInfo,
+        Library::Data(b.files, fileNode)->FileInfo);
+    EXPECT_EQ(Library::Data(b.files, fileNode)->FileInfo->TextValues[1], "sunny");
+
+    b.library.SaveToFile(dir.file("two.ovlib"));
+    a.library.SaveToFile(dir.file("one.ovlib"));
+    EXPECT_EQ(readAll(dir.file("two.ovlib")), readAll(dir.file("one.ovlib")));
+}
+
+TEST(LibraryFile, AlbumEntriesResolveOrStayAsWritten)
+{
+    TempDir dir;
+    Builder file;
+    file.header().i32(2).file("/p/a.jpg").file("/p/a.jpg").i32(4);
+    file.i32(0).str("One").u8(0);
+    file.i32(2).str("a.jpg").u8(1).str("/p/a.jpg");
+    file.i32(1).str("gone.jpg").u8(1).str("/elsewhere/gone.jpg");
+    file.i32(0).str("A.JPG").u8(1).str("/P/A.JPG");
+    file.i32(0);
+    writeAll(dir.file("in.ovlib"), file.b);
+
+    LibraryFixture f;
+    f.library.LoadFromFile(dir.file("in.ovlib"));
+    EXPECT_EQ(f.filesDump(), "/\n  p\n    a.jpg*\n");
+    EXPECT_EQ(f.albumDump(),
+        "One\n  a.jpg* -> /p/a.jpg\n  gone.jpg -> missing /elsewhere/gone.jpg\n"
+        "A.JPG -> missing /P/A.JPG\n");
+
+    f.library.SaveToFile(dir.file("out.ovlib"));
+    LibraryFixture g;
+    g.library.LoadFromFile(dir.file("out.ovlib"));
+    EXPECT_EQ(g.albumDump(), f.albumDump());
+}
+
+TEST(LibraryFile, EveryTruncationIsRejectedAndNothingAdopted)
+{
+    TempDir dir;
+    LibraryFixture source;
+    buildSample(source);
+    source.library.SaveToFile(dir.file("full.ovlib"));
+    Bytes full = readAll(dir.file("full.ovlib"));
+
+    LibraryFixture f;
+    f.library.AddFileToLibrary("/kept/k.jpg");
+    f.addAttribute("Kept", atText, 0);
+    const std::string before = f.filesDump();
+    for (std::size_t length = 0; length < full.size(); ++length) {
+        SCOPED_TRACE(length);
+        writeAll(dir.file("cut.ovlib"), full.substr(0, length));
+        EXPECT_THROW(f.library.LoadFromFile(dir.file("cut.ovlib")), EReadError);
+        EXPECT_EQ(f.filesDump(), before);
+        EXPECT_EQ(f.attributes.Count(), 1);
+        EXPECT_TRUE(f.library.Modified);
+    }
+}
+
+TEST(LibraryFile, DamagedFilesAreRejectedWithTheirReason)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "other magic", Builder().str("OrvikTechnologies Dovir Ozuzf").u16(1).b,
+            "This is not a Orvik Technologies Dovir Ozuze file." },
+        { "version 2", Builder().header(2).b,
+            "Invalid file version when reading file main Procedure." },
+        { "file count past the end", Builder().header().i32(-1).b, "file records" },
+        { "negative album count", Builder().header().i32(0).i32(-1).b, "negative" },
+        { "album count past the end", Builder().header().i32(0).i32(1000).b, "album entries" },
+        { "attribute count past the end", Builder().header().i32(0).i32(0).i32(50).b,
+            "attributes" },
+        { "relative path", Builder().header().i32(1).file("a.jpg").i32(0).i32(0).b,
+            "absolute path" },
+        { "type 3", Builder().header().i32(0).i32(0).i32(1).attribute("X", 0, 3).b,
+            "unknown type 3" },
+        { "type 258", Builder().header().i32(0).i32(0).i32(1).attribute("X", 0, 258).b,
+            "unknown type 258" },
+        { "slot used twice",
+            Builder().header().i32(0).i32(0).i32(2).attribute("X", 0, 0).attribute("Y", 0, 0).b,
+            "twice" },
+        { "slot gap", Builder().header().i32(0).i32(0).i32(1).attribute("X", 1, 2).b, "gaps" },
+        { "values without attribute",
+            Builder().header().i32(1).file("/a.jpg", 1).i32(0).i32(0).b, "do not match" },
+        { "missing value",
+            Builder().header().i32(1).file("/a.jpg").i32(0).i32(1).attribute("X", 0, 1).b,
+            "do not match" },
+        { "byte after the attributes", Builder().header().i32(0).i32(0).i32(0).u8(0).b,
+            "1 bytes follow" },
+    };
+    TempDir dir;
+    LibraryFixture f;
+    f.library.AddFileToLibrary("/kept/k.jpg");
+    const std::string before = f.filesDump();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(dir.file("bad.ovlib"), c.bytes);
+        try {
+            f.library.LoadFromFile(dir.file("bad.ovlib"));
+            ADD_FAILURE() << "accepted";
+        } catch (const EReadError& e) {
+            EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+        }
+        EXPECT_EQ(f.filesDump(), before);
+        EXPECT_EQ(f.attributes.Count(), 0);
+    }
+}
+
+namespace {
+
+// Stops writing for good after a budget of bytes, like a full disk.
+class FailingStream : public TLibraryFileStream {
+public:
+    FailingStream(const std::string& name, std::int64_t budget)
+        : TLibraryFileStream(name, fmCreate)
+        , m_budget(budget)
+    {
+    }
+    std::int64_t Write(const void* buffer, std::int64_t count) override
+    {
+        std::int64_t allowed = std::min(count, m_budget);
+        m_budget -= allowed;
+        return allowed > 0 ? TLibraryFileStream::Write(buffer, allowed) : 0;
+    }
+
+private:
+    std::int64_t m_budget;
+};
+
+} // namespace
+
+TEST(LibraryFile, AFailedSaveLeavesThePreviousFile)
+{
+    struct Case {
+        const char* name;
+        // False when the case cannot be staged here.
+        std::function<bool(LibraryFixture&, const std::string& dirName)> arrange;
+    };
+    const Case cases[] = {
+        { "write error",
+            [](LibraryFixture& f, const std::string&) {
+                f.library.CreateStream = [](const std::string& name) {
+                    return std::make_unique<FailingStream>(name, 40);
+                };
+                return true;
+            } },
+        { "range error in a record",
+            [](LibraryFixture& f, const std::string&) {
+                f.library.AddFileToLibrary("/long/" + std::string(70000, 'n'));
+                return true;
+            } },
+        { "failure while writing",
+            [](LibraryFixture& f, const std::string&) {
+                int calls = 0;
+                f.library.OnPump = [calls]() mutable {
+                    if (++calls == 3)
+                        throw EWriteError("No space left on device");
+                };
+                return true;
+            } },
+        { "read-only directory",
+            [](LibraryFixture&, const std::string& dirName) {
+                // Root writes into read-only directories.
+                return geteuid() != 0 && chmod(dirName.c_str(), 0555) == 0;
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string target = dir.file("lib.ovlib");
+        writeAll(target, "previous contents");
+        LibraryFixture f;
+        buildSample(f);
+        if (!c.arrange(f, dir.path().string()))
+            continue;
+        f.library.Modified = true;
+        EXPECT_ANY_THROW(f.library.SaveToFile(target));
+        chmod(dir.path().c_str(), 0755);
+        EXPECT_EQ(readAll(target), "previous contents");
+        EXPECT_TRUE(f.library.Modified);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
+}
+
+TEST(LibraryFile, AFailedRenameLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("lib.ovlib"));
+    writeAll(dir.file("lib.ovlib/inside"), "x");
+    LibraryFixture f;
+    EXPECT_THROW(f.library.SaveToFile(dir.file("lib.ovlib")), EWriteError);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
