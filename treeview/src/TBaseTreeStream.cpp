@@ -399,6 +399,8 @@ void TBaseTree::moveToOtherTree(TBaseTree& targetTree, PTreeNode source, PTreeNo
         WriteNode(stream, node);
     stream.SetPosition(0);
 
+    // The target's structure changes: its cache must not be in use while nodes go in.
+    targetTree.InterruptValidation();
     targetTree.BeginUpdate();
     try {
         for (std::size_t i = 0; i < sources.size(); ++i) {
