@@ -1,41 +1,118 @@
-// The main window's stand-in layout and its File menu.
+// The main window's layout, its File menu and the glue between the window and the library.
 #include "TfrmMain.h"
 
 #include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
 
 TfrmMain::TfrmMain(TComponent* owner)
     : TForm(owner)
     , mgrActions(new TActionManager(this))
-    , actFileExit(new TAction(this))
+    , actFileNew(nullptr)
+    , actFileOpen(nullptr)
+    , actFileSave(nullptr)
+    , actFileSaveAs(nullptr)
+    , actFileExit(nullptr)
     , mnuMain(new TMainMenu(this))
+    , dlgStatus(new TOVStatusDialog(this))
     , m_content(new TCustomControl(this))
 {
-    SetCaption(Application->Title());
     SetBounds(100, 100, 800, 600);
-
     mgrActions->SetName("mgrActions");
-    actFileExit->SetName("actFileExit");
-    actFileExit->SetCaption("Exit");
-    actFileExit->SetActionList(mgrActions);
-    actFileExit->OnExecute = [this](TObject& sender) { actFileExitExecute(sender); };
+    dlgStatus->SetName("dlgStatus");
+    dlgStatus->SetCaption("Progress");
 
     mnuMain->SetName("mnuMain");
     auto* file = new TMenuItem(this);
     file->SetCaption("&File");
     mnuMain->Items()->Add(file);
-    auto* exit = new TMenuItem(this);
-    exit->SetAction(actFileExit);
-    exit->SetCaption("&Exit");
-    file->Add(exit);
+    actFileNew = addFileAction("actFileNew", "&New Library", file);
+    actFileOpen = addFileAction("actFileOpen", "&Open Library...", file);
+    actFileSave = addFileAction("actFileSave", "&Save Library", file);
+    actFileSaveAs = addFileAction("actFileSaveAs", "Save Library &As...", file);
+    auto* separator = new TMenuItem(this);
+    separator->SetCaption("-");
+    file->Add(separator);
+    actFileExit = addFileAction("actFileExit", "E&xit", file);
     SetMenu(mnuMain);
 
     m_content->SetName("pnlContent");
     m_content->SetParent(this);
     m_content->SetAlign(alClient);
     m_content->SetColor(clWindow);
+
+    auto getText = [](treeview::TCustomStringTree& sender, treeview::PTreeNode node,
+                       treeview::TColumnIndex column, treeview::TVSTTextType, std::u16string& text) {
+        lstTreesGetText(sender, node, column, text);
+    };
+    lstFiles.OnGetText = getText;
+    lstAlbum.OnGetText = getText;
+    CurrentLibrary = std::make_unique<Library>(lstFiles, lstAlbum, Attributes);
+    Library& library = *CurrentLibrary;
+    library.OnPump = [this] { pumpMessages(); };
+    // While a file is read or written the progress window shows and the main window takes no
+    // commands, so nothing can change the library under the loop.
+    library.OnShowStatus = [this](const std::string& text) {
+        SetEnabled(false);
+        dlgStatus->SetStatusText(text);
+        dlgStatus->Show();
+    };
+    library.OnCloseStatus = [this] {
+        dlgStatus->Close();
+        SetEnabled(true);
+    };
+    library.OnFileAdopted = [this](const std::string&) { UpdateCaption(); };
+
+    actFileNew->OnExecute = [this](TObject&) {
+        if (CurrentLibrary->FileNew())
+            UpdateCaption();
+    };
+    actFileOpen->OnExecute = [this](TObject&) {
+        CurrentLibrary->FileOpen();
+        UpdateCaption();
+    };
+    actFileSave->OnExecute = [this](TObject&) { CurrentLibrary->FileSave(false); };
+    actFileSaveAs->OnExecute = [this](TObject&) { CurrentLibrary->FileSave(true); };
+    actFileExit->OnExecute = [this](TObject&) { Close(); };
+    // Closing offers to save a modified library; cancelling that save keeps the window open.
+    OnCloseQuery = [this](TObject&, bool& canClose) { canClose = CurrentLibrary->FileNew(); };
+
+    UpdateCaption();
 }
 
-void TfrmMain::actFileExitExecute(TObject&)
+TfrmMain::~TfrmMain()
 {
-    Close();
+    // The library's handlers free the node records; run them while the library still exists.
+    lstFiles.Clear();
+    lstAlbum.Clear();
+    CurrentLibrary.reset();
+}
+
+TAction* TfrmMain::addFileAction(const char* name, const char* caption, TMenuItem* menu)
+{
+    auto* action = new TAction(this);
+    action->SetName(name);
+    action->SetCaption(caption);
+    action->SetActionList(mgrActions);
+    auto* item = new TMenuItem(this);
+    item->SetAction(action);
+    item->SetCaption(caption);
+    menu->Add(item);
+    return action;
+}
+
+void TfrmMain::UpdateCaption()
+{
+    SetCaption(Application->Title() + " - ["
+        + std::string(ExtractFileName(CurrentLibrary->CurrentFileName)) + "]");
+}
+
+void TfrmMain::pumpMessages()
+{
+    // The window stays responsive without letting the pump dominate a long loop.
+    std::uint32_t now = GetTickCount();
+    if (now - m_lastPump < 16)
+        return;
+    m_lastPump = now;
+    Application->ProcessMessages();
 }

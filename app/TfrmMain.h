@@ -1,22 +1,46 @@
-// The main window. For now a form with its File menu and an empty host control filling it; the
-// library trees, grids and thumbnails move in as they are built.
+// The main window: holds the open library (its two trees and attribute list) and the File
+// menu commands. The trees are not shown yet; grids, thumbnails and the rest move in as they
+// are built.
 #pragma once
 
+#include "Library.h"
+#include "dialogs/TOVStatusDialog.h"
 #include "platform/TAction.h"
 #include "platform/TCustomControl.h"
 #include "platform/TForm.h"
 #include "platform/TMenu.h"
+#include "platform/TStringList.h"
+#include "treeview/TStringTree.h"
+
+#include <cstdint>
+#include <memory>
 
 class TfrmMain : public TForm {
 public:
     explicit TfrmMain(TComponent* owner);
+    ~TfrmMain() override;
 
     TActionManager* mgrActions;
+    TAction* actFileNew;
+    TAction* actFileOpen;
+    TAction* actFileSave;
+    TAction* actFileSaveAs;
     TAction* actFileExit;
     TMainMenu* mnuMain;
+    TOVStatusDialog* dlgStatus;
+
+    treeview::TStringTree lstFiles;
+    treeview::TStringTree lstAlbum;
+    TStringList Attributes { true };
+    std::unique_ptr<Library> CurrentLibrary;
+
+    // Caption: the title, then " - [", the library file's name, "]".
+    void UpdateCaption();
 
 private:
-    void actFileExitExecute(TObject& sender);
+    TAction* addFileAction(const char* name, const char* caption, TMenuItem* menu);
+    void pumpMessages();
 
     TCustomControl* m_content;
+    std::uint32_t m_lastPump = 0;
 };
