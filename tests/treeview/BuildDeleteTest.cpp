@@ -10,16 +10,6 @@ using namespace treetest;
 
 namespace {
 
-std::string assertionText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EAssertionFailed& e) {
-        return e.Message();
-    }
-    return "(no assertion)";
-}
-
 std::vector<std::uint32_t> indexes(PTreeNode parent)
 {
     std::vector<std::uint32_t> result;

@@ -11,16 +11,6 @@ using namespace treetest;
 
 namespace {
 
-std::string assertionText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EAssertionFailed& e) {
-        return e.Message();
-    }
-    return "(no assertion)";
-}
-
 // Three levels, named by their paths:
 //   /0      expands itself when initialised; its three children come from OnInitChildren
 //     /0/1  has two children from OnInitChildren, collapsed

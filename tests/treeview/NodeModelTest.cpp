@@ -20,16 +20,6 @@ bool allZero(const void* p, std::size_t size)
     return true;
 }
 
-std::string assertionText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EAssertionFailed& e) {
-        return e.Message();
-    }
-    return "(no assertion)";
-}
-
 } // namespace
 
 TEST(NodeModel, RecordLayoutIsTheOwnersContract)

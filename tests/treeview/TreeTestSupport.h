@@ -8,9 +8,21 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace treetest {
+
+// The text of the assertion f fails with, or "(no assertion)".
+inline std::string assertionText(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const EAssertionFailed& e) {
+        return e.Message();
+    }
+    return "(no assertion)";
+}
 
 using namespace treeview;
 
