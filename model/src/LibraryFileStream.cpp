@@ -34,33 +34,10 @@ void TLibraryFileStream::WriteString(const std::string& s)
         WriteBuffer(s.data(), static_cast<std::int64_t>(s.size()));
 }
 
-std::int32_t TLibraryFileStream::ReadInteger()
-{
-    std::int32_t value;
-    readExact(&value, 4, "an integer");
-    return value;
-}
-
-std::uint16_t TLibraryFileStream::ReadWord()
-{
-    std::uint16_t value;
-    readExact(&value, 2, "a word");
-    return value;
-}
-
-std::int16_t TLibraryFileStream::ReadSmallInt()
-{
-    std::int16_t value;
-    readExact(&value, 2, "a number");
-    return value;
-}
-
-std::uint8_t TLibraryFileStream::ReadByte()
-{
-    std::uint8_t value;
-    readExact(&value, 1, "a byte");
-    return value;
-}
+std::int32_t TLibraryFileStream::ReadInteger() { return readAs<std::int32_t>("an integer"); }
+std::uint16_t TLibraryFileStream::ReadWord() { return readAs<std::uint16_t>("a word"); }
+std::int16_t TLibraryFileStream::ReadSmallInt() { return readAs<std::int16_t>("a number"); }
+std::uint8_t TLibraryFileStream::ReadByte() { return readAs<std::uint8_t>("a byte"); }
 
 std::string TLibraryFileStream::ReadString()
 {
