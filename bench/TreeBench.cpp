@@ -13,9 +13,9 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace treeview;
 
@@ -265,8 +265,7 @@ void BM_WalkWithGetNext(benchmark::State& state)
     if (state.range(0))
         t.tree->SortTree(NoColumn, sdAscending, true);
     // The first walk initialises the nodes.
-    for (PTreeNode n = t.tree->GetFirst(); n; n = t.tree->GetNext(n)) {
-    }
+    for (PTreeNode n = t.tree->GetFirst(); n; n = t.tree->GetNext(n)) { }
     std::size_t count = 0;
     for (auto _ : state) {
         count = 0;
@@ -278,18 +277,51 @@ void BM_WalkWithGetNext(benchmark::State& state)
 }
 
 // The node at a random position of the fully expanded tree, and the display rectangle of a
-// random node, without the position cache.
+// random node, without the position cache: every 256 lookups the first node's height changes,
+// so the lookups never add up to building the cache.
 void BM_GetNodeAt(benchmark::State& state)
 {
     CaptionTree t;
     t.tree->FullExpand();
     std::uniform_int_distribution<int> position(0, t.tree->RangeY() - 1);
     int top = 0;
+    std::uint32_t round = 0;
     for (auto _ : state) {
+        if (++round % 256 == 0)
+            t.tree->SetNodeHeight(t.tree->GetFirst(), round % 512 ? 19 : 18);
         PTreeNode node = t.tree->GetNodeAt(0, position(t.rng), false, top);
         benchmark::DoNotOptimize(node);
     }
     state.counters["visible"] = double(t.tree->VisibleCount());
+    state.counters["cached"] = t.tree->UsesPositionCache() ? 1 : 0;
+}
+
+// Building the position cache for the fully expanded tree, and the node at a random position
+// with the cache in use.
+void BM_BuildPositionCache(benchmark::State& state)
+{
+    CaptionTree t;
+    t.tree->FullExpand();
+    for (auto _ : state) {
+        // A height change makes the cache stale.
+        t.tree->SetNodeHeight(t.tree->GetFirst(), t.tree->GetFirst()->NodeHeight == 18 ? 19 : 18);
+        benchmark::DoNotOptimize(t.tree->UpdatePositionCache());
+    }
+    state.counters["entries"] = double(t.tree->PositionCache().size());
+}
+
+void BM_GetNodeAtWithCache(benchmark::State& state)
+{
+    CaptionTree t;
+    t.tree->FullExpand();
+    t.tree->UpdatePositionCache();
+    std::uniform_int_distribution<int> position(0, t.tree->RangeY() - 1);
+    int top = 0;
+    for (auto _ : state) {
+        PTreeNode node = t.tree->GetNodeAt(0, position(t.rng), false, top);
+        benchmark::DoNotOptimize(node);
+    }
+    state.counters["cached"] = t.tree->UsesPositionCache() ? 1 : 0;
 }
 
 void BM_GetDisplayRect(benchmark::State& state)
@@ -315,13 +347,13 @@ std::unique_ptr<TStringTree> newCaptionStringTree()
         const char* caption = sender.GetNodeData<CaptionRecord>(node)->Caption;
         text.assign(caption, caption + strnlen(caption, UserDataSize));
     };
-    tree->OnNewText = [](TCustomStringTree& sender, PTreeNode node, TColumnIndex,
-                          const std::u16string& text) {
-        CaptionRecord* record = sender.GetNodeData<CaptionRecord>(node);
-        std::memset(record->Caption, 0, UserDataSize);
-        for (std::size_t i = 0; i < text.size() && i + 1 < UserDataSize; ++i)
-            record->Caption[i] = char(text[i]);
-    };
+    tree->OnNewText
+        = [](TCustomStringTree& sender, PTreeNode node, TColumnIndex, const std::u16string& text) {
+              CaptionRecord* record = sender.GetNodeData<CaptionRecord>(node);
+              std::memset(record->Caption, 0, UserDataSize);
+              for (std::size_t i = 0; i < text.size() && i + 1 < UserDataSize; ++i)
+                  record->Caption[i] = char(text[i]);
+          };
     return tree;
 }
 
@@ -377,6 +409,8 @@ BENCHMARK(BM_FullExpandFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullCollapse)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WalkWithGetNext)->Arg(0)->Arg(1)->ArgName("sorted")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetNodeAt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildPositionCache)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetNodeAtWithCache)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetDisplayRect)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SortTreeByCaption, memcmp, compareCaptions)
     ->Unit(benchmark::kMillisecond)

@@ -203,7 +203,8 @@ void TBaseTree::SetDefaultNodeHeight(std::uint32_t value)
     if (m_host->HandleAllocated() && !Updating()) {
         ValidateCache();
         UpdateScrollBars(true);
-        ScrollIntoView(m_focusedNode, m_options->SelectionOptions().Contains(toCenterScrollIntoView),
+        ScrollIntoView(m_focusedNode,
+            m_options->SelectionOptions().Contains(toCenterScrollIntoView),
             !m_options->AutoOptions().Contains(toDisableAutoscrollOnFocus));
         repaint();
     }
@@ -298,6 +299,7 @@ void TBaseTree::AdjustTotalHeight(PTreeNode node, std::int64_t value, bool relat
     std::int64_t delta = relative ? value : value - node->TotalHeight;
     if (delta == 0)
         return;
+    noteShapeChange();
     forHeightChain(node, m_root, [&](PTreeNode run) { shifted(run->TotalHeight, delta); });
     forHeightChain(node, m_root, [&](PTreeNode run) {
         run->TotalHeight = static_cast<std::uint32_t>(run->TotalHeight + delta);
@@ -307,6 +309,7 @@ void TBaseTree::AdjustTotalHeight(PTreeNode node, std::int64_t value, bool relat
 void TBaseTree::addToVisibleCount(std::int64_t delta)
 {
     m_visibleCount = shifted(m_visibleCount, delta);
+    noteShapeChange();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -430,21 +433,24 @@ void TBaseTree::repaint()
 
 void TBaseTree::InvalidateCache()
 {
+    noteShapeChange();
     m_states.Include(tsValidationNeeded);
     m_states.Exclude(tsUseCache);
 }
 
 void TBaseTree::InterruptValidation()
 {
-    // FIXME: wait for the position cache worker once it exists.
+    // The cache is built on the owner's thread, so there is nothing to wait for.
+    noteShapeChange();
     m_states.Include(tsStopValidation);
     m_states.Exclude(tsUseCache);
 }
 
 void TBaseTree::ValidateCache()
 {
-    // FIXME: queue the tree for the position cache worker once it exists.
+    // The cache is built when lookups ask for it (UpdatePositionCache), not queued.
     InterruptValidation();
+    m_positionCache.clear();
 }
 
 } // namespace treeview

@@ -85,6 +85,7 @@ void TBaseTree::settleHeights() const
     if (!m_heightsOwed)
         return;
     m_heightsOwed = false;
+    noteShapeChange();
     std::vector<HeightFrame>& frames = *m_heightFrames;
     for (std::size_t i = frames.size(); i-- > 0;) {
         std::int64_t delta = std::exchange(frames[i].Pending, 0);
@@ -128,6 +129,7 @@ void TBaseTree::popFrame(std::vector<HeightFrame>& frames)
     if (!frames.empty()) {
         frames.back().Pending += frame.Pending;
         m_heightsOwed = true;
+        noteShapeChange();
     } else {
         for (PTreeNode run = frame.Node; passesHeightUp(run, m_root); run = run->Parent)
             run->Parent->TotalHeight = shifted(run->Parent->TotalHeight, frame.Pending);
@@ -232,7 +234,8 @@ void TBaseTree::animateToggle(PTreeNode node, bool expanding, std::int64_t heigh
     });
 }
 
-void TBaseTree::Animate(std::uint32_t steps, std::uint32_t duration, const AnimationCallback& callback)
+void TBaseTree::Animate(
+    std::uint32_t steps, std::uint32_t duration, const AnimationCallback& callback)
 {
     if (m_states.Contains(tsInAnimation) || duration == 0)
         return;
@@ -265,7 +268,8 @@ void TBaseTree::Animate(std::uint32_t steps, std::uint32_t duration, const Anima
             ++stepSize;
             remainingSteps = remainingTime / stepSize;
         }
-        currentStep = std::uint32_t(std::max<std::int64_t>(0, std::int64_t(steps) - remainingSteps));
+        currentStep
+            = std::uint32_t(std::max<std::int64_t>(0, std::int64_t(steps) - remainingSteps));
     }
     callback(0, 0);
 }
@@ -292,6 +296,7 @@ bool TBaseTree::fullExpandNode(HeightFrame& frame)
     }
     frame.Pending += height;
     m_heightsOwed = true;
+    noteShapeChange();
     node->States |= vsExpanded;
     if (frame.Displayed)
         addToVisibleCount(CountVisibleChildren(node));
@@ -302,7 +307,8 @@ bool TBaseTree::fullExpandNode(HeightFrame& frame)
 bool TBaseTree::fullCollapseNode(HeightFrame& frame, bool countShown)
 {
     PTreeNode node = frame.Node;
-    if (node == m_root || (node->States & (vsExpanded | vsHasChildren)) != (vsExpanded | vsHasChildren)
+    if (node == m_root
+        || (node->States & (vsExpanded | vsHasChildren)) != (vsExpanded | vsHasChildren)
         || (node->States & (vsToggling | vsDeleting)))
         return false;
     Toggling toggling(node);
@@ -314,6 +320,7 @@ bool TBaseTree::fullCollapseNode(HeightFrame& frame, bool countShown)
     // still counts the node's stored total, so the difference to that is what it is owed.
     frame.Pending = std::int64_t(node->NodeHeight) - node->TotalHeight;
     m_heightsOwed = true;
+    noteShapeChange();
     node->States &= ~vsExpanded;
     DoCollapsed(node);
     if (m_options->AutoOptions().Contains(toAutoFreeOnCollapse) && node->ChildCount > 0)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace treeview {
@@ -186,30 +187,102 @@ PTreeNode TBaseTree::GetNodeAt(int x, int y, bool relative, int& nodeTop)
     std::int64_t target = relative ? std::int64_t(y) - m_offsetY : y;
     settleHeights();
 
-    // FIXME: start at the position cache's entry at or above the target once the cache exists.
-    // Whole subtrees are stepped over by their TotalHeight; an expanded node whose subtree holds
-    // the target is entered.
-    std::int64_t top = 0;
-    PTreeNode run = m_root->FirstChild;
-    while (run) {
-        if (!(run->States & vsVisible)) {
-            run = run->NextSibling;
-            continue;
-        }
-        std::int64_t bottom = top + run->TotalHeight;
-        if (target < bottom) {
-            if (target < top + run->NodeHeight)
-                break;
-            top += run->NodeHeight;
-            run = run->FirstChild;
-            continue;
-        }
-        top = bottom;
-        run = run->NextSibling;
+    // Start at the last checkpoint at or above the target, or at the first node. Once enough
+    // lookups have been made on the unchanged tree to pay for it, the cache is built first.
+    PTreeNode start = m_root->FirstChild;
+    std::int64_t startTop = 0;
+    if (m_lookupStamp != m_shapeStamp) {
+        m_lookupStamp = m_shapeStamp;
+        m_uncachedLookups = 0;
     }
+    if (!UsesPositionCache() && m_visibleCount > PositionCacheSpacing
+        && ++m_uncachedLookups > m_visibleCount / PositionCacheSpacing)
+        UpdatePositionCache();
+    if (UsesPositionCache()) {
+        auto after = std::upper_bound(m_positionCache.begin(), m_positionCache.end(), target,
+            [](std::int64_t value, const TCacheEntry& entry) { return value < entry.AbsoluteTop; });
+        if (after != m_positionCache.begin()) {
+            start = std::prev(after)->Node;
+            startTop = std::prev(after)->AbsoluteTop;
+        }
+    }
+    std::int64_t top = 0;
+    PTreeNode run = walkFrom(start, startTop, target, top);
     if (run)
         nodeTop = clampToInt(relative ? top + m_offsetY : top);
     return run;
+}
+
+PTreeNode TBaseTree::walkFrom(
+    PTreeNode run, std::int64_t top, std::int64_t target, std::int64_t& nodeTop) const
+{
+    // Whole subtrees are stepped over by their TotalHeight; an expanded node whose subtree holds
+    // the target is entered. Past the last sibling the walk goes on after the parent.
+    while (run) {
+        if (run->States & vsVisible) {
+            std::int64_t bottom = top + run->TotalHeight;
+            if (target < bottom) {
+                if (target < top + run->NodeHeight) {
+                    nodeTop = top;
+                    return run;
+                }
+                top += run->NodeHeight;
+                run = run->FirstChild;
+                continue;
+            }
+            top = bottom;
+        }
+        while (run != m_root && !run->NextSibling)
+            run = run->Parent;
+        run = run == m_root ? nullptr : run->NextSibling;
+    }
+    return nullptr;
+}
+
+bool TBaseTree::UsesPositionCache() const
+{
+    settleHeights();
+    return m_states.Contains(tsUseCache) && m_cacheStamp == m_shapeStamp;
+}
+
+bool TBaseTree::UpdatePositionCache()
+{
+    if (UsesPositionCache())
+        return true;
+    return buildPositionCache();
+}
+
+bool TBaseTree::buildPositionCache()
+{
+    settleHeights();
+    m_uncachedLookups = 0;
+    m_positionCache.clear();
+    m_states.Exclude(tsUseCache);
+    if (m_visibleCount <= PositionCacheSpacing)
+        return false;
+    // One entry per spacing, rounded half to even; a single entry would only name the first
+    // node, so it is not used.
+    std::uint32_t whole = m_visibleCount / PositionCacheSpacing;
+    std::uint32_t rest = m_visibleCount % PositionCacheSpacing;
+    std::uint32_t size = whole;
+    if (rest * 2 > PositionCacheSpacing || (rest * 2 == PositionCacheSpacing && whole % 2 == 1))
+        ++size;
+    if (size < 2)
+        return false;
+    m_positionCache.reserve(size);
+    std::uint64_t top = 0;
+    std::uint32_t index = 0;
+    for (PTreeNode run = GetFirstVisibleNoInit(); run && m_positionCache.size() < size;
+         run = GetNextVisibleNoInit(run), ++index) {
+        if (index % PositionCacheSpacing == 0)
+            m_positionCache.push_back({ run, static_cast<std::uint32_t>(top) });
+        top += run->NodeHeight;
+    }
+    m_cacheStamp = m_shapeStamp;
+    m_states.Include(tsUseCache);
+    m_states.Exclude(tsValidationNeeded);
+    m_states.Exclude(tsStopValidation);
+    return true;
 }
 
 PTreeNode TBaseTree::GetNodeAt(int x, int y)
@@ -255,8 +328,7 @@ THitInfo TBaseTree::GetHitTestInfoAt(int x, int y, bool relative)
     std::int64_t pos = std::int64_t(m_margin) + indents * m_indent;
     if (x < pos) {
         bool button = indents > 0 && x >= pos - m_indent
-            && m_options->PaintOptions().Contains(toShowButtons)
-            && (node->States & vsHasChildren)
+            && m_options->PaintOptions().Contains(toShowButtons) && (node->States & vsHasChildren)
             && !((node->States & vsAllChildrenHidden)
                 && m_options->AutoOptions().Contains(toAutoHideButtons));
         hit.HitPositions |= button ? hiOnItemButton : hiOnItemIndent;
@@ -283,8 +355,8 @@ THitInfo TBaseTree::GetHitTestInfoAt(int x, int y, bool relative)
         return hit;
     int normalWidth = ImageListSize(ikNormal).cx;
     TTreeImageKind kind = (node->States & vsSelected) ? ikSelected : ikNormal;
-    if (image(normalWidth > 0 && DoGetImageIndex(node, kind, NoColumn, ghosted) >= 0,
-            normalWidth, hiOnNormalIcon))
+    if (image(normalWidth > 0 && DoGetImageIndex(node, kind, NoColumn, ghosted) >= 0, normalWidth,
+            hiOnNormalIcon))
         return hit;
 
     std::int64_t textWidth = std::max(0, DoGetNodeWidth(node, NoColumn, nullptr));

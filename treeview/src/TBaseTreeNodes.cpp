@@ -1,4 +1,5 @@
-// TBaseTree: building, initialising, deleting and moving nodes, and the update bracket. Every change keeps Index, TotalCount, TotalHeight and VisibleCount exact.
+// TBaseTree: building, initialising, deleting and moving nodes, and the update bracket. Every
+// change keeps Index, TotalCount, TotalHeight and VisibleCount exact.
 //
 // Deleting, as the calls nest:
 //   DeleteNode(N)      report the parent's change, drop N from the selection
@@ -80,6 +81,7 @@ void TBaseTree::checkTotals(
 void TBaseTree::applyTotals(
     PTreeNode parent, std::int64_t count, std::int64_t height, std::int64_t visible) noexcept
 {
+    noteShapeChange();
     for (PTreeNode run = parent; run; run = run->Parent)
         run->TotalCount = static_cast<std::uint32_t>(run->TotalCount + count);
     if (height != 0) {

@@ -269,12 +269,28 @@ public:
 
     // Where the node is drawn, in client coordinates; empty when it is not on display. textOnly
     // narrows it to the text (to the text area when unclipped).
-    TRect GetDisplayRect(PTreeNode node, TColumnIndex column, bool textOnly, bool unclipped = false);
+    TRect GetDisplayRect(
+        PTreeNode node, TColumnIndex column, bool textOnly, bool unclipped = false);
     // The node on display at y (client coordinates when relative, else tree coordinates), with
     // its top in nodeTop (in the same coordinates); nullptr below the last node.
     PTreeNode GetNodeAt(int x, int y, bool relative, int& nodeTop);
     PTreeNode GetNodeAt(int x, int y);
     THitInfo GetHitTestInfoAt(int x, int y, bool relative);
+
+    // Position cache: a checkpoint {node, top} every PositionCacheSpacing visible nodes, so that
+    // GetNodeAt starts at the nearest checkpoint. It is built on the calling thread, from stored
+    // heights, when asked here or when lookups on an unchanged tree have repaid its cost; every
+    // change of shape, visibility, height or order makes it stale.
+    struct TCacheEntry {
+        PTreeNode Node;
+        std::uint32_t AbsoluteTop;
+    };
+    static constexpr std::uint32_t PositionCacheSpacing = 2000;
+    // Builds the cache when it is stale; true when lookups now use it (more than 2000 visible
+    // nodes and at least two checkpoints).
+    bool UpdatePositionCache();
+    bool UsesPositionCache() const;
+    const std::vector<TCacheEntry>& PositionCache() const noexcept { return m_positionCache; }
     // The node on display at the top of the client area.
     PTreeNode TopNode();
     // Expands the node's ancestors and scrolls the node to the top of the client area.
@@ -320,8 +336,8 @@ public:
     virtual void UnselectNodes(PTreeNode startNode, PTreeNode endNode);
     virtual void ToggleSelection(PTreeNode startNode, PTreeNode endNode);
     // Binary search of the selection array between the entries low and high (-1, -1: all).
-    virtual bool FindNodeInSelection(
-        PTreeNode node, std::size_t& index, std::ptrdiff_t low = -1, std::ptrdiff_t high = -1) const;
+    virtual bool FindNodeInSelection(PTreeNode node, std::size_t& index, std::ptrdiff_t low = -1,
+        std::ptrdiff_t high = -1) const;
     // Negative when node1 comes before node2 in tree order, 0 for the same node, positive after.
     int CompareNodePositions(PTreeNode node1, PTreeNode node2) const;
     // Deletes the selected branches, each once.
@@ -533,8 +549,8 @@ protected:
     virtual void ReadNode(TStream& stream, std::uint32_t version, PTreeNode node);
     // Reads one chunk of chunkSize bytes (from the current position) into node; false when the
     // chunk type is not known and was skipped.
-    virtual bool ReadChunk(TStream& stream, std::uint32_t version, PTreeNode node, int chunkType,
-        int chunkSize);
+    virtual bool ReadChunk(
+        TStream& stream, std::uint32_t version, PTreeNode node, int chunkType, int chunkSize);
     virtual void SkipNode(TStream& stream);
     // ReadNode, then selects the nodes the stream marked selected.
     virtual void InternalAddFromStream(TStream& stream, std::uint32_t version, PTreeNode node);
@@ -605,6 +621,10 @@ protected:
     virtual void ValidateCache();
     void InvalidateCache();
     void InterruptValidation();
+    void noteShapeChange() const noexcept { ++m_shapeStamp; }
+    bool buildPositionCache();
+    PTreeNode walkFrom(
+        PTreeNode run, std::int64_t top, std::int64_t target, std::int64_t& nodeTop) const;
 
     bool Destroying() const noexcept { return m_destroying; }
     bool Updating() const noexcept { return m_updateCount > 0; }
@@ -731,8 +751,8 @@ private:
     bool changeCheckState(PTreeNode node, TCheckState value, bool propagateUp);
     // The state the children of type tri-state or check box give their parent, with changed
     // counted as changedState; false when there are no such children.
-    bool deriveCheckState(PTreeNode parent, PTreeNode changed, TCheckState changedState,
-        TCheckState& derived);
+    bool deriveCheckState(
+        PTreeNode parent, PTreeNode changed, TCheckState changedState, TCheckState& derived);
 
     // Geometry helpers.
     int clientWidth() const;
@@ -766,6 +786,13 @@ private:
     std::uint32_t m_checkPropagationCount = 0;
     std::vector<HeightFrame>* m_heightFrames = nullptr;
     mutable bool m_heightsOwed = false;
+    // Moves on with every change the position cache depends on; the cache holds while it stays
+    // at the value it had when the cache was built.
+    mutable std::uint64_t m_shapeStamp = 0;
+    std::uint64_t m_cacheStamp = ~std::uint64_t(0);
+    std::uint32_t m_uncachedLookups = 0;
+    std::uint64_t m_lookupStamp = 0;
+    std::vector<TCacheEntry> m_positionCache;
     TTreeStates m_states;
     bool m_destroying = false;
     bool m_redrawSwitchedOff = false;

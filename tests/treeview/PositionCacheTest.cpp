@@ -1,0 +1,186 @@
+// The position cache: checkpoints every 2000 visible nodes that GetNodeAt starts from, and
+// how every kind of change makes them stale so that no lookup uses an old checkpoint.
+#include "TreeInvariants.h"
+#include "TreeTestSupport.h"
+
+#include <cstdint>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace treeview;
+using namespace treetest;
+
+namespace {
+
+struct Row {
+    PTreeNode Node;
+    std::int64_t Top;
+    std::int64_t Height;
+};
+
+// The rows on display, found by walking the visible nodes and adding their heights.
+std::vector<Row> rowsOnDisplay(TestTree& tree)
+{
+    std::vector<Row> rows;
+    std::int64_t top = 0;
+    for (PTreeNode n = tree.GetFirstVisibleNoInit(); n; n = tree.GetNextVisibleNoInit(n)) {
+        rows.push_back({ n, top, n->NodeHeight });
+        top += n->NodeHeight;
+    }
+    return rows;
+}
+
+// Every row's first and last pixel names that row, and the pixel below the last row none.
+void expectLookupsMatchTheRows(TestTree& tree)
+{
+    std::vector<Row> rows = rowsOnDisplay(tree);
+    std::int64_t end = 0;
+    for (const Row& row : rows) {
+        end = row.Top + row.Height;
+        if (row.Height == 0)
+            continue;
+        for (std::int64_t y : { row.Top, row.Top + row.Height - 1 }) {
+            int top = -1;
+            PTreeNode found = tree.GetNodeAt(0, int(y), false, top);
+            ASSERT_EQ(found, row.Node) << "at " << y << ": " << NodePath(tree, found) << " for "
+                                       << NodePath(tree, row.Node);
+            ASSERT_EQ(top, row.Top) << "at " << y;
+        }
+    }
+    int top = -1;
+    EXPECT_EQ(tree.GetNodeAt(0, int(end), false, top), nullptr);
+}
+
+} // namespace
+
+TEST(PositionCache, CheckpointsEvery2000VisibleNodesRoundedHalfToEven)
+{
+    struct Case {
+        int visible;
+        std::size_t entries;
+    } cases[] = {
+        { 2000, 0 }, // 2000 or fewer: no cache
+        { 2999, 0 }, // a single checkpoint would only name the first node
+        { 3000, 2 }, { 4000, 2 }, { 5000, 2 }, // 2.5 rounds to 2
+        { 7000, 4 }, // 3.5 rounds to 4
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.visible);
+        RecordingHost host;
+        TestTree tree(&host);
+        tree.BeginUpdate();
+        for (int i = 0; i < c.visible; ++i)
+            tree.AddChild(nullptr);
+        tree.SetVisible(tree.AddChild(nullptr), false);
+        tree.EndUpdate();
+        ASSERT_EQ(tree.VisibleCount(), std::uint32_t(c.visible));
+        EXPECT_EQ(tree.UpdatePositionCache(), c.entries > 0);
+        EXPECT_EQ(tree.UsesPositionCache(), c.entries > 0);
+        EXPECT_EQ(tree.TreeStates().Contains(tsUseCache), c.entries > 0);
+        ASSERT_EQ(tree.PositionCache().size(), c.entries);
+        std::vector<Row> rows = rowsOnDisplay(tree);
+        for (std::size_t i = 0; i < c.entries; ++i) {
+            EXPECT_EQ(tree.PositionCache()[i].Node, rows[i * 2000].Node);
+            EXPECT_EQ(tree.PositionCache()[i].AbsoluteTop, std::uint32_t(rows[i * 2000].Top));
+        }
+        expectLookupsMatchTheRows(tree);
+    }
+}
+
+// A tree of 60 parents with 100 children each, all expanded, its cache built; each change must
+// leave the cache unused until it is built again, and lookups right before and after
+// rebuilding must agree with the rows on display.
+TEST(PositionCache, EveryChangeMakesTheCacheStale)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TestTree&, std::vector<PTreeNode>&)> change;
+    } cases[] = {
+        { "collapse a parent", [](TestTree& t, auto& p) { t.ToggleNode(p[3]); } },
+        { "hide a parent", [](TestTree& t, auto& p) { t.SetVisible(p[5], false); } },
+        { "hide a child", [](TestTree& t, auto& p) { t.SetVisible(p[2]->FirstChild, false); } },
+        { "raise a node", [](TestTree& t, auto& p) { t.SetNodeHeight(p[1]->LastChild, 40); } },
+        { "delete a parent", [](TestTree& t, auto& p) { t.DeleteNode(p[4]); } },
+        { "delete a child", [](TestTree& t, auto& p) { t.DeleteNode(p[0]->FirstChild); } },
+        { "add a child", [](TestTree& t, auto& p) { t.AddChild(p[2]); } },
+        { "move a parent down",
+            [](TestTree& t, auto& p) { t.MoveTo(p[1], p[50], amInsertAfter, false); } },
+        { "move a child up",
+            [](TestTree& t, auto& p) {
+                t.MoveTo(p[40]->LastChild, p[0], amAddChildFirst, false);
+            } },
+        { "collapse all", [](TestTree& t, auto&) { t.FullCollapse(); } },
+        { "collapse all, then expand all",
+            [](TestTree& t, auto&) {
+                t.FullCollapse();
+                t.FullExpand();
+            } },
+        { "default height", [](TestTree& t, auto&) { t.SetDefaultNodeHeight(25); } },
+        { "changes inside an update bracket",
+            [](TestTree& t, auto& p) {
+                t.BeginUpdate();
+                t.ToggleNode(p[7]);
+                t.SetNodeHeight(p[9], 3);
+                t.EndUpdate();
+            } },
+        { "sort the top level backwards",
+            [](TestTree& t, auto&) {
+                t.OnCompareNodes = [](TBaseTree&, PTreeNode a, PTreeNode b, TColumnIndex,
+                                       int& result) { result = int(b->Index) - int(a->Index); };
+                t.Sort(nullptr, NoColumn, sdAscending);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingHost host;
+        TestTree tree(&host);
+        std::vector<PTreeNode> parents;
+        tree.BeginUpdate();
+        for (int i = 0; i < 60; ++i) {
+            PTreeNode parent = tree.AddChild(nullptr);
+            parents.push_back(parent);
+            for (int j = 0; j < 100; ++j)
+                tree.AddChild(parent);
+        }
+        tree.EndUpdate();
+        tree.FullExpand();
+        ASSERT_TRUE(tree.UpdatePositionCache());
+        expectLookupsMatchTheRows(tree);
+
+        c.change(tree, parents);
+        EXPECT_EQ(CheckTreeInvariants(tree), "");
+        EXPECT_FALSE(tree.UsesPositionCache());
+        expectLookupsMatchTheRows(tree);
+        EXPECT_EQ(tree.UpdatePositionCache(), tree.PositionCache().size() >= 2);
+        expectLookupsMatchTheRows(tree);
+    }
+}
+
+// Lookups on an unchanged tree build the cache once they have repaid its cost; a change makes
+// the count start again.
+TEST(PositionCache, RepeatedLookupsBuildTheCache)
+{
+    RecordingHost host;
+    TestTree tree(&host);
+    tree.BeginUpdate();
+    for (int i = 0; i < 8000; ++i)
+        tree.AddChild(nullptr);
+    tree.EndUpdate();
+    int top = 0;
+    for (int i = 0; i < 4; ++i) {
+        tree.GetNodeAt(0, 18 * 7000, false, top);
+        EXPECT_FALSE(tree.UsesPositionCache()) << i;
+    }
+    tree.SetNodeHeight(tree.GetFirst(), 20);
+    for (int i = 0; i < 4; ++i)
+        tree.GetNodeAt(0, 18 * 7000, false, top);
+    EXPECT_FALSE(tree.UsesPositionCache());
+    // The first row is 20 pixels high now, so row 7000 starts at 20 + 18 * 6999.
+    std::vector<Row> rows = rowsOnDisplay(tree);
+    EXPECT_EQ(tree.GetNodeAt(0, 20 + 18 * 6999, false, top), rows[7000].Node);
+    EXPECT_EQ(top, 20 + 18 * 6999);
+    EXPECT_TRUE(tree.UsesPositionCache());
+    EXPECT_EQ(tree.PositionCache().size(), 4u);
+    expectLookupsMatchTheRows(tree);
+}
