@@ -184,3 +184,33 @@ TEST(PositionCache, RepeatedLookupsBuildTheCache)
     EXPECT_EQ(tree.PositionCache().size(), 4u);
     expectLookupsMatchTheRows(tree);
 }
+
+// Toggling a node stops cache validation before the owner hears of it; setting a height stops
+// it even for a node that is not on display.
+TEST(PositionCache, TogglingAndSettingHeightsStopValidationFirst)
+{
+    RecordingHost host;
+    TestTree tree(&host);
+    tree.BeginUpdate();
+    for (int i = 0; i < 4000; ++i)
+        tree.AddChild(tree.AddChild(nullptr));
+    tree.EndUpdate();
+    ASSERT_TRUE(tree.UpdatePositionCache());
+    bool stoppedWhenAsked = false;
+    bool cacheUnusedWhenAsked = false;
+    tree.OnExpanding = [&](TBaseTree& sender, PTreeNode, bool& allowed) {
+        stoppedWhenAsked = sender.TreeStates().Contains(tsStopValidation);
+        cacheUnusedWhenAsked = !sender.UsesPositionCache();
+        allowed = false;
+    };
+    tree.ToggleNode(tree.GetFirst());
+    EXPECT_TRUE(stoppedWhenAsked);
+    EXPECT_TRUE(cacheUnusedWhenAsked);
+
+    ASSERT_TRUE(tree.UpdatePositionCache());
+    EXPECT_FALSE(tree.TreeStates().Contains(tsStopValidation));
+    tree.SetNodeHeight(tree.GetFirst()->FirstChild, 30);
+    EXPECT_TRUE(tree.TreeStates().Contains(tsStopValidation));
+    EXPECT_FALSE(tree.TreeStates().Contains(tsUseCache));
+    expectLookupsMatchTheRows(tree);
+}

@@ -246,6 +246,7 @@ void TBaseTree::SetNodeHeight(PTreeNode node, std::uint32_t value)
     auto height = RangeChecked<std::uint16_t>(value);
     if (height == node->NodeHeight)
         return;
+    InterruptValidation();
     AdjustTotalHeight(node, std::int64_t(height) - node->NodeHeight, true);
     node->NodeHeight = height;
     if (FullyVisible(node) && !m_states.Contains(tsValidating)) {

@@ -144,6 +144,7 @@ void TBaseTree::ToggleNode(PTreeNode node)
     Assert(node != nullptr, "Node must not be nil.");
     if (node == m_root || (node->States & (vsToggling | vsDeleting)))
         return;
+    InterruptValidation();
     bool toggled = false;
     bool window = m_host->HandleAllocated();
     PTreeNode oldTop = nullptr;
