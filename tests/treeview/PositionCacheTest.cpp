@@ -116,6 +116,14 @@ TEST(PositionCache, EveryChangeMakesTheCacheStale)
                 t.FullCollapse();
                 t.FullExpand();
             } },
+        { "clear and build a tree of the same size",
+            [](TestTree& t, auto&) {
+                t.Clear();
+                t.BeginUpdate();
+                for (int i = 0; i < 60 * 101; ++i)
+                    t.AddChild(nullptr);
+                t.EndUpdate();
+            } },
         { "default height", [](TestTree& t, auto&) { t.SetDefaultNodeHeight(25); } },
         { "changes inside an update bracket",
             [](TestTree& t, auto& p) {
