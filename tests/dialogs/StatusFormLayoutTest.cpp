@@ -11,27 +11,12 @@
 
 namespace {
 
-// Text is drawn dark on the light face colour.
-bool isInk(TColor c)
-{
-    return GetRValue(c) < 110 && GetGValue(c) < 110 && GetBValue(c) < 110;
-}
-
-int inkIn(TBitmap& shot, const TRect& r)
-{
-    int n = 0;
-    for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x)
-            n += isInk(shot.Canvas().Pixels(x, y));
-    return n;
-}
-
 // The rows from the first to the last one holding ink, within r.
 int inkHeight(TBitmap& shot, const TRect& r)
 {
     int first = -1, last = -1;
     for (int y = r.Top; y < r.Bottom; ++y)
-        if (inkIn(shot, Rect(r.Left, y, r.Right, y + 1)) > 0) {
+        if (InkIn(shot, Rect(r.Left, y, r.Right, y + 1)) > 0) {
             if (first < 0)
                 first = y;
             last = y;
@@ -95,7 +80,7 @@ TEST_F(StatusFormLayout, RenderingShowsTheTextsAndTheBarInTheirPlacesOnly)
         form.lblStartTime, form.lblStart, form.lblElapsedTime, form.lblElapsed };
     for (TLabel* label : labels) {
         SCOPED_TRACE(label->Name());
-        EXPECT_GT(inkIn(shot, label->BoundsRect()), 10);
+        EXPECT_GT(InkIn(shot, label->BoundsRect()), 10);
     }
     // Nothing is drawn outside the labels and the bar.
     TBitmap rest = shot;
@@ -103,7 +88,7 @@ TEST_F(StatusFormLayout, RenderingShowsTheTextsAndTheBarInTheirPlacesOnly)
     for (TLabel* label : labels)
         rest.Canvas().FillRect(label->BoundsRect());
     rest.Canvas().FillRect(form.barProgress->BoundsRect());
-    EXPECT_EQ(inkIn(rest, Rect(0, 0, rest.Width(), rest.Height())), 0);
+    EXPECT_EQ(InkIn(rest, Rect(0, 0, rest.Width(), rest.Height())), 0);
 
     // The status line is the large one: its letters stand taller than those of the second line.
     EXPECT_GT(inkHeight(shot, form.lblStatusText->BoundsRect()),
@@ -122,9 +107,9 @@ TEST_F(StatusFormLayout, HiddenPartsLeaveTheirPlacesEmpty)
     dialog.Show();
     TfrmStatus& form = *dialog.Form();
     TBitmap shot = RenderControl(form);
-    EXPECT_GT(inkIn(shot, form.lblStart->BoundsRect()), 10);
-    EXPECT_EQ(inkIn(shot, form.lblElapsedTime->BoundsRect()), 0);
-    EXPECT_EQ(inkIn(shot, form.lblElapsed->BoundsRect()), 0);
+    EXPECT_GT(InkIn(shot, form.lblStart->BoundsRect()), 10);
+    EXPECT_EQ(InkIn(shot, form.lblElapsedTime->BoundsRect()), 0);
+    EXPECT_EQ(InkIn(shot, form.lblElapsed->BoundsRect()), 0);
     const TRect bar = form.barProgress->BoundsRect();
     const TColor face = shot.Canvas().Pixels(bar.Right + 2, bar.Top + 2);
     for (int x = bar.Left; x < bar.Right; x += 8)

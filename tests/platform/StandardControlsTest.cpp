@@ -14,20 +14,6 @@
 
 namespace {
 
-bool isInk(TColor c)
-{
-    return GetRValue(c) < 110 && GetGValue(c) < 110 && GetBValue(c) < 110;
-}
-
-int inkIn(TBitmap& shot, const TRect& r)
-{
-    int n = 0;
-    for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x)
-            n += isInk(shot.Canvas().Pixels(x, y));
-    return n;
-}
-
 class StandardControls : public GuiTest {
 protected:
     void SetUp() override
@@ -101,17 +87,17 @@ TEST_F(StandardControls, LabelDrawsItsTextAsItStandsInItsOwnFont)
     TBitmap shot = RenderControl(*form);
     TRect tail = markup->BoundsRect();
     tail.Left += tail.Width() * 2 / 3;
-    EXPECT_GT(inkIn(shot, tail), 0) << "the tags are text, drawn to the label's end";
+    EXPECT_GT(InkIn(shot, tail), 0) << "the tags are text, drawn to the label's end";
 
-    const int normalInk = inkIn(shot, normal->BoundsRect());
+    const int normalInk = InkIn(shot, normal->BoundsRect());
     EXPECT_GT(normalInk, 50);
-    EXPECT_GT(inkIn(shot, bold->BoundsRect()), normalInk * 5 / 4) << "bold strokes are thicker";
+    EXPECT_GT(InkIn(shot, bold->BoundsRect()), normalInk * 5 / 4) << "bold strokes are thicker";
     EXPECT_GT(bold->Width(), normal->Width());
 
     // A font change after the window exists reaches the text, not only the size.
     normal->Font().SetHeight(-10);
     shot = RenderControl(*form);
-    EXPECT_LT(inkIn(shot, normal->BoundsRect()), normalInk * 2 / 3);
+    EXPECT_LT(InkIn(shot, normal->BoundsRect()), normalInk * 2 / 3);
 }
 
 TEST_F(StandardControls, ProgressBarKeepsItsPositionWithinItsRange)

@@ -8,20 +8,6 @@
 using namespace treeview;
 using namespace treetest;
 
-namespace {
-
-bool allZero(const void* p, std::size_t size)
-{
-    auto bytes = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (bytes[i] != 0)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 TEST(NodeModel, RecordLayoutIsTheOwnersContract)
 {
     EXPECT_EQ(offsetof(TTreeNode, Index), 0u);

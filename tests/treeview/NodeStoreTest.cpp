@@ -1,3 +1,4 @@
+#include "TreeTestSupport.h"
 #include "treeview/NodeStore.h"
 
 #include "platform/Exceptions.h"
@@ -9,20 +10,7 @@
 #include <vector>
 
 using treeview::NodeStore;
-
-namespace {
-
-bool allZero(const void* p, std::size_t size)
-{
-    auto bytes = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (bytes[i] != 0)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
+using treetest::allZero;
 
 TEST(NodeStore, BlocksAreZeroFilledAlignedAndDistinctEvenWhenReused)
 {

@@ -13,6 +13,16 @@
 
 namespace treetest {
 
+inline bool allZero(const void* p, std::size_t size)
+{
+    auto bytes = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (bytes[i] != 0)
+            return false;
+    }
+    return true;
+}
+
 // The text of the assertion f fails with, or "(no assertion)".
 inline std::string assertionText(const std::function<void()>& f)
 {

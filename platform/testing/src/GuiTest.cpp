@@ -120,3 +120,17 @@ TBitmap RenderControl(TWinControl& control)
     BitmapAccess::SetImage(bitmap, image);
     return bitmap;
 }
+
+bool InkPixel(TColor c)
+{
+    return GetRValue(c) < 110 && GetGValue(c) < 110 && GetBValue(c) < 110;
+}
+
+int InkIn(TBitmap& shot, const TRect& r)
+{
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            n += InkPixel(shot.Canvas().Pixels(x, y));
+    return n;
+}

@@ -25,6 +25,10 @@ void RunIdle();
 
 // Paints the control as it shows (frame, scroll bars and children) into a bitmap of its size.
 TBitmap RenderControl(TWinControl& control);
+// A dark pixel, as text and lines are drawn on the light face and window colours.
+bool InkPixel(TColor c);
+// How many dark pixels lie in r of shot.
+int InkIn(TBitmap& shot, const TRect& r);
 
 // Puts the application back as a test found it: not terminated, no idle or exception handler,
 // nothing left waiting in the message loop.
