@@ -15,20 +15,15 @@
 
 namespace {
 
-class ApplicationLoop : public GuiTest {
+class ApplicationLoop : public GuiTest, protected FormWithControl {
 protected:
     void SetUp() override
     {
-        form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 200, 100);
-        control = new RecordingControl(form.get());
-        control->SetParent(form.get());
+        createForm(0, 0, 200, 100);
         control->SetAlign(alClient);
         form->Show();
     }
 
-    std::unique_ptr<TForm> form;
-    RecordingControl* control = nullptr;
 };
 
 } // namespace

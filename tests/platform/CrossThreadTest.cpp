@@ -33,20 +33,15 @@ private:
     std::function<void(WorkerThread&)> m_body;
 };
 
-class CrossThread : public GuiTest {
+class CrossThread : public GuiTest, protected FormWithControl {
 protected:
     void SetUp() override
     {
-        form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 100, 100);
-        control = new RecordingControl(form.get());
-        control->SetParent(form.get());
+        createForm(0, 0, 100, 100);
         control->SetBounds(0, 0, 50, 50);
         handle = control->Handle();
     }
 
-    std::unique_ptr<TForm> form;
-    RecordingControl* control = nullptr;
     HWND handle = 0;
 };
 

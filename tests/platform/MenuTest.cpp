@@ -351,14 +351,11 @@ TEST_F(Menus, AMenuMovesToTheFormThatShowsItAndOutlivesTheForm)
 
 namespace {
 
-class Popups : public GuiTest {
+class Popups : public GuiTest, protected FormWithControl {
 protected:
     void SetUp() override
     {
-        form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(50, 50, 300, 200);
-        control = new RecordingControl(form.get());
-        control->SetParent(form.get());
+        createForm(50, 50, 300, 200);
         control->SetAlign(alClient);
         form->Show();
         popup = new TPopupMenu(form.get());
@@ -375,8 +372,6 @@ protected:
         GuiTest::TearDown();
     }
 
-    std::unique_ptr<TForm> form;
-    RecordingControl* control = nullptr;
     TPopupMenu* popup = nullptr;
     TAction* remove = nullptr;
     TMenuItem* first = nullptr;

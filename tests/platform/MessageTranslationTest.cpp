@@ -10,21 +10,16 @@
 
 namespace {
 
-class MessageTranslation : public GuiTest {
+class MessageTranslation : public GuiTest, protected FormWithControl {
 protected:
     void SetUp() override
     {
-        form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(10, 10, 300, 200);
-        control = new RecordingControl(form.get());
-        control->SetParent(form.get());
+        createForm(10, 10, 300, 200);
         control->SetAlign(alClient);
         form->Show();
         control->Messages.clear();
     }
 
-    std::unique_ptr<TForm> form;
-    RecordingControl* control = nullptr;
 };
 
 struct KeyCase {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "platform/TCustomControl.h"
+#include "platform/TForm.h"
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct RecordedMessage {
@@ -52,5 +54,19 @@ public:
     int Count(UINT msg) const
     {
         return int(std::count_if(Messages.begin(), Messages.end(), [&](const RecordedMessage& r) { return r.Msg == msg; }));
+    }
+};
+
+// The usual stage of these tests: a form the test owns, holding one recording control.
+struct FormWithControl {
+    std::unique_ptr<TForm> form;
+    RecordingControl* control = nullptr;
+
+    void createForm(int left, int top, int width, int height)
+    {
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(left, top, width, height);
+        control = new RecordingControl(form.get());
+        control->SetParent(form.get());
     }
 };

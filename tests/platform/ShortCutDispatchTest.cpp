@@ -15,14 +15,11 @@
 namespace {
 
 // A form with a focused control, an action list holding Ctrl+Z, and a menu item holding F2.
-class ShortCuts : public GuiTest {
+class ShortCuts : public GuiTest, protected FormWithControl {
 protected:
     void SetUp() override
     {
-        form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 300, 200);
-        control = new RecordingControl(form.get());
-        control->SetParent(form.get());
+        createForm(0, 0, 300, 200);
         control->SetBounds(0, 0, 300, 150);
         control->SetTabStop(true);
         button = new TButton(form.get());
@@ -47,8 +44,6 @@ protected:
         control->SetFocus();
     }
 
-    std::unique_ptr<TForm> form;
-    RecordingControl* control = nullptr;
     TButton* button = nullptr;
     TAction* undo = nullptr;
     TMenuItem* rename = nullptr;

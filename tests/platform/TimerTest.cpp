@@ -13,14 +13,11 @@
 
 namespace {
 
-class Timers : public GuiTest {
+class Timers : public GuiTest, protected FormWithControl {
 protected:
     void SetUp() override
     {
-        form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 100, 100);
-        control = new RecordingControl(form.get());
-        control->SetParent(form.get());
+        createForm(0, 0, 100, 100);
         control->SetBounds(0, 0, 50, 50);
         control->HandleNeeded();
     }
@@ -37,8 +34,6 @@ protected:
     }
 
     FakeClock clock;
-    std::unique_ptr<TForm> form;
-    RecordingControl* control = nullptr;
 };
 
 using Ids = std::vector<WPARAM>;
