@@ -31,7 +31,7 @@ struct Fixture {
         tree.AddChild(a);
         tree.AddChild(tree.AddChild(a));
         tree.AddChild(nullptr);
-        tree.SetVisible(tree.AddChild(nullptr), false);
+        tree.SetNodeVisible(tree.AddChild(nullptr), false);
         tree.AddChild(nullptr);
         tree.ToggleNode(a);
     }

@@ -45,10 +45,10 @@ struct Fixture {
         PTreeNode hiddenChild = tree.AddChild(b);
         tree.AddChild(tree.AddChild(b));
         tree.ToggleNode(b);
-        tree.SetVisible(hiddenChild, false);
+        tree.SetNodeVisible(hiddenChild, false);
         PTreeNode c = tree.AddChild(nullptr);
         tree.AddChild(c);
-        tree.SetVisible(c, false);
+        tree.SetNodeVisible(c, false);
         tree.AddChild(nullptr);
         inits = childInits = 0;
     }

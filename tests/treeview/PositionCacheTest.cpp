@@ -72,7 +72,7 @@ TEST(PositionCache, CheckpointsEvery2000VisibleNodesRoundedHalfToEven)
         tree.BeginUpdate();
         for (int i = 0; i < c.visible; ++i)
             tree.AddChild(nullptr);
-        tree.SetVisible(tree.AddChild(nullptr), false);
+        tree.SetNodeVisible(tree.AddChild(nullptr), false);
         tree.EndUpdate();
         ASSERT_EQ(tree.VisibleCount(), std::uint32_t(c.visible));
         EXPECT_EQ(tree.UpdatePositionCache(), c.entries > 0);
@@ -98,8 +98,8 @@ TEST(PositionCache, EveryChangeMakesTheCacheStale)
         std::function<void(TestTree&, std::vector<PTreeNode>&)> change;
     } cases[] = {
         { "collapse a parent", [](TestTree& t, auto& p) { t.ToggleNode(p[3]); } },
-        { "hide a parent", [](TestTree& t, auto& p) { t.SetVisible(p[5], false); } },
-        { "hide a child", [](TestTree& t, auto& p) { t.SetVisible(p[2]->FirstChild, false); } },
+        { "hide a parent", [](TestTree& t, auto& p) { t.SetNodeVisible(p[5], false); } },
+        { "hide a child", [](TestTree& t, auto& p) { t.SetNodeVisible(p[2]->FirstChild, false); } },
         { "raise a node", [](TestTree& t, auto& p) { t.SetNodeHeight(p[1]->LastChild, 40); } },
         { "delete a parent", [](TestTree& t, auto& p) { t.DeleteNode(p[4]); } },
         { "delete a child", [](TestTree& t, auto& p) { t.DeleteNode(p[0]->FirstChild); } },

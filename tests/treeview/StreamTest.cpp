@@ -54,7 +54,7 @@ public:
     CaptionTree& operator=(const CaptionTree&) = delete;
 
     // Hides a node keeping the totals exact, as TestTree does.
-    void SetVisible(PTreeNode node, bool visible)
+    void SetNodeVisible(PTreeNode node, bool visible)
     {
         PTreeNode previous = node->PrevSibling, parent = node->Parent;
         InternalDisconnectNode(node, true, true);
@@ -107,7 +107,7 @@ void BuildSample(CaptionTree& tree)
     tree.Add(e, u"zeta", 6);
     tree.ToggleNode(a);
     tree.ToggleNode(b);
-    tree.SetVisible(b->LastChild, false);
+    tree.SetNodeVisible(b->LastChild, false);
     tree.SetSelected(d, true);
     tree.SetSelected(e, true);
 }

@@ -82,7 +82,7 @@ public:
 
     // Takes a node off display or back, relinking it at its place so that totals stay exact
     // (the tree itself has no setter; loading a stream is the other way to get hidden nodes).
-    void SetVisible(PTreeNode node, bool visible)
+    void SetNodeVisible(PTreeNode node, bool visible)
     {
         PTreeNode previous = node->PrevSibling, parent = node->Parent;
         InternalDisconnectNode(node, true, true);
@@ -181,10 +181,11 @@ public:
     }
     void RedrawFrame() override { ++FrameRedraws; }
     void RecreateWindow() override { ++Recreations; }
-    void StartTimer(int id, unsigned milliseconds) override
+    bool StartTimer(int id, unsigned milliseconds) override
     {
         Timers[id] = milliseconds;
         ++TimerStarts;
+        return true;
     }
     void StopTimer(int id) override { Timers.erase(id); }
     bool ThemesEnabled() const override { return Themes; }

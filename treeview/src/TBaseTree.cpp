@@ -2,6 +2,8 @@
 // node heights, the exact maintenance of totals, and the hooks to the window and later layers.
 #include "treeview/TBaseTree.h"
 
+#include "TreeWindowHost.h"
+
 #include "platform/Checked.h"
 
 #include <algorithm>
@@ -34,16 +36,12 @@ std::size_t alignUp(std::size_t value, std::size_t alignment) noexcept
     return (value + alignment - 1) / alignment * alignment;
 }
 
-ITreeHost& headlessHost()
-{
-    static ITreeHost host;
-    return host;
-}
-
 } // namespace
 
-TBaseTree::TBaseTree(ITreeHost* host)
-    : m_host(host ? host : &headlessHost())
+TBaseTree::TBaseTree(TComponent* owner)
+    : TCustomControl(owner)
+    , m_windowHost(std::make_unique<TreeWindowHost>(*this))
+    , m_host(m_windowHost.get())
     , m_options(std::make_unique<TCustomTreeOptions>(*this))
     , m_scrollBarOptions(*this)
     , m_colors(*this)
@@ -52,8 +50,17 @@ TBaseTree::TBaseTree(ITreeHost* host)
     createRoot(0);
 }
 
+TBaseTree::TBaseTree(ITreeHost* host)
+    : TBaseTree(static_cast<TComponent*>(nullptr))
+{
+    SetHost(host);
+}
+
 TBaseTree::~TBaseTree()
 {
+    // The window goes first, while this class still handles its messages.
+    TComponent::Destroying();
+    DestroyHandle();
     // The final Clear must run even on a read-only tree; a destructor cannot report what an
     // owner's OnFreeNode raises, so such an error ends here.
     m_destroying = true;
@@ -68,7 +75,7 @@ TBaseTree::~TBaseTree()
 
 void TBaseTree::SetHost(ITreeHost* host) noexcept
 {
-    m_host = host ? host : &headlessHost();
+    m_host = host ? host : m_windowHost.get();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -49,9 +49,8 @@ void TBaseTree::StructureChange(PTreeNode node, TChangeReason reason)
 
 void TBaseTree::flushStructureChange()
 {
-    if (m_changeDelay > 0 && !m_states.Contains(tsSynchMode))
-        m_host->StartTimer(StructureChangeTimer, m_changeDelay);
-    else
+    if (m_changeDelay == 0 || m_states.Contains(tsSynchMode)
+        || !m_host->StartTimer(StructureChangeTimer, m_changeDelay))
         DoStructureChange(m_lastStructureChangeNode, m_lastStructureChangeReason);
 }
 
@@ -60,9 +59,8 @@ void TBaseTree::Change(PTreeNode node)
     AdviseChangeEvent(false, node, crIgnore);
     if (Updating())
         return;
-    if (m_changeDelay > 0 && !m_states.Contains(tsSynchMode))
-        m_host->StartTimer(ChangeTimer, m_changeDelay);
-    else
+    if (m_changeDelay == 0 || m_states.Contains(tsSynchMode)
+        || !m_host->StartTimer(ChangeTimer, m_changeDelay))
         DoChange(m_lastChangedNode);
 }
 

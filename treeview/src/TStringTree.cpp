@@ -4,6 +4,7 @@
 
 #include "platform/Checked.h"
 #include "platform/Streams.h"
+#include "platform/Application.h"
 #include "platform/TCanvas.h"
 
 #include <vector>
@@ -144,6 +145,14 @@ int TCustomStringTree::DoTextMeasuring(
 {
     (void)node, (void)column;
     return canvas ? canvas->TextWidth(text) : 0;
+}
+
+TCanvas* TCustomStringTree::TreeCanvas()
+{
+    if (!Application || !Application->HasGui())
+        return nullptr;
+    Canvas().Font().Assign(Font());
+    return &Canvas();
 }
 
 int TCustomStringTree::DoGetNodeWidth(PTreeNode node, TColumnIndex column, TCanvas* canvas)

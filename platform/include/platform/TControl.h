@@ -25,6 +25,10 @@ class TWinControl;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+// A window's frame: none; fixed size; resizable; fixed size without minimise and maximise
+// buttons. Controls other than forms use the first two (TBorderStyle).
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+using TBorderStyle = TFormBorderStyle;
 enum TControlStateItem { csLButtonDown, csClicked };
 using TControlState = EnumSet<TControlStateItem>;
 

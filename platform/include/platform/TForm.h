@@ -16,8 +16,6 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 // the application's main form.
 enum TPosition { poDesigned, poScreenCenter, poMainFormCenter };
 
-// The frame: none; fixed size; resizable; fixed size without minimise and maximise buttons.
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 
 // The buttons of the title bar. Without biSystemMenu there are none, not even the close box.
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize };

@@ -61,8 +61,13 @@ public:
     virtual void RecreateWindow() { }
 
     // Window timers by identifier; starting a running timer restarts it. The host calls
-    // TBaseTree::HandleTimer when one expires.
-    virtual void StartTimer(int id, unsigned milliseconds) { (void)id, (void)milliseconds; }
+    // TBaseTree::HandleTimer when one expires. False when no timer runs (no window): what
+    // would wait for it is then done at once.
+    virtual bool StartTimer(int id, unsigned milliseconds)
+    {
+        (void)id, (void)milliseconds;
+        return false;
+    }
     virtual void StopTimer(int id) { (void)id; }
 
     virtual bool ThemesEnabled() const { return false; }

@@ -1,10 +1,11 @@
 // TBaseTree: the tree control's node model, building and deletion of nodes, the update bracket,
 // the owner events and published settings, walks, node geometry and scrolling, sorting,
 // selection and focus, check states, expanding and collapsing. Painting, input, the header and
-// the position cache build on it; the window is reached only through ITreeHost.
+// the position cache build on it. The tree is a window control; everything it asks of its window
+// goes through ITreeHost, which the tree implements itself and tests may replace.
 #pragma once
 
-#include "platform/TObject.h"
+#include "platform/TCustomControl.h"
 #include "platform/Types.h"
 #include "treeview/ITreeHost.h"
 #include "treeview/NodeSelection.h"
@@ -31,20 +32,24 @@ namespace treeview {
 // owner through OnFreeNode first. Totals (TotalCount, TotalHeight, VisibleCount) are exact after
 // every operation; structural changes inside BeginUpdate/EndUpdate report once, at the outermost
 // EndUpdate. Main thread only.
-class TBaseTree : public TObject {
+class TBaseTree : public TCustomControl {
     friend class TCustomTreeOptions;
     friend class TScrollBarOptions;
     friend class TTreeColors;
+    friend class TreeWindowHost;
 
 public:
-    explicit TBaseTree(ITreeHost* host = nullptr);
+    explicit TBaseTree(TComponent* owner = nullptr);
+    // A tree that reaches its window through host instead of its own (tests record with it).
+    explicit TBaseTree(ITreeHost* host);
     TBaseTree(const TBaseTree&) = delete;
     TBaseTree& operator=(const TBaseTree&) = delete;
     // Frees every node (firing OnFreeNode as usual, even under toReadOnly).
     ~TBaseTree() override;
 
-    // The window the tree lives in; nullptr gives the headless default.
+    // What the tree asks of its window; by default the tree's own window.
     ITreeHost& Host() const noexcept { return *m_host; }
+    // nullptr gives the tree its own window back.
     void SetHost(ITreeHost* host) noexcept;
 
     // -- Nodes and user data ----------------------------------------------------------------
@@ -617,6 +622,35 @@ protected:
     void noteExtent(PTreeNode node, int extent) noexcept;
     void forgetWidestNode() noexcept;
 
+    // -- Painting
+    // Paints the client area through Canvas while WM_PAINT runs.
+    void Paint() override;
+
+    // -- Mouse input and incremental search
+    // The tree's handlers of the mouse messages (client coordinates and key flags as the
+    // messages carry them). WndProc hands every mouse button and mouse move message here.
+    virtual void WMLButtonDown(TMessage& message);
+    virtual void WMLButtonUp(TMessage& message);
+    virtual void WMLButtonDblClk(TMessage& message);
+    virtual void WMRButtonDown(TMessage& message);
+    virtual void WMRButtonUp(TMessage& message);
+    virtual void WMRButtonDblClk(TMessage& message);
+    virtual void WMMButtonDown(TMessage& message);
+    virtual void WMMButtonUp(TMessage& message);
+    virtual void WMMButtonDblClk(TMessage& message);
+    virtual void WMMouseMove(TMessage& message);
+    // WM_SETCURSOR for the tree's own window: the cursor rules of the tree.
+    virtual void WMSetCursor(TMessage& message);
+    // One typed character of an incremental search.
+    virtual void DoIncrementalSearch(char16_t charCode);
+    // Whether node matches the search text: 0 for a match (the string tree compares texts).
+    virtual int DoIncrementalSearch(PTreeNode node, const std::u16string& text);
+
+    // -- Scrolling
+    // One step of automatic scrolling or wheel panning (scroll timer).
+    virtual void DoTimerScroll();
+    virtual void StopWheelPanning();
+
     // -- Hooks for the position cache.
     virtual void ValidateCache();
     void InvalidateCache();
@@ -626,7 +660,6 @@ protected:
     PTreeNode walkFrom(
         PTreeNode run, std::int64_t top, std::int64_t target, std::int64_t& nodeTop) const;
 
-    bool Destroying() const noexcept { return m_destroying; }
     bool Updating() const noexcept { return m_updateCount > 0; }
     bool ReadOnly() const noexcept { return m_options->MiscOptions().Contains(toReadOnly); }
     // The children of node take part in the display: it is expanded and fully visible.
@@ -774,6 +807,7 @@ private:
     void optionsChanged(TTreeMiscOptions oldMisc, TTreeMiscOptions newMisc);
     void colorChanged(int index);
 
+    std::unique_ptr<ITreeHost> m_windowHost;
     ITreeHost* m_host;
     NodeStore m_nodes;
     PTreeNode m_root = nullptr;

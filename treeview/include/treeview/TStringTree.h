@@ -69,7 +69,8 @@ public:
     virtual int CalculateTextWidth(
         TCanvas* canvas, PTreeNode node, TColumnIndex column, const std::u16string& text);
     // 0 when the text matches (begins with text), otherwise not 0.
-    virtual int DoIncrementalSearch(PTreeNode node, const std::u16string& text);
+    using TBaseTree::DoIncrementalSearch;
+    int DoIncrementalSearch(PTreeNode node, const std::u16string& text) override;
     // The text fitted to width through OnShortenString or the built-in shortening.
     virtual std::u16string DoShortenString(TCanvas* canvas, PTreeNode node, TColumnIndex column,
         const std::u16string& s, int width, bool rightToLeft, int ellipsisWidth = 0);
@@ -92,8 +93,9 @@ protected:
     virtual int DoTextMeasuring(TCanvas* canvas, PTreeNode node, TColumnIndex column,
         std::u16string_view text);
     int DoGetNodeWidth(PTreeNode node, TColumnIndex column, TCanvas* canvas = nullptr) override;
-    // The canvas of the tree's window; nullptr while there is none.
-    virtual TCanvas* TreeCanvas() { return nullptr; }
+    // The tree's canvas with the tree's font, for measuring; nullptr while the program runs
+    // without a GUI.
+    virtual TCanvas* TreeCanvas();
 
     // Adds the caption chunk under toSaveCaptions; reads it back through DoNewText.
     void WriteChunks(TStream& stream, PTreeNode node) override;

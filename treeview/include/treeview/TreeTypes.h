@@ -23,11 +23,7 @@ class ITreeEditLink;
 // Stand-ins for class-library types the platform layer does not offer yet.
 
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
-enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
 enum TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
-// The modifier keys and mouse buttons held with an input event.
-enum TShiftStateItem : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-using TShiftState = EnumSet<TShiftStateItem>;
 
 // ---------------------------------------------------------------------------------------------
 // Nodes

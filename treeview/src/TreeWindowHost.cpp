@@ -1,0 +1,119 @@
+#include "TreeWindowHost.h"
+
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "treeview/TBaseTree.h"
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <utility>
+
+namespace treeview {
+
+bool TreeWindowHost::HandleAllocated() const { return m_tree.HandleAllocated(); }
+
+bool TreeWindowHost::Visible() const { return m_tree.Showing(); }
+
+TRect TreeWindowHost::ClientRect() const
+{
+    return m_tree.HandleAllocated() ? m_tree.TWinControl::ClientRect() : TRect {};
+}
+
+void TreeWindowHost::SetRedraw(bool on)
+{
+    if (!on) {
+        m_redrawOff = true;
+        m_invalidatedMeanwhile = false;
+        return;
+    }
+    m_redrawOff = false;
+    if (std::exchange(m_invalidatedMeanwhile, false) && m_tree.HandleAllocated())
+        m_tree.Invalidate();
+}
+
+void TreeWindowHost::Invalidate(const TRect* rect)
+{
+    if (!m_tree.HandleAllocated())
+        return;
+    if (m_redrawOff) {
+        m_invalidatedMeanwhile = true;
+        return;
+    }
+    if (rect)
+        m_tree.InvalidateRect(*rect);
+    else
+        m_tree.Invalidate();
+}
+
+void TreeWindowHost::Update()
+{
+    if (m_tree.HandleAllocated() && !m_redrawOff)
+        m_tree.Update();
+}
+
+void TreeWindowHost::ScrollArea(const TRect& area, int dy)
+{
+    if (m_tree.HandleAllocated())
+        m_tree.ScrollWindow(0, dy, &area);
+}
+
+void TreeWindowHost::WaitForTick(std::uint32_t tick)
+{
+    // Paces an animation on the layer's clock while the window shows each step. A clock that
+    // does not move (a test's fake clock) must not hang the program: the wait ends after the
+    // real time the step should have taken.
+    const auto remaining = [tick] { return static_cast<std::int32_t>(tick - GetTickCount()); };
+    const std::int32_t initial = remaining();
+    if (initial <= 0)
+        return;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(initial + 50);
+    while (remaining() > 0 && std::chrono::steady_clock::now() < giveUp) {
+        if (Application)
+            Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void TreeWindowHost::SetScrollBar(ScrollBarKind kind, const ScrollBarState& state, bool redraw)
+{
+    if (!m_tree.HandleAllocated())
+        return;
+    const int bar = kind == ScrollBarKind::Vertical ? SB_VERT : SB_HORZ;
+    if (!state.Visible) {
+        if (m_tree.ScrollBarVisible(bar))
+            m_tree.ShowScrollBar(bar, false);
+        return;
+    }
+    TScrollInfo info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    if (!state.Enabled)
+        info.fMask |= SIF_DISABLENOSCROLL;
+    info.nMin = 0;
+    info.nMax = state.Max;
+    info.nPage = static_cast<UINT>(state.Page);
+    info.nPos = state.Position;
+    m_tree.SetScrollInfo(bar, info, redraw);
+}
+
+void TreeWindowHost::RedrawFrame()
+{
+    if (m_tree.HandleAllocated())
+        m_tree.FrameChanged();
+}
+
+void TreeWindowHost::RecreateWindow()
+{
+    if (m_tree.HandleAllocated())
+        m_tree.RecreateWnd();
+}
+
+bool TreeWindowHost::StartTimer(int id, unsigned milliseconds)
+{
+    // A tree without a window gets no timer (it may not even have a parent yet).
+    return m_tree.HandleAllocated() && m_tree.SetTimer(static_cast<UINT_PTR>(id), milliseconds);
+}
+
+void TreeWindowHost::StopTimer(int id) { m_tree.KillTimer(static_cast<UINT_PTR>(id)); }
+
+} // namespace treeview
