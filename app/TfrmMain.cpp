@@ -15,7 +15,10 @@ TfrmMain::TfrmMain(TComponent* owner)
     , actFileExit(nullptr)
     , mnuMain(new TMainMenu(this))
     , dlgStatus(new TOVStatusDialog(this))
-    , m_content(new TCustomControl(this))
+    , pnlLeftSide(new TCustomControl(this))
+    , lstFiles(new treeview::TStringTree(this))
+    , lstAlbum(new treeview::TStringTree(this))
+    , pnlMiddle(new TCustomControl(this))
 {
     SetBounds(100, 100, 800, 600);
     mgrActions->SetName("mgrActions");
@@ -36,18 +39,29 @@ TfrmMain::TfrmMain(TComponent* owner)
     actFileExit = addFileAction("actFileExit", "E&xit", file);
     SetMenu(mnuMain);
 
-    m_content->SetName("pnlContent");
-    m_content->SetParent(this);
-    m_content->SetAlign(alClient);
-    m_content->SetColor(clWindow);
+    pnlLeftSide->SetName("pnlLeftSide");
+    pnlLeftSide->SetParent(this);
+    pnlLeftSide->SetWidth(193);
+    pnlLeftSide->SetAlign(alLeft);
+    lstAlbum->SetName("lstAlbum");
+    lstAlbum->SetParent(pnlLeftSide);
+    lstAlbum->SetHeight(308);
+    lstAlbum->SetAlign(alBottom);
+    lstFiles->SetName("lstFiles");
+    lstFiles->SetParent(pnlLeftSide);
+    lstFiles->SetAlign(alClient);
+    pnlMiddle->SetName("pnlMiddle");
+    pnlMiddle->SetParent(this);
+    pnlMiddle->SetAlign(alClient);
+    pnlMiddle->SetColor(clWindow);
 
     auto getText = [](treeview::TCustomStringTree& sender, treeview::PTreeNode node,
                        treeview::TColumnIndex column, treeview::TVSTTextType, std::u16string& text) {
         lstTreesGetText(sender, node, column, text);
     };
-    lstFiles.OnGetText = getText;
-    lstAlbum.OnGetText = getText;
-    CurrentLibrary = std::make_unique<Library>(lstFiles, lstAlbum, Attributes);
+    lstFiles->OnGetText = getText;
+    lstAlbum->OnGetText = getText;
+    CurrentLibrary = std::make_unique<Library>(*lstFiles, *lstAlbum, Attributes);
     Library& library = *CurrentLibrary;
     library.OnPump = [this] { pumpMessages(); };
     // While a file is read or written the progress window shows and the main window takes no
@@ -83,8 +97,8 @@ TfrmMain::TfrmMain(TComponent* owner)
 TfrmMain::~TfrmMain()
 {
     // The library's handlers free the node records; run them while the library still exists.
-    lstFiles.Clear();
-    lstAlbum.Clear();
+    lstFiles->Clear();
+    lstAlbum->Clear();
     CurrentLibrary.reset();
 }
 

@@ -1,6 +1,6 @@
 // The main window: holds the open library (its two trees and attribute list) and the File
-// menu commands. The trees are not shown yet; grids, thumbnails and the rest move in as they
-// are built.
+// menu commands. The trees sit in the left panel; grids, thumbnails and the rest move in as
+// they are built.
 #pragma once
 
 #include "Library.h"
@@ -29,8 +29,10 @@ public:
     TMainMenu* mnuMain;
     TOVStatusDialog* dlgStatus;
 
-    treeview::TStringTree lstFiles;
-    treeview::TStringTree lstAlbum;
+    TCustomControl* pnlLeftSide;
+    treeview::TStringTree* lstFiles;
+    treeview::TStringTree* lstAlbum;
+    TCustomControl* pnlMiddle;
     TStringList Attributes { true };
     std::unique_ptr<Library> CurrentLibrary;
 
@@ -41,6 +43,5 @@ private:
     TAction* addFileAction(const char* name, const char* caption, TMenuItem* menu);
     void pumpMessages();
 
-    TCustomControl* m_content;
     std::uint32_t m_lastPump = 0;
 };

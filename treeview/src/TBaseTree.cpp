@@ -46,6 +46,8 @@ TBaseTree::TBaseTree(TComponent* owner)
     , m_scrollBarOptions(*this)
     , m_colors(*this)
 {
+    SetColor(clWindow);
+    SetTabStop(true);
     updateNodeLayout();
     createRoot(0);
 }

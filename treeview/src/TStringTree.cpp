@@ -50,10 +50,16 @@ std::u16string ShortenString(const TextMeasure& measure, std::u16string_view s, 
     return result;
 }
 
-TCustomStringTree::TCustomStringTree(ITreeHost* host)
-    : TBaseTree(host)
+TCustomStringTree::TCustomStringTree(TComponent* owner)
+    : TBaseTree(owner)
     , m_textWidthOffset(AllocateInternalDataArea(sizeof(std::uint32_t)))
 {
+}
+
+TCustomStringTree::TCustomStringTree(ITreeHost* host)
+    : TCustomStringTree(static_cast<TComponent*>(nullptr))
+{
+    SetHost(host);
 }
 
 std::u16string TCustomStringTree::Text(PTreeNode node, TColumnIndex column)

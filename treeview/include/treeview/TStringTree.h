@@ -43,7 +43,8 @@ std::u16string ShortenString(const TextMeasure& measure, std::u16string_view s, 
 // Main thread only, like the base tree.
 class TCustomStringTree : public TBaseTree {
 public:
-    explicit TCustomStringTree(ITreeHost* host = nullptr);
+    explicit TCustomStringTree(TComponent* owner = nullptr);
+    explicit TCustomStringTree(ITreeHost* host);
 
     // The cell text: DefaultText unless OnGetText answers another. Initialises the node.
     std::u16string Text(PTreeNode node, TColumnIndex column);
