@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "resources/TreeIcons.h"
 
 TfrmMain::TfrmMain(TComponent* owner)
     : TForm(owner)
@@ -19,6 +20,7 @@ TfrmMain::TfrmMain(TComponent* owner)
     , lstFiles(new treeview::TStringTree(this))
     , lstAlbum(new treeview::TStringTree(this))
     , pnlMiddle(new TCustomControl(this))
+    , imgTreeIcons(new TImageList(this))
 {
     SetBounds(100, 100, 800, 600);
     mgrActions->SetName("mgrActions");
@@ -39,28 +41,7 @@ TfrmMain::TfrmMain(TComponent* owner)
     actFileExit = addFileAction("actFileExit", "E&xit", file);
     SetMenu(mnuMain);
 
-    pnlLeftSide->SetName("pnlLeftSide");
-    pnlLeftSide->SetParent(this);
-    pnlLeftSide->SetWidth(193);
-    pnlLeftSide->SetAlign(alLeft);
-    lstAlbum->SetName("lstAlbum");
-    lstAlbum->SetParent(pnlLeftSide);
-    lstAlbum->SetHeight(308);
-    lstAlbum->SetAlign(alBottom);
-    lstFiles->SetName("lstFiles");
-    lstFiles->SetParent(pnlLeftSide);
-    lstFiles->SetAlign(alClient);
-    pnlMiddle->SetName("pnlMiddle");
-    pnlMiddle->SetParent(this);
-    pnlMiddle->SetAlign(alClient);
-    pnlMiddle->SetColor(clWindow);
-
-    auto getText = [](treeview::TCustomStringTree& sender, treeview::PTreeNode node,
-                       treeview::TColumnIndex column, treeview::TVSTTextType, std::u16string& text) {
-        lstTreesGetText(sender, node, column, text);
-    };
-    lstFiles->OnGetText = getText;
-    lstAlbum->OnGetText = getText;
+    setUpTrees();
     CurrentLibrary = std::make_unique<Library>(*lstFiles, *lstAlbum, Attributes);
     Library& library = *CurrentLibrary;
     library.OnPump = [this] { pumpMessages(); };
@@ -100,6 +81,42 @@ TfrmMain::~TfrmMain()
     lstFiles->Clear();
     lstAlbum->Clear();
     CurrentLibrary.reset();
+}
+
+void TfrmMain::setUpTrees()
+{
+    using namespace treeview;
+    pnlLeftSide->SetName("pnlLeftSide");
+    pnlLeftSide->SetParent(this);
+    pnlLeftSide->SetWidth(193);
+    pnlLeftSide->SetAlign(alLeft);
+    lstAlbum->SetName("lstAlbum");
+    lstAlbum->SetParent(pnlLeftSide);
+    lstAlbum->SetHeight(308);
+    lstAlbum->SetAlign(alBottom);
+    lstFiles->SetName("lstFiles");
+    lstFiles->SetParent(pnlLeftSide);
+    lstFiles->SetAlign(alClient);
+    pnlMiddle->SetName("pnlMiddle");
+    pnlMiddle->SetParent(this);
+    pnlMiddle->SetAlign(alClient);
+    pnlMiddle->SetColor(clWindow);
+
+    imgTreeIcons->SetName("imgTreeIcons");
+    resources::LoadTreeIcons(*imgTreeIcons);
+    auto getText = [](TCustomStringTree& sender, PTreeNode node, TColumnIndex column,
+                       TVSTTextType, std::u16string& text) {
+        lstTreesGetText(sender, node, column, text);
+    };
+    for (TStringTree* tree : { lstFiles, lstAlbum }) {
+        tree->OnGetText = getText;
+        TCustomTreeOptions& options = tree->TreeOptions();
+        options.SetPaintOptions({ toShowButtons, toShowRoot, toShowTreeLines, toThemeAware,
+            toUseBlendedImages });
+        options.SetSelectionOptions({ toMultiSelect, toRightClickSelect });
+    }
+    // The library tree's drags are started by the program (album filing, later).
+    lstFiles->SetDragType(dtVCL);
 }
 
 TAction* TfrmMain::addFileAction(const char* name, const char* caption, TMenuItem* menu)

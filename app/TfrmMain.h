@@ -8,6 +8,7 @@
 #include "platform/TAction.h"
 #include "platform/TCustomControl.h"
 #include "platform/TForm.h"
+#include "platform/TImageList.h"
 #include "platform/TMenu.h"
 #include "platform/TStringList.h"
 #include "treeview/TStringTree.h"
@@ -33,6 +34,7 @@ public:
     treeview::TStringTree* lstFiles;
     treeview::TStringTree* lstAlbum;
     TCustomControl* pnlMiddle;
+    TImageList* imgTreeIcons;
     TStringList Attributes { true };
     std::unique_ptr<Library> CurrentLibrary;
 
@@ -41,6 +43,7 @@ public:
 
 private:
     TAction* addFileAction(const char* name, const char* caption, TMenuItem* menu);
+    void setUpTrees();
     void pumpMessages();
 
     std::uint32_t m_lastPump = 0;
