@@ -46,6 +46,7 @@ TBaseTree::TBaseTree(TComponent* owner)
     , m_scrollBarOptions(*this)
     , m_colors(*this)
 {
+    startGlobals();
     updateNodeLayout();
     createRoot(0);
 }
