@@ -602,6 +602,10 @@ TEST_F(TreeWindow, AShownFormGivesTheTreeItsWindowAndSizeChangesUpdateTheScrollB
     ASSERT_TRUE(WaitWhilePumping([&] { return tree->HandleAllocated() && tree->Showing(); }));
     EXPECT_TRUE(tree->ScrollBarVisible(SB_VERT));
     EXPECT_TRUE(tree->CanFocus());
+    // A press on the frame (a scroll bar) takes the focus as a press inside does.
+    ASSERT_FALSE(tree->Focused());
+    tree->Perform(WM_NCLBUTTONDOWN, HTVSCROLL, 0);
+    EXPECT_TRUE(WaitWhilePumping([&] { return tree->Focused(); }));
     tree->SetOffsetY(-50);
 
     form->SetClientHeight(400);
