@@ -48,6 +48,7 @@ TBaseTree::TBaseTree(TComponent* owner)
 {
     SetColor(clWindow);
     SetTabStop(true);
+    startGlobals();
     updateNodeLayout();
     createRoot(0);
 }

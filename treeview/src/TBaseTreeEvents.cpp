@@ -74,6 +74,7 @@ void TBaseTree::HandleTimer(int id)
         DoStructureChange(m_lastStructureChangeNode, m_lastStructureChangeReason);
         break;
     default:
+        windowTimer(id);
         break;
     }
 }

@@ -400,6 +400,8 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
         m_focusedNode = nullptr;
     if (m_rangeAnchor == node)
         m_rangeAnchor = nullptr;
+    if (m_keyCheckNode == node)
+        m_keyCheckNode = nullptr;
     // A pending report must not hand a freed node to the owner; the parent stands in for it.
     if (m_lastStructureChangeNode == node)
         m_lastStructureChangeNode = node->Parent;

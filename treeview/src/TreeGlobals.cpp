@@ -157,6 +157,35 @@ void FinalizeGlobals()
     g.initialized = false;
 }
 
+void ReloadCheckImages()
+{
+    std::lock_guard lock(g_startMutex);
+    Globals& g = globals();
+    if (!g.initialized)
+        return;
+    // The lists stay the same objects, so that trees and their change links keep them.
+    struct Mapped {
+        TCheckImageKind kind;
+        const char* name;
+    };
+    static constexpr std::array<Mapped, 5> Lists { {
+        { ckLightCheck, "TREE_CHECK_LIGHT" },
+        { ckDarkCheck, "TREE_CHECK_DARK" },
+        { ckLightTick, "TREE_TICK_LIGHT" },
+        { ckDarkTick, "TREE_TICK_DARK" },
+        { ckFlat, "TREE_FLAT" },
+    } };
+    for (const Mapped& m : Lists)
+        if (TImageList* list = g.checkImages[std::size_t(m.kind)].get())
+            FillImageList(*list, InternalImageStrip(m.name), m.name, true);
+    if (g.utilities)
+        FillImageList(*g.utilities, InternalImageStrip("TREE_UTILITIES"), "TREE_UTILITIES", true);
+    if (g.checkImages[ckSystem] && g.checkImages[ckDarkCheck])
+        BuildSystemCheckImages(*g.checkImages[ckSystem], false, *g.checkImages[ckDarkCheck]);
+    if (g.checkImages[ckSystemFlat] && g.checkImages[ckFlat])
+        BuildSystemCheckImages(*g.checkImages[ckSystemFlat], true, *g.checkImages[ckFlat]);
+}
+
 bool GlobalsInitialized() noexcept
 {
     return globals().initialized;

@@ -24,6 +24,8 @@
 #include <type_traits>
 #include <vector>
 
+class TImageList;
+
 namespace treeview {
 
 // A tree whose nodes carry only structure, layout totals, flags and check state, followed by the
@@ -368,6 +370,37 @@ public:
     // The window's timer with this identifier expired.
     void HandleTimer(int id);
 
+    // -- The window ------------------------------------------------------------------------
+    // Messages first reach WndProc, which hands them to the tree's handlers: keyboard commands,
+    // focus, timers, scroll bars, the context menu; mouse messages go to the WM... handlers
+    // below, never through the library's own drag start.
+
+    void WndProc(TMessage& message) override;
+    // Copies the settings of source (not its nodes; only the number of top-level nodes, which
+    // are made afresh). A toReadOnly tree takes nothing: EConvertError.
+    virtual void Assign(const TBaseTree& source);
+    // The window is made again so that the scroll bar side follows.
+    void SetBiDiMode(TBiDiMode value) override;
+    // Besides the library's rules, the form holding the tree must be enabled and visible.
+    bool CanFocus() const override;
+    // Form scaling by m / d: under toAutoChangeScale the default node height follows.
+    virtual void ChangeScale(int m, int d);
+    // The sunken client edge of a single border (else a plain line).
+    bool Ctl3D() const noexcept { return m_ctl3D; }
+    void SetCtl3D(bool value);
+    // The help context F1 falls back to when no node gives one; 0 for none.
+    int HelpContext() const noexcept { return m_helpContext; }
+    void SetHelpContext(int value) noexcept { m_helpContext = value; }
+    // Where the header lies in window coordinates; empty height while it shows no columns.
+    TRect HeaderRect() const noexcept { return m_headerRect; }
+    // The process-wide check images of CheckImageKind; nullptr for ckCustom.
+    TImageList* CheckImages() const noexcept;
+    // The text typed so far in an incremental search.
+    const std::u16string& SearchBuffer() const noexcept { return m_searchBuffer; }
+    // Inserts the tree data on the clipboard.
+    // FIXME: pasting is not built yet; nothing is pasted and the answer is false.
+    virtual bool PasteFromClipboard();
+
     // -- Options and properties -------------------------------------------------------------
 
     TCustomTreeOptions& TreeOptions() const noexcept { return *m_options; }
@@ -492,6 +525,9 @@ public:
     TTreeNodeCopiedEvent OnNodeCopied;
     TTreeMeasureItemEvent OnMeasureItem;
     TTreeScrollEvent OnScroll;
+    TTreeKeyActionEvent OnKeyAction;
+    TTreePopupEvent OnGetPopupMenu;
+    TTreeHelpContextEvent OnGetHelpContext;
 
 protected:
     // -- Event dispatchers: each presets its result, fires the event when assigned, and passes
@@ -650,6 +686,40 @@ protected:
     // One step of automatic scrolling or wheel panning (scroll timer).
     virtual void DoTimerScroll();
     virtual void StopWheelPanning();
+
+    // -- The window
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    // Builds the button bitmaps and the line pattern (at window creation, colour changes).
+    virtual void PrepareBitmaps(bool needButtons, bool needLines);
+    virtual void UpdateHeaderRect();
+    // The tree's font changed (the string tree measures its texts again).
+    virtual void FontChanged();
+    bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    // Message handlers of the keyboard: the command table, the space-key check, the search.
+    virtual void WMKeyDown(TMessage& message);
+    virtual void WMKeyUp(TMessage& message);
+    virtual void WMChar(TMessage& message);
+    virtual void WMContextMenu(TMessage& message);
+    virtual void WMHScroll(TMessage& message);
+    virtual void WMVScroll(TMessage& message);
+    // OnKeyAction; false keeps the tree from acting on the key.
+    virtual bool DoKeyAction(WORD& charCode, TShiftState& shift);
+    // The menu for node (nullptr: none) from OnGetPopupMenu, asking up the ancestors.
+    virtual TPopupMenu* DoGetPopupMenu(PTreeNode node, TColumnIndex column, TPoint position);
+    // Shows the menu of node at position (client coordinates); false when there is none.
+    virtual bool DoPopupMenu(PTreeNode node, TColumnIndex column, TPoint position);
+    // The help context of node (OnGetHelpContext up the ancestors, then the tree's own).
+    virtual int DoGetHelpContext(PTreeNode node, TColumnIndex column);
+    // Shows the platform's help for a context.
+    // FIXME: the platform layer has no help viewer; the request goes nowhere.
+    virtual void ShowHelp(int helpContext);
+    // FIXME: in-place editing is not built yet: nothing can be edited and DoEdit only ends a
+    // pending edit.
+    virtual bool CanEdit(PTreeNode node, TColumnIndex column);
+    virtual void DoEdit();
+    // The drag has rested on a collapsed node (expand timer): expands the drop target.
+    virtual void DoDragExpand();
 
     // -- Hooks for the position cache.
     virtual void ValidateCache();
@@ -902,12 +972,37 @@ private:
     std::uint32_t m_selectionCurveRadius = 0;
     int m_textMargin = 4;
     bool m_wantTabs = false;
+
+    // The window: creation settings, the header's place, help, the keyboard's check and search.
+    bool m_ctl3D = true;
+    int m_helpContext = 0;
+    TRect m_headerRect {};
+    // A node whose check box the space key holds pressed, and the state it gets on release.
+    PTreeNode m_keyCheckNode = nullptr;
+    TCheckState m_keyCheckState = csUncheckedNormal;
+    // The key just pressed types a character that goes to the incremental search.
+    bool m_searchKeyPending = false;
+    static void startGlobals();
+    void windowTimer(int id);
+    void killFocus();
+    void cancelMode();
+    void endIncrementalSearch();
+    void cancelKeyCheck();
+    void scrollBy(int dx, int dy);
+    void navigate(WORD key, TShiftState shift);
+    void moveFocusTo(PTreeNode node, TShiftState shift);
+    PTreeNode pageTarget(PTreeNode node, bool down);
+    bool startKeyCheck(PTreeNode node);
+    void finishKeyCheck();
+    void showHelp();
+    int borderSize() const;
 };
 
 // Window timers of the tree.
 enum TreeTimer : int {
     ExpandTimer = 1,
     EditTimer = 2,
+    HeaderTimer = 3,
     ScrollTimer = 4,
     ChangeTimer = 5,
     StructureChangeTimer = 6,

@@ -64,7 +64,7 @@ public:
     TRect InvalidateNode(PTreeNode node) override;
     void ReinitNode(PTreeNode node, bool recursive) override;
     // The tree font changed: every cached width is measured again when next needed.
-    void FontChanged();
+    void FontChanged() override;
 
     // 0 for an empty text, else both text margins and the measured text, after OnPaintText.
     virtual int CalculateTextWidth(

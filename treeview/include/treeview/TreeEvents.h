@@ -2,11 +2,13 @@
 // is meant, Node arguments are nullptr. Reference parameters are results the handler may change.
 #pragma once
 
+#include "platform/Messages.h"
 #include "treeview/TreeTypes.h"
 
 #include <cstdint>
 #include <functional>
 
+class TPopupMenu;
 class TStream;
 
 namespace treeview {
@@ -44,5 +46,15 @@ using TTreeScrollEvent = std::function<void(TBaseTree& Sender, int DeltaX, int D
 // TargetCanvas is null while the tree has no window.
 using TTreeMeasureItemEvent = std::function<void(
     TBaseTree& Sender, TCanvas* TargetCanvas, PTreeNode Node, int& NodeHeight)>;
+
+// The window's events: a key before the tree acts on it (DoDefault false keeps the tree out), the
+// context menu for a node (AskParent asks again for the parent while no menu was given) and the
+// help context of a node.
+using TTreeKeyActionEvent = std::function<void(
+    TBaseTree& Sender, WORD& CharCode, TShiftState& Shift, bool& DoDefault)>;
+using TTreePopupEvent = std::function<void(TBaseTree& Sender, PTreeNode Node, TColumnIndex Column,
+    const TPoint& P, bool& AskParent, TPopupMenu*& PopupMenu)>;
+using TTreeHelpContextEvent = std::function<void(
+    TBaseTree& Sender, PTreeNode Node, TColumnIndex Column, int& HelpContext)>;
 
 } // namespace treeview

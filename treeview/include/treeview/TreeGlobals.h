@@ -20,6 +20,8 @@ void InitializeGlobals();
 // again. The cursors stay registered with the screen, which has no way to drop one.
 void FinalizeGlobals();
 bool GlobalsInitialized() noexcept;
+// Fills the check image lists drawn in system colours again, after those colours changed.
+void ReloadCheckImages();
 
 // The process-wide check images of a kind: 25 images in the index order painting uses.
 // nullptr for ckCustom (the tree brings its own) and before the start-up.
