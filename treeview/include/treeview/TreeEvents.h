@@ -2,12 +2,14 @@
 // is meant, Node arguments are nullptr. Reference parameters are results the handler may change.
 #pragma once
 
+#include "platform/Types.h"
 #include "treeview/TreeTypes.h"
 
 #include <cstdint>
 #include <functional>
 
 class TStream;
+class TPopupMenu;
 
 namespace treeview {
 
@@ -42,6 +44,11 @@ using TTreeNodeMovedEvent = std::function<void(TBaseTree& Sender, PTreeNode Node
 using TTreeNodeCopiedEvent = TTreeNodeMovedEvent;
 using TTreeScrollEvent = std::function<void(TBaseTree& Sender, int DeltaX, int DeltaY)>;
 // TargetCanvas is null while the tree has no window.
+using TTreeHotNodeChangeEvent
+    = std::function<void(TBaseTree& Sender, PTreeNode OldNode, PTreeNode NewNode)>;
+// AskParent (preset true) lets the tree ask again for the node's parent while no menu was given.
+using TTreePopupEvent = std::function<void(TBaseTree& Sender, PTreeNode Node, TColumnIndex Column,
+    const TPoint& P, bool& AskParent, TPopupMenu*& PopupMenu)>;
 using TTreeMeasureItemEvent = std::function<void(
     TBaseTree& Sender, TCanvas* TargetCanvas, PTreeNode Node, int& NodeHeight)>;
 
