@@ -398,8 +398,7 @@ void TBaseTree::endCheckClick(const THitInfo& hitInfo)
     PTreeNode node = std::exchange(m_checkNode, nullptr);
     node->CheckState = unpressedState(node->CheckState);
     // Released elsewhere the click is taken back.
-    if (hitInfo.HitNode == node && (hitInfo.HitPositions & hiOnItem)
-        && m_pendingCheckState != node->CheckState)
+    if (hitInfo.HitNode == node && (hitInfo.HitPositions & hiOnItem))
         DoCheckClick(node, m_pendingCheckState);
     RepaintNode(node);
 }
@@ -550,9 +549,12 @@ void TBaseTree::DoIncrementalSearch(char16_t charCode)
         const PTreeNode stop = start ? start : run;
         bool began = fromNext;
         PTreeNode found = nullptr;
+        // Comparing asks the owner for texts, which would initialise the node.
+        const bool initializedOnly = m_incrementalSearch == isInitializedOnly;
         while (run && !(began && run == stop)) {
             began = true;
-            if (DoIncrementalSearch(run, text) == 0) {
+            if ((!initializedOnly || (run->States & vsInitialized))
+                && DoIncrementalSearch(run, text) == 0) {
                 found = run;
                 break;
             }

@@ -187,7 +187,7 @@ void TBaseTree::DoTimerScroll()
         if (panning)
             dy = m_lastClickPos.Y - pointer.Y + PanningDeadZone;
         else
-            dy = inside ? -verticalStep : -outside(verticalStep, pointer.Y - client.Bottom + 1);
+            dy = inside ? -verticalStep : -outside(verticalStep, pointer.Y - client.Bottom);
     }
     if (m_scrollDirections.Contains(sdLeft)) {
         if (panning)
@@ -198,7 +198,7 @@ void TBaseTree::DoTimerScroll()
         if (panning)
             dx = m_lastClickPos.X - pointer.X + PanningDeadZone;
         else
-            dx = inside ? -horizontalStep : -outside(horizontalStep, pointer.X - client.Right + 1);
+            dx = inside ? -horizontalStep : -outside(horizontalStep, pointer.X - client.Right);
     }
 
     if (band) {
