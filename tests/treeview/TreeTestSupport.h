@@ -207,7 +207,10 @@ public:
     TPoint PanningWindowAt {};
     std::vector<TRect> PanningShape;
 
-    void ScrollContent(int dx, int dy, const TRect*) override { ContentScrolls.push_back({ dx, dy }); }
+    void ScrollContent(int dx, int dy, const TRect*) override
+    {
+        ContentScrolls.push_back({ dx, dy });
+    }
     bool Focused() const override { return HasFocus; }
     bool CanFocus() const override { return Focusable; }
     void SetFocus() override { HasFocus = true; }

@@ -97,7 +97,10 @@ public:
     // -- Mouse input, scrolling and wheel panning
     // Moves the client area's content by (dx, dy), only inside clip when one is given; what is
     // uncovered is repainted.
-    virtual void ScrollContent(int dx, int dy, const TRect* clip) { (void)dx, (void)dy, (void)clip; }
+    virtual void ScrollContent(int dx, int dy, const TRect* clip)
+    {
+        (void)dx, (void)dy, (void)clip;
+    }
     virtual bool Focused() const { return false; }
     virtual bool CanFocus() const { return false; }
     virtual void SetFocus() { }

@@ -628,8 +628,8 @@ protected:
     virtual int GetMaxRightExtend();
     // Clamps the offsets to the scrollable range and scrolls there, updating what options name
     // (the window's content only inside clipRect when given). True when they changed.
-    virtual bool DoSetOffsetXY(TPoint value, TScrollUpdateOptions options = DefaultScrollUpdateFlags,
-        const TRect* clipRect = nullptr);
+    virtual bool DoSetOffsetXY(TPoint value,
+        TScrollUpdateOptions options = DefaultScrollUpdateFlags, const TRect* clipRect = nullptr);
     // Sets RangeX (from the widest node known, after measuring the rows on screen) and, with a
     // window, both scroll bars; the offsets follow them.
     virtual void UpdateScrollBars(bool doRepaint);
