@@ -201,7 +201,7 @@ public:
     bool Captured = false;
     int Beeps = 0;
     std::vector<TCursor> CursorsShown;
-    // Content moves (dx, dy) and whether each was clipped.
+    // Content moves (dx, dy).
     std::vector<std::pair<int, int>> ContentScrolls;
     bool PanningWindowShown = false;
     TPoint PanningWindowAt {};
