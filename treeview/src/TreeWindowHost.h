@@ -37,7 +37,6 @@ public:
     void SetFocus() override;
     void SetMouseCapture(bool capture) override;
     TPoint CursorPos() const override;
-    TPoint ClientToScreen(TPoint p) const override;
     bool IsTreeWindowAt(TPoint p) const override;
     void Beep() override;
     void ShowCursor(TCursor shape) override;

@@ -38,11 +38,6 @@ TPoint TreeWindowHost::CursorPos() const
     return m_tree.HandleAllocated() ? m_tree.ScreenToClient(GetCursorPos()) : TPoint { -1, -1 };
 }
 
-TPoint TreeWindowHost::ClientToScreen(TPoint p) const
-{
-    return m_tree.ClientToScreen(p);
-}
-
 bool TreeWindowHost::IsTreeWindowAt(TPoint p) const
 {
     // Nothing of the program lies over the tree's client area.

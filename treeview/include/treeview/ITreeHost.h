@@ -105,9 +105,8 @@ public:
     virtual bool CanFocus() const { return false; }
     virtual void SetFocus() { }
     virtual void SetMouseCapture(bool capture) { (void)capture; }
-    // The mouse pointer in client coordinates, and client points on the screen.
+    // The mouse pointer in client coordinates.
     virtual TPoint CursorPos() const { return {}; }
-    virtual TPoint ClientToScreen(TPoint p) const { return p; }
     // Whether the window under the client point p is the tree's own.
     virtual bool IsTreeWindowAt(TPoint p) const
     {
