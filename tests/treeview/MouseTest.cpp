@@ -46,12 +46,12 @@ struct Fixture {
     int labelLeft(const std::string& path) { return 4 + 18 * int(tree.GetNodeLevel(at(path)) + 1); }
 
     // "/1" is the label of /1, "/1>" right of its text, "/1+" its button, "empty" below the rows.
-    TPoint where(const std::string& spec)
+    TPoint where(const std::string& place)
     {
-        if (spec == "empty")
+        if (place == "empty")
             return { 10, 110 };
-        char part = spec.back();
-        std::string path = (part == '>' || part == '+') ? spec.substr(0, spec.size() - 1) : spec;
+        char part = place.back();
+        std::string path = (part == '>' || part == '+') ? place.substr(0, place.size() - 1) : place;
         int y = top(path) + 5;
         if (part == '>')
             return { 250, y };
@@ -59,9 +59,9 @@ struct Fixture {
             return { labelLeft(path) - 9, y };
         return { labelLeft(path) + 10, y };
     }
-    void click(const std::string& spec, TShiftState shift = {})
+    void click(const std::string& place, TShiftState shift = {})
     {
-        TPoint p = where(spec);
+        TPoint p = where(place);
         tree.ClickAt(p.X, p.Y, shift);
     }
 
