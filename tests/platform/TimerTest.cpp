@@ -70,6 +70,19 @@ TEST_F(Timers, FireOnceWhenTheLoopFellBehind)
     EXPECT_EQ(pump(), Ids {});
 }
 
+// A 1 ms interval (the tree's default auto-scroll interval) must not fire a thousand times a
+// second: window timers run every 10 ms at the fastest.
+TEST_F(Timers, IntervalsBelowTenMillisecondsRunEveryTenMilliseconds)
+{
+    control->SetTimer(4, 1);
+    clock.Advance(9);
+    EXPECT_EQ(pump(), Ids {});
+    clock.Advance(1);
+    EXPECT_EQ(pump(), Ids { 4 });
+    clock.Advance(9);
+    EXPECT_EQ(pump(), Ids {});
+}
+
 TEST_F(Timers, AHandlerMayStopAnotherDueTimerOrItself)
 {
     control->SetTimer(1, 100);

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace treetest {
@@ -192,6 +193,39 @@ public:
     void SetDropTarget(bool accept) override { DropTargetChanges.push_back(accept); }
     bool ClipboardHoldsDataOf(const TBaseTree&) const override { return HoldsClipboard; }
     void EmptyClipboard() override { ++ClipboardEmptied; }
+
+    // Mouse, focus, scrolling and panning. The pointer starts far away from the window.
+    TPoint Pointer { -10000, -10000 };
+    bool HasFocus = false;
+    bool Focusable = true;
+    bool Captured = false;
+    int Beeps = 0;
+    std::vector<TCursor> CursorsShown;
+    // Content moves (dx, dy).
+    std::vector<std::pair<int, int>> ContentScrolls;
+    bool PanningWindowShown = false;
+    TPoint PanningWindowAt {};
+    std::vector<TRect> PanningShape;
+
+    void ScrollContent(int dx, int dy, const TRect*) override
+    {
+        ContentScrolls.push_back({ dx, dy });
+    }
+    bool Focused() const override { return HasFocus; }
+    bool CanFocus() const override { return Focusable; }
+    void SetFocus() override { HasFocus = true; }
+    void SetMouseCapture(bool capture) override { Captured = capture; }
+    TPoint CursorPos() const override { return Pointer; }
+    bool IsTreeWindowAt(TPoint p) const override { return Client.Contains(p); }
+    void Beep() override { ++Beeps; }
+    void ShowCursor(TCursor shape) override { CursorsShown.push_back(shape); }
+    void ShowPanningWindow(const TBitmap&, const std::vector<TRect>& shape, TPoint topLeft) override
+    {
+        PanningWindowShown = true;
+        PanningWindowAt = topLeft;
+        PanningShape = shape;
+    }
+    void HidePanningWindow() override { PanningWindowShown = false; }
 };
 
 // A node's record in the tests: a number the test gives it.

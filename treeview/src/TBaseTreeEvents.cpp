@@ -73,6 +73,12 @@ void TBaseTree::HandleTimer(int id)
     case StructureChangeTimer:
         DoStructureChange(m_lastStructureChangeNode, m_lastStructureChangeReason);
         break;
+    case ScrollTimer:
+        ScrollTimerExpired();
+        break;
+    case SearchTimer:
+        EndIncrementalSearch();
+        break;
     default:
         windowTimer(id);
         break;

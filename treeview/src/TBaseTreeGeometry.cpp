@@ -531,26 +531,4 @@ void TBaseTree::UpdateScrollBars(bool doRepaint)
         repaint();
 }
 
-bool TBaseTree::DoSetOffsetXY(TPoint value)
-{
-    int x = std::min(0, std::max(value.X, clientWidth() - m_rangeX));
-    int y = std::min(0, std::max(value.Y, clientHeight() - RangeY()));
-    int deltaX = x - m_offsetX, deltaY = y - m_offsetY;
-    if (deltaX == 0 && deltaY == 0)
-        return false;
-    m_offsetX = x;
-    m_offsetY = y;
-    if (m_states.Contains(tsHint)) {
-        m_host->CancelHint();
-        m_states.Exclude(tsHint);
-    }
-    if (!Updating() && m_host->HandleAllocated()) {
-        // FIXME: the scrolling layer moves the window's pixels instead of repainting them all.
-        repaint();
-        UpdateScrollBars(true);
-    }
-    DoScroll(deltaX, deltaY);
-    return true;
-}
-
 } // namespace treeview

@@ -71,7 +71,7 @@ void TBaseTree::WMKeyDown(TMessage& message)
     auto endsSearch = [&] {
         if (!searching)
             return false;
-        endIncrementalSearch();
+        EndIncrementalSearch();
         return true;
     };
 
@@ -225,7 +225,7 @@ void TBaseTree::navigate(WORD key, TShiftState shift)
         break;
     case VK_LEFT:
         if (m_states.Contains(tsIncrementalSearching)) {
-            endIncrementalSearch();
+            EndIncrementalSearch();
             return;
         }
         // An expanded node collapses; a collapsed one (or a leaf) hands the focus to its parent.
@@ -237,7 +237,7 @@ void TBaseTree::navigate(WORD key, TShiftState shift)
         break;
     case VK_RIGHT:
         if (m_states.Contains(tsIncrementalSearching)) {
-            endIncrementalSearch();
+            EndIncrementalSearch();
             return;
         }
         // A collapsed node expands; an expanded one hands the focus to its first child.

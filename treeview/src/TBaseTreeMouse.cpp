@@ -1,25 +1,597 @@
-// Mouse input and incremental search.
+// Mouse input and incremental search: the mouse messages turned into toggling, checking,
+// focusing and selecting, the rubber band's states, hot tracking, the tree's cursors, and
+// finding a node by typed text.
+//
+// A click that changes the focus asks OnFocusChanging before the selection changes, so a refused
+// click leaves focus and selection as they were. A check box pressed by the mouse shows its
+// pressed state until the release, which checks the node only when it happens on the same node.
+#include "platform/TControl.h"
+#include "platform/TMenu.h"
 #include "treeview/TBaseTree.h"
+
+#include <cstdlib>
+#include <utility>
 
 namespace treeview {
 
-void TBaseTree::WMLButtonDown(TMessage& message) { TCustomControl::WndProc(message); }
-void TBaseTree::WMLButtonUp(TMessage& message) { TCustomControl::WndProc(message); }
-void TBaseTree::WMLButtonDblClk(TMessage& message) { TCustomControl::WndProc(message); }
-void TBaseTree::WMRButtonDown(TMessage& message) { TCustomControl::WndProc(message); }
-void TBaseTree::WMRButtonUp(TMessage& message) { TCustomControl::WndProc(message); }
-void TBaseTree::WMRButtonDblClk(TMessage& message) { TCustomControl::WndProc(message); }
-void TBaseTree::WMMButtonDown(TMessage& message) { TCustomControl::WndProc(message); }
-void TBaseTree::WMMButtonUp(TMessage& message) { TCustomControl::WndProc(message); }
-void TBaseTree::WMMButtonDblClk(TMessage& message) { TCustomControl::WndProc(message); }
-void TBaseTree::WMMouseMove(TMessage& message) { TCustomControl::WndProc(message); }
-void TBaseTree::WMSetCursor(TMessage& message) { TCustomControl::WndProc(message); }
-void TBaseTree::DoIncrementalSearch(char16_t charCode) { (void)charCode; }
+namespace {
+
+TCheckState pressedState(TCheckState state) noexcept
+{
+    switch (state) {
+    case csUncheckedNormal:
+        return csUncheckedPressed;
+    case csCheckedNormal:
+        return csCheckedPressed;
+    case csMixedNormal:
+        return csMixedPressed;
+    default:
+        return state;
+    }
+}
+
+TCheckState unpressedState(TCheckState state) noexcept
+{
+    switch (state) {
+    case csUncheckedPressed:
+        return csUncheckedNormal;
+    case csCheckedPressed:
+        return csCheckedNormal;
+    case csMixedPressed:
+        return csMixedNormal;
+    default:
+        return state;
+    }
+}
+
+// How far the mouse must move with a button down before it counts as dragging.
+int dragThreshold()
+{
+    int threshold = GetSystemMetrics(SM_CXDRAG);
+    return threshold > 0 ? threshold : 4;
+}
+
+bool beyond(TPoint a, TPoint b, int threshold)
+{
+    return std::abs(a.X - b.X) > threshold || std::abs(a.Y - b.Y) > threshold;
+}
+
+TRect normalized(const TRect& r)
+{
+    return { std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right) + 1,
+        std::max(r.Top, r.Bottom) + 1 };
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+void TBaseTree::WMLButtonDown(TMessage& message)
+{
+    DoStateChange({ tsLeftButtonDown });
+    TCustomControl::WndProc(message);
+    TPoint p = PointFromLParam(message.LParam);
+    HandleMouseDown(message, GetHitTestInfoAt(p.X, p.Y, true));
+}
+
+void TBaseTree::WMLButtonUp(TMessage& message)
+{
+    DoStateChange({}, { tsLeftButtonDown });
+    TCustomControl::WndProc(message);
+    TPoint p = PointFromLParam(message.LParam);
+    HandleMouseUp(message, GetHitTestInfoAt(p.X, p.Y, true));
+}
+
+void TBaseTree::WMLButtonDblClk(TMessage& message)
+{
+    DoStateChange({ tsLeftButtonDown });
+    TCustomControl::WndProc(message);
+    TPoint p = PointFromLParam(message.LParam);
+    HandleMouseDblClick(message, GetHitTestInfoAt(p.X, p.Y, true));
+}
+
+void TBaseTree::WMRButtonDown(TMessage& message)
+{
+    DoStateChange({ tsRightButtonDown });
+    TCustomControl::WndProc(message);
+    if (m_options->SelectionOptions().Contains(toRightClickSelect)) {
+        TPoint p = PointFromLParam(message.LParam);
+        HandleMouseDown(message, GetHitTestInfoAt(p.X, p.Y, true));
+    }
+}
+
+void TBaseTree::WMRButtonUp(TMessage& message)
+{
+    DoStateChange({}, { tsRightButtonDown });
+    TCustomControl::WndProc(message);
+    if (m_options->SelectionOptions().Contains(toRightClickSelect)) {
+        TPoint p = PointFromLParam(message.LParam);
+        HandleMouseUp(message, GetHitTestInfoAt(p.X, p.Y, true));
+    }
+}
+
+void TBaseTree::WMRButtonDblClk(TMessage& message)
+{
+    TCustomControl::WndProc(message);
+    if (m_options->SelectionOptions().Contains(toRightClickSelect)) {
+        TPoint p = PointFromLParam(message.LParam);
+        HandleMouseDblClick(message, GetHitTestInfoAt(p.X, p.Y, true));
+    }
+}
+
+void TBaseTree::WMMButtonDown(TMessage& message)
+{
+    DoStateChange({ tsMiddleButtonDown });
+    TCustomControl::WndProc(message);
+    TPoint p = PointFromLParam(message.LParam);
+    // FIXME: the header's own states keep the middle button for the header once it exists.
+    bool panning = m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling });
+    bool scrollable = m_rangeX > clientWidth() || RangeY() > clientHeight();
+    if (m_options->MiscOptions().Contains(toWheelPanning) && !panning && scrollable) {
+        m_lastClickPos = p;
+        StartWheelPanning(p);
+        return;
+    }
+    StopWheelPanning();
+    if (m_options->SelectionOptions().Contains(toMiddleClickSelect))
+        HandleMouseDown(message, GetHitTestInfoAt(p.X, p.Y, true));
+}
+
+void TBaseTree::WMMButtonUp(TMessage& message)
+{
+    DoStateChange({}, { tsMiddleButtonDown });
+    TCustomControl::WndProc(message);
+    if (!m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling })) {
+        if (m_options->SelectionOptions().Contains(toMiddleClickSelect)) {
+            TPoint p = PointFromLParam(message.LParam);
+            HandleMouseUp(message, GetHitTestInfoAt(p.X, p.Y, true));
+        }
+    } else if (m_states.Contains(tsWheelScrolling)) {
+        // Released without moving: the view keeps scrolling towards the pointer until the next
+        // click.
+        DoStateChange({}, { tsWheelPanning });
+    } else {
+        StopWheelPanning();
+    }
+}
+
+void TBaseTree::WMMButtonDblClk(TMessage& message)
+{
+    TCustomControl::WndProc(message);
+    if (m_options->SelectionOptions().Contains(toMiddleClickSelect)) {
+        TPoint p = PointFromLParam(message.LParam);
+        HandleMouseDblClick(message, GetHitTestInfoAt(p.X, p.Y, true));
+    }
+}
+
+void TBaseTree::WMMouseMove(TMessage& message)
+{
+    const TPoint p = PointFromLParam(message.LParam);
+    // Moving with the middle button held pans; the view then stops when it is released.
+    if (m_states.ContainsAll({ tsWheelPanning, tsWheelScrolling })
+        && beyond(p, m_lastClickPos, dragThreshold() - 1))
+        DoStateChange({}, { tsWheelScrolling });
+
+    if (m_states.Contains(tsDrawSelPending)) {
+        handleRubberBandMove(p);
+        if (beyond(p, m_lastClickPos, dragThreshold())) {
+            if (m_states.Contains(tsClearPending))
+                ClearSelection();
+            DoStateChange({ tsDrawSelecting }, { tsDrawSelPending, tsClearPending });
+            m_focusedColumn = headerMainColumn();
+            repaint();
+        }
+        return;
+    }
+    if (m_states.Contains(tsOLEDragPending) && beyond(p, m_lastClickPos, dragThreshold())) {
+        // FIXME: the OLE drag starts here once the drag manager exists.
+        DoStateChange({}, { tsOLEDragPending });
+    }
+    if (CanAutoScroll())
+        DoAutoScroll(p.X, p.Y);
+    if (m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling }))
+        AdjustPanningCursor(p.X, p.Y);
+    if (!m_states.Contains(tsDrawSelecting))
+        HandleHotTrack(p.X, p.Y);
+    TCustomControl::WndProc(message);
+    if (m_states.Contains(tsDrawSelecting) && !m_states.Contains(tsScrolling)) {
+        handleRubberBandMove(p);
+        m_host->Update();
+    }
+}
+
+void TBaseTree::WMSetCursor(TMessage& message)
+{
+    if (Screen && Screen->Cursor() == crDefault) {
+        if (m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling })) {
+            if (m_panningCursor != crDefault) {
+                m_host->ShowCursor(m_panningCursor);
+                message.Result = 1;
+                return;
+            }
+        } else if (LOWORD(std::uintptr_t(message.LParam)) == HTCLIENT && m_hotNode
+            && m_hotCursor != crDefault && m_options->PaintOptions().Contains(toHotTrack)) {
+            m_host->ShowCursor(m_hotCursor);
+            message.Result = 1;
+            return;
+        }
+    }
+    TCustomControl::WndProc(message);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clicks
+
+void TBaseTree::HandleMouseDown(TMessage& message, const THitInfo& hitInfo)
+{
+    StopWheelPanning();
+    ResetDragScrollStart();
+    if (m_states.Contains(tsEditPending)) {
+        m_host->StopTimer(EditTimer);
+        DoStateChange({}, { tsEditPending });
+    }
+    // FIXME: a running edit must end before the click counts, once editing exists.
+    if (!m_host->Focused() && m_host->CanFocus())
+        m_host->SetFocus();
+
+    const TShiftState shift = KeysToShiftState(message.WParam) * TShiftState { ssShift, ssCtrl };
+    const TPoint point = PointFromLParam(message.LParam);
+    const TTreeSelectionOptions selectionOptions = m_options->SelectionOptions();
+    const TTreeMiscOptions miscOptions = m_options->MiscOptions();
+    const bool fullRow = selectionOptions.Contains(toFullRowSelect);
+    const bool grid = miscOptions.Contains(toGridExtensions);
+    const bool multiSelect = selectionOptions.Contains(toMultiSelect);
+    const bool noModifier = shift.Empty();
+    const PTreeNode node = hitInfo.HitNode;
+    const THitPositions hit = hitInfo.HitPositions;
+
+    TColumnIndex newColumn = m_focusedColumn;
+    if ((hit & hiOnItemLabel) || fullRow || grid)
+        newColumn
+            = selectionOptions.Contains(toExtendedFocus) ? hitInfo.HitColumn : headerMainColumn();
+    const bool onRow = node && !(hit & (hiOnItemButton | hiOnItemCheckbox));
+    const bool cellHit = onRow && ((hit & (hiOnItemLabel | hiOnNormalIcon)) || fullRow || grid);
+    // FIXME: automatic drags (DragMode, OnDragAllowed) start once the drag manager exists.
+    const bool autoDrag = false;
+
+    if (node && (hit & hiOnItemButton) && (node->States & vsHasChildren)) {
+        ToggleNode(node);
+        return;
+    }
+    if (node && (hit & hiOnItemCheckbox) && miscOptions.Contains(toCheckSupport)) {
+        startCheckClick(node);
+        return;
+    }
+    if (multiSelect && noModifier && cellHit && Selected(node) && autoDrag)
+        DoStateChange({ tsClearPending });
+
+    // A cell hit changes the selection only once the focus change is allowed (below).
+    bool clearForCell = false, onlyThisNode = false;
+    bool keep
+        = m_states.Contains(tsRightButtonDown) && !autoDrag && HasPopupMenu(node, newColumn, point);
+    if (!keep) {
+        bool fullRowDrag = onRow && miscOptions.Contains(toFullRowDrag);
+        if (multiSelect && noModifier && !cellHit && !fullRowDrag)
+            ClearSelection();
+        else if (cellHit && (noModifier || !multiSelect)) {
+            if (!Selected(node))
+                clearForCell = true;
+            else if (!autoDrag)
+                onlyThisNode = true;
+        }
+    }
+
+    if (multiSelect && !cellHit && !autoDrag
+        && !selectionOptions.Contains(toDisableDrawSelection)) {
+        m_host->SetMouseCapture(true);
+        DoStateChange({ tsDrawSelPending });
+        m_drawSelShiftState = shift;
+        TPoint treePoint { point.X - m_offsetX, point.Y - m_offsetY };
+        m_newSelRect = m_lastSelRect = { treePoint.X, treePoint.Y, treePoint.X, treePoint.Y };
+    }
+
+    m_lastClickPos = point;
+    if (!cellHit)
+        return;
+    bool changes = node != m_focusedNode || newColumn != m_focusedColumn;
+    if (changes && !DoFocusChanging(m_focusedNode, node, m_focusedColumn, newColumn))
+        return;
+    if (clearForCell)
+        ClearSelection();
+    else if (onlyThisNode && SelectedCount() > 1) {
+        InternalClearSelection();
+        InternalAddToSelection(node, true);
+        repaint();
+        Change(node);
+    }
+    PTreeNode lastFocused = m_focusedNode;
+    TColumnIndex lastColumn = m_focusedColumn;
+    if (newColumn != m_focusedColumn) {
+        InvalidateNode(lastFocused);
+        m_focusedColumn = newColumn;
+    }
+    DoFocusNode(node, false);
+    HandleClickSelection(lastFocused, node, multiSelect ? shift : TShiftState {}, autoDrag);
+    if (lastFocused != m_focusedNode || lastColumn != m_focusedColumn)
+        DoFocusChange(m_focusedNode, m_focusedColumn);
+}
+
+void TBaseTree::HandleMouseUp(TMessage& message, const THitInfo& hitInfo)
+{
+    (void)message;
+    m_host->SetMouseCapture(false);
+    if (m_states.Contains(tsVCLDragPending))
+        return;
+    if (m_states.ContainsAny({ tsDrawSelPending, tsDrawSelecting })) {
+        DoStateChange({}, { tsDrawSelPending, tsDrawSelecting });
+        // The band scrolled the view while the pointer was outside; that ends with it.
+        if (m_states.ContainsAny({ tsScrollPending, tsScrolling })) {
+            m_host->StopTimer(ScrollTimer);
+            DoStateChange({}, { tsScrollPending, tsScrolling });
+        }
+        repaint();
+    }
+    if (m_states.Contains(tsClearPending)) {
+        bool focusedWasSelected = Selected(m_focusedNode);
+        ClearSelection();
+        if (focusedWasSelected)
+            AddToSelection(m_focusedNode);
+    }
+    if (m_states.Contains(tsToggleFocusedSelection) && m_focusedNode
+        && hitInfo.HitNode == m_focusedNode) {
+        if (Selected(m_focusedNode))
+            RemoveFromSelection(m_focusedNode);
+        else
+            AddToSelection(m_focusedNode);
+        InvalidateNode(m_focusedNode);
+    }
+    DoStateChange({}, { tsToggleFocusedSelection, tsClearPending });
+    if (m_checkNode)
+        endCheckClick(hitInfo);
+    // FIXME: a release in the header's click column fires OnColumnClick once the header exists,
+    // and a pending edit starts its timer once editing exists.
+}
+
+void TBaseTree::HandleMouseDblClick(TMessage& message, const THitInfo& hitInfo)
+{
+    (void)message;
+    if (m_states.Contains(tsEditPending)) {
+        m_host->StopTimer(EditTimer);
+        DoStateChange({}, { tsEditPending });
+    }
+    const PTreeNode node = hitInfo.HitNode;
+    const THitPositions hit = hitInfo.HitPositions;
+    if (!node)
+        return;
+    if ((hit & hiOnItemCheckbox) && m_options->MiscOptions().Contains(toCheckSupport)) {
+        startCheckClick(node);
+        return;
+    }
+    if (!(node->States & vsHasChildren))
+        return;
+    if (hit & hiOnItemButton) {
+        ToggleNode(node);
+        return;
+    }
+    bool onContent = hit & (hiOnItemLabel | hiOnNormalIcon | hiOnStateIcon);
+    if (m_options->MiscOptions().Contains(toToggleOnDblClick)
+        && (onContent || m_options->SelectionOptions().Contains(toFullRowSelect)))
+        ToggleNode(node);
+}
+
+void TBaseTree::startCheckClick(PTreeNode node)
+{
+    if (node->States & vsDisabled)
+        return;
+    TCheckState newState = DetermineNextCheckState(node->CheckType, node->CheckState);
+    if (!DoChecking(node, newState))
+        return;
+    m_checkNode = node;
+    m_pendingCheckState = newState;
+    node->CheckState = pressedState(node->CheckState);
+    RepaintNode(node);
+}
+
+void TBaseTree::endCheckClick(const THitInfo& hitInfo)
+{
+    PTreeNode node = std::exchange(m_checkNode, nullptr);
+    node->CheckState = unpressedState(node->CheckState);
+    // Released elsewhere the click is taken back.
+    if (hitInfo.HitNode == node && (hitInfo.HitPositions & hiOnItem))
+        DoCheckClick(node, m_pendingCheckState);
+    RepaintNode(node);
+}
+
+void TBaseTree::handleRubberBandMove(TPoint point)
+{
+    m_newSelRect.Right = point.X - m_offsetX;
+    m_newSelRect.Bottom = point.Y - m_offsetY;
+    if (m_newSelRect == m_lastSelRect)
+        return;
+    // FIXME: selecting the nodes under the band comes with the rubber band's own issue.
+    if (m_options->SelectionOptions().Contains(toSimpleDrawSelection)) {
+        repaint();
+    } else if (m_host->HandleAllocated()) {
+        TRect last = normalized(m_lastSelRect), now = normalized(m_newSelRect);
+        TRect both { std::min(last.Left, now.Left), std::min(last.Top, now.Top),
+            std::max(last.Right, now.Right), std::max(last.Bottom, now.Bottom) };
+        both.Offset(m_offsetX, m_offsetY);
+        m_host->Invalidate(&both);
+    }
+    m_lastSelRect = m_newSelRect;
+}
+
+bool TBaseTree::HasPopupMenu(PTreeNode node, TColumnIndex column, TPoint pos)
+{
+    return PopupMenu() != nullptr || DoGetPopupMenu(node, column, pos) != nullptr;
+}
+
+TPopupMenu* TBaseTree::DoGetPopupMenu(PTreeNode node, TColumnIndex column, TPoint pos)
+{
+    if (!OnGetPopupMenu)
+        return nullptr;
+    PTreeNode run = node == m_root ? nullptr : node;
+    if (!run)
+        column = NoColumn;
+    TPopupMenu* menu = nullptr;
+    for (;;) {
+        bool askParent = true;
+        OnGetPopupMenu(*this, run, column, pos, askParent, menu);
+        if (menu || !askParent || !run || run->Parent == m_root)
+            return menu;
+        run = run->Parent;
+    }
+}
+
+void TBaseTree::DoHotChange(PTreeNode oldNode, PTreeNode newNode)
+{
+    if (OnHotChange)
+        OnHotChange(*this, oldNode, newNode);
+}
+
+void TBaseTree::HandleHotTrack(int x, int y)
+{
+    THitInfo hit = GetHitTestInfoAt(x, y, true);
+    PTreeNode node = nullptr;
+    if (hit.HitNode
+        && ((hit.HitPositions & (hiOnItemButton | hiOnItemLabel))
+            || m_options->SelectionOptions().Contains(toFullRowSelect)))
+        node = hit.HitNode;
+    if (node == m_hotNode)
+        return;
+    PTreeNode old = std::exchange(m_hotNode, node);
+    DoHotChange(old, node);
+    if (m_options->PaintOptions().Contains(toHotTrack)
+        || m_options->MiscOptions().Contains(toCheckSupport)) {
+        InvalidateNode(old);
+        InvalidateNode(node);
+    }
+}
+
+void TBaseTree::forgetMouseNode(PTreeNode node) noexcept
+{
+    if (m_checkNode == node)
+        m_checkNode = nullptr;
+    if (m_lastSearchHit == node)
+        m_lastSearchHit = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Incremental search
+
+void TBaseTree::DoIncrementalSearch(char16_t charCode)
+{
+    m_host->StopTimer(SearchTimer);
+    if (m_incrementalSearch == isNone)
+        return;
+    if (charCode != 0)
+        DoStateChange({ tsIncrementalSearching });
+    const bool backspace = charCode == u'\b';
+
+    if (backspace && m_searchBuffer.size() <= 1) {
+        // Taking back the only letter leaves an empty search, ready for a new first letter.
+        m_searchBuffer.clear();
+    } else if (charCode != 0) {
+        PTreeNode start = nullptr;
+        if (m_searchStart == ssFocusedNode)
+            start = m_focusedNode;
+        else if (m_searchStart == ssLastHit)
+            start = m_lastSearchHit;
+        if (start && m_incrementalSearch == isInitializedOnly && !(start->States & vsInitialized))
+            start = nullptr;
+        if (start && m_incrementalSearch == isVisibleOnly && !FullyVisible(start))
+            start = nullptr;
+
+        const bool forward = m_searchDirection == sdForward;
+        auto first = [&]() -> PTreeNode {
+            switch (m_incrementalSearch) {
+            case isInitializedOnly:
+                return forward ? GetFirstNoInit() : GetLastNoInit();
+            case isVisibleOnly:
+                return forward ? GetFirstVisible() : GetLastVisible();
+            default:
+                return forward ? GetFirst() : GetLast();
+            }
+        };
+        auto advance = [&](PTreeNode node) -> PTreeNode {
+            PTreeNode next;
+            switch (m_incrementalSearch) {
+            case isInitializedOnly:
+                next = forward ? GetNextNoInit(node) : GetPreviousNoInit(node);
+                break;
+            case isVisibleOnly:
+                next = forward ? GetNextVisible(node) : GetPreviousVisible(node);
+                break;
+            default:
+                next = forward ? GetNext(node) : GetPrevious(node);
+                break;
+            }
+            return next ? next : first();
+        };
+
+        // Typing the only letter again moves on to the next node that starts with it, unless the
+        // node at hand starts with the doubled letter.
+        const bool repeated = !backspace && m_searchBuffer.size() == 1
+            && m_searchBuffer[0] == charCode
+            && !(start && DoIncrementalSearch(start, m_searchBuffer + charCode) == 0);
+        std::u16string text;
+        if (backspace)
+            text = m_searchBuffer.substr(0, m_searchBuffer.size() - 1);
+        else if (repeated)
+            text = m_searchBuffer;
+        else
+            text = m_searchBuffer + charCode;
+
+        // A shorter text still fits the node at hand, so Backspace looks there first.
+        const bool fromNext = start && (m_searchBuffer.empty() || repeated);
+        PTreeNode run = !start ? first() : fromNext ? advance(start) : start;
+        const PTreeNode stop = start ? start : run;
+        bool began = fromNext;
+        PTreeNode found = nullptr;
+        // Comparing asks the owner for texts, which would initialise the node.
+        const bool initializedOnly = m_incrementalSearch == isInitializedOnly;
+        while (run && !(began && run == stop)) {
+            began = true;
+            if ((!initializedOnly || (run->States & vsInitialized))
+                && DoIncrementalSearch(run, text) == 0) {
+                found = run;
+                break;
+            }
+            run = advance(run);
+        }
+
+        if (found) {
+            m_searchBuffer = text;
+            m_lastSearchHit = found;
+            SetFocusedNode(found);
+            // A focus change the owner refuses leaves the selection alone too.
+            if (m_focusedNode == found) {
+                ClearSelection();
+                SetSelected(found, true);
+            }
+        } else {
+            if (backspace)
+                m_searchBuffer = text;
+            if (!(start && DoIncrementalSearch(start, text) == 0))
+                m_host->Beep();
+        }
+    }
+    m_host->StartTimer(SearchTimer, m_searchTimeout);
+}
 
 int TBaseTree::DoIncrementalSearch(PTreeNode node, const std::u16string& text)
 {
+    // The base tree has no texts to compare; the string tree has.
     (void)node, (void)text;
     return 0;
+}
+
+void TBaseTree::EndIncrementalSearch()
+{
+    m_host->StopTimer(SearchTimer);
+    m_searchBuffer.clear();
+    DoStateChange({}, { tsIncrementalSearching });
 }
 
 } // namespace treeview

@@ -409,6 +409,7 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
         m_lastChangedNode = nullptr;
     if (m_widestNode == node)
         forgetWidestNode();
+    forgetMouseNode(node);
 }
 
 void TBaseTree::DeleteChildren(PTreeNode node, bool resetHasChildren)

@@ -1,9 +1,307 @@
-// Scrolling: automatic scrolling at the edges and wheel panning.
+// Scrolling: the one place the offsets change, automatic scrolling near the edges (during drags
+// and rubber bands, or always with toAutoScroll) and wheel panning from a middle click.
+//
+// Auto-scroll: a mouse move in an edge zone enters tsScrollPending and starts the scroll timer
+// with AutoScrollDelay; when it fires, tsScrolling takes over at AutoScrollInterval (the
+// window's timers do not run faster than every 10 ms) and each expiry scrolls one step until
+// no direction is left. Panning scrolls towards the pointer at a speed that grows with its
+// distance from the click point, on a 20 ms timer.
+#include "TreeImages.h"
+#include "platform/Clock.h"
+#include "platform/Exceptions.h"
 #include "treeview/TBaseTree.h"
+#include "treeview/TreeGlobals.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace treeview {
 
-void TBaseTree::DoTimerScroll() { }
-void TBaseTree::StopWheelPanning() { }
+namespace {
+
+// Pixels the pointer may stray from the panning reference point without scrolling.
+constexpr int PanningDeadZone = 8;
+constexpr unsigned PanningInterval = 20;
+
+// The union of these rows is the picture without its fuchsia background.
+std::vector<TRect> opaqueRows(TBitmap& image)
+{
+    std::vector<TRect> rows;
+    TCanvas& canvas = image.Canvas();
+    const int width = image.Width();
+    for (int y = 0; y < image.Height(); ++y) {
+        int start = -1;
+        for (int x = 0; x < width; ++x) {
+            bool opaque = canvas.Pixels(x, y) != clFuchsia;
+            if (opaque && start < 0)
+                start = x;
+            else if (!opaque && start >= 0) {
+                rows.push_back({ start, y, x, y + 1 });
+                start = -1;
+            }
+        }
+        if (start >= 0)
+            rows.push_back({ start, y, width, y + 1 });
+    }
+    return rows;
+}
+
+} // namespace
+
+bool TBaseTree::DoSetOffsetXY(TPoint value, TScrollUpdateOptions options, const TRect* clipRect)
+{
+    int x = std::min(0, std::max(value.X, clientWidth() - m_rangeX));
+    int y = std::min(0, std::max(value.Y, clientHeight() - RangeY()));
+    int deltaX = x - m_offsetX, deltaY = y - m_offsetY;
+    if (deltaX == 0 && deltaY == 0)
+        return false;
+    m_offsetX = x;
+    m_offsetY = y;
+    if (m_states.Contains(tsHint)) {
+        m_host->CancelHint();
+        m_states.Exclude(tsHint);
+    }
+    if (!Updating() && m_host->HandleAllocated()) {
+        // FIXME: a class library drag hides its drag image meanwhile, and a background picture
+        // repaints everything instead of moving pixels; both come with their parts.
+        if (options.Contains(suoScrollClientArea))
+            m_host->ScrollContent(deltaX, deltaY, clipRect);
+        if (options.Contains(suoUpdateNCArea)) {
+            // Rows coming on screen may be wider than the ones that left, so a vertical move
+            // measures the horizontal range again, except while a rubber band is drawn.
+            bool horizontal = deltaX != 0 && !m_states.Contains(tsSizing);
+            bool vertical = deltaY != 0 && !m_states.ContainsAny({ tsSizing, tsThumbTracking })
+                && !m_states.ContainsAny({ tsDrawSelPending, tsDrawSelecting });
+            if (horizontal || vertical)
+                UpdateScrollBars(options.Contains(suoRepaintScrollBars));
+        }
+    }
+    TPoint pointer = m_host->CursorPos();
+    if (m_host->ClientRect().Contains(pointer))
+        HandleHotTrack(pointer.X, pointer.Y);
+    DoScroll(deltaX, deltaY);
+    return true;
+}
+
+void TBaseTree::scrollBy(int dx, int dy, const TRect* clipRect)
+{
+    DoSetOffsetXY({ m_offsetX + dx, m_offsetY + dy }, DefaultScrollUpdateFlags, clipRect);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Automatic scrolling
+
+bool TBaseTree::CanAutoScroll()
+{
+    bool panning = m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling });
+    if (!m_options->AutoOptions().Contains(toAutoScroll) && !panning)
+        return false;
+    // FIXME: the header's own states (sizing, dragging a column) forbid it once it exists, and
+    // being the current OLE drop target allows it once the drag manager exists.
+    return panning || m_states.ContainsAny({ tsDrawSelPending, tsDrawSelecting, tsVCLDragging });
+}
+
+TScrollDirections TBaseTree::DetermineScrollDirections(int x, int y)
+{
+    TScrollDirections result;
+    if (!CanAutoScroll())
+        return result;
+    if (m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling })) {
+        int dx = x - m_lastClickPos.X, dy = y - m_lastClickPos.Y;
+        result.Set(sdLeft, dx < -PanningDeadZone).Set(sdRight, dx > PanningDeadZone);
+        result.Set(sdUp, dy < -PanningDeadZone).Set(sdDown, dy > PanningDeadZone);
+        return result;
+    }
+    const int edge = int(m_defaultNodeHeight);
+    const int width = clientWidth(), height = clientHeight();
+    result.Set(sdLeft, x < edge && m_offsetX != 0);
+    result.Set(sdRight, width - m_offsetX < m_rangeX && x > width - edge);
+    result.Set(sdUp, y < edge && m_offsetY != 0);
+    result.Set(sdDown, height - m_offsetY < RangeY() && y > height - edge);
+    // Over the tree itself the edges wait a while, so that a drag that only passes an edge does
+    // not scroll the tree away under it.
+    if (!result.Empty() && m_host->IsTreeWindowAt({ x, y })) {
+        std::uint64_t now = GetTickCount64();
+        if (m_dragScrollStart == 0)
+            m_dragScrollStart = now;
+        if (now - m_dragScrollStart < m_autoScrollDelay)
+            result = {};
+    }
+    return result;
+}
+
+void TBaseTree::DoAutoScroll(int x, int y)
+{
+    m_scrollDirections = DetermineScrollDirections(x, y);
+    if (m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling }))
+        return;
+    bool running = m_states.ContainsAny({ tsScrolling, tsScrollPending });
+    if (!m_scrollDirections.Empty()) {
+        if (!running) {
+            DoStateChange({ tsScrollPending });
+            m_host->StartTimer(ScrollTimer, m_autoScrollDelay);
+        }
+    } else if (running) {
+        m_host->StopTimer(ScrollTimer);
+        DoStateChange({}, { tsScrollPending, tsScrolling });
+    }
+}
+
+void TBaseTree::ScrollTimerExpired()
+{
+    if (m_states.Contains(tsScrollPending)) {
+        if (m_states.Contains(tsHint)) {
+            m_host->CancelHint();
+            m_states.Exclude(tsHint);
+        }
+        m_host->StartTimer(ScrollTimer, m_autoScrollInterval);
+        DoStateChange({ tsScrolling }, { tsScrollPending });
+    }
+    DoTimerScroll();
+}
+
+void TBaseTree::DoTimerScroll()
+{
+    const TPoint pointer = m_host->CursorPos();
+    const TRect client = m_host->ClientRect();
+    const bool inside = client.Contains(pointer);
+    const bool panning = m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling });
+    const bool band = m_states.Contains(tsDrawSelecting);
+    if (!band && !panning && inside)
+        return;
+
+    const int height = clientHeight();
+    const int verticalStep = std::min(int(m_scrollBarOptions.VerticalIncrement()), height);
+    const int horizontalStep = int(m_scrollBarOptions.HorizontalIncrement());
+    // Outside the window the speed grows with the pointer's distance from the edge.
+    auto outside = [](int step, int distance) { return step * std::max(1, distance); };
+    int dx = 0, dy = 0;
+    if (m_scrollDirections.Contains(sdUp)) {
+        if (panning)
+            dy = m_lastClickPos.Y - pointer.Y - PanningDeadZone;
+        else
+            dy = inside ? verticalStep : outside(verticalStep, client.Top - pointer.Y);
+    } else if (m_scrollDirections.Contains(sdDown)) {
+        if (panning)
+            dy = m_lastClickPos.Y - pointer.Y + PanningDeadZone;
+        else
+            dy = inside ? -verticalStep : -outside(verticalStep, pointer.Y - client.Bottom);
+    }
+    if (m_scrollDirections.Contains(sdLeft)) {
+        if (panning)
+            dx = m_lastClickPos.X - pointer.X - PanningDeadZone;
+        else
+            dx = inside ? horizontalStep : outside(horizontalStep, client.Left - pointer.X);
+    } else if (m_scrollDirections.Contains(sdRight)) {
+        if (panning)
+            dx = m_lastClickPos.X - pointer.X + PanningDeadZone;
+        else
+            dx = inside ? -horizontalStep : -outside(horizontalStep, pointer.X - client.Right);
+    }
+
+    if (band) {
+        TRect clip = client;
+        clip.Offset(dx, dy);
+        scrollBy(dx, dy, &clip);
+        // FIXME: the rubber band redraws only what changed once it is drawn (its own issue).
+        handleRubberBandMove(pointer);
+        m_host->Invalidate(nullptr);
+    } else if (dx != 0 || dy != 0) {
+        // FIXME: as the OLE drop target the drag-over handling scrolls instead.
+        scrollBy(dx, dy, nullptr);
+    }
+
+    // A direction ends where the range does.
+    if (m_offsetY == 0)
+        m_scrollDirections.Exclude(sdUp);
+    if (clientHeight() - m_offsetY >= RangeY())
+        m_scrollDirections.Exclude(sdDown);
+    if (m_offsetX == 0)
+        m_scrollDirections.Exclude(sdLeft);
+    if (clientWidth() - m_offsetX >= m_rangeX)
+        m_scrollDirections.Exclude(sdRight);
+    m_host->Update();
+    if (m_scrollDirections.Empty() && !panning) {
+        m_host->StopTimer(ScrollTimer);
+        DoStateChange({}, { tsScrollPending, tsScrolling });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wheel panning
+
+void TBaseTree::StartWheelPanning(TPoint position)
+{
+    m_host->StopTimer(ScrollTimer);
+    DoStateChange({ tsWheelPanning, tsWheelScrolling });
+    const char* name = "TREE_MOVEALL";
+    if (clientWidth() >= m_rangeX)
+        name = "TREE_MOVENS";
+    else if (clientHeight() >= RangeY())
+        name = "TREE_MOVEEW";
+    TBitmap image = CursorImage(name);
+    Assert(!image.Empty(), "Invalid wheel panning image.");
+    std::vector<TRect> shape = opaqueRows(image);
+    m_host->ShowPanningWindow(
+        image, shape, { position.X - image.Width() / 2, position.Y - image.Height() / 2 });
+    m_panningWindowShown = true;
+    if (!m_host->Focused() && m_host->CanFocus())
+        m_host->SetFocus();
+    m_host->SetMouseCapture(true);
+    m_host->StartTimer(ScrollTimer, PanningInterval);
+}
+
+void TBaseTree::StopWheelPanning()
+{
+    if (!m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling }))
+        return;
+    m_host->StopTimer(ScrollTimer);
+    m_host->SetMouseCapture(false);
+    DoStateChange({}, { tsWheelPanning, tsWheelScrolling });
+    m_scrollDirections = {};
+    if (std::exchange(m_panningWindowShown, false))
+        m_host->HidePanningWindow();
+    if (m_panningCursor != crDefault) {
+        m_panningCursor = crDefault;
+        m_host->ShowCursor(Cursor());
+    }
+}
+
+void TBaseTree::AdjustPanningCursor(int x, int y)
+{
+    const bool horizontal = clientWidth() < m_rangeX;
+    const bool vertical = clientHeight() < RangeY();
+    const int dx = x - m_lastClickPos.X, dy = y - m_lastClickPos.Y;
+    TCursor cursor;
+    if (std::abs(dx) < PanningDeadZone && std::abs(dy) < PanningDeadZone) {
+        if (horizontal && vertical)
+            cursor = crTreeMoveAll;
+        else if (horizontal)
+            cursor = crTreeMoveEW;
+        else
+            cursor = crTreeMoveNS;
+    } else if (horizontal && vertical) {
+        if (dx < -PanningDeadZone)
+            cursor = dy < -PanningDeadZone ? crTreeMoveNW
+                : dy > PanningDeadZone     ? crTreeMoveSW
+                                           : crTreeMoveW;
+        else if (dx > PanningDeadZone)
+            cursor = dy < -PanningDeadZone ? crTreeMoveNE
+                : dy > PanningDeadZone     ? crTreeMoveSE
+                                           : crTreeMoveE;
+        else
+            cursor = y < m_lastClickPos.Y ? crTreeMoveN : crTreeMoveS;
+    } else if (vertical || !horizontal) {
+        cursor = y < m_lastClickPos.Y ? crTreeMoveN : crTreeMoveS;
+    } else {
+        cursor = x >= m_lastClickPos.X ? crTreeMoveE : crTreeMoveW;
+    }
+    if (cursor != m_panningCursor) {
+        m_panningCursor = cursor;
+        m_host->ShowCursor(cursor);
+    }
+}
 
 } // namespace treeview

@@ -428,27 +428,9 @@ void TBaseTree::windowTimer(int id)
     case EditTimer:
         DoEdit();
         break;
-    case ScrollTimer:
-        if (m_states.Contains(tsScrollPending)) {
-            m_host->CancelHint();
-            m_host->StartTimer(ScrollTimer, m_autoScrollInterval);
-            DoStateChange({ tsScrolling }, { tsScrollPending });
-        }
-        DoTimerScroll();
-        break;
-    case SearchTimer:
-        endIncrementalSearch();
-        break;
     default:
         break;
     }
-}
-
-void TBaseTree::endIncrementalSearch()
-{
-    m_host->StopTimer(SearchTimer);
-    m_searchBuffer.clear();
-    DoStateChange({}, { tsIncrementalSearching });
 }
 
 void TBaseTree::DoDragExpand()
@@ -475,12 +457,6 @@ void TBaseTree::DoEdit()
 
 // ---------------------------------------------------------------------------------------------
 // Scroll bars and the wheel
-
-void TBaseTree::scrollBy(int dx, int dy)
-{
-    if (dx != 0 || dy != 0)
-        DoSetOffsetXY({ m_offsetX + dx, m_offsetY + dy });
-}
 
 namespace {
 
@@ -599,25 +575,6 @@ void TBaseTree::WMContextMenu(TMessage& message)
         return;
     }
     TCustomControl::WndProc(message);
-}
-
-TPopupMenu* TBaseTree::DoGetPopupMenu(PTreeNode node, TColumnIndex column, TPoint position)
-{
-    if (!OnGetPopupMenu)
-        return nullptr;
-    TPopupMenu* menu = nullptr;
-    if (!node || node == m_root) {
-        bool askParent = false;
-        OnGetPopupMenu(*this, nullptr, NoColumn, position, askParent, menu);
-        return menu;
-    }
-    for (PTreeNode run = node; run && run != m_root && !menu; run = run->Parent) {
-        bool askParent = true;
-        OnGetPopupMenu(*this, run, column, position, askParent, menu);
-        if (!askParent)
-            break;
-    }
-    return menu;
 }
 
 bool TBaseTree::DoPopupMenu(PTreeNode node, TColumnIndex column, TPoint position)

@@ -2,7 +2,10 @@
 // TWinControl side.
 #pragma once
 
+#include "platform/TShapedWindow.h"
 #include "treeview/ITreeHost.h"
+
+#include <memory>
 
 namespace treeview {
 
@@ -27,11 +30,26 @@ public:
     bool StartTimer(int id, unsigned milliseconds) override;
     void StopTimer(int id) override;
 
+    // Mouse input, scrolling and wheel panning (TreeWindowHostMouse.cpp).
+    void ScrollContent(int dx, int dy, const TRect* clip) override;
+    bool Focused() const override;
+    bool CanFocus() const override;
+    void SetFocus() override;
+    void SetMouseCapture(bool capture) override;
+    TPoint CursorPos() const override;
+    bool IsTreeWindowAt(TPoint p) const override;
+    void Beep() override;
+    void ShowCursor(TCursor shape) override;
+    void ShowPanningWindow(
+        const TBitmap& image, const std::vector<TRect>& shape, TPoint topLeft) override;
+    void HidePanningWindow() override;
+
 private:
     TBaseTree& m_tree;
     // While the outermost update bracket runs, repainting waits and is done once at its end.
     bool m_redrawOff = false;
     bool m_invalidatedMeanwhile = false;
+    std::unique_ptr<TShapedWindow> m_panningWindow;
 };
 
 } // namespace treeview

@@ -3,11 +3,14 @@
 // the tree runs headless.
 #pragma once
 
+#include "platform/TBitmap.h"
+#include "platform/TScreen.h"
 #include "platform/Types.h"
 #include "treeview/TTreeDataObject.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace treeview {
 
@@ -90,6 +93,39 @@ public:
     virtual void EmptyClipboard() { }
 
     virtual void CancelHint() { }
+
+    // -- Mouse input, scrolling and wheel panning
+    // Moves the client area's content by (dx, dy), only inside clip when one is given; what is
+    // uncovered is repainted.
+    virtual void ScrollContent(int dx, int dy, const TRect* clip)
+    {
+        (void)dx, (void)dy, (void)clip;
+    }
+    virtual bool Focused() const { return false; }
+    virtual bool CanFocus() const { return false; }
+    virtual void SetFocus() { }
+    virtual void SetMouseCapture(bool capture) { (void)capture; }
+    // The mouse pointer in client coordinates.
+    virtual TPoint CursorPos() const { return {}; }
+    // Whether the window under the client point p is the tree's own.
+    virtual bool IsTreeWindowAt(TPoint p) const
+    {
+        (void)p;
+        return false;
+    }
+    // The platform's warning sound.
+    virtual void Beep() { }
+    // Shows shape over the window until the cursor rules are applied again.
+    virtual void ShowCursor(TCursor shape) { (void)shape; }
+    // The wheel-panning marker: image in a small window whose top-left corner is at topLeft
+    // (client coordinates), cut to shape (rectangles in image coordinates), never taking the
+    // focus. Showing it again replaces it.
+    virtual void ShowPanningWindow(
+        const TBitmap& image, const std::vector<TRect>& shape, TPoint topLeft)
+    {
+        (void)image, (void)shape, (void)topLeft;
+    }
+    virtual void HidePanningWindow() { }
 };
 
 } // namespace treeview

@@ -529,6 +529,20 @@ public:
     TTreePopupEvent OnGetPopupMenu;
     TTreeHelpContextEvent OnGetHelpContext;
 
+    // -- Mouse input, incremental search and scrolling ------------------------------------
+
+    // The cursor over a hot node under toHotTrack; crDefault leaves the control's cursor.
+    TCursor HotCursor() const noexcept { return m_hotCursor; }
+    void SetHotCursor(TCursor value) noexcept { m_hotCursor = value; }
+    // The node whose check box is held down by the mouse, nullptr when none is.
+    PTreeNode CheckNode() const noexcept { return m_checkNode; }
+    // Where the last click happened (client coordinates); wheel panning scrolls relative to it.
+    TPoint LastClickPos() const noexcept { return m_lastClickPos; }
+    // Where automatic scrolling or panning moves the view now.
+    TScrollDirections ScrollDirections() const noexcept { return m_scrollDirections; }
+
+    TTreeHotNodeChangeEvent OnHotChange;
+
 protected:
     // -- Event dispatchers: each presets its result, fires the event when assigned, and passes
     // nullptr where the root is meant.
@@ -645,8 +659,10 @@ protected:
     virtual TSize ImageListSize(TTreeImageKind kind) const;
     // The largest right end of the nodes on screen, Margin included.
     virtual int GetMaxRightExtend();
-    // Clamps the offsets to the scrollable range and scrolls there. True when they changed.
-    virtual bool DoSetOffsetXY(TPoint value);
+    // Clamps the offsets to the scrollable range and scrolls there, updating what options name
+    // (the window's content only inside clipRect when given). True when they changed.
+    virtual bool DoSetOffsetXY(TPoint value,
+        TScrollUpdateOptions options = DefaultScrollUpdateFlags, const TRect* clipRect = nullptr);
     // Sets RangeX (from the widest node known, after measuring the rows on screen) and, with a
     // window, both scroll bars; the offsets follow them.
     virtual void UpdateScrollBars(bool doRepaint);
@@ -705,8 +721,6 @@ protected:
     virtual void WMVScroll(TMessage& message);
     // OnKeyAction; false keeps the tree from acting on the key.
     virtual bool DoKeyAction(WORD& charCode, TShiftState& shift);
-    // The menu for node (nullptr: none) from OnGetPopupMenu, asking up the ancestors.
-    virtual TPopupMenu* DoGetPopupMenu(PTreeNode node, TColumnIndex column, TPoint position);
     // Shows the menu of node at position (client coordinates); false when there is none.
     virtual bool DoPopupMenu(PTreeNode node, TColumnIndex column, TPoint position);
     // The help context of node (OnGetHelpContext up the ancestors, then the tree's own).
@@ -720,6 +734,35 @@ protected:
     virtual void DoEdit();
     // The drag has rested on a collapsed node (expand timer): expands the drop target.
     virtual void DoDragExpand();
+
+    // -- Mouse input, incremental search and scrolling: the steps behind the handlers
+    // What a click, a double click and a release do at the hit (client coordinates and key
+    // flags in message as the mouse messages carry them).
+    virtual void HandleMouseDblClick(TMessage& message, const THitInfo& hitInfo);
+    virtual void HandleMouseDown(TMessage& message, const THitInfo& hitInfo);
+    virtual void HandleMouseUp(TMessage& message, const THitInfo& hitInfo);
+    // A right click on node (nullptr: no node) at pos shows a menu: the control's own or one
+    // OnGetPopupMenu gives.
+    virtual bool HasPopupMenu(PTreeNode node, TColumnIndex column, TPoint pos);
+    // The menu OnGetPopupMenu gives for node, then for its ancestors while AskParent stays set.
+    virtual TPopupMenu* DoGetPopupMenu(PTreeNode node, TColumnIndex column, TPoint pos);
+    virtual void DoHotChange(PTreeNode oldNode, PTreeNode newNode);
+    // Makes the node under the client point the hot node.
+    virtual void HandleHotTrack(int x, int y);
+    // The search timer expired: the search ends and its text is forgotten.
+    void EndIncrementalSearch();
+    // The scroll timer expired: a pending scroll becomes scrolling, and one step is taken.
+    void ScrollTimerExpired();
+    // Each drag and rubber band waits AutoScrollDelay afresh before the edges scroll.
+    void ResetDragScrollStart() noexcept { m_dragScrollStart = 0; }
+    // Wheel panning: the cursor for the pointer at client (x, y), whether scrolling at the
+    // edges or by panning is possible now, where to, starting it, and starting the panning
+    // with its reference point at position (client coordinates).
+    virtual void AdjustPanningCursor(int x, int y);
+    virtual bool CanAutoScroll();
+    virtual TScrollDirections DetermineScrollDirections(int x, int y);
+    virtual void DoAutoScroll(int x, int y);
+    virtual void StartWheelPanning(TPoint position);
 
     // -- Hooks for the position cache.
     virtual void ValidateCache();
@@ -986,9 +1029,7 @@ private:
     void windowTimer(int id);
     void killFocus();
     void cancelMode();
-    void endIncrementalSearch();
     void cancelKeyCheck();
-    void scrollBy(int dx, int dy);
     void navigate(WORD key, TShiftState shift);
     void moveFocusTo(PTreeNode node, TShiftState shift);
     PTreeNode pageTarget(PTreeNode node, bool down);
@@ -996,6 +1037,26 @@ private:
     void finishKeyCheck();
     void showHelp();
     int borderSize() const;
+
+    // Mouse input, incremental search and scrolling.
+    void forgetMouseNode(PTreeNode node) noexcept;
+    void startCheckClick(PTreeNode node);
+    void endCheckClick(const THitInfo& hitInfo);
+    void handleRubberBandMove(TPoint point);
+    void scrollBy(int dx, int dy, const TRect* clipRect = nullptr);
+    TCursor m_hotCursor = crDefault;
+    PTreeNode m_checkNode = nullptr;
+    TCheckState m_pendingCheckState = csUncheckedNormal;
+    PTreeNode m_lastSearchHit = nullptr;
+    TPoint m_lastClickPos {};
+    TShiftState m_drawSelShiftState;
+    // The rubber band, in tree coordinates: as drawn last and as it is now.
+    TRect m_lastSelRect {};
+    TRect m_newSelRect {};
+    TScrollDirections m_scrollDirections;
+    std::uint64_t m_dragScrollStart = 0;
+    TCursor m_panningCursor = crDefault;
+    bool m_panningWindowShown = false;
 };
 
 // Window timers of the tree.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Messages.h"
+#include "platform/Types.h"
 #include "treeview/TreeTypes.h"
 
 #include <cstdint>
@@ -44,6 +45,8 @@ using TTreeNodeMovedEvent = std::function<void(TBaseTree& Sender, PTreeNode Node
 using TTreeNodeCopiedEvent = TTreeNodeMovedEvent;
 using TTreeScrollEvent = std::function<void(TBaseTree& Sender, int DeltaX, int DeltaY)>;
 // TargetCanvas is null while the tree has no window.
+using TTreeHotNodeChangeEvent
+    = std::function<void(TBaseTree& Sender, PTreeNode OldNode, PTreeNode NewNode)>;
 using TTreeMeasureItemEvent = std::function<void(
     TBaseTree& Sender, TCanvas* TargetCanvas, PTreeNode Node, int& NodeHeight)>;
 

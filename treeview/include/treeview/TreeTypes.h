@@ -331,4 +331,21 @@ enum TTreeLineMode : std::uint8_t { lmNormal, lmBands };
 enum TTreeLineStyle : std::uint8_t { lsCustomStyle, lsDotted, lsSolid };
 enum TTreeNodeAlignment : std::uint8_t { naFromBottom, naFromTop, naProportional };
 
+// ---------------------------------------------------------------------------------------------
+// Scrolling
+
+// What a change of the scroll offsets updates besides the offsets themselves.
+enum TScrollUpdateOption : std::uint8_t {
+    suoRepaintHeader,
+    suoRepaintScrollBars,
+    suoScrollClientArea,
+    suoUpdateNCArea,
+};
+using TScrollUpdateOptions = EnumSet<TScrollUpdateOption>;
+inline constexpr TScrollUpdateOptions DefaultScrollUpdateFlags { suoRepaintHeader,
+    suoRepaintScrollBars, suoScrollClientArea, suoUpdateNCArea };
+// Where automatic scrolling and wheel panning move the view.
+enum TScrollDirection : std::uint8_t { sdLeft, sdUp, sdRight, sdDown };
+using TScrollDirections = EnumSet<TScrollDirection>;
+
 } // namespace treeview
