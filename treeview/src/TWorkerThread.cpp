@@ -141,9 +141,15 @@ private:
     {
         ValidationJob job;
         RunInMainThread([&] { beginValidation(tree, job); });
-        bool completed = job.Proceed
-            && tree.fillPositionCache(
-                job.First, job.VisibleCount, job.Cache, &tree.m_stopValidation);
+        bool completed = false;
+        try {
+            completed = job.Proceed
+                && tree.fillPositionCache(
+                    job.First, job.VisibleCount, job.Cache, &tree.m_stopValidation);
+        } catch (...) {
+            // Only an inconsistent tree makes the walk assert; the tree then goes without a
+            // cache, and the worker must still hand it back.
+        }
         RunInMainThread([&] { endValidation(tree, job, completed); });
     }
 
