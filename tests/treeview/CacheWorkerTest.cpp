@@ -36,7 +36,6 @@ struct StateChange {
 // A headless tree (no window at all) that the worker takes from Minimum visible nodes on, with
 // its state changes recorded.
 struct WorkerTree {
-    // Before the tree: a tree being destroyed still hears the worker's last call.
     std::vector<StateChange> Changes;
     std::unique_ptr<TestTree> Tree = std::make_unique<TestTree>();
 
@@ -193,14 +192,19 @@ TEST(CacheWorker, ChangesDuringValidationWaitUntilTheWorkerHasLetGo)
 }
 
 // A tree destroyed while the worker walks it waits for the worker, which goes on with the next
-// tree; nothing of the destroyed tree is read afterwards (the address sanitizer would tell).
+// tree; nothing of the destroyed tree is read afterwards (the address sanitizer would tell),
+// and its owner hears no more state changes.
 TEST(CacheWorker, DestroyingATreeDuringValidation)
 {
     PauseGuard guard;
     vt::PauseValidationAfter(2500);
     auto doomed = std::make_unique<WorkerTree>(12000);
     ASSERT_TRUE(vt::WaitUntilValidationPaused(PatienceMs));
+    // The worker's last calls find a tree that no longer tells its owner anything.
+    int heard = 0;
+    (*doomed)->OnStateChange = [&](TBaseTree&, TTreeStates, TTreeStates) { ++heard; };
     doomed.reset();
+    EXPECT_EQ(heard, 0);
 
     WorkerTree next(9000);
     ASSERT_TRUE(waitForCache(*next));

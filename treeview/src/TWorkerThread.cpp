@@ -39,6 +39,7 @@ struct ValidationJob {
     std::vector<TBaseTree::TCacheEntry> Cache;
 };
 
+// The test pause (ValidationTesting.h).
 struct Pause {
     std::mutex Mutex;
     std::condition_variable Changed;
@@ -176,7 +177,7 @@ private:
     static void beginValidation(TBaseTree& tree, ValidationJob& job)
     {
         Serving serving(tree);
-        GuardedCall([&] { tree.DoStateChange({ tsValidating }, { tsUseCache }); });
+        changeStates(tree, { tsValidating }, { tsUseCache });
         if (tree.m_stopValidation.load() || tree.m_states.Contains(tsStopValidation))
             return;
         tree.settleHeights();
@@ -201,7 +202,17 @@ private:
             enter.Include(tsUseCache);
             leave.Include(tsValidationNeeded);
         }
-        GuardedCall([&] { tree.DoStateChange(enter, leave); });
+        changeStates(tree, enter, leave);
+    }
+
+    // A tree being destroyed tells its owner nothing more; an owner's handler that raises is
+    // handled at the event boundary, not in the worker.
+    static void changeStates(TBaseTree& tree, TTreeStates enter, TTreeStates leave)
+    {
+        if (tree.m_destroying)
+            tree.m_states = (tree.m_states + enter) - leave;
+        else
+            GuardedCall([&] { tree.DoStateChange(enter, leave); });
     }
 
     TThreadList<TBaseTree*> m_queue;
@@ -211,9 +222,11 @@ private:
 
 namespace {
 
-// Freed at exit at the latest: made on first use, after the thread services it relies on.
+// Freed at exit at the latest. Made on first use, after the thread services and the test
+// pause it relies on, so that it goes before them.
 std::unique_ptr<TWorkerThread>& worker()
 {
+    pause();
     static std::unique_ptr<TWorkerThread> instance;
     return instance;
 }
