@@ -191,6 +191,29 @@ TEST(CacheWorker, ChangesDuringValidationWaitUntilTheWorkerHasLetGo)
     }
 }
 
+// The owner's state handler runs inside the worker's call, while the worker waits for it: a
+// change made there cannot wait for the worker, so it stops the validation before the worker
+// walks anything, and a later lookup queues the tree again.
+TEST(CacheWorker, AChangeInTheOwnersStateHandlerStopsThatValidation)
+{
+    WorkerTree tree(12000);
+    bool deleted = false;
+    tree->OnStateChange = [&](TBaseTree& sender, TTreeStates enter, TTreeStates) {
+        if (enter.Contains(tsValidating) && !deleted) {
+            deleted = true;
+            sender.DeleteNode(sender.GetFirst());
+        }
+    };
+    ASSERT_TRUE(MainThreadWaitFor([&] { return deleted && !tree.Validating(); }, PatienceMs));
+    EXPECT_FALSE(tree->UsesPositionCache());
+    EXPECT_EQ(CheckTreeInvariants(*tree), "");
+
+    int top = 0;
+    tree->GetNodeAt(0, 0, false, top);
+    ASSERT_TRUE(waitForCache(*tree));
+    expectCheckpointsMatchTheRows(*tree);
+}
+
 // A tree destroyed while the worker walks it waits for the worker, which goes on with the next
 // tree; nothing of the destroyed tree is read afterwards (the address sanitizer would tell),
 // and its owner hears no more state changes.

@@ -469,8 +469,13 @@ void TBaseTree::ValidateCache()
 
 void TBaseTree::queueValidation()
 {
-    // Not inside an update bracket (the tree is still changing) nor from within the worker's
-    // own calls; a tree the worker would not give a cache is left to the lookups.
+    // When the worker gets a tree: the cache is stale and the tree has at least
+    // BackgroundValidationMinimum visible nodes (100,000 by default; building a smaller cache
+    // on the owner's thread costs under a millisecond or so, less than the round trips to the
+    // worker). It is asked at the end of every change outside an update bracket (ValidateCache)
+    // and by the lookups that find the cache stale, which covers a validation stopped by a
+    // flag write. Never inside an update bracket (the tree is still changing) nor from within
+    // one of the worker's own calls.
     if (m_cacheQueued || m_servingWorker || m_destroying || Updating() || UsesPositionCache())
         return;
     if (m_visibleCount < m_backgroundMinimum || positionCacheSize(m_visibleCount) < 2)
