@@ -139,16 +139,31 @@ int TBaseTree::nodeTop(PTreeNode node) const
     return clampToInt(top);
 }
 
-std::int64_t TBaseTree::cachedNodeTop(PTreeNode node) const
+PTreeNode TBaseTree::FindNodeInPositionCache(PTreeNode node, std::uint32_t& currentPos) const
 {
     auto after = std::upper_bound(m_positionCache.begin(), m_positionCache.end(), node,
         [this](PTreeNode n, const TCacheEntry& entry) {
             return CompareNodePositions(n, entry.Node) < 0;
         });
+    currentPos = after == m_positionCache.begin() ? 0 : std::prev(after)->AbsoluteTop;
+    return after == m_positionCache.begin() ? nullptr : std::prev(after)->Node;
+}
+
+PTreeNode TBaseTree::FindNodeInPositionCache(std::int64_t position, std::uint32_t& currentPos) const
+{
+    auto after = std::upper_bound(m_positionCache.begin(), m_positionCache.end(), position,
+        [](std::int64_t value, const TCacheEntry& entry) { return value < entry.AbsoluteTop; });
+    currentPos = after == m_positionCache.begin() ? 0 : std::prev(after)->AbsoluteTop;
+    return after == m_positionCache.begin() ? nullptr : std::prev(after)->Node;
+}
+
+std::int64_t TBaseTree::cachedNodeTop(PTreeNode node) const
+{
+    std::uint32_t checkpointTop = 0;
+    PTreeNode run = FindNodeInPositionCache(node, checkpointTop);
     // The first checkpoint is the first node on display, so one always lies at or before it.
-    Assert(after != m_positionCache.begin(), "Node must be on display.");
-    std::int64_t top = std::prev(after)->AbsoluteTop;
-    PTreeNode run = std::prev(after)->Node;
+    Assert(run != nullptr, "Node must be on display.");
+    std::int64_t top = checkpointTop;
     while (run != node) {
         if (HasAsParent(node, run)) {
             top += run->NodeHeight;
@@ -253,11 +268,10 @@ PTreeNode TBaseTree::GetNodeAt(int x, int y, bool relative, int& nodeTop)
             UpdatePositionCache();
     }
     if (UsesPositionCache()) {
-        auto after = std::upper_bound(m_positionCache.begin(), m_positionCache.end(), target,
-            [](std::int64_t value, const TCacheEntry& entry) { return value < entry.AbsoluteTop; });
-        if (after != m_positionCache.begin()) {
-            start = std::prev(after)->Node;
-            startTop = std::prev(after)->AbsoluteTop;
+        std::uint32_t checkpointTop = 0;
+        if (PTreeNode checkpoint = FindNodeInPositionCache(target, checkpointTop)) {
+            start = checkpoint;
+            startTop = checkpointTop;
         }
     }
     std::int64_t top = 0;
@@ -321,7 +335,7 @@ std::uint32_t TBaseTree::positionCacheSize(std::uint32_t visibleCount) noexcept
     return size;
 }
 
-bool TBaseTree::fillPositionCache(PTreeNode first, std::uint32_t visibleCount,
+bool TBaseTree::DoValidateCache(PTreeNode first, std::uint32_t visibleCount,
     std::vector<TCacheEntry>& cache, const std::atomic<bool>* stop) const
 {
     cache.clear();
@@ -353,7 +367,7 @@ bool TBaseTree::buildPositionCache()
     settleHeights();
     m_uncachedLookups = 0;
     m_states.Exclude(tsUseCache);
-    if (!fillPositionCache(GetFirstVisibleNoInit(), m_visibleCount, m_positionCache, nullptr))
+    if (!DoValidateCache(GetFirstVisibleNoInit(), m_visibleCount, m_positionCache, nullptr))
         return false;
     m_cacheStamp = m_shapeStamp;
     m_states.Include(tsUseCache);

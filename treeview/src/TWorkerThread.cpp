@@ -7,7 +7,7 @@
 //     (queue under its lock, event)                as its current tree, under the same lock
 //   beginValidation  <------ RunInMainThread ----  enters tsValidating; hands over the first
 //                                                  node, visible count and shape stamp
-//                                                  fillPositionCache: links, flags and stored
+//                                                  DoValidateCache: links, flags and stored
 //                                                  heights only, the stop flag at every node
 //   endValidation    <------ RunInMainThread ----  installs the checkpoints when complete and
 //                                                  the shape unchanged; leaves tsValidating
@@ -145,7 +145,7 @@ private:
         bool completed = false;
         try {
             completed = job.Proceed
-                && tree.fillPositionCache(
+                && tree.DoValidateCache(
                     job.First, job.VisibleCount, job.Cache, &tree.m_stopValidation);
         } catch (...) {
             // Only an inconsistent tree makes the walk assert; the tree then goes without a

@@ -646,12 +646,16 @@ protected:
     // Fills cache with the checkpoints of the visible nodes from first on; false when the tree
     // gets no cache or stop was raised. Reads only links, visibility and expansion flags and
     // stored heights, so that the worker may run it.
-    bool fillPositionCache(PTreeNode first, std::uint32_t visibleCount,
+    bool DoValidateCache(PTreeNode first, std::uint32_t visibleCount,
         std::vector<TCacheEntry>& cache, const std::atomic<bool>* stop) const;
     // Asks the worker to build the cache when it is stale on a big tree and not queued yet.
     void queueValidation();
     // Checkpoints for this many visible nodes: one per spacing, rounded half to even.
     static std::uint32_t positionCacheSize(std::uint32_t visibleCount) noexcept;
+    // The last checkpoint at or before node in tree order, or at or above position, with its
+    // top in currentPos; nullptr (and 0) when there is none.
+    PTreeNode FindNodeInPositionCache(PTreeNode node, std::uint32_t& currentPos) const;
+    PTreeNode FindNodeInPositionCache(std::int64_t position, std::uint32_t& currentPos) const;
     // The top of a node on display, walked from the nearest checkpoint before it.
     std::int64_t cachedNodeTop(PTreeNode node) const;
     PTreeNode walkFrom(
