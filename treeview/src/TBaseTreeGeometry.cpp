@@ -251,10 +251,12 @@ PTreeNode TBaseTree::GetNodeAt(int x, int y, bool relative, int& nodeTop)
     std::int64_t target = relative ? std::int64_t(y) - m_offsetY : y;
     settleHeights();
 
-    // Start at the last checkpoint at or above the target, or at the first node. Once enough
-    // lookups have been made on the unchanged tree to pay for it, the cache is built first.
-    PTreeNode start = m_root->FirstChild;
-    std::int64_t startTop = 0;
+    // Start at the last checkpoint at or above the target, or at the hidden root (whose own row
+    // lies above the first node), so that the walk may come from the end of the top level. Once
+    // enough lookups have been made on the unchanged tree to pay for it, the cache is built
+    // first.
+    PTreeNode start = m_root;
+    std::int64_t startTop = -std::int64_t(m_root->NodeHeight);
     if (m_lookupStamp != m_shapeStamp) {
         m_lookupStamp = m_shapeStamp;
         m_uncachedLookups = 0;
@@ -285,7 +287,8 @@ PTreeNode TBaseTree::walkFrom(
     PTreeNode run, std::int64_t top, std::int64_t target, std::int64_t& nodeTop) const
 {
     // Whole subtrees are stepped over by their TotalHeight; an expanded node whose subtree holds
-    // the target is entered. Past the last sibling the walk goes on after the parent.
+    // the target is entered, from its last child when the target lies in the lower half. Past
+    // the last sibling the walk goes on after the parent.
     while (run) {
         if (run->States & vsVisible) {
             std::int64_t bottom = top + run->TotalHeight;
@@ -295,7 +298,23 @@ PTreeNode TBaseTree::walkFrom(
                     return run;
                 }
                 top += run->NodeHeight;
-                run = run->FirstChild;
+                PTreeNode holder = nullptr;
+                if (target - top > bottom - target) {
+                    // The children fill the rest of the node's total, so each one's top is the
+                    // bottom less the visible siblings after it; the first whose top is not
+                    // below the target holds it.
+                    for (PTreeNode child = run->LastChild; child; child = child->PrevSibling) {
+                        if (!(child->States & vsVisible))
+                            continue;
+                        bottom -= child->TotalHeight;
+                        if (target >= bottom) {
+                            holder = child;
+                            top = bottom;
+                            break;
+                        }
+                    }
+                }
+                run = holder ? holder : run->FirstChild;
                 continue;
             }
             top = bottom;

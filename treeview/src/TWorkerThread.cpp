@@ -242,8 +242,9 @@ void TWorkerThread::queue(TBaseTree& tree)
         w = std::move(created);
         ++g_threadsStarted;
     }
-    tree.m_stopValidation.store(false);
+    // The owner hears of it first; whatever its handler changes is done before the worker looks.
     tree.DoStateChange({}, { tsStopValidation });
+    tree.m_stopValidation.store(false);
     tree.m_cacheQueued = true;
     w->addTree(tree);
 }
