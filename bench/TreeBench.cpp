@@ -1,8 +1,10 @@
 // Building and clearing a tree of 1,000 parents with 1,000 children each (1,001,000 nodes, 16
 // bytes of user data), and the memory the nodes take; sorting, walking, expanding and
-// collapsing that tree, and finding nodes by position in it, with captions as user data; saving
-// and loading it with its captions through the tree stream.
+// collapsing that tree, building its position cache here and on the worker thread, and finding
+// nodes by position in it (and in a flat list of a million nodes), with captions as user data;
+// saving and loading it with its captions through the tree stream.
 #include "platform/Streams.h"
+#include "platform/TThread.h"
 #include "treeview/TBaseTree.h"
 #include "treeview/TStringTree.h"
 
@@ -282,6 +284,7 @@ void BM_WalkWithGetNext(benchmark::State& state)
 void BM_GetNodeAt(benchmark::State& state)
 {
     CaptionTree t;
+    t.tree->SetBackgroundValidationMinimum(TBaseTree::NoBackgroundValidation);
     t.tree->FullExpand();
     std::uniform_int_distribution<int> position(0, t.tree->RangeY() - 1);
     int top = 0;
@@ -296,16 +299,30 @@ void BM_GetNodeAt(benchmark::State& state)
     state.counters["cached"] = t.tree->UsesPositionCache() ? 1 : 0;
 }
 
-// Building the position cache for the fully expanded tree, and the node at a random position
-// with the cache in use.
+// Building the position cache for the fully expanded tree on the owner's thread, and by the
+// worker thread (from the change that queues the tree until the owner has the cache in use);
+// the node at a random position with the cache in use.
 void BM_BuildPositionCache(benchmark::State& state)
 {
     CaptionTree t;
+    t.tree->SetBackgroundValidationMinimum(TBaseTree::NoBackgroundValidation);
     t.tree->FullExpand();
     for (auto _ : state) {
         // A height change makes the cache stale.
         t.tree->SetNodeHeight(t.tree->GetFirst(), t.tree->GetFirst()->NodeHeight == 18 ? 19 : 18);
         benchmark::DoNotOptimize(t.tree->UpdatePositionCache());
+    }
+    state.counters["entries"] = double(t.tree->PositionCache().size());
+}
+
+void BM_BuildPositionCacheInBackground(benchmark::State& state)
+{
+    CaptionTree t;
+    t.tree->FullExpand();
+    for (auto _ : state) {
+        t.tree->SetNodeHeight(t.tree->GetFirst(), t.tree->GetFirst()->NodeHeight == 18 ? 19 : 18);
+        if (!MainThreadWaitFor([&] { return t.tree->UsesPositionCache(); }, 10000))
+            state.SkipWithError("the worker did not finish the cache");
     }
     state.counters["entries"] = double(t.tree->PositionCache().size());
 }
@@ -324,16 +341,55 @@ void BM_GetNodeAtWithCache(benchmark::State& state)
     state.counters["cached"] = t.tree->UsesPositionCache() ? 1 : 0;
 }
 
+// The display rectangle of a random node of the fully expanded tree, without and with the cache
+// (which it takes only where summing the earlier siblings would be longer).
 void BM_GetDisplayRect(benchmark::State& state)
 {
+    const bool cached = state.range(0) != 0;
     CaptionTree t;
+    t.tree->SetBackgroundValidationMinimum(TBaseTree::NoBackgroundValidation);
     t.tree->FullExpand();
+    if (cached)
+        t.tree->UpdatePositionCache();
     std::uniform_int_distribution<std::size_t> which(0, t.nodes.size() - 1);
     for (auto _ : state) {
         TRect r = t.tree->GetDisplayRect(t.nodes[which(t.rng)], NoColumn, false);
         benchmark::DoNotOptimize(r);
     }
     state.counters["visible"] = double(t.tree->VisibleCount());
+    state.counters["cached"] = t.tree->UsesPositionCache() ? 1 : 0;
+}
+
+// The same lookups in a flat list of 1,000,000 nodes, where the walks without the cache are
+// longest: range(0) 0 is GetNodeAt, 1 GetDisplayRect; range(1) 1 uses the cache.
+void BM_FlatListLookup(benchmark::State& state)
+{
+    const bool displayRect = state.range(0) != 0;
+    const bool cached = state.range(1) != 0;
+    auto tree = newTree();
+    tree->SetBackgroundValidationMinimum(TBaseTree::NoBackgroundValidation);
+    tree->SetRootNodeCount(1000000);
+    std::vector<PTreeNode> nodes;
+    for (PTreeNode n = tree->GetFirstNoInit(); n; n = tree->GetNextNoInit(n))
+        nodes.push_back(n);
+    if (cached)
+        tree->UpdatePositionCache();
+    std::mt19937 rng { 42 };
+    std::uniform_int_distribution<std::size_t> which(0, nodes.size() - 1);
+    std::uniform_int_distribution<int> position(0, tree->RangeY() - 1);
+    int top = 0;
+    std::uint32_t round = 0;
+    for (auto _ : state) {
+        // Uncached lookups would add up to building the cache; a change now and then
+        // starts the count again.
+        if (!cached && ++round % 64 == 0)
+            tree->SetNodeHeight(nodes[0], round % 128 ? 19 : 18);
+        if (displayRect)
+            benchmark::DoNotOptimize(tree->GetDisplayRect(nodes[which(rng)], NoColumn, false));
+        else
+            benchmark::DoNotOptimize(tree->GetNodeAt(0, position(rng), false, top));
+    }
+    state.counters["cached"] = tree->UsesPositionCache() ? 1 : 0;
 }
 
 // The 1,001,000-node string tree whose captions ("IMG_" and six digits) live in the user data,
@@ -411,7 +467,15 @@ BENCHMARK(BM_WalkWithGetNext)->Arg(0)->Arg(1)->ArgName("sorted")->Unit(benchmark
 BENCHMARK(BM_GetNodeAt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildPositionCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetNodeAtWithCache)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GetDisplayRect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildPositionCacheInBackground)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetDisplayRect)->Arg(0)->Arg(1)->ArgName("cached")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlatListLookup)
+    ->Args({ 0, 0 })
+    ->Args({ 0, 1 })
+    ->Args({ 1, 0 })
+    ->Args({ 1, 1 })
+    ->ArgNames({ "rect", "cached" })
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SortTreeByCaption, memcmp, compareCaptions)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

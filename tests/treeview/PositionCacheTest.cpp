@@ -222,3 +222,38 @@ TEST(PositionCache, TogglingAndSettingHeightsStopValidationFirst)
     EXPECT_FALSE(tree.TreeStates().Contains(tsUseCache));
     expectLookupsMatchTheRows(tree);
 }
+
+// Display rectangles taken from the nearest checkpoint agree with the rows on display: in long
+// sibling lists, across hidden nodes and expanded branches, with mixed heights.
+TEST(PositionCache, DisplayRectanglesFromTheCacheMatchTheRows)
+{
+    RecordingHost host;
+    TestTree tree(&host);
+    tree.BeginUpdate();
+    for (int i = 0; i < 9000; ++i) {
+        PTreeNode node = tree.AddChild(nullptr);
+        if (i % 7 == 0)
+            tree.SetNodeHeight(node, 5 + i % 30);
+        if (i % 500 == 0) {
+            for (int c = 0; c < 2500; ++c)
+                tree.AddChild(node);
+            tree.ToggleNode(node);
+        }
+        if (i % 1000 == 999)
+            tree.SetNodeVisible(node, false);
+    }
+    tree.SetNodeVisible(tree.GetFirst()->FirstChild->NextSibling, false);
+    tree.EndUpdate();
+    std::vector<Row> rows = rowsOnDisplay(tree);
+    std::vector<TRect> uncached;
+    for (const Row& row : rows)
+        uncached.push_back(tree.GetDisplayRect(row.Node, NoColumn, false));
+    ASSERT_TRUE(tree.UpdatePositionCache());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        TRect r = tree.GetDisplayRect(rows[i].Node, NoColumn, false);
+        ASSERT_EQ(r.Top, rows[i].Top) << NodePath(tree, rows[i].Node);
+        ASSERT_EQ(r.Bottom, rows[i].Top + rows[i].Height);
+        ASSERT_EQ(r.Top, uncached[i].Top);
+    }
+    EXPECT_TRUE(tree.UsesPositionCache());
+}

@@ -2,6 +2,7 @@
 // node heights, the exact maintenance of totals, and the hooks to the window and later layers.
 #include "treeview/TBaseTree.h"
 
+#include "TWorkerThread.h"
 #include "TreeWindowHost.h"
 
 #include "platform/Checked.h"
@@ -226,6 +227,7 @@ std::uint32_t TBaseTree::NodeHeight(PTreeNode node)
         return 0;
     if (m_options->MiscOptions().Contains(toVariableNodeHeight)
         && !(node->States & vsHeightMeasured)) {
+        keepWorkerOut();
         node->States |= vsHeightMeasured;
         int height = node->NodeHeight;
         DoMeasureItem(nullptr, node, height);
@@ -451,17 +453,54 @@ void TBaseTree::InvalidateCache()
 
 void TBaseTree::InterruptValidation()
 {
-    // The cache is built on the owner's thread, so there is nothing to wait for.
     noteShapeChange();
+    bool validating = m_states.Contains(tsValidating);
     m_states.Include(tsStopValidation);
     m_states.Exclude(tsUseCache);
+    m_stopValidation.store(true);
+    NotifyValidationStop();
+    // Inside one of the worker's calls into this thread the worker waits for that call to
+    // return, and it tests the stop flag before it reads a node again; waiting here would never
+    // end. A tree being destroyed waits whatever its flags say.
+    if ((m_cacheQueued || m_destroying) && !m_servingWorker) {
+        RemoveTree(*this);
+        m_cacheQueued = false;
+    }
+    if (validating)
+        m_states.Include(tsValidationNeeded);
 }
 
 void TBaseTree::ValidateCache()
 {
-    // The cache is built when lookups ask for it (UpdatePositionCache), not queued.
     InterruptValidation();
     m_positionCache.clear();
+    queueValidation();
+}
+
+void TBaseTree::queueValidation()
+{
+    // When the worker gets a tree: the cache is stale and the tree has at least
+    // BackgroundValidationMinimum visible nodes (100,000 by default; building a smaller cache
+    // on the owner's thread costs under a millisecond or so, less than the round trips to the
+    // worker). It is asked at the end of every change outside an update bracket (ValidateCache)
+    // and by the lookups that find the cache stale, which covers a validation stopped by a
+    // flag write. Never inside an update bracket (the tree is still changing) nor from within
+    // one of the worker's own calls.
+    if (m_cacheQueued || m_servingWorker || m_destroying || Updating() || UsesPositionCache())
+        return;
+    if (m_visibleCount < m_backgroundMinimum || positionCacheSize(m_visibleCount) < 2)
+        return;
+    m_states.Include(tsValidationNeeded);
+    AddTree(*this);
+}
+
+void TBaseTree::SetBackgroundValidationMinimum(std::uint32_t value)
+{
+    if (value == m_backgroundMinimum)
+        return;
+    m_backgroundMinimum = value;
+    if (m_cacheQueued && m_visibleCount < value)
+        InterruptValidation();
 }
 
 } // namespace treeview

@@ -91,6 +91,7 @@ bool TBaseTree::changeCheckState(PTreeNode node, TCheckState value, bool propaga
 {
     if (node->States & vsChecking)
         return false;
+    keepWorkerOut();
     node->States |= vsChecking;
     if (m_checkPropagationCount++ == 0)
         m_states.Include(tsCheckPropagation);
@@ -100,6 +101,8 @@ bool TBaseTree::changeCheckState(PTreeNode node, TCheckState value, bool propaga
         PTreeNode node;
         ~Checking()
         {
+            // The owner's handlers may have had the worker start on the tree meanwhile.
+            tree.keepWorkerOut();
             node->States &= ~vsChecking;
             if (--tree.m_checkPropagationCount == 0)
                 tree.m_states.Exclude(tsCheckPropagation);

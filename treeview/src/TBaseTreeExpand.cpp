@@ -35,23 +35,31 @@ std::uint32_t shifted(std::uint32_t value, std::int64_t delta)
     return RangeChecked<std::uint32_t>(std::int64_t(value) + delta);
 }
 
-// Sets and clears vsToggling around a toggle, whatever the owner's handlers raise.
-class Toggling {
+} // namespace
+
+// Sets and clears vsToggling around a toggle, whatever the owner's handlers raise. Those
+// handlers may have had the cache worker start on the tree before the flag is cleared.
+class TBaseTree::Toggling {
 public:
-    explicit Toggling(PTreeNode node)
-        : m_node(node)
+    Toggling(TBaseTree& tree, PTreeNode node)
+        : m_tree(tree)
+        , m_node(node)
     {
+        m_tree.keepWorkerOut();
         m_node->States |= vsToggling;
     }
     Toggling(const Toggling&) = delete;
     Toggling& operator=(const Toggling&) = delete;
-    ~Toggling() { m_node->States &= ~vsToggling; }
+    ~Toggling()
+    {
+        m_tree.keepWorkerOut();
+        m_node->States &= ~vsToggling;
+    }
 
 private:
+    TBaseTree& m_tree;
     PTreeNode m_node;
 };
-
-} // namespace
 
 // Registers a walk's frames with the tree for its lifetime, settling what they owe at the end.
 class TBaseTree::HeightFrames {
@@ -149,7 +157,7 @@ void TBaseTree::ToggleNode(PTreeNode node)
     bool window = m_host->HandleAllocated();
     PTreeNode oldTop = nullptr;
     {
-        Toggling toggling(node);
+        Toggling toggling(*this, node);
         if (!Updating() && window)
             oldTop = TopNode();
         bool animated
@@ -159,6 +167,7 @@ void TBaseTree::ToggleNode(PTreeNode node)
                 if (animated && !m_states.Contains(tsCollapsing))
                     animateToggle(node, false, std::int64_t(node->TotalHeight) - node->NodeHeight);
                 std::int64_t shown = FullyVisible(node) ? CountVisibleChildren(node) : 0;
+                keepWorkerOut();
                 AdjustTotalHeight(node, node->NodeHeight, false);
                 addToVisibleCount(-shown);
                 node->States &= ~vsExpanded;
@@ -179,6 +188,7 @@ void TBaseTree::ToggleNode(PTreeNode node)
                 if (animated && !m_states.ContainsAny({ tsExpanding, tsPainting })
                     && GetNextVisibleNoInit(node))
                     animateToggle(node, true, height);
+                keepWorkerOut();
                 AdjustTotalHeight(node, height, true);
                 node->States |= vsExpanded;
                 if (FullyVisible(node))
@@ -283,7 +293,7 @@ bool TBaseTree::fullExpandNode(HeightFrame& frame)
     PTreeNode node = frame.Node;
     if (node == m_root || (node->States & (vsExpanded | vsToggling | vsDeleting)))
         return false;
-    Toggling toggling(node);
+    Toggling toggling(*this, node);
     if (!DoExpanding(node))
         return false;
     initialize(node);
@@ -312,7 +322,7 @@ bool TBaseTree::fullCollapseNode(HeightFrame& frame, bool countShown)
         || (node->States & (vsExpanded | vsHasChildren)) != (vsExpanded | vsHasChildren)
         || (node->States & (vsToggling | vsDeleting)))
         return false;
-    Toggling toggling(node);
+    Toggling toggling(*this, node);
     if (!DoCollapsing(node))
         return false;
     if (countShown && frame.Displayed)

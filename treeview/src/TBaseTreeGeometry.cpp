@@ -7,6 +7,7 @@
 // Tops come from TotalHeight: a node's top is the sum of the heights shown before it, which is
 // the TotalHeight of the visible earlier siblings of the node and of each ancestor plus the
 // ancestors' own heights. The header has no columns yet, so every column spans the whole row.
+#include "TWorkerThread.h"
 #include "platform/Checked.h"
 #include "treeview/TBaseTree.h"
 
@@ -104,16 +105,79 @@ int TBaseTree::nodeExtent(PTreeNode node)
 int TBaseTree::nodeTop(PTreeNode node) const
 {
     settleHeights();
+    // Summing the earlier siblings at every level costs as many steps as there are siblings
+    // on the nearer side; from the nearest checkpoint it is at most the spacing, with whole
+    // branches stepped over.
+    std::int64_t direct = 0;
+    for (PTreeNode run = node; run != m_root; run = run->Parent) {
+        std::int64_t after = std::int64_t(run->Parent->ChildCount) - run->Index;
+        direct += std::max<std::int64_t>(0, std::min<std::int64_t>(run->Index, after));
+    }
+    if (direct > PositionCacheSpacing && UsesPositionCache())
+        return clampToInt(cachedNodeTop(node));
+
     std::int64_t top = 0;
     for (PTreeNode run = node; run != m_root; run = run->Parent) {
-        for (PTreeNode sibling = run->PrevSibling; sibling; sibling = sibling->PrevSibling) {
-            if (sibling->States & vsVisible)
-                top += sibling->TotalHeight;
+        PTreeNode parent = run->Parent;
+        if (run->Index <= parent->ChildCount / 2) {
+            for (PTreeNode sibling = run->PrevSibling; sibling; sibling = sibling->PrevSibling) {
+                if (sibling->States & vsVisible)
+                    top += sibling->TotalHeight;
+            }
+        } else {
+            // The parent is on display and expanded, so its total holds all its visible
+            // children: take away those from this node on.
+            top += std::int64_t(parent->TotalHeight) - parent->NodeHeight;
+            for (PTreeNode sibling = run; sibling; sibling = sibling->NextSibling) {
+                if (sibling->States & vsVisible)
+                    top -= sibling->TotalHeight;
+            }
         }
-        if (run->Parent != m_root)
-            top += run->Parent->NodeHeight;
+        if (parent != m_root)
+            top += parent->NodeHeight;
     }
     return clampToInt(top);
+}
+
+PTreeNode TBaseTree::FindNodeInPositionCache(PTreeNode node, std::uint32_t& currentPos) const
+{
+    auto after = std::upper_bound(m_positionCache.begin(), m_positionCache.end(), node,
+        [this](PTreeNode n, const TCacheEntry& entry) {
+            return CompareNodePositions(n, entry.Node) < 0;
+        });
+    currentPos = after == m_positionCache.begin() ? 0 : std::prev(after)->AbsoluteTop;
+    return after == m_positionCache.begin() ? nullptr : std::prev(after)->Node;
+}
+
+PTreeNode TBaseTree::FindNodeInPositionCache(std::int64_t position, std::uint32_t& currentPos) const
+{
+    auto after = std::upper_bound(m_positionCache.begin(), m_positionCache.end(), position,
+        [](std::int64_t value, const TCacheEntry& entry) { return value < entry.AbsoluteTop; });
+    currentPos = after == m_positionCache.begin() ? 0 : std::prev(after)->AbsoluteTop;
+    return after == m_positionCache.begin() ? nullptr : std::prev(after)->Node;
+}
+
+std::int64_t TBaseTree::cachedNodeTop(PTreeNode node) const
+{
+    std::uint32_t checkpointTop = 0;
+    PTreeNode run = FindNodeInPositionCache(node, checkpointTop);
+    // The first checkpoint is the first node on display, so one always lies at or before it.
+    Assert(run != nullptr, "Node must be on display.");
+    std::int64_t top = checkpointTop;
+    while (run != node) {
+        if (HasAsParent(node, run)) {
+            top += run->NodeHeight;
+            run = run->FirstChild;
+            continue;
+        }
+        if (run->States & vsVisible)
+            top += run->TotalHeight;
+        while (run != m_root && !run->NextSibling)
+            run = run->Parent;
+        Assert(run != m_root, "Node must be on display.");
+        run = run->NextSibling;
+    }
+    return top;
 }
 
 int TBaseTree::RangeY() const
@@ -187,23 +251,29 @@ PTreeNode TBaseTree::GetNodeAt(int x, int y, bool relative, int& nodeTop)
     std::int64_t target = relative ? std::int64_t(y) - m_offsetY : y;
     settleHeights();
 
-    // Start at the last checkpoint at or above the target, or at the first node. Once enough
-    // lookups have been made on the unchanged tree to pay for it, the cache is built first.
-    PTreeNode start = m_root->FirstChild;
-    std::int64_t startTop = 0;
+    // Start at the last checkpoint at or above the target, or at the hidden root (whose own row
+    // lies above the first node), so that the walk may come from the end of the top level. Once
+    // enough lookups have been made on the unchanged tree to pay for it, the cache is built
+    // first.
+    PTreeNode start = m_root;
+    std::int64_t startTop = -std::int64_t(m_root->NodeHeight);
     if (m_lookupStamp != m_shapeStamp) {
         m_lookupStamp = m_shapeStamp;
         m_uncachedLookups = 0;
     }
-    if (!UsesPositionCache() && m_visibleCount > PositionCacheSpacing
-        && ++m_uncachedLookups > m_visibleCount / PositionCacheSpacing)
-        UpdatePositionCache();
+    if (!UsesPositionCache() && m_visibleCount > PositionCacheSpacing) {
+        // A big tree gets its cache from the worker while lookups walk; a small one builds
+        // it here.
+        if (m_visibleCount >= m_backgroundMinimum)
+            queueValidation();
+        else if (++m_uncachedLookups > m_visibleCount / PositionCacheSpacing)
+            UpdatePositionCache();
+    }
     if (UsesPositionCache()) {
-        auto after = std::upper_bound(m_positionCache.begin(), m_positionCache.end(), target,
-            [](std::int64_t value, const TCacheEntry& entry) { return value < entry.AbsoluteTop; });
-        if (after != m_positionCache.begin()) {
-            start = std::prev(after)->Node;
-            startTop = std::prev(after)->AbsoluteTop;
+        std::uint32_t checkpointTop = 0;
+        if (PTreeNode checkpoint = FindNodeInPositionCache(target, checkpointTop)) {
+            start = checkpoint;
+            startTop = checkpointTop;
         }
     }
     std::int64_t top = 0;
@@ -217,7 +287,8 @@ PTreeNode TBaseTree::walkFrom(
     PTreeNode run, std::int64_t top, std::int64_t target, std::int64_t& nodeTop) const
 {
     // Whole subtrees are stepped over by their TotalHeight; an expanded node whose subtree holds
-    // the target is entered. Past the last sibling the walk goes on after the parent.
+    // the target is entered, from its last child when the target lies in the lower half. Past
+    // the last sibling the walk goes on after the parent.
     while (run) {
         if (run->States & vsVisible) {
             std::int64_t bottom = top + run->TotalHeight;
@@ -227,7 +298,23 @@ PTreeNode TBaseTree::walkFrom(
                     return run;
                 }
                 top += run->NodeHeight;
-                run = run->FirstChild;
+                PTreeNode holder = nullptr;
+                if (target - top > bottom - target) {
+                    // The children fill the rest of the node's total, so each one's top is the
+                    // bottom less the visible siblings after it; the first whose top is not
+                    // below the target holds it.
+                    for (PTreeNode child = run->LastChild; child; child = child->PrevSibling) {
+                        if (!(child->States & vsVisible))
+                            continue;
+                        bottom -= child->TotalHeight;
+                        if (target >= bottom) {
+                            holder = child;
+                            top = bottom;
+                            break;
+                        }
+                    }
+                }
+                run = holder ? holder : run->FirstChild;
                 continue;
             }
             top = bottom;
@@ -249,35 +336,58 @@ bool TBaseTree::UpdatePositionCache()
 {
     if (UsesPositionCache())
         return true;
+    // Built here and now: the worker lets go of the tree first.
+    if (m_cacheQueued)
+        InterruptValidation();
     return buildPositionCache();
+}
+
+std::uint32_t TBaseTree::positionCacheSize(std::uint32_t visibleCount) noexcept
+{
+    if (visibleCount <= PositionCacheSpacing)
+        return 0;
+    std::uint32_t whole = visibleCount / PositionCacheSpacing;
+    std::uint32_t rest = visibleCount % PositionCacheSpacing;
+    std::uint32_t size = whole;
+    if (rest * 2 > PositionCacheSpacing || (rest * 2 == PositionCacheSpacing && whole % 2 == 1))
+        ++size;
+    return size;
+}
+
+bool TBaseTree::DoValidateCache(PTreeNode first, std::uint32_t visibleCount,
+    std::vector<TCacheEntry>& cache, const std::atomic<bool>* stop) const
+{
+    cache.clear();
+    // A single entry would only name the first node, so it is not used.
+    std::uint32_t size = positionCacheSize(visibleCount);
+    if (size < 2)
+        return false;
+    cache.reserve(size);
+    const bool probing = stop && ValidationPauseArmed();
+    std::uint64_t top = 0;
+    std::uint32_t index = 0;
+    for (PTreeNode run = first; run && cache.size() < size;
+         run = GetNextVisibleNoInit(run), ++index) {
+        if (stop) {
+            if (probing)
+                ValidationProbe(*stop, index);
+            if (stop->load(std::memory_order_relaxed))
+                return false;
+        }
+        if (index % PositionCacheSpacing == 0)
+            cache.push_back({ run, static_cast<std::uint32_t>(top) });
+        top += run->NodeHeight;
+    }
+    return cache.size() >= 2;
 }
 
 bool TBaseTree::buildPositionCache()
 {
     settleHeights();
     m_uncachedLookups = 0;
-    m_positionCache.clear();
     m_states.Exclude(tsUseCache);
-    if (m_visibleCount <= PositionCacheSpacing)
+    if (!DoValidateCache(GetFirstVisibleNoInit(), m_visibleCount, m_positionCache, nullptr))
         return false;
-    // One entry per spacing, rounded half to even; a single entry would only name the first
-    // node, so it is not used.
-    std::uint32_t whole = m_visibleCount / PositionCacheSpacing;
-    std::uint32_t rest = m_visibleCount % PositionCacheSpacing;
-    std::uint32_t size = whole;
-    if (rest * 2 > PositionCacheSpacing || (rest * 2 == PositionCacheSpacing && whole % 2 == 1))
-        ++size;
-    if (size < 2)
-        return false;
-    m_positionCache.reserve(size);
-    std::uint64_t top = 0;
-    std::uint32_t index = 0;
-    for (PTreeNode run = GetFirstVisibleNoInit(); run && m_positionCache.size() < size;
-         run = GetNextVisibleNoInit(run), ++index) {
-        if (index % PositionCacheSpacing == 0)
-            m_positionCache.push_back({ run, static_cast<std::uint32_t>(top) });
-        top += run->NodeHeight;
-    }
     m_cacheStamp = m_shapeStamp;
     m_states.Include(tsUseCache);
     m_states.Exclude(tsValidationNeeded);

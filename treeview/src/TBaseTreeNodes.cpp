@@ -232,9 +232,11 @@ void TBaseTree::addChildren(PTreeNode parent, std::uint32_t count)
 
 void TBaseTree::InitNode(PTreeNode node)
 {
+    keepWorkerOut();
     node->States |= vsInitialized;
     TTreeNodeInitStates initStates;
     DoInitNode(node->Parent, node, initStates);
+    keepWorkerOut();
     if (initStates.Contains(ivsDisabled))
         node->States |= vsDisabled;
     if (initStates.Contains(ivsHasChildren))
@@ -293,6 +295,7 @@ void TBaseTree::ReinitNode(PTreeNode node, bool recursive)
     if (!node)
         node = m_root;
     if (node != m_root) {
+        keepWorkerOut();
         node->States &= ~(vsChecking | vsCutOrCopy | vsDeleting | vsHeightMeasured);
         InitNode(node);
     }
@@ -317,6 +320,7 @@ void TBaseTree::ResetNode(PTreeNode node)
     }
     DoReset(node);
     DeleteChildren(node, false);
+    keepWorkerOut();
     node->States &= ~(vsInitialized | vsChecking | vsCutOrCopy | vsDeleting | vsExpanded
         | vsHasChildren | vsHeightMeasured);
     InvalidateNode(node);
@@ -609,6 +613,8 @@ void TBaseTree::InternalDisconnectNode(PTreeNode node, bool keepFocus, bool rein
     if (node->States & vsDeleting)
         return;
 
+    // The focus handlers above may have had the worker start on the tree.
+    keepWorkerOut();
     node->States &= ~vsChecking;
     std::int64_t height
         = (parent->States & vsExpanded) && (node->States & vsVisible) ? node->TotalHeight : 0;

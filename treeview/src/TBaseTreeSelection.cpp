@@ -19,6 +19,8 @@ bool TBaseTree::InternalAddToSelection(std::vector<PTreeNode> newItems, bool for
     std::erase_if(newItems, [this](PTreeNode n) { return n == nullptr || n == m_root; });
     if (newItems.empty())
         return false;
+    // The selection bits share the node's flags with what the cache worker reads.
+    keepWorkerOut();
     packSelection();
 
     if (forceInsert) {
@@ -70,6 +72,7 @@ void TBaseTree::RemoveFromSelection(PTreeNode node)
     Assert(node != nullptr, "Node must not be nil!");
     if (!(node->States & vsSelected))
         return;
+    keepWorkerOut();
     node->States &= ~vsSelected;
     m_selection.Remove(node);
     if (SelectedCount() == 0)
@@ -79,12 +82,14 @@ void TBaseTree::RemoveFromSelection(PTreeNode node)
 
 void TBaseTree::InternalRemoveFromSelection(PTreeNode node)
 {
+    keepWorkerOut();
     if (m_selection.MarkRemoved(node))
         node->States &= ~vsSelected;
 }
 
 void TBaseTree::InternalClearSelection()
 {
+    keepWorkerOut();
     if (Updating())
         packSelection();
     for (std::uintptr_t entry : m_selection.Entries()) {
@@ -261,6 +266,7 @@ TNodeArray TBaseTree::selectionRange(PTreeNode startNode, PTreeNode endNode)
 
 void TBaseTree::unselectAll(const TNodeArray& nodes)
 {
+    keepWorkerOut();
     for (PTreeNode n : nodes) {
         if (m_selection.MarkRemoved(n))
             n->States &= ~vsSelected;
@@ -428,6 +434,7 @@ void TBaseTree::cancelCutOrCopy()
 {
     if (!m_states.ContainsAny({ tsCutPending, tsCopyPending }))
         return;
+    keepWorkerOut();
     for (PTreeNode n = GetFirstNoInit(); n; n = GetNextNoInit(n))
         n->States &= ~vsCutOrCopy;
     m_states.Exclude(tsCutPending).Exclude(tsCopyPending);
@@ -435,6 +442,7 @@ void TBaseTree::cancelCutOrCopy()
 
 void TBaseTree::MarkCutCopyNodes()
 {
+    keepWorkerOut();
     for (std::uintptr_t entry : m_selection.Entries()) {
         PTreeNode n = NodeSelection::NodeOf(entry);
         if (!NodeSelection::IsMarked(entry) && !(n->States & vsDisabled))

@@ -347,6 +347,7 @@ void TBaseTree::readBaseChunk(TStream& stream, std::uint32_t version, PTreeNode 
     recomputeAllChildrenHidden(parent);
     if (selected)
         m_streamSelected.push_back(node);
+    keepWorkerOut();
 
     // Nesting is bounded before a child is made, so reading never runs the stack out.
     if (childCount > 0 && m_readDepth >= MaxStreamDepth)

@@ -109,6 +109,7 @@ TRect TCustomStringTree::InvalidateNode(PTreeNode node)
     TRect r = TBaseTree::InvalidateNode(node);
     if (node && node != RootNode()) {
         cachedWidth(node) = 0;
+        keepWorkerOut();
         node->States &= ~vsHeightMeasured;
     }
     return r;

@@ -2,6 +2,7 @@
 // names. The pictures themselves are drawn in TreeImages.cpp.
 #include "treeview/TreeGlobals.h"
 
+#include "TWorkerThread.h"
 #include "TreeImages.h"
 
 #include "platform/Exceptions.h"
@@ -147,6 +148,8 @@ void InitializeGlobals()
 
 void FinalizeGlobals()
 {
+    // Before the lock: the worker's last calls into this thread may reach the owner's code.
+    FreeWorkerThread();
     std::lock_guard lock(g_startMutex);
     Globals& g = globals();
     for (auto& list : g.checkImages)

@@ -15,6 +15,7 @@
 #include "treeview/TreeOptions.h"
 #include "treeview/TreeTypes.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -285,19 +286,27 @@ public:
     THitInfo GetHitTestInfoAt(int x, int y, bool relative);
 
     // Position cache: a checkpoint {node, top} every PositionCacheSpacing visible nodes, so that
-    // GetNodeAt starts at the nearest checkpoint. It is built on the calling thread, from stored
-    // heights, when asked here or when lookups on an unchanged tree have repaid its cost; every
-    // change of shape, visibility, height or order makes it stale.
+    // GetNodeAt and GetDisplayRect start at the nearest checkpoint. Every change of shape,
+    // visibility, height or order makes it stale. It is built from stored heights, either here
+    // on the owner's thread or, for trees of BackgroundValidationMinimum visible nodes and more,
+    // by the process's one cache worker thread (see TWorkerThread.cpp for when and how).
     struct TCacheEntry {
         PTreeNode Node;
         std::uint32_t AbsoluteTop;
     };
     static constexpr std::uint32_t PositionCacheSpacing = 2000;
-    // Builds the cache when it is stale; true when lookups now use it (more than 2000 visible
-    // nodes and at least two checkpoints).
+    // Builds the cache when it is stale, on this thread (stopping the worker if it has the
+    // tree); true when lookups now use it (more than 2000 visible nodes and at least two
+    // checkpoints).
     bool UpdatePositionCache();
     bool UsesPositionCache() const;
     const std::vector<TCacheEntry>& PositionCache() const noexcept { return m_positionCache; }
+    // Trees with at least this many visible nodes have their stale cache built by the worker
+    // thread; smaller ones build it on their own thread when lookups have repaid its cost.
+    // NoBackgroundValidation keeps the tree off the worker.
+    static constexpr std::uint32_t NoBackgroundValidation = UINT32_MAX;
+    std::uint32_t BackgroundValidationMinimum() const noexcept { return m_backgroundMinimum; }
+    void SetBackgroundValidationMinimum(std::uint32_t value);
     // The node on display at the top of the client area.
     PTreeNode TopNode();
     // Expands the node's ancestors and scrolls the node to the top of the client area.
@@ -765,11 +774,37 @@ protected:
     virtual void StartWheelPanning(TPoint position);
 
     // -- Hooks for the position cache.
+    // Stops validation, forgets the checkpoints and, when the cache is stale and the tree big
+    // enough, queues the tree for the worker.
     virtual void ValidateCache();
     void InvalidateCache();
+    // Stops validation and waits until the worker has let go of the tree; the owner may change
+    // nodes afterwards. Runs the worker's pending calls into this thread meanwhile.
     void InterruptValidation();
+    // Before writing node flags the layout does not depend on (selection, check, initialising,
+    // measuring): stops validation only when the worker may be walking the tree.
+    void keepWorkerOut()
+    {
+        if (m_cacheQueued)
+            InterruptValidation();
+    }
     void noteShapeChange() const noexcept { ++m_shapeStamp; }
     bool buildPositionCache();
+    // Fills cache with the checkpoints of the visible nodes from first on; false when the tree
+    // gets no cache or stop was raised. Reads only links, visibility and expansion flags and
+    // stored heights, so that the worker may run it.
+    bool DoValidateCache(PTreeNode first, std::uint32_t visibleCount,
+        std::vector<TCacheEntry>& cache, const std::atomic<bool>* stop) const;
+    // Asks the worker to build the cache when it is stale on a big tree and not queued yet.
+    void queueValidation();
+    // Checkpoints for this many visible nodes: one per spacing, rounded half to even.
+    static std::uint32_t positionCacheSize(std::uint32_t visibleCount) noexcept;
+    // The last checkpoint at or before node in tree order, or at or above position, with its
+    // top in currentPos; nullptr (and 0) when there is none.
+    PTreeNode FindNodeInPositionCache(PTreeNode node, std::uint32_t& currentPos) const;
+    PTreeNode FindNodeInPositionCache(std::int64_t position, std::uint32_t& currentPos) const;
+    // The top of a node on display, walked from the nearest checkpoint before it.
+    std::int64_t cachedNodeTop(PTreeNode node) const;
     PTreeNode walkFrom(
         PTreeNode run, std::int64_t top, std::int64_t target, std::int64_t& nodeTop) const;
 
@@ -783,6 +818,7 @@ protected:
 private:
     static void* noNodeData() noexcept;
     class DeletionScope;
+    class Toggling;
     // Raises the update count for the span of an operation without the events of BeginUpdate.
     class InternalUpdate {
     public:
@@ -940,6 +976,15 @@ private:
     std::uint32_t m_uncachedLookups = 0;
     std::uint64_t m_lookupStamp = 0;
     std::vector<TCacheEntry> m_positionCache;
+    std::uint32_t m_backgroundMinimum = 100000;
+    // The worker may have the tree: from queueing until its last call into this thread or an
+    // interrupt. Owner's thread only; the worker reads nodes only while it is set.
+    bool m_cacheQueued = false;
+    // Set while one of the worker's calls runs here: an interrupt then cannot wait for it.
+    bool m_servingWorker = false;
+    // The owner's request to stop, polled by the worker at every node.
+    std::atomic<bool> m_stopValidation { false };
+    friend class TWorkerThread;
     TTreeStates m_states;
     bool m_destroying = false;
     bool m_redrawSwitchedOff = false;

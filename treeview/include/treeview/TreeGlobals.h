@@ -16,8 +16,9 @@ namespace treeview {
 
 // Runs the start-up on the first call only; every tree constructor calls it. Main thread.
 void InitializeGlobals();
-// Frees the image lists and forgets the start-up, so that the next InitializeGlobals runs it
-// again. The cursors stay registered with the screen, which has no way to drop one.
+// Ends the position cache worker, frees the image lists and forgets the start-up, so that the
+// next InitializeGlobals runs it again. The cursors stay registered with the screen, which has
+// no way to drop one.
 void FinalizeGlobals();
 bool GlobalsInitialized() noexcept;
 // Fills the check image lists drawn in system colours again, after those colours changed.

@@ -1,0 +1,29 @@
+// The one worker thread of the process that builds the position caches of big trees. Private to
+// the tree control: trees reach it through the functions below, on their owner's thread.
+#pragma once
+
+#include "platform/TThread.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace treeview {
+
+class TBaseTree;
+
+// Queues tree for validation, starting the worker on first use, and wakes the worker.
+void AddTree(TBaseTree& tree);
+// Takes tree off the queue and waits, running the worker's calls into this thread, until the
+// worker no longer has it as its current tree. Does nothing when there is no worker.
+void RemoveTree(TBaseTree& tree);
+// Tells a test pause of the worker that a tree was asked to stop.
+void NotifyValidationStop();
+// The test pause (ValidationTesting.h): whether one is armed, and the worker's call after each
+// node it walks, which waits there once walked reaches the armed count until the pause is
+// lifted or stop is raised.
+bool ValidationPauseArmed() noexcept;
+void ValidationProbe(const std::atomic<bool>& stop, std::uint32_t walked);
+// Ends and frees the worker, if there is one; trees still queued are taken off.
+void FreeWorkerThread();
+
+} // namespace treeview
