@@ -263,12 +263,21 @@ TEST(CacheWorker, ManyTreesShareOneWorker)
 }
 
 // The worker ends with the tree control's globals, and the next big tree starts a new one.
-TEST(CacheWorker, FinalizingTheGlobalsEndsTheWorker)
+TEST(CacheWorker, TheLastTreeOrFinalizingTheGlobalsEndsTheWorker)
 {
     {
-        WorkerTree tree(9000);
-        ASSERT_TRUE(waitForCache(*tree));
+        WorkerTree first(9000);
+        {
+            WorkerTree second(9000);
+            ASSERT_TRUE(waitForCache(*second));
+        }
+        EXPECT_TRUE(vt::WorkerThreadExists()) << "a tree is still there";
+        ASSERT_TRUE(waitForCache(*first));
     }
+    EXPECT_FALSE(vt::WorkerThreadExists()) << "the last tree is gone";
+
+    WorkerTree survivor(9000);
+    ASSERT_TRUE(waitForCache(*survivor));
     ASSERT_TRUE(vt::WorkerThreadExists());
     std::uint32_t started = vt::WorkerThreadsStarted();
     FinalizeGlobals();

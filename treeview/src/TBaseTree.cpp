@@ -47,6 +47,7 @@ TBaseTree::TBaseTree(TComponent* owner)
     , m_scrollBarOptions(*this)
     , m_colors(*this)
 {
+    AddThreadReference();
     SetColor(clWindow);
     SetTabStop(true);
     startGlobals();
@@ -74,6 +75,7 @@ TBaseTree::~TBaseTree()
         Clear();
     } catch (...) {
     }
+    ReleaseThreadReference(*this);
     std::free(rootBlockOf(m_root));
 }
 

@@ -249,6 +249,22 @@ void TWorkerThread::queue(TBaseTree& tree)
     w->addTree(tree);
 }
 
+namespace {
+
+// Main thread only, as trees are.
+std::uint32_t threadReferences = 0;
+
+} // namespace
+
+void AddThreadReference() noexcept { ++threadReferences; }
+
+void ReleaseThreadReference(TBaseTree& tree)
+{
+    RemoveTree(tree);
+    if (threadReferences > 0 && --threadReferences == 0)
+        FreeWorkerThread();
+}
+
 void AddTree(TBaseTree& tree)
 {
     TWorkerThread::queue(tree);

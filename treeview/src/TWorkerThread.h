@@ -11,6 +11,11 @@ namespace treeview {
 
 class TBaseTree;
 
+// Every tree holds a reference to the worker from its construction to its destruction; the
+// worker ends with the last tree (the next tree to need one starts it again).
+void AddThreadReference() noexcept;
+// Takes tree off the queue, waiting for the worker to let go of it, and drops its reference.
+void ReleaseThreadReference(TBaseTree& tree);
 // Queues tree for validation, starting the worker on first use, and wakes the worker.
 void AddTree(TBaseTree& tree);
 // Takes tree off the queue and waits, running the worker's calls into this thread, until the
