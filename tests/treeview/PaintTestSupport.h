@@ -59,6 +59,18 @@ public:
     using TBaseTree::SetDropTarget;
     using TBaseTree::UpdateScrollBars;
 
+    // Takes a node off display or back, relinking it at its place so that totals stay exact.
+    void SetNodeVisible(PTreeNode node, bool visible)
+    {
+        PTreeNode previous = node->PrevSibling, parent = node->Parent;
+        InternalDisconnectNode(node, true, true);
+        node->States = std::uint16_t(visible ? node->States | vsVisible : node->States & ~vsVisible);
+        if (previous)
+            InternalConnectNode(node, previous, *this, amInsertAfter);
+        else
+            InternalConnectNode(node, parent, *this, amAddChildFirst);
+    }
+
     // Paints the client area as WM_PAINT would, into a bitmap of the client's size.
     TBitmap Shot(TTreePaintFlags flags = WindowPaintFlags)
     {

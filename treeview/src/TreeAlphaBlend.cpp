@@ -96,7 +96,8 @@ void AlphaBlend(TCanvas* source, TCanvas& destination, const TRect& r, TPoint ta
             for (int k = 0; k < 3; ++k) {
                 int shift = 8 * k;
                 int dv = int(channel(d, shift)), sv = int(channel(s, shift));
-                out |= clampChannel(dv + (sv - dv) * a / 256 + bias) << shift;
+                // The shift rounds down, negative differences included.
+                out |= clampChannel(dv + (((sv - dv) * a) >> 8) + bias) << shift;
             }
             d = out;
         }
