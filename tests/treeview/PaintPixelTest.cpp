@@ -40,23 +40,31 @@ constexpr int LineX = 13;
 
 TEST_F(PaintPixels, DottedLinesKeepTheirPhaseAcrossRowsAndScrolling)
 {
-    tree.SetRootNodeCount(40);
     setPaint(toShowButtons, false);
-    for (int offset : { 0, -7, -36 }) {
-        SCOPED_TRACE(testing::Message() << "scrolled by " << offset);
-        tree.SetOffsetY(offset);
-        ASSERT_EQ(tree.OffsetY(), offset);
-        TBitmap shot = tree.Shot();
-        // The first row's line starts at its middle; from the second row on it runs through.
-        for (int y = std::max(0, 18 + offset); y < 120; ++y) {
-            int treeY = y - offset;
-            bool ink = (LineX + treeY) % 2 == 0;
-            ASSERT_EQ(at(shot, LineX, y), ink ? Line : Back) << "vertical line at client y " << y;
-            if (treeY % 18 == 9) {
-                // The horizontal line of each row runs from the vertical line to the band's end.
-                for (int x = LineX; x < 22; ++x)
-                    ASSERT_EQ(at(shot, x, y), (x + treeY) % 2 == 0 ? Line : Back) << x << "," << y;
-                EXPECT_EQ(at(shot, 22, y), Back) << "the line stops at the band's end";
+    // Odd row heights put row tops on both phases of the pattern.
+    for (int height : { 18, 17 }) {
+        tree.Clear();
+        tree.SetDefaultNodeHeight(std::uint32_t(height));
+        tree.SetRootNodeCount(40);
+        const int middle = 9; // half the height, rounded
+        for (int offset : { 0, -7, -36 }) {
+            SCOPED_TRACE(testing::Message() << "rows of " << height << " scrolled by " << offset);
+            tree.SetOffsetY(offset);
+            ASSERT_EQ(tree.OffsetY(), offset);
+            TBitmap shot = tree.Shot();
+            // The first row's line starts at its middle; from the second row on it runs through.
+            for (int y = std::max(0, height + offset); y < 120; ++y) {
+                int treeY = y - offset;
+                bool ink = (LineX + treeY) % 2 == 0;
+                ASSERT_EQ(at(shot, LineX, y), ink ? Line : Back)
+                    << "vertical line at client y " << y;
+                if (treeY % height == middle) {
+                    // Each row's horizontal line runs from the vertical line to the band's end.
+                    for (int x = LineX; x < 22; ++x)
+                        ASSERT_EQ(at(shot, x, y), (x + treeY) % 2 == 0 ? Line : Back)
+                            << x << "," << y;
+                    EXPECT_EQ(at(shot, 22, y), Back) << "the line stops at the band's end";
+                }
             }
         }
     }
