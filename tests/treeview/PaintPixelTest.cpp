@@ -2,6 +2,7 @@
 // pixels high; the top level's indentation band starts at Margin 4 and is Indent 18 wide, so its
 // vertical line runs at x 13; buttons are 9 x 9, centred on that line at the row's middle (9).
 #include "PaintTestSupport.h"
+#include "platform/Themes.h"
 
 #include <algorithm>
 #include <string>
@@ -394,6 +395,66 @@ TEST_F(PaintPixels, CheckAndNodeImagesTakeTheirSlots)
     tree.SetSelected(node, true);
     TBitmap selected = tree.Shot();
     EXPECT_NE(at(selected, 60, v), clBlue) << "a selected node's image is blended";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PaintPixels, RubberBandDottedOrBlended)
+{
+    tree.SetRootNodeCount(5);
+    for (TTreePaintOption o : { toShowTreeLines, toShowButtons })
+        setPaint(o, false);
+    // A band from the middle of the first row to past the last one, in tree coordinates.
+    tree.SetDrawSelectionRect({ 120, 9, 40, 150 });
+    EXPECT_EQ(at(tree.Shot(), 80, 40), Back) << "drawn only while selecting";
+    tree.DoStateChange({ tsDrawSelecting });
+
+    TBitmap dotted = tree.Shot();
+    int marked = 0;
+    for (int x = 40; x < 120; ++x)
+        marked += at(dotted, x, 9) != Back;
+    EXPECT_GT(marked, 30) << "a dotted frame along the band's top";
+    EXPECT_EQ(at(dotted, 80, 40), Back) << "nothing inside";
+
+    tree.SetDrawSelectionMode(smBlendedRectangle);
+    tree.Colors().SetSelectionRectangleBlendColor(RGB(0, 0, 255));
+    tree.Colors().SetSelectionRectangleBorderColor(RGB(0, 0, 100));
+    TBitmap blended = tree.Shot();
+    EXPECT_EQ(at(blended, 80, 40), RGB(127, 127, 255)) << "half the blend colour inside";
+    EXPECT_EQ(at(blended, 80, 9), RGB(0, 0, 100)) << "framed in the border colour";
+    EXPECT_EQ(at(blended, 40, 60), RGB(0, 0, 100));
+    EXPECT_EQ(at(blended, 80, 120), RGB(127, 127, 255)) << "also below the last node";
+    EXPECT_EQ(at(blended, 80, 149), RGB(0, 0, 100));
+    EXPECT_EQ(at(blended, 130, 40), Back);
+    tree.DoStateChange({}, { tsDrawSelecting });
+}
+
+TEST_F(PaintPixels, ThemedChecksNeedThemesOnBothSides)
+{
+    tree.SetRootNodeCount(1);
+    tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions().Include(toCheckSupport));
+    tree.SetCheckType(tree.GetFirstChild(nullptr), ctCheckBox);
+    tree.SetCheckState(tree.GetFirstChild(nullptr), csCheckedNormal);
+    auto checkPixels = [&] {
+        TBitmap shot = tree.Shot();
+        std::vector<TColor> pixels;
+        for (int y = 1; y < 17; ++y)
+            for (int x = 22; x < 38; ++x)
+                pixels.push_back(at(shot, x, y));
+        return pixels;
+    };
+    const auto plain = checkPixels();
+    host.Themes = true;
+    EXPECT_EQ(checkPixels(), plain) << "the theme service is off";
+    ThemeServices().SetThemesEnabled(true);
+    const auto themed = checkPixels();
+    setPaint(toThemeAware, false);
+    const auto unaware = checkPixels();
+    ThemeServices().SetThemesEnabled(false);
+    EXPECT_NE(themed, plain);
+    EXPECT_EQ(unaware, plain) << "without toThemeAware the tree draws its own images";
 }
 
 } // namespace

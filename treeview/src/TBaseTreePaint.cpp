@@ -66,7 +66,8 @@ bool TBaseTree::TreeHasFocus() const
 
 bool TBaseTree::UseThemes() const
 {
-    return m_options->PaintOptions().Contains(toThemeAware) && m_host->ThemesEnabled();
+    return m_options->PaintOptions().Contains(toThemeAware) && m_host->ThemesEnabled()
+        && ThemeServices().ThemesEnabled();
 }
 
 bool TBaseTree::paintIsFocusedColumn(TColumnIndex column) const noexcept

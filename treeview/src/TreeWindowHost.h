@@ -26,6 +26,8 @@ public:
     void RecreateWindow() override;
     bool StartTimer(int id, unsigned milliseconds) override;
     void StopTimer(int id) override;
+    // The layer's theme service decides.
+    bool ThemesEnabled() const override;
 
 private:
     TBaseTree& m_tree;
