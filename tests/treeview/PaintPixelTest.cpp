@@ -458,3 +458,70 @@ TEST_F(PaintPixels, ThemedChecksNeedThemesOnBothSides)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PaintPixels, HorizontalGridLinesAndBands)
+{
+    tree.SetRootNodeCount(2);
+    tree.SetChildCount(tree.GetFirstChild(nullptr), 2);
+    tree.FullExpand();
+    setPaint(toShowHorzGridLines, true);
+    setPaint(toShowButtons, false);
+    TBitmap shot = tree.Shot();
+    for (int row = 0; row < 4; ++row) {
+        int y = row * 18 + 17;
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(at(shot, 100 + x, y), (100 + x + y) % 2 == 0 ? Grid : Back)
+                << "row " << row << " x " << x;
+    }
+    TTreePaintFlags noGrid = WindowPaintFlags;
+    noGrid.Exclude(tpfGridLines);
+    EXPECT_EQ(at(tree.Shot(noGrid), 101, 18), Back) << "grid lines only with tpfGridLines";
+
+    // Bands: lines at the bands' left edges, the grid line from the end of the indentation.
+    tree.SetLineMode(lmBands);
+    TBitmap bands = tree.Shot();
+    const int childRow = 18;
+    EXPECT_EQ(at(bands, 4, childRow + 4), (4 + childRow + 4) % 2 == 0 ? Line : Back)
+        << "band edge at the margin";
+    EXPECT_EQ(at(bands, 5, childRow + 4), (5 + childRow + 4) % 2 == 0 ? Line : Back);
+    EXPECT_EQ(at(bands, 13, childRow + 4), Back) << "no line in the middle of a band";
+    EXPECT_EQ(at(bands, 10, childRow + 17), Back) << "no grid line across the indentation";
+    EXPECT_EQ(at(bands, 40 + 1, childRow + 17), (41 + childRow + 17) % 2 == 0 ? Grid : Back);
+}
+
+TEST_F(PaintPixels, SelectedTextKeepsItsColourWhenTheSelectionIsNotDrawn)
+{
+    tree.SetRootNodeCount(1);
+    PTreeNode node = tree.GetFirstChild(nullptr);
+    tree.Caption = [](PTreeNode) { return u"WWWW"; };
+    tree.SetSelected(node, true);
+    TRect text = tree.GetDisplayRect(node, NoColumn, true);
+    text.Inflate(-1, -1); // inside the selection's frame
+    TBitmap shot = tree.Shot();
+    EXPECT_EQ(InkIn(shot, text), 0) << "highlight text on the selection colour";
+    setPaint(toAlwaysHideSelection, true);
+    shot = tree.Shot();
+    EXPECT_GT(InkIn(shot, text), 10) << "the font colour on the tree's colour";
+}
+
+TEST_F(PaintPixels, BevelAndBorderStrip)
+{
+    TBitmap frame(20, 20);
+    tree.Colors().SetBorderColor(RGB(10, 20, 30));
+    EXPECT_EQ(tree.PaintBorder(frame.Canvas(), { 0, 0, 20, 20 }), (TRect { 0, 0, 20, 20 }))
+        << "no bevel, no border";
+    tree.SetBevelKind(bkTile);
+    tree.SetBevelInner(bvNone);
+    tree.SetBevelOuter(bvRaised);
+    tree.SetBorderWidth(2);
+    EXPECT_EQ(tree.PaintBorder(frame.Canvas(), { 0, 0, 20, 20 }), (TRect { 3, 3, 17, 17 }));
+    EXPECT_EQ(at(frame, 0, 10), ColorToRGB(clBtnHighlight)) << "raised: light left and top";
+    EXPECT_EQ(at(frame, 19, 10), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(at(frame, 1, 10), RGB(10, 20, 30)) << "the border strip inside the bevel";
+    EXPECT_EQ(at(frame, 2, 10), RGB(10, 20, 30));
+    EXPECT_EQ(at(frame, 3, 10), clWhite);
+}
+
+} // namespace

@@ -82,6 +82,24 @@ TColor TBaseTree::paintColumnColor(TColumnIndex column) const noexcept
     return Color();
 }
 
+TRect TBaseTree::paintColumnRect(TColumnIndex column) const noexcept
+{
+    (void)column;
+    return {};
+}
+
+void TBaseTree::InvalidateColumn(TColumnIndex column)
+{
+    if (Updating() || !m_host->HandleAllocated())
+        return;
+    TRect r = paintColumnRect(column);
+    if (r.IsEmpty())
+        return;
+    r.Top = 0;
+    r.Bottom = clientHeight();
+    m_host->Invalidate(&r);
+}
+
 bool TBaseTree::inSelectedBranch(PTreeNode node) const noexcept
 {
     for (PTreeNode run = node; run && run != m_root; run = run->Parent) {

@@ -636,6 +636,9 @@ public:
     // Draws the bevel and the border strip of the non-client area: windowRect is the whole
     // window on canvas; returns the rectangle left inside them.
     virtual TRect PaintBorder(TCanvas& canvas, const TRect& windowRect);
+    // Repaints a header column's extent over the client's height (nothing while updating or
+    // for a column the header does not have).
+    void InvalidateColumn(TColumnIndex column);
 
     // Image lists the tree draws from (not owned; the tree forgets one that is freed).
     TImageList* Images() const noexcept { return m_imagesLink.Sender(); }
@@ -1008,6 +1011,8 @@ private:
     bool paintColumnsInUse() const noexcept { return false; }
     bool paintIsFocusedColumn(TColumnIndex column) const noexcept;
     TColor paintColumnColor(TColumnIndex column) const noexcept;
+    // The column's horizontal extent in client coordinates; empty for no such column.
+    TRect paintColumnRect(TColumnIndex column) const noexcept;
     // Paints one row into the row bitmap's canvas.
     void paintRow(TTreePaintInfo& paintInfo, const TRect& window, int nodeTop, bool useBackground,
         const TLineImage& lineImage);
