@@ -25,6 +25,11 @@ TEST_F(PaintDemo, RendersAStringTreeToAPicture)
     auto host = clientOf(320, 420);
     PaintedTree tree(&host);
     tree.Caption = [&](PTreeNode node) { return caption(tree, node); };
+    // The look of a default tree rather than the tests' palette.
+    tree.Colors().SetTreeLineColor(clBtnShadow);
+    tree.Colors().SetFocusedSelectionColor(clHighlight);
+    tree.Colors().SetFocusedSelectionBorderColor(clHighlight);
+    tree.Font().SetColor(clWindowText);
     tree.TreeOptions().SetMiscOptions(tree.TreeOptions().MiscOptions().Include(toCheckSupport));
 
     // Two pictures: a folder (yellow) and a file (blue), fuchsia outside.
@@ -76,6 +81,10 @@ TEST_F(PaintDemo, RendersAStringTreeToAPicture)
             zoom.Canvas().FillRect({ x * scale, y * scale, (x + 1) * scale, (y + 1) * scale });
         }
     zoom.SaveToFile("/tmp/tree-paint-demo-zoom.png");
+
+    // Further down: the end of the open folder and the folders after it.
+    tree.SetOffsetY(-26 * 18);
+    tree.Shot().SaveToFile("/tmp/tree-paint-demo-2.png");
     EXPECT_EQ(at(shot, 319, 419), Back);
 }
 

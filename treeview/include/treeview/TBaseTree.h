@@ -686,11 +686,12 @@ public:
 protected:
     // Painting steps of one cell.
     virtual void PaintCheckImage(TTreePaintInfo& paintInfo);
-    virtual void PaintImage(TTreePaintInfo& paintInfo, TVTImageInfoIndex imageInfoIndex, bool doOverlay);
+    virtual void PaintImage(
+        TTreePaintInfo& paintInfo, TVTImageInfoIndex imageInfoIndex, bool doOverlay);
     virtual void PaintNodeButton(TCanvas& canvas, PTreeNode node, const TRect& r, int buttonX,
         int buttonY, TBiDiMode bidiMode);
-    virtual void PaintTreeLines(const TTreePaintInfo& paintInfo, int vAlignment, int indentSize,
-        TLineImage lineImage);
+    virtual void PaintTreeLines(
+        const TTreePaintInfo& paintInfo, int vAlignment, int indentSize, TLineImage lineImage);
     // The rubber band inside a row: windowLeft is the row's left in tree coordinates,
     // selectionRect is relative to the row, targetRect the row's area.
     virtual void PaintSelectionRectangle(
@@ -721,13 +722,15 @@ protected:
     virtual void DoBeforePaint(TCanvas& canvas);
     virtual void DoAfterPaint(TCanvas& canvas);
     virtual bool DoPaintBackground(TCanvas& canvas, const TRect& r);
-    virtual void DoBeforeItemErase(
-        TCanvas& canvas, PTreeNode node, const TRect& itemRect, TColor& color, TItemEraseAction& action);
+    virtual void DoBeforeItemErase(TCanvas& canvas, PTreeNode node, const TRect& itemRect,
+        TColor& color, TItemEraseAction& action);
     virtual void DoAfterItemErase(TCanvas& canvas, PTreeNode node, const TRect& itemRect);
     virtual bool DoBeforeItemPaint(TCanvas& canvas, PTreeNode node, const TRect& itemRect);
     virtual void DoAfterItemPaint(TCanvas& canvas, PTreeNode node, const TRect& itemRect);
-    virtual void DoBeforeCellPaint(TCanvas& canvas, PTreeNode node, TColumnIndex column, const TRect& cellRect);
-    virtual void DoAfterCellPaint(TCanvas& canvas, PTreeNode node, TColumnIndex column, const TRect& cellRect);
+    virtual void DoBeforeCellPaint(
+        TCanvas& canvas, PTreeNode node, TColumnIndex column, const TRect& cellRect);
+    virtual void DoAfterCellPaint(
+        TCanvas& canvas, PTreeNode node, TColumnIndex column, const TRect& cellRect);
 
     // -- Mouse input and incremental search
     // The tree's handlers of the mouse messages (client coordinates and key flags as the
@@ -1017,7 +1020,8 @@ private:
     void paintRow(TTreePaintInfo& paintInfo, const TRect& window, int nodeTop, bool useBackground,
         const TLineImage& lineImage);
     void paintCell(TTreePaintInfo& paintInfo, const TRect& window, const TLineImage& lineImage);
-    void eraseRow(TTreePaintInfo& paintInfo, const TRect& itemRect, int nodeTop, bool useBackground);
+    void eraseRow(
+        TTreePaintInfo& paintInfo, const TRect& itemRect, int nodeTop, bool useBackground);
     void prepareCell(TTreePaintInfo& paintInfo);
     void fillSelection(TCanvas& canvas, const TRect& r, TColor fill, TColor border);
     // The background picture over area (canvas coordinates), treeOrigin the tree point of the
