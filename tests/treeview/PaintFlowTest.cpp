@@ -96,7 +96,9 @@ TEST_F(PaintFlow, OwnerDrawnRowsAndWindowsBelowTheLastNode)
 TEST_F(PaintFlow, TheTreeIsInThePaintingStateWhilePainting)
 {
     tree.SetRootNodeCount(1);
-    bool during = false;
+    bool during = false, after = true;
+    tree.OnAfterPaint
+        = [&](TBaseTree& sender, TCanvas&) { after = sender.TreeStates().Contains(tsPainting); };
     tree.OnAfterItemPaint = [&](TBaseTree& sender, TCanvas&, PTreeNode, TRect) {
         during = sender.TreeStates().Contains(tsPainting);
     };
@@ -108,6 +110,7 @@ TEST_F(PaintFlow, TheTreeIsInThePaintingStateWhilePainting)
     tree.OnBeforeCellPaint = nullptr;
     tree.Shot();
     EXPECT_TRUE(during);
+    EXPECT_FALSE(after) << "OnAfterPaint comes once painting is over";
     EXPECT_FALSE(tree.TreeStates().Contains(tsPainting));
 }
 

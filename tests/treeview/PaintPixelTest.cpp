@@ -525,3 +525,27 @@ TEST_F(PaintPixels, BevelAndBorderStrip)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PaintPixels, StaticTextFollowsTheNormalText)
+{
+    tree.SetRootNodeCount(1);
+    PTreeNode node = tree.GetFirstChild(nullptr);
+    tree.OnGetText = [](TCustomStringTree&, PTreeNode, TColumnIndex, TVSTTextType type,
+                         std::u16string& text) { text = type == ttNormal ? u"WW" : u"WWWW"; };
+    TRect text = tree.GetDisplayRect(node, NoColumn, true);
+    const TRect after { text.Right + 2, 0, 200, 18 };
+    TBitmap plain = tree.Shot();
+    EXPECT_EQ(InkIn(plain, after), 0) << "no static text by default";
+    tree.SetStringOptions(tree.StringOptions().Include(toShowStaticText));
+    TBitmap shot = tree.Shot();
+    int grey = 0;
+    for (int y = 0; y < 18; ++y)
+        for (int x = after.Left; x < after.Right; ++x)
+            grey += at(shot, x, y) != Back;
+    EXPECT_GT(grey, 10) << "drawn after the text in the grey text colour";
+    EXPECT_GT(InkIn(shot, text), 5) << "the normal text as before";
+}
+
+} // namespace

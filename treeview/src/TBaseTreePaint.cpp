@@ -116,6 +116,13 @@ void TBaseTree::PaintTree(
         return;
     // The check images are process-wide; the first paint may come before any other start-up.
     InitializeGlobals();
+    paintRows(target, window, targetPos, flags);
+    DoAfterPaint(target);
+}
+
+void TBaseTree::paintRows(
+    TCanvas& target, const TRect& window, TPoint targetPos, TTreePaintFlags flags)
+{
     PaintingState painting(m_states);
     DoBeforePaint(target);
     ensureBitmaps();
@@ -187,7 +194,6 @@ void TBaseTree::PaintTree(
         }
         target.CopyRect(targetPos.X, targetY, rowBitmap, { 0, 0, window.Width(), height });
     }
-    DoAfterPaint(target);
 }
 
 void TBaseTree::paintRow(TTreePaintInfo& paintInfo, const TRect& window, int nodeTop,

@@ -1016,6 +1016,8 @@ private:
     TColor paintColumnColor(TColumnIndex column) const noexcept;
     // The column's horizontal extent in client coordinates; empty for no such column.
     TRect paintColumnRect(TColumnIndex column) const noexcept;
+    // PaintTree inside the painting state: the rows and the area below them.
+    void paintRows(TCanvas& target, const TRect& window, TPoint targetPos, TTreePaintFlags flags);
     // Paints one row into the row bitmap's canvas.
     void paintRow(TTreePaintInfo& paintInfo, const TRect& window, int nodeTop, bool useBackground,
         const TLineImage& lineImage);
