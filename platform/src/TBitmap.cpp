@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 
 namespace {
@@ -137,4 +138,13 @@ void TBitmap::LoadFromFile(const std::string& fileName)
     if (image.isNull())
         throw EInvalidGraphic("The file \"" + fileName + "\" is not a valid BMP or PNG picture.");
     BitmapAccess::SetImage(*this, std::move(image));
+}
+
+void TBitmap::SaveToFile(const std::string& fileName) const
+{
+    const QString name = QString::fromStdString(fileName);
+    const QByteArray format = name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ? "BMP" : "PNG";
+    QImageWriter writer(name, format);
+    if (!writer.write(BitmapAccess::Image(*this).convertToFormat(QImage::Format_RGB32)))
+        throw EFCreateError("Cannot create file \"" + fileName + "\". " + writer.errorString().toStdString());
 }

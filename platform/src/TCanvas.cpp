@@ -609,6 +609,56 @@ void TCanvas::DrawFocusRect(const TRect& rect)
     p->drawRect(toQRect(rect).adjusted(0, 0, -1, -1));
 }
 
+void TCanvas::FillPatternRect(const TRect& rect, const TMonoPattern& pattern, TColor clearColor, TColor setColor)
+{
+    QPainter* p = CanvasAccess::Prepare(*this);
+    if (!p || rect.IsEmpty())
+        return;
+    const QRgb clear = toQColor(clearColor).rgb();
+    const QRgb set = toQColor(setColor).rgb();
+    QImage tile(8, 8, BitmapAccess::Format);
+    for (int y = 0; y < 8; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(tile.scanLine(y));
+        for (int x = 0; x < 8; ++x)
+            line[x] = (pattern[std::size_t(y)] & (0x80 >> x)) ? set : clear;
+    }
+    QBrush brush(tile);
+    // The painter's transform maps canvas to device coordinates; the brush transform works in
+    // canvas coordinates on top of it.
+    brush.setTransform(QTransform::fromTranslate(m_brushOrigin.X, m_brushOrigin.Y));
+    p->fillRect(toQRect(rect), brush);
+}
+
+void TCanvas::CopyRect(int x, int y, TBitmap& source, const TRect& rect)
+{
+    if (source.Empty() || rect.IsEmpty())
+        return;
+    const QImage& image = BitmapAccess::Image(source);
+    QPainter* p = CanvasAccess::Prepare(*this);
+    if (!p)
+        return;
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->drawImage(QPoint(x, y), image, toQRect(rect));
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+bool TCanvas::LockPixels(TPixelData& data)
+{
+    data = {};
+    Impl& d = *m_impl;
+    if (d.lent || !d.image || d.image->isNull())
+        return false;
+    CanvasAccess::EndPainting(*this);
+    ++d.revision;
+    data.Bits = reinterpret_cast<std::uint32_t*>(d.image->bits());
+    data.Width = d.image->width();
+    data.Height = d.image->height();
+    data.Stride = int(d.image->bytesPerLine() / 4);
+    data.BitsPerPixel = d.image->depth();
+    data.Origin = { d.windowOrg.X - d.deviceOrigin.x(), d.windowOrg.Y - d.deviceOrigin.y() };
+    return true;
+}
+
 void TCanvas::TextOut(int x, int y, std::u16string_view text) { CanvasAccess::TextOut(*this, x, y, toQString(text), nullptr); }
 void TCanvas::TextOut(int x, int y, std::string_view text) { CanvasAccess::TextOut(*this, x, y, toQString(text), nullptr); }
 void TCanvas::TextRect(const TRect& rect, int x, int y, std::u16string_view text)

@@ -158,6 +158,40 @@ void TImageList::Draw(TCanvas& canvas, int x, int y, int index, bool enabled) co
     canvas.Draw(x, y, bitmap);
 }
 
+void TImageList::DrawBlended(TCanvas& canvas, int x, int y, int index, TColor blendColor, bool enabled) const
+{
+    if (index < 0 || index >= Count())
+        return;
+    QImage image = m_impl->images[std::size_t(index)];
+    if (!enabled)
+        image = greyed(image).convertToFormat(BitmapAccess::Format);
+    {
+        // Source-atop keeps the image's alpha: only its visible pixels take on the colour.
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        p.setOpacity(0.5);
+        p.fillRect(image.rect(), toQColor(blendColor == clDefault ? clHighlight : blendColor));
+    }
+    TBitmap bitmap;
+    BitmapAccess::SetImage(bitmap, image);
+    canvas.Draw(x, y, bitmap);
+}
+
+bool TImageList::Overlay(int imageIndex, int overlay)
+{
+    if (overlay < 0 || overlay >= OverlayCount || imageIndex < 0 || imageIndex >= Count())
+        return false;
+    m_overlays[overlay] = imageIndex;
+    return true;
+}
+
+int TImageList::OverlayImage(int overlay) const noexcept
+{
+    if (overlay < 0 || overlay >= OverlayCount)
+        return -1;
+    return m_overlays[overlay];
+}
+
 void TImageList::RegisterChanges(TChangeLink* link)
 {
     if (!link || std::find(m_links.begin(), m_links.end(), link) != m_links.end())

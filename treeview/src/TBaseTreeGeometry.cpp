@@ -56,16 +56,20 @@ int TBaseTree::DoGetNodeWidth(PTreeNode node, TColumnIndex column, TCanvas* canv
 
 TSize TBaseTree::CheckImageSize() const
 {
-    // FIXME: custom check images come with the image lists.
-    if (m_checkImageKind == ckCustom)
-        return {};
+    if (m_checkImageKind == ckCustom) {
+        if (!CustomCheckImages())
+            return {};
+        return { CustomCheckImages()->Width(), CustomCheckImages()->Height() };
+    }
     return { 16, 16 };
 }
 
 TSize TBaseTree::ImageListSize(TTreeImageKind kind) const
 {
-    (void)kind;
-    return {};
+    const TImageList* list = kind == ikState ? StateImages() : Images();
+    if (!list)
+        return {};
+    return { list->Width(), list->Height() };
 }
 
 int TBaseTree::textLead(PTreeNode node, TColumnIndex column)

@@ -104,11 +104,6 @@ void TBaseTree::CreateWnd()
     UpdateHeaderRect();
 }
 
-void TBaseTree::PrepareBitmaps(bool needButtons, bool needLines)
-{
-    (void)needButtons, (void)needLines;
-}
-
 int TBaseTree::borderSize() const
 {
     if (m_borderStyle != bsSingle)
@@ -158,11 +153,6 @@ void TBaseTree::ChangeScale(int m, int d)
     SetDefaultNodeHeight(static_cast<std::uint32_t>(
         std::max(1, mulDiv(static_cast<int>(m_defaultNodeHeight), m, d))));
     DoStateChange({}, { tsNeedScale });
-}
-
-TImageList* TBaseTree::CheckImages() const noexcept
-{
-    return CheckImageList(m_checkImageKind);
 }
 
 // ---------------------------------------------------------------------------------------------

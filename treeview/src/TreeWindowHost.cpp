@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/Themes.h"
 #include "treeview/TBaseTree.h"
 
 #include <chrono>
@@ -115,5 +116,7 @@ bool TreeWindowHost::StartTimer(int id, unsigned milliseconds)
 }
 
 void TreeWindowHost::StopTimer(int id) { m_tree.KillTimer(static_cast<UINT_PTR>(id)); }
+
+bool TreeWindowHost::ThemesEnabled() const { return ThemeServices().ThemesEnabled(); }
 
 } // namespace treeview

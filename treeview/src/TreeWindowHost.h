@@ -29,6 +29,8 @@ public:
     void RecreateWindow() override;
     bool StartTimer(int id, unsigned milliseconds) override;
     void StopTimer(int id) override;
+    // The layer's theme service decides.
+    bool ThemesEnabled() const override;
 
     // Mouse input, scrolling and wheel panning (TreeWindowHostMouse.cpp).
     void ScrollContent(int dx, int dy, const TRect* clip) override;

@@ -38,6 +38,9 @@ public:
     // Reads a BMP or PNG file. A missing file raises EFOpenError; a file that is no readable
     // picture raises EInvalidGraphic. The bitmap is unchanged when reading fails.
     void LoadFromFile(const std::string& fileName);
+    // Writes the picture as PNG, or as BMP when the name ends in ".bmp". Raises EFCreateError
+    // when the file cannot be written.
+    void SaveToFile(const std::string& fileName) const;
 
 private:
     friend struct BitmapAccess;

@@ -7,6 +7,8 @@
 #include "platform/TObject.h"
 #include "platform/Types.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -135,6 +137,21 @@ enum : UINT {
     DT_HIDEPREFIX = 0x100000,
 };
 
+// An 8 x 8 monochrome pattern, one byte per row, the high bit leftmost.
+using TMonoPattern = std::array<std::uint8_t, 8>;
+
+// The pixels of a bitmap canvas for direct reading and writing: Height rows of Width 32-bit
+// pixels (blue, green, red, alpha in memory; colours premultiplied by alpha), Stride pixels
+// apart, top row first. Pixel (0, 0) lies at canvas point Origin.
+struct TPixelData {
+    std::uint32_t* Bits = nullptr;
+    int Width = 0;
+    int Height = 0;
+    int Stride = 0;
+    int BitsPerPixel = 0;
+    TPoint Origin;
+};
+
 // Draws on a bitmap (always) or on a control while it paints. Outside painting a control's
 // canvas still measures text with its Font but raises EInvalidOperation when asked to draw.
 // Text runs draw on an opaque background in the brush colour unless the brush is clear.
@@ -171,6 +188,16 @@ public:
     void Polyline(std::span<const TPoint> points);
     // A dotted frame that a second call with the same rectangle removes again.
     void DrawFocusRect(const TRect& rect);
+    // Fills rect with pattern: clear bits in clearColor, set bits in setColor. Pattern cell
+    // (0, 0) lies at BrushOrigin (canvas coordinates), so that fills of neighbouring areas join.
+    void FillPatternRect(const TRect& rect, const TMonoPattern& pattern, TColor clearColor, TColor setColor);
+    TPoint BrushOrigin() const noexcept { return m_brushOrigin; }
+    void SetBrushOrigin(TPoint origin) noexcept { m_brushOrigin = origin; }
+    // Copies the pixels of source's rect to (x, y), replacing what was there (alpha included).
+    void CopyRect(int x, int y, TBitmap& source, const TRect& rect);
+    // The pixels of a bitmap canvas; false (data cleared) when the canvas draws on a control or
+    // on an empty bitmap. The data stays valid until the next drawing on the canvas.
+    bool LockPixels(TPixelData& data);
 
     void TextOut(int x, int y, std::u16string_view text);
     void TextOut(int x, int y, std::string_view text);
@@ -217,5 +244,6 @@ private:
     TBrush m_brush;
     TFont m_font;
     TPoint m_penPos;
+    TPoint m_brushOrigin;
     std::unique_ptr<Impl> m_impl;
 };

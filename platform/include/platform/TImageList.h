@@ -53,6 +53,16 @@ public:
     // Draws image index at (x, y); a disabled image is drawn greyed. An index out of range
     // draws nothing, so painting goes on.
     void Draw(TCanvas& canvas, int x, int y, int index, bool enabled = true) const;
+    // Draws image index with its visible pixels half mixed with blendColor (clDefault: the
+    // highlight colour), as selected or ghosted images show.
+    void DrawBlended(TCanvas& canvas, int x, int y, int index, TColor blendColor, bool enabled = true) const;
+
+    // Overlay images: overlay slots 0..14 name images that are drawn over others.
+    static constexpr int OverlayCount = 15;
+    // Makes image imageIndex the picture of slot overlay; false for a slot or image out of range.
+    bool Overlay(int imageIndex, int overlay);
+    // The image of the slot, -1 when it has none.
+    int OverlayImage(int overlay) const noexcept;
 
     void RegisterChanges(TChangeLink* link);
     void UnRegisterChanges(TChangeLink* link);
@@ -64,6 +74,7 @@ private:
 
     int m_width = 16;
     int m_height = 16;
+    int m_overlays[OverlayCount] = { -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 };
     std::unique_ptr<Impl> m_impl;
     std::vector<TChangeLink*> m_links;
 };

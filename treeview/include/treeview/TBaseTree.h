@@ -5,7 +5,9 @@
 // goes through ITreeHost, which the tree implements itself and tests may replace.
 #pragma once
 
+#include "platform/TBitmap.h"
 #include "platform/TCustomControl.h"
+#include "platform/TImageList.h"
 #include "platform/Types.h"
 #include "treeview/ITreeHost.h"
 #include "treeview/NodeSelection.h"
@@ -13,6 +15,7 @@
 #include "treeview/TreeErrors.h"
 #include "treeview/TreeEvents.h"
 #include "treeview/TreeOptions.h"
+#include "treeview/TreePaint.h"
 #include "treeview/TreeTypes.h"
 
 #include <atomic>
@@ -402,8 +405,6 @@ public:
     void SetHelpContext(int value) noexcept { m_helpContext = value; }
     // Where the header lies in window coordinates; empty height while it shows no columns.
     TRect HeaderRect() const noexcept { return m_headerRect; }
-    // The process-wide check images of CheckImageKind; nullptr for ckCustom.
-    TImageList* CheckImages() const noexcept;
     // The text typed so far in an incremental search.
     const std::u16string& SearchBuffer() const noexcept { return m_searchBuffer; }
     // Inserts the tree data on the clipboard.
@@ -686,6 +687,107 @@ protected:
     // -- Painting
     // Paints the client area through Canvas while WM_PAINT runs.
     void Paint() override;
+
+public:
+    // Paints the tree area window (tree coordinates) onto target with its top-left at
+    // targetPos, row by row through an off-screen row bitmap. Costs per painted row.
+    void PaintTree(TCanvas& target, const TRect& window, TPoint targetPos, TTreePaintFlags flags);
+    // Draws the bevel and the border strip of the non-client area: windowRect is the whole
+    // window on canvas; returns the rectangle left inside them.
+    virtual TRect PaintBorder(TCanvas& canvas, const TRect& windowRect);
+    // Repaints a header column's extent over the client's height (nothing while updating or
+    // for a column the header does not have).
+    void InvalidateColumn(TColumnIndex column);
+
+    // Image lists the tree draws from (not owned; the tree forgets one that is freed).
+    TImageList* Images() const noexcept { return m_imagesLink.Sender(); }
+    void SetImages(TImageList* value);
+    TImageList* StateImages() const noexcept { return m_stateImagesLink.Sender(); }
+    void SetStateImages(TImageList* value);
+    TImageList* CustomCheckImages() const noexcept { return m_customCheckImagesLink.Sender(); }
+    void SetCustomCheckImages(TImageList* value);
+    // The check images of CheckImageKind (CustomCheckImages for ckCustom), nullptr for none.
+    TImageList* CheckImages() const noexcept;
+    // The picture shown behind the nodes with toShowBackground.
+    TBitmap& Background() noexcept { return m_background; }
+    void SetBackground(const TBitmap& value);
+
+    TBevelKind BevelKind() const noexcept { return m_bevelKind; }
+    void SetBevelKind(TBevelKind value);
+    TBevelCut BevelInner() const noexcept { return m_bevelInner; }
+    void SetBevelInner(TBevelCut value);
+    TBevelCut BevelOuter() const noexcept { return m_bevelOuter; }
+    void SetBevelOuter(TBevelCut value);
+    TBevelEdges BevelEdges() const noexcept { return m_bevelEdges; }
+    void SetBevelEdges(TBevelEdges value);
+    int BevelWidth() const noexcept { return m_bevelWidth; }
+    void SetBevelWidth(int value);
+    int BorderWidth() const noexcept { return m_borderWidth; }
+    void SetBorderWidth(int value);
+
+    TDropMode LastDropMode() const noexcept { return m_lastDropMode; }
+    // The button pictures and the line pattern as last prepared.
+    const TBitmap& PlusBitmap() const noexcept { return m_plusBitmap; }
+    const TBitmap& MinusBitmap() const noexcept { return m_minusBitmap; }
+    const TLinePatternBits& LinePattern() const noexcept { return m_linePattern; }
+
+    TTreePaintEvent OnBeforePaint;
+    TTreePaintEvent OnAfterPaint;
+    TTreeBackgroundPaintEvent OnPaintBackground;
+    TTreeBeforeItemEraseEvent OnBeforeItemErase;
+    TTreeAfterItemEraseEvent OnAfterItemErase;
+    TTreeBeforeItemPaintEvent OnBeforeItemPaint;
+    TTreeAfterItemPaintEvent OnAfterItemPaint;
+    TTreeBeforeCellPaintEvent OnBeforeCellPaint;
+    TTreeAfterCellPaintEvent OnAfterCellPaint;
+    TTreeGetLineStyleEvent OnGetLineStyle;
+
+protected:
+    // Painting steps of one cell.
+    virtual void PaintCheckImage(TTreePaintInfo& paintInfo);
+    virtual void PaintImage(
+        TTreePaintInfo& paintInfo, TVTImageInfoIndex imageInfoIndex, bool doOverlay);
+    virtual void PaintNodeButton(TCanvas& canvas, PTreeNode node, const TRect& r, int buttonX,
+        int buttonY, TBiDiMode bidiMode);
+    virtual void PaintTreeLines(
+        const TTreePaintInfo& paintInfo, int vAlignment, int indentSize, TLineImage lineImage);
+    // The rubber band inside a row: windowLeft is the row's left in tree coordinates,
+    // selectionRect is relative to the row, targetRect the row's area.
+    virtual void PaintSelectionRectangle(
+        TCanvas& target, int windowLeft, const TRect& selectionRect, const TRect& targetRect);
+    virtual void PaintDropMark(TCanvas& canvas, PTreeNode node, const TRect& r);
+    // The node's content; the base tree has none (the string tree draws its text).
+    virtual void DoPaintNode(TTreePaintInfo& paintInfo);
+    // The cell rectangle of paintInfo's column (spanning empty neighbours where that applies);
+    // nextNonEmpty is the column after it.
+    virtual void AdjustPaintCellRect(TTreePaintInfo& paintInfo, TColumnIndex& nextNonEmpty);
+    // Dotted lines of one pixel between two end points, both included.
+    void DrawDottedHLine(const TTreePaintInfo& paintInfo, int left, int right, int top);
+    void DrawDottedVLine(const TTreePaintInfo& paintInfo, int top, int bottom, int left);
+    // The line image of the first painted node (one entry per indentation band).
+    void DetermineLineImageAndSelectLevel(PTreeNode node, TLineImage& lineImage);
+    // The check image of node from the index table, -1 for none.
+    int GetCheckImage(PTreeNode node) const;
+    // Whether the tree paints as focused; the window's focus.
+    virtual bool TreeHasFocus() const;
+    // Drop handling marks the node under a drag and where a drop would go.
+    void SetDropTarget(PTreeNode node, TDropMode mode);
+    // The rubber band in tree coordinates, painted while tsDrawSelecting.
+    void SetDrawSelectionRect(const TRect& r) { m_drawSelectionRect = r; }
+    bool UseThemes() const;
+
+    virtual void DoBeforePaint(TCanvas& canvas);
+    virtual void DoAfterPaint(TCanvas& canvas);
+    virtual bool DoPaintBackground(TCanvas& canvas, const TRect& r);
+    virtual void DoBeforeItemErase(TCanvas& canvas, PTreeNode node, const TRect& itemRect,
+        TColor& color, TItemEraseAction& action);
+    virtual void DoAfterItemErase(TCanvas& canvas, PTreeNode node, const TRect& itemRect);
+    virtual bool DoBeforeItemPaint(TCanvas& canvas, PTreeNode node, const TRect& itemRect);
+    virtual void DoAfterItemPaint(TCanvas& canvas, PTreeNode node, const TRect& itemRect);
+    virtual void DoBeforeCellPaint(
+        TCanvas& canvas, PTreeNode node, TColumnIndex column, const TRect& cellRect);
+    virtual void DoAfterCellPaint(
+        TCanvas& canvas, PTreeNode node, TColumnIndex column, const TRect& cellRect);
 
     // -- Mouse input and incremental search
     // The tree's handlers of the mouse messages (client coordinates and key flags as the
@@ -1102,6 +1204,50 @@ private:
     std::uint64_t m_dragScrollStart = 0;
     TCursor m_panningCursor = crDefault;
     bool m_panningWindowShown = false;
+
+    // Painting.
+    // Column hooks of the painter; the header fills them in once it has columns.
+    bool paintColumnsInUse() const noexcept { return false; }
+    bool paintIsFocusedColumn(TColumnIndex column) const noexcept;
+    TColor paintColumnColor(TColumnIndex column) const noexcept;
+    // The column's horizontal extent in client coordinates; empty for no such column.
+    TRect paintColumnRect(TColumnIndex column) const noexcept;
+    // PaintTree inside the painting state: the rows and the area below them.
+    void paintRows(TCanvas& target, const TRect& window, TPoint targetPos, TTreePaintFlags flags);
+    // Paints one row into the row bitmap's canvas.
+    void paintRow(TTreePaintInfo& paintInfo, const TRect& window, int nodeTop, bool useBackground,
+        const TLineImage& lineImage);
+    void paintCell(TTreePaintInfo& paintInfo, const TRect& window, const TLineImage& lineImage);
+    void eraseRow(
+        TTreePaintInfo& paintInfo, const TRect& itemRect, int nodeTop, bool useBackground);
+    void prepareCell(TTreePaintInfo& paintInfo);
+    void fillSelection(TCanvas& canvas, const TRect& r, TColor fill, TColor border);
+    // The background picture over area (canvas coordinates), treeOrigin the tree point of the
+    // canvas origin.
+    void paintBackgroundPicture(TCanvas& canvas, const TRect& area, TPoint treeOrigin);
+    void advanceLineImage(PTreeNode from, PTreeNode to, TLineImage& lineImage);
+    bool inSelectedBranch(PTreeNode node) const noexcept;
+    void ensureBitmaps();
+    void setImageList(TChangeLink& link, TImageList* value);
+
+    // The image lists are reached through their change links, which forget a freed list.
+    TChangeLink m_imagesLink;
+    TChangeLink m_stateImagesLink;
+    TChangeLink m_customCheckImagesLink;
+    TBitmap m_background;
+    TBitmap m_plusBitmap;
+    TBitmap m_minusBitmap;
+    TLinePatternBits m_linePattern {};
+    // What the pictures and pattern were made from; they are made again when it changes.
+    std::uint64_t m_bitmapsKey = ~std::uint64_t(0);
+    TDropMode m_lastDropMode = dmNowhere;
+    TRect m_drawSelectionRect;
+    TBevelKind m_bevelKind = bkNone;
+    TBevelCut m_bevelInner = bvRaised;
+    TBevelCut m_bevelOuter = bvLowered;
+    TBevelEdges m_bevelEdges { beLeft, beTop, beRight, beBottom };
+    int m_bevelWidth = 1;
+    int m_borderWidth = 0;
 };
 
 // Window timers of the tree.

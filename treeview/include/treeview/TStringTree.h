@@ -98,6 +98,15 @@ protected:
     // without a GUI.
     virtual TCanvas* TreeCanvas();
 
+    // -- Painting texts
+    // The cell's text (and the static text after it) in the cell's content rectangle.
+    void DoPaintNode(TTreePaintInfo& paintInfo) override;
+    virtual void PaintNormalText(TTreePaintInfo& paintInfo, UINT drawFormat, std::u16string text);
+    virtual void PaintStaticText(
+        const TTreePaintInfo& paintInfo, UINT drawFormat, const std::u16string& text);
+    virtual void DoTextDrawing(
+        TTreePaintInfo& paintInfo, const std::u16string& text, TRect cellRect, UINT drawFormat);
+
     // Adds the caption chunk under toSaveCaptions; reads it back through DoNewText.
     void WriteChunks(TStream& stream, PTreeNode node) override;
     bool ReadChunk(TStream& stream, std::uint32_t version, PTreeNode node, int chunkType,
