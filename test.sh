@@ -26,5 +26,6 @@ fi
 scripts/setup.sh "$build_dir" "${cmake_extra[@]}"
 
 export QT_QPA_PLATFORM=offscreen
+export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 cd "$build_dir"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

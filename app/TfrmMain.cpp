@@ -110,6 +110,7 @@ void TfrmMain::setUpTrees()
     };
     for (TStringTree* tree : { lstFiles, lstAlbum }) {
         tree->OnGetText = getText;
+        tree->SetImages(imgTreeIcons);
         TCustomTreeOptions& options = tree->TreeOptions();
         options.SetPaintOptions({ toShowButtons, toShowRoot, toShowTreeLines, toThemeAware,
             toUseBlendedImages });

@@ -1,12 +1,16 @@
 // The main window's File commands, driven through its actions with scripted dialogs.
+#include "LibraryFixture.h"
 #include "TempDir.h"
 #include "TfrmMain.h"
 
 #include "platform/Application.h"
 #include "platform/testing/GuiTest.h"
+#include "platform/testing/NativeMenu.h"
 #include "platform/testing/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 class MainWindowTest : public GuiTest { };
 
@@ -51,5 +55,72 @@ TEST_F(MainWindowTest, ClosingAModifiedLibraryOffersToSaveAndCancellingKeepsTheW
     prompts.AnswerMessage(mrNo, "modified since the last time it was saved");
     form->OnCloseQuery(*form, canClose);
     EXPECT_TRUE(canClose);
+    delete form;
+}
+
+namespace {
+
+// Rows of a tree's picture (inside its 2-pixel border) with any pixel other than the tree's
+// background colour: what is drawn there (lines, buttons, icons, texts).
+int inkedRows(treeview::TBaseTree& tree, TBitmap& shot)
+{
+    const int border = 2;
+    const int rowHeight = static_cast<int>(tree.DefaultNodeHeight());
+    const TColor background = shot.Canvas().Pixels(shot.Width() - 4, shot.Height() - 4);
+    int rows = 0;
+    for (int top = border; top + rowHeight <= shot.Height() - border; top += rowHeight) {
+        bool inked = false;
+        for (int y = top; y < top + rowHeight && !inked; ++y)
+            for (int x = border; x < shot.Width() - border && !inked; ++x)
+                inked = shot.Canvas().Pixels(x, y) != background;
+        rows += inked;
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, FileOpenFromTheMenuShowsTheLibraryInTheTrees)
+{
+    TempDir dir;
+    const std::string file = dir.file("photos.ovlib");
+    {
+        LibraryFixture f;
+        for (const char* path : { "/photos/2024/beach.jpg", "/photos/2024/dunes.jpg",
+                 "/photos/2025/snow.jpg", "/photos/notes.txt" })
+            f.library.AddFileToLibrary(path);
+        TFileInfo* beach = f.library.FindFileNode("/photos/2024/beach.jpg")
+            ? Library::Data(f.files, f.library.FindFileNode("/photos/2024/beach.jpg"))->FileInfo
+            : nullptr;
+        auto holiday = f.addAlbum(nullptr, "Holiday");
+        f.addAlbum(holiday, "beach.jpg", beach);
+        f.addAlbum(nullptr, "Work");
+        f.library.SaveToFile(file);
+    }
+
+    auto* form = new TfrmMain(Application);
+    form->Show();
+    ASSERT_TRUE(WaitWhilePumping([&] { return form->lstFiles->Showing(); }));
+    ScriptedPrompts prompts;
+    prompts.AnswerOpen({ file });
+    TMenuItem* fileMenu = form->mnuMain->Items()->Items(0);
+    OpenNativeSubmenu(*fileMenu);
+    ClickNativeMenuEntry(*fileMenu->Items(1));
+    ASSERT_TRUE(WaitWhilePumping([&] { return form->lstFiles->RootNodeCount() == 1; }));
+    EXPECT_EQ(form->Caption(), Application->Title() + " - [photos.ovlib]");
+
+    form->lstFiles->FullExpand();
+    form->lstAlbum->FullExpand();
+    WaitWhilePumping([] { return false; }, 50);
+    TBitmap files = RenderControl(*form->lstFiles);
+    TBitmap album = RenderControl(*form->lstAlbum);
+    // "/", photos, 2024, beach.jpg, dunes.jpg, 2025, snow.jpg, notes.txt
+    EXPECT_EQ(form->lstFiles->VisibleCount(), 8u);
+    EXPECT_EQ(inkedRows(*form->lstFiles, files), 8);
+    EXPECT_EQ(inkedRows(*form->lstAlbum, album), 3);
+    if (const char* out = std::getenv("OV_TEST_RENDER_DIR")) {
+        TBitmap window = RenderControl(*form);
+        window.SaveToFile(std::string(out) + "/main-window-open.png");
+    }
     delete form;
 }
