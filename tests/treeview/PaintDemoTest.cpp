@@ -1,8 +1,10 @@
-// Renders a tree of a few thousand nodes into /tmp/tree-paint-demo.png for a look by eye: tree
-// lines, buttons, check boxes, images, texts, a selection and the focus rectangle.
+// Renders a tree of a few thousand nodes for a look by eye: tree lines, buttons, check boxes,
+// images, texts, a selection and the focus rectangle. The pictures are written only when
+// OV_TEST_RENDER_DIR names a folder for them.
 #include "PaintTestSupport.h"
 #include "platform/TImageList.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -10,6 +12,12 @@ namespace {
 using namespace painttest;
 
 class PaintDemo : public GuiTest { };
+
+void save(const TBitmap& picture, const char* name)
+{
+    if (const char* dir = std::getenv("OV_TEST_RENDER_DIR"))
+        picture.SaveToFile(std::string(dir) + "/" + name);
+}
 
 std::u16string caption(PaintedTree& tree, PTreeNode node)
 {
@@ -71,7 +79,7 @@ TEST_F(PaintDemo, RendersAStringTreeToAPicture)
 
     tree.SetOffsetXY({ 0, 0 });
     TBitmap shot = tree.Shot();
-    shot.SaveToFile("/tmp/tree-paint-demo.png");
+    save(shot, "tree-paint-demo.png");
     // The top-left corner four times as large, pixel by pixel, to look at lines and buttons.
     constexpr int scale = 4;
     TBitmap zoom(90 * scale, 60 * scale);
@@ -80,11 +88,11 @@ TEST_F(PaintDemo, RendersAStringTreeToAPicture)
             zoom.Canvas().Brush().SetColor(at(shot, x, y));
             zoom.Canvas().FillRect({ x * scale, y * scale, (x + 1) * scale, (y + 1) * scale });
         }
-    zoom.SaveToFile("/tmp/tree-paint-demo-zoom.png");
+    save(zoom, "tree-paint-demo-zoom.png");
 
     // Further down: the end of the open folder and the folders after it.
     tree.SetOffsetY(-26 * 18);
-    tree.Shot().SaveToFile("/tmp/tree-paint-demo-2.png");
+    save(tree.Shot(), "tree-paint-demo-2.png");
     EXPECT_EQ(at(shot, 319, 419), Back);
 }
 
