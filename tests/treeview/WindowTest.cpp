@@ -175,6 +175,34 @@ TEST(TreeMessages, LeftButtonGoesStraightToTheTreeWithTheButtonMarkedDown)
 // ---------------------------------------------------------------------------------------------
 // Timers
 
+TEST_F(TreeWindow, TheBevelAndBorderStripFrameTheClientArea)
+{
+    tree->SetBorderStyle(bsNone);
+    tree->HandleNeeded();
+    const TRect plain = tree->ClientRect();
+    ASSERT_EQ(plain.Width(), 200);
+
+    tree->SetBevelKind(bkFlat);
+    tree->SetBevelOuter(bvRaised);
+    tree->SetBevelInner(bvNone);
+    tree->SetBevelWidth(2);
+    tree->SetBorderWidth(1);
+    tree->Colors().SetBorderColor(clRed);
+    tree->SetBevelEdges({ beLeft, beTop, beRight }); // none at the bottom
+    EXPECT_EQ(tree->ClientWidth(), 200 - 2 * 3);
+    EXPECT_EQ(tree->ClientHeight(), 100 - 3 - 1);
+    EXPECT_EQ(tree->ClientOffset(), (TPoint { 3, 3 }));
+
+    TBitmap shot = RenderControl(*tree);
+    TCanvas& c = shot.Canvas();
+    EXPECT_EQ(ColorToRGB(c.Pixels(0, 50)), ColorToRGB(clBtnHighlight)) << "raised: light left";
+    EXPECT_EQ(ColorToRGB(c.Pixels(100, 1)), ColorToRGB(clBtnHighlight)) << "light top";
+    EXPECT_EQ(ColorToRGB(c.Pixels(199, 50)), ColorToRGB(clBtnShadow)) << "dark right";
+    EXPECT_EQ(ColorToRGB(c.Pixels(2, 50)), ColorToRGB(clRed)) << "the border strip inside";
+    EXPECT_EQ(ColorToRGB(c.Pixels(100, 99)), ColorToRGB(clRed)) << "the strip alone below";
+    EXPECT_EQ(tree->HeaderRect().Top, 3) << "the header starts inside the frame";
+}
+
 TEST_F(TreeWindow, ChangeReportsFireOnceAfterTheLastChange)
 {
     FakeClock clock;

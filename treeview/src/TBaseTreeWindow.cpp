@@ -113,12 +113,27 @@ int TBaseTree::borderSize() const
 
 void TBaseTree::UpdateHeaderRect()
 {
-    // The header sits inside the border; without columns it takes no height.
+    // The header sits inside the border and the bevel; without columns it takes no height.
     TRect r { 0, 0, Width(), Height() };
     const int border = borderSize();
     r.Inflate(-border, -border);
+    const TRect frame = bevelFrame();
+    r.Left += frame.Left;
+    r.Top += frame.Top;
     r.Bottom = r.Top;
     m_headerRect = r;
+}
+
+TRect TBaseTree::bevelFrame() const noexcept
+{
+    int bevel = 0;
+    if (m_bevelKind != bkNone)
+        bevel = (m_bevelInner != bvNone ? m_bevelWidth : 0)
+            + (m_bevelOuter != bvNone ? m_bevelWidth : 0);
+    auto side = [&](TBevelEdge edge) {
+        return m_borderWidth + (m_bevelEdges.Contains(edge) ? bevel : 0);
+    };
+    return { side(beLeft), side(beTop), side(beRight), side(beBottom) };
 }
 
 void TBaseTree::SetCtl3D(bool value)
@@ -284,6 +299,26 @@ void TBaseTree::WndProc(TMessage& message)
     case WM_ERASEBKGND:
         // The background is painted with the content.
         message.Result = 1;
+        return;
+    case WM_NCCALCSIZE:
+        // The bevel and the border strip lie between the window's border and scroll bars and
+        // the client area.
+        TCustomControl::WndProc(message);
+        if (auto* r = reinterpret_cast<TRect*>(message.LParam)) {
+            const TRect frame = bevelFrame();
+            *r = { r->Left + frame.Left, r->Top + frame.Top, r->Right - frame.Right,
+                r->Bottom - frame.Bottom };
+        }
+        return;
+    case WM_NCPAINT:
+        TCustomControl::WndProc(message);
+        if (auto* canvas = reinterpret_cast<TCanvas*>(message.WParam)) {
+            const TRect frame = bevelFrame();
+            const TPoint origin = ClientOffset();
+            PaintBorder(*canvas,
+                { origin.X - frame.Left, origin.Y - frame.Top,
+                    origin.X + ClientWidth() + frame.Right, origin.Y + ClientHeight() + frame.Bottom });
+        }
         return;
     case WM_CANCELMODE:
         TCustomControl::WndProc(message);

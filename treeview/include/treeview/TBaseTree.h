@@ -1184,6 +1184,8 @@ private:
     void finishKeyCheck();
     void showHelp();
     int borderSize() const;
+    // Pixels the bevel and the border strip take on each side (as a rectangle's four fields).
+    TRect bevelFrame() const noexcept;
 
     // Mouse input, incremental search and scrolling.
     void forgetMouseNode(PTreeNode node) noexcept;
