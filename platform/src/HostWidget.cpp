@@ -215,10 +215,12 @@ void HostWidget::scrollReleased(int bar)
     ScrollBarState& s = WindowAccess::Data(*control).bars[bar];
     const UINT msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
     if (s.tracking) {
-        s.tracking = false;
+        // As on the platform the layer stands in for, the track position stays readable
+        // (GetScrollInfo, SIF_TRACKPOS) while the final position is handled.
         control->Perform(msg, MAKEWPARAM(SB_THUMBPOSITION, s.trackPos), 0);
         if (!alive(handle, control))
             return;
+        WindowAccess::Data(*control).bars[bar].tracking = false;
     }
     control->Perform(msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
     if (alive(handle, control))

@@ -80,4 +80,19 @@ TEST_F(TreeInput, ClicksKeysAndTheWheelReachTheTree)
     treetest::CheckTreeInvariants(*tree);
 }
 
+TEST_F(TreeInput, DraggingTheScrollBarThumbScrollsTheTree)
+{
+    ASSERT_TRUE(tree->ScrollBarVisible(SB_VERT));
+    SendNativeThumbDrag(*tree, SB_VERT, 100);
+    EXPECT_EQ(tree->OffsetY(), -100);
+    TScrollInfo info;
+    info.fMask = SIF_POS;
+    tree->GetScrollInfo(SB_VERT, info);
+    EXPECT_EQ(info.nPos, 100) << "the thumb stays where it was dropped";
+    SendNativeScroll(*tree, SB_VERT, NativeScroll::LineDown);
+    EXPECT_EQ(tree->OffsetY(), -100 - static_cast<int>(tree->ScrollBarOptions().VerticalIncrement()));
+    SendNativeScroll(*tree, SB_VERT, NativeScroll::Top);
+    EXPECT_EQ(tree->OffsetY(), 0);
+}
+
 } // namespace

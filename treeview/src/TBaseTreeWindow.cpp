@@ -530,6 +530,10 @@ void TBaseTree::WMVScroll(TMessage& message)
     const int line = static_cast<int>(m_scrollBarOptions.VerticalIncrement());
     const int y = scrollBarOffset(code, m_offsetY, line, clientHeight(), RangeY(), thumb);
     scrollBy(0, y - m_offsetY);
+    // While the thumb is dragged the bar is left alone (smoother); it takes the final position
+    // when the drag ends.
+    if (code == SB_ENDSCROLL)
+        UpdateScrollBars(false);
 }
 
 void TBaseTree::WMHScroll(TMessage& message)
