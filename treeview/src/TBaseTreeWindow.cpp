@@ -554,6 +554,8 @@ void TBaseTree::WMHScroll(TMessage& message)
     const int line = static_cast<int>(m_scrollBarOptions.HorizontalIncrement());
     const int x = scrollBarOffset(code, m_offsetX, line, clientWidth(), m_rangeX, thumb);
     scrollBy(x - m_offsetX, 0);
+    if (code == SB_ENDSCROLL)
+        UpdateScrollBars(false);
 }
 
 bool TBaseTree::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
