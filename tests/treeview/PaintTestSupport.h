@@ -27,10 +27,10 @@ constexpr TColor DropTarget = RGB(0, 200, 200);
 constexpr TColor DropTargetBorder = RGB(0, 120, 120);
 constexpr TColor Grid = RGB(255, 128, 0);
 
-class PaintedTree : public TStringTree {
+class PaintedTree : public treetest::WithNodeVisibility<TStringTree> {
 public:
     explicit PaintedTree(ITreeHost* host)
-        : TStringTree(host)
+        : WithNodeVisibility(host)
     {
         SetColor(Back);
         Colors().SetTreeLineColor(Line);
@@ -58,18 +58,6 @@ public:
     using TBaseTree::SetDrawSelectionRect;
     using TBaseTree::SetDropTarget;
     using TBaseTree::UpdateScrollBars;
-
-    // Takes a node off display or back, relinking it at its place so that totals stay exact.
-    void SetNodeVisible(PTreeNode node, bool visible)
-    {
-        PTreeNode previous = node->PrevSibling, parent = node->Parent;
-        InternalDisconnectNode(node, true, true);
-        node->States = std::uint16_t(visible ? node->States | vsVisible : node->States & ~vsVisible);
-        if (previous)
-            InternalConnectNode(node, previous, *this, amInsertAfter);
-        else
-            InternalConnectNode(node, parent, *this, amAddChildFirst);
-    }
 
     // Paints the client area as WM_PAINT would, into a bitmap of the client's size.
     TBitmap Shot(TTreePaintFlags flags = WindowPaintFlags)

@@ -20,7 +20,7 @@ namespace {
 
 // A string tree keeping captions in a map, as an owner keeps them in its records; an owner
 // number in the user data travels through OnSaveNode and OnLoadNode.
-class CaptionTree : public TStringTree {
+class CaptionTree : public treetest::WithNodeVisibility<TStringTree> {
 public:
     std::map<PTreeNode, std::u16string> Captions;
     int Freed = 0;
@@ -52,18 +52,6 @@ public:
     ~CaptionTree() override { Clear(); }
     CaptionTree(const CaptionTree&) = delete;
     CaptionTree& operator=(const CaptionTree&) = delete;
-
-    // Hides a node keeping the totals exact, as TestTree does.
-    void SetNodeVisible(PTreeNode node, bool visible)
-    {
-        PTreeNode previous = node->PrevSibling, parent = node->Parent;
-        InternalDisconnectNode(node, true, true);
-        node->States = std::uint16_t(visible ? node->States | vsVisible : node->States & ~vsVisible);
-        if (previous)
-            InternalConnectNode(node, previous, *this, amInsertAfter);
-        else
-            InternalConnectNode(node, parent, *this, amAddChildFirst);
-    }
 
     PTreeNode Add(PTreeNode parent, const char16_t* caption, int id = 0)
     {

@@ -37,9 +37,28 @@ inline std::string assertionText(const std::function<void()>& f)
 
 using namespace treeview;
 
-class TestTree : public TBaseTree {
+// Gives a test tree class SetNodeVisible, which takes a node off display or back, relinking it
+// at its place so that totals stay exact (the tree itself has no setter; loading a stream is the
+// other way to get hidden nodes).
+template <class Tree> class WithNodeVisibility : public Tree {
 public:
-    using TBaseTree::TBaseTree;
+    using Tree::Tree;
+
+    void SetNodeVisible(PTreeNode node, bool visible)
+    {
+        PTreeNode previous = node->PrevSibling, parent = node->Parent;
+        this->InternalDisconnectNode(node, true, true);
+        node->States = std::uint16_t(visible ? node->States | vsVisible : node->States & ~vsVisible);
+        if (previous)
+            this->InternalConnectNode(node, previous, *this, amInsertAfter);
+        else
+            this->InternalConnectNode(node, parent, *this, amAddChildFirst);
+    }
+};
+
+class TestTree : public WithNodeVisibility<TBaseTree> {
+public:
+    using WithNodeVisibility<TBaseTree>::WithNodeVisibility;
 
     using TBaseTree::AddToSelection;
     using TBaseTree::Animate;
@@ -81,18 +100,6 @@ public:
         TreeOptions().SetMiscOptions(TreeOptions().MiscOptions().Set(toReadOnly, on));
     }
 
-    // Takes a node off display or back, relinking it at its place so that totals stay exact
-    // (the tree itself has no setter; loading a stream is the other way to get hidden nodes).
-    void SetNodeVisible(PTreeNode node, bool visible)
-    {
-        PTreeNode previous = node->PrevSibling, parent = node->Parent;
-        InternalDisconnectNode(node, true, true);
-        node->States = std::uint16_t(visible ? node->States | vsVisible : node->States & ~vsVisible);
-        if (previous)
-            InternalConnectNode(node, previous, *this, amInsertAfter);
-        else
-            InternalConnectNode(node, parent, *this, amAddChildFirst);
-    }
 };
 
 // A tree whose nodes have text widths (the base tree's have none), counting the questions.

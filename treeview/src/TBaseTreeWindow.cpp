@@ -511,7 +511,7 @@ int scrollBarOffset(int code, int offset, int line, int page, int range, int thu
 
 } // namespace
 
-void TBaseTree::WMVScroll(TMessage& message)
+int TBaseTree::scrollBarTarget(TMessage& message, int bar)
 {
     const int code = LOWORD(message.WParam);
     int thumb = HIWORD(message.WParam);
@@ -520,41 +520,34 @@ void TBaseTree::WMVScroll(TMessage& message)
         // The bar's own position has all 32 bits.
         TScrollInfo info;
         info.fMask = SIF_TRACKPOS;
-        if (GetScrollInfo(SB_VERT, info))
+        if (GetScrollInfo(bar, info))
             thumb = info.nTrackPos;
     }
     if (code == SB_THUMBTRACK)
         DoStateChange({ tsThumbTracking });
     else if (code == SB_THUMBPOSITION || code == SB_ENDSCROLL)
         DoStateChange({}, { tsThumbTracking });
-    const int line = static_cast<int>(m_scrollBarOptions.VerticalIncrement());
-    const int y = scrollBarOffset(code, m_offsetY, line, clientHeight(), RangeY(), thumb);
-    scrollBy(0, y - m_offsetY);
+    if (bar == SB_VERT) {
+        const int line = static_cast<int>(m_scrollBarOptions.VerticalIncrement());
+        return scrollBarOffset(code, m_offsetY, line, clientHeight(), RangeY(), thumb);
+    }
+    const int line = static_cast<int>(m_scrollBarOptions.HorizontalIncrement());
+    return scrollBarOffset(code, m_offsetX, line, clientWidth(), m_rangeX, thumb);
+}
+
+void TBaseTree::WMVScroll(TMessage& message)
+{
+    scrollBy(0, scrollBarTarget(message, SB_VERT) - m_offsetY);
     // While the thumb is dragged the bar is left alone (smoother); it takes the final position
     // when the drag ends.
-    if (code == SB_ENDSCROLL)
+    if (LOWORD(message.WParam) == SB_ENDSCROLL)
         UpdateScrollBars(false);
 }
 
 void TBaseTree::WMHScroll(TMessage& message)
 {
-    const int code = LOWORD(message.WParam);
-    int thumb = HIWORD(message.WParam);
-    if ((code == SB_THUMBTRACK || code == SB_THUMBPOSITION) && m_host == m_windowHost.get()
-        && HandleAllocated()) {
-        TScrollInfo info;
-        info.fMask = SIF_TRACKPOS;
-        if (GetScrollInfo(SB_HORZ, info))
-            thumb = info.nTrackPos;
-    }
-    if (code == SB_THUMBTRACK)
-        DoStateChange({ tsThumbTracking });
-    else if (code == SB_THUMBPOSITION || code == SB_ENDSCROLL)
-        DoStateChange({}, { tsThumbTracking });
-    const int line = static_cast<int>(m_scrollBarOptions.HorizontalIncrement());
-    const int x = scrollBarOffset(code, m_offsetX, line, clientWidth(), m_rangeX, thumb);
-    scrollBy(x - m_offsetX, 0);
-    if (code == SB_ENDSCROLL)
+    scrollBy(scrollBarTarget(message, SB_HORZ) - m_offsetX, 0);
+    if (LOWORD(message.WParam) == SB_ENDSCROLL)
         UpdateScrollBars(false);
 }
 

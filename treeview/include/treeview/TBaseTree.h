@@ -1184,6 +1184,9 @@ private:
     void finishKeyCheck();
     void showHelp();
     int borderSize() const;
+    // The offset a scroll bar message (bar SB_HORZ or SB_VERT) asks for; keeps the thumb-tracking
+    // state.
+    int scrollBarTarget(TMessage& message, int bar);
     // Pixels the bevel and the border strip take on each side (as a rectangle's four fields).
     TRect bevelFrame() const noexcept;
 
