@@ -67,57 +67,54 @@ TRect normalized(const TRect& r)
 // ---------------------------------------------------------------------------------------------
 // Messages
 
+THitInfo TBaseTree::hitAt(const TMessage& message)
+{
+    const TPoint p = PointFromLParam(message.LParam);
+    return GetHitTestInfoAt(p.X, p.Y, true);
+}
+
 void TBaseTree::WMLButtonDown(TMessage& message)
 {
     DoStateChange({ tsLeftButtonDown });
     TCustomControl::WndProc(message);
-    TPoint p = PointFromLParam(message.LParam);
-    HandleMouseDown(message, GetHitTestInfoAt(p.X, p.Y, true));
+    HandleMouseDown(message, hitAt(message));
 }
 
 void TBaseTree::WMLButtonUp(TMessage& message)
 {
     DoStateChange({}, { tsLeftButtonDown });
     TCustomControl::WndProc(message);
-    TPoint p = PointFromLParam(message.LParam);
-    HandleMouseUp(message, GetHitTestInfoAt(p.X, p.Y, true));
+    HandleMouseUp(message, hitAt(message));
 }
 
 void TBaseTree::WMLButtonDblClk(TMessage& message)
 {
     DoStateChange({ tsLeftButtonDown });
     TCustomControl::WndProc(message);
-    TPoint p = PointFromLParam(message.LParam);
-    HandleMouseDblClick(message, GetHitTestInfoAt(p.X, p.Y, true));
+    HandleMouseDblClick(message, hitAt(message));
 }
 
 void TBaseTree::WMRButtonDown(TMessage& message)
 {
     DoStateChange({ tsRightButtonDown });
     TCustomControl::WndProc(message);
-    if (m_options->SelectionOptions().Contains(toRightClickSelect)) {
-        TPoint p = PointFromLParam(message.LParam);
-        HandleMouseDown(message, GetHitTestInfoAt(p.X, p.Y, true));
-    }
+    if (m_options->SelectionOptions().Contains(toRightClickSelect))
+        HandleMouseDown(message, hitAt(message));
 }
 
 void TBaseTree::WMRButtonUp(TMessage& message)
 {
     DoStateChange({}, { tsRightButtonDown });
     TCustomControl::WndProc(message);
-    if (m_options->SelectionOptions().Contains(toRightClickSelect)) {
-        TPoint p = PointFromLParam(message.LParam);
-        HandleMouseUp(message, GetHitTestInfoAt(p.X, p.Y, true));
-    }
+    if (m_options->SelectionOptions().Contains(toRightClickSelect))
+        HandleMouseUp(message, hitAt(message));
 }
 
 void TBaseTree::WMRButtonDblClk(TMessage& message)
 {
     TCustomControl::WndProc(message);
-    if (m_options->SelectionOptions().Contains(toRightClickSelect)) {
-        TPoint p = PointFromLParam(message.LParam);
-        HandleMouseDblClick(message, GetHitTestInfoAt(p.X, p.Y, true));
-    }
+    if (m_options->SelectionOptions().Contains(toRightClickSelect))
+        HandleMouseDblClick(message, hitAt(message));
 }
 
 void TBaseTree::WMMButtonDown(TMessage& message)
@@ -135,7 +132,7 @@ void TBaseTree::WMMButtonDown(TMessage& message)
     }
     StopWheelPanning();
     if (m_options->SelectionOptions().Contains(toMiddleClickSelect))
-        HandleMouseDown(message, GetHitTestInfoAt(p.X, p.Y, true));
+        HandleMouseDown(message, hitAt(message));
 }
 
 void TBaseTree::WMMButtonUp(TMessage& message)
@@ -144,8 +141,7 @@ void TBaseTree::WMMButtonUp(TMessage& message)
     TCustomControl::WndProc(message);
     if (!m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling })) {
         if (m_options->SelectionOptions().Contains(toMiddleClickSelect)) {
-            TPoint p = PointFromLParam(message.LParam);
-            HandleMouseUp(message, GetHitTestInfoAt(p.X, p.Y, true));
+            HandleMouseUp(message, hitAt(message));
         }
     } else if (m_states.Contains(tsWheelScrolling)) {
         // Released without moving: the view keeps scrolling towards the pointer until the next
@@ -159,10 +155,8 @@ void TBaseTree::WMMButtonUp(TMessage& message)
 void TBaseTree::WMMButtonDblClk(TMessage& message)
 {
     TCustomControl::WndProc(message);
-    if (m_options->SelectionOptions().Contains(toMiddleClickSelect)) {
-        TPoint p = PointFromLParam(message.LParam);
-        HandleMouseDblClick(message, GetHitTestInfoAt(p.X, p.Y, true));
-    }
+    if (m_options->SelectionOptions().Contains(toMiddleClickSelect))
+        HandleMouseDblClick(message, hitAt(message));
 }
 
 void TBaseTree::WMMouseMove(TMessage& message)

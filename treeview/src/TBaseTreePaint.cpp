@@ -114,8 +114,8 @@ void TBaseTree::PaintTree(
 {
     if (window.IsEmpty())
         return;
-    // The check images are process-wide; the first paint may come before any other start-up.
-    InitializeGlobals();
+    // The check images are process-wide; a tree made before the GUI started sets them up here.
+    startGlobals();
     paintRows(target, window, targetPos, flags);
     DoAfterPaint(target);
 }

@@ -1191,6 +1191,8 @@ private:
     TRect bevelFrame() const noexcept;
 
     // Mouse input, incremental search and scrolling.
+    // The hit test at a mouse message's point (client coordinates).
+    THitInfo hitAt(const TMessage& message);
     void forgetMouseNode(PTreeNode node) noexcept;
     void startCheckClick(PTreeNode node);
     void endCheckClick(const THitInfo& hitInfo);
