@@ -16,7 +16,7 @@ esac
 
 # Qt stays inside platform/: every other folder speaks the layer's own types.
 qt_leaks=$(grep -rlE '^\s*#\s*include\s*[<"]Q[A-Za-z]' --include='*.h' --include='*.cpp' \
-  app model treeview grid dialogs updater tests bench 2>/dev/null || true)
+  --exclude-dir=platform --exclude-dir='build*' --exclude-dir=.git . 2>/dev/null || true)
 if [ -n "$qt_leaks" ]; then
   echo "Qt headers included outside platform/:" >&2
   echo "$qt_leaks" >&2
@@ -24,6 +24,18 @@ if [ -n "$qt_leaks" ]; then
 fi
 
 scripts/setup.sh "$build_dir" "${cmake_extra[@]}"
+
+# Every source keeps the project's format (.clang-format); clang-format -i fixes a file.
+unformatted=()
+while IFS= read -r -d '' f; do
+  clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || unformatted+=("$f")
+done < <(find . \( -path './build*' -o -path ./.git \) -prune -o \
+  \( -name '*.cpp' -o -name '*.h' \) -print0)
+if [ ${#unformatted[@]} -gt 0 ]; then
+  echo "Not formatted (run clang-format -i on them):" >&2
+  printf '  %s\n' "${unformatted[@]}" >&2
+  exit 1
+fi
 
 export QT_QPA_PLATFORM=offscreen
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"

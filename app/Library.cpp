@@ -10,8 +10,8 @@
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompts.h"
-#include "platform/Types.h"
 #include "platform/Strings.h"
+#include "platform/Types.h"
 
 #include <array>
 #include <cerrno>
@@ -85,8 +85,8 @@ struct Contents {
     throw EReadError("The library file \"" + fileName + "\" is damaged: " + what + ".");
 }
 
-void checkRoom(TLibraryFileStream& stream, std::uint64_t count, std::int64_t minSize,
-    const char* what)
+void checkRoom(
+    TLibraryFileStream& stream, std::uint64_t count, std::int64_t minSize, const char* what)
 {
     std::int64_t left = stream.Size() - stream.Position();
     if (count > static_cast<std::uint64_t>(left / minSize))
@@ -188,13 +188,11 @@ Contents readContents(TLibraryFileStream& stream, const std::function<void()>& p
     }
     if (stream.Position() != stream.Size())
         reject(name,
-            std::to_string(stream.Size() - stream.Position())
-                + " bytes follow the last attribute");
+            std::to_string(stream.Size() - stream.Position()) + " bytes follow the last attribute");
     for (const auto& info : c.files) {
         if (info->TextValues.size() != counts[atText] || info->BoolValues.size() != counts[atYesNo]
             || info->NumberValues.size() != counts[atNumber])
-            reject(name,
-                "the values of \"" + info->FileName + "\" do not match the attributes");
+            reject(name, "the values of \"" + info->FileName + "\" do not match the attributes");
     }
     return c;
 }
@@ -255,9 +253,8 @@ Library::Library(TBaseTree& files, TBaseTree& album, TStringList& attributes)
         tree->OnFreeNode = [this](TBaseTree& s, PTreeNode n) { lstTreesFreeNode(s, n); };
         tree->OnCompareNodes = [this](TBaseTree& s, PTreeNode a, PTreeNode b, TColumnIndex c,
                                    int& r) { lstTreesCompareNodes(s, a, b, c, r); };
-        tree->OnGetImageIndex = [this](TBaseTree& s, PTreeNode n, TTreeImageKind k,
-                                    TColumnIndex c, bool& g,
-                                    int& i) { lstTreesGetImageIndex(s, n, k, c, g, i); };
+        tree->OnGetImageIndex = [this](TBaseTree& s, PTreeNode n, TTreeImageKind k, TColumnIndex c,
+                                    bool& g, int& i) { lstTreesGetImageIndex(s, n, k, c, g, i); };
     }
 }
 
@@ -348,8 +345,8 @@ void lstTreesGetText(TBaseTree& Sender, PTreeNode Node, TColumnIndex, std::u16st
     CellText = Utf8ToUtf16(Library::Data(Sender, Node)->GetCaption());
 }
 
-void Library::lstTreesGetImageIndex(TBaseTree& Sender, PTreeNode Node, TTreeImageKind Kind,
-    TColumnIndex, bool&, int& ImageIndex)
+void Library::lstTreesGetImageIndex(
+    TBaseTree& Sender, PTreeNode Node, TTreeImageKind Kind, TColumnIndex, bool&, int& ImageIndex)
 {
     if (Kind == ikOverlay) {
         ImageIndex = -1;
@@ -464,7 +461,8 @@ void Library::SaveToFile(const std::string& fileName)
     // Beside the target, so the rename stays on one file system and replaces it in one step.
     std::string temporary;
     for (int attempt = 0;; ++attempt) {
-        temporary = fileName + ".saving-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        temporary
+            = fileName + ".saving-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
         if (!FileExists(temporary) && !DirectoryExists(temporary))
             break;
     }
@@ -475,8 +473,8 @@ void Library::SaveToFile(const std::string& fileName)
         stream->Sync();
         stream.reset();
         if (!RenameFile(temporary, fileName))
-            throw EWriteError("Cannot save the library as \"" + fileName
-                + "\": " + std::strerror(errno) + ".");
+            throw EWriteError(
+                "Cannot save the library as \"" + fileName + "\": " + std::strerror(errno) + ".");
     } catch (...) {
         stream.reset();
         DeleteFile(temporary);

@@ -104,16 +104,14 @@ void TfrmMain::setUpTrees()
 
     imgTreeIcons->SetName("imgTreeIcons");
     resources::LoadTreeIcons(*imgTreeIcons);
-    auto getText = [](TCustomStringTree& sender, PTreeNode node, TColumnIndex column,
-                       TVSTTextType, std::u16string& text) {
-        lstTreesGetText(sender, node, column, text);
-    };
+    auto getText = [](TCustomStringTree& sender, PTreeNode node, TColumnIndex column, TVSTTextType,
+                       std::u16string& text) { lstTreesGetText(sender, node, column, text); };
     for (TStringTree* tree : { lstFiles, lstAlbum }) {
         tree->OnGetText = getText;
         tree->SetImages(imgTreeIcons);
         TCustomTreeOptions& options = tree->TreeOptions();
-        options.SetPaintOptions({ toShowButtons, toShowRoot, toShowTreeLines, toThemeAware,
-            toUseBlendedImages });
+        options.SetPaintOptions(
+            { toShowButtons, toShowRoot, toShowTreeLines, toThemeAware, toUseBlendedImages });
         options.SetSelectionOptions({ toMultiSelect, toRightClickSelect });
     }
     // The library tree's drags are started by the program (album filing, later).

@@ -1,6 +1,5 @@
 // The program: start the GUI, show the main window, run the message loop.
 #include "TfrmMain.h"
-
 #include "platform/Application.h"
 
 int main(int argc, char** argv)

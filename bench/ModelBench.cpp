@@ -20,8 +20,8 @@ std::vector<std::unique_ptr<TFileInfo>> makeFiles()
     files.reserve(FileCount);
     for (int i = 0; i < FileCount; ++i) {
         char path[96];
-        std::snprintf(path, sizeof path, "/home/someone/Pictures/holidays/2024/dir%04d/IMG_%06d.jpg",
-            i / 100, i);
+        std::snprintf(path, sizeof path,
+            "/home/someone/Pictures/holidays/2024/dir%04d/IMG_%06d.jpg", i / 100, i);
         auto f = std::make_unique<TFileInfo>(path);
         for (int k = 0; k < 5; ++k) {
             f->TextValues.push_back("value " + std::to_string((i * 7 + k) % 1000));
@@ -41,7 +41,9 @@ const std::vector<std::unique_ptr<TFileInfo>>& files()
 
 std::string benchFile()
 {
-    return (std::filesystem::temp_directory_path() / ("ov-bench-" + std::to_string(getpid()) + ".ovlib")).string();
+    return (std::filesystem::temp_directory_path()
+        / ("ov-bench-" + std::to_string(getpid()) + ".ovlib"))
+        .string();
 }
 
 void BM_EncodeFileRecords(benchmark::State& state)

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build qt6-base-dev libjpeg62-turbo-dev libcurl4-openssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth)
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth clang-format)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -22,8 +22,7 @@ std::string AttrTypeCaption(int attrType)
 
 namespace {
 
-template <class V, class T>
-void addSlot(V& values, std::int32_t index, const T& value)
+template <class V, class T> void addSlot(V& values, std::int32_t index, const T& value)
 {
     if (index < 0)
         throw ERangeError();
@@ -31,8 +30,7 @@ void addSlot(V& values, std::int32_t index, const T& value)
     values[static_cast<std::size_t>(index)] = value;
 }
 
-template <class V>
-void removeSlot(V& values, std::int32_t index)
+template <class V> void removeSlot(V& values, std::int32_t index)
 {
     CheckIndex(index, values.size());
     values.erase(values.begin() + index);
@@ -53,7 +51,8 @@ void TAttribute::AddToFileInfo(TFileInfo& f) const
         addSlot(f.NumberValues, Index, DefaultNumber);
         break;
     default:
-        throw Exception("Unknown type for attribute " + Name + " while adding attribute to file object.");
+        throw Exception(
+            "Unknown type for attribute " + Name + " while adding attribute to file object.");
     }
 }
 

@@ -20,10 +20,22 @@ void TLibraryFileStream::readExact(void* buffer, std::int64_t count, const char*
     }
 }
 
-void TLibraryFileStream::WriteInteger(std::int32_t value) { WriteBuffer(&value, 4); }
-void TLibraryFileStream::WriteByte(std::uint8_t value) { WriteBuffer(&value, 1); }
-void TLibraryFileStream::WriteSmallInt(std::int16_t value) { WriteBuffer(&value, 2); }
-void TLibraryFileStream::WriteWord(std::uint16_t value) { WriteBuffer(&value, 2); }
+void TLibraryFileStream::WriteInteger(std::int32_t value)
+{
+    WriteBuffer(&value, 4);
+}
+void TLibraryFileStream::WriteByte(std::uint8_t value)
+{
+    WriteBuffer(&value, 1);
+}
+void TLibraryFileStream::WriteSmallInt(std::int16_t value)
+{
+    WriteBuffer(&value, 2);
+}
+void TLibraryFileStream::WriteWord(std::uint16_t value)
+{
+    WriteBuffer(&value, 2);
+}
 
 void TLibraryFileStream::WriteString(const std::string& s)
 {
@@ -34,10 +46,22 @@ void TLibraryFileStream::WriteString(const std::string& s)
         WriteBuffer(s.data(), static_cast<std::int64_t>(s.size()));
 }
 
-std::int32_t TLibraryFileStream::ReadInteger() { return readAs<std::int32_t>("an integer"); }
-std::uint16_t TLibraryFileStream::ReadWord() { return readAs<std::uint16_t>("a word"); }
-std::int16_t TLibraryFileStream::ReadSmallInt() { return readAs<std::int16_t>("a number"); }
-std::uint8_t TLibraryFileStream::ReadByte() { return readAs<std::uint8_t>("a byte"); }
+std::int32_t TLibraryFileStream::ReadInteger()
+{
+    return readAs<std::int32_t>("an integer");
+}
+std::uint16_t TLibraryFileStream::ReadWord()
+{
+    return readAs<std::uint16_t>("a word");
+}
+std::int16_t TLibraryFileStream::ReadSmallInt()
+{
+    return readAs<std::int16_t>("a number");
+}
+std::uint8_t TLibraryFileStream::ReadByte()
+{
+    return readAs<std::uint8_t>("a byte");
+}
 
 std::string TLibraryFileStream::ReadString()
 {

@@ -14,7 +14,10 @@
 using Op = TQueryMatcher::Op;
 using Source = TQueryMatcher::Source;
 
-TQueryLine& TQuery::Line(int index) const { return *static_cast<TQueryLine*>(Lines.Objects(index)); }
+TQueryLine& TQuery::Line(int index) const
+{
+    return *static_cast<TQueryLine*>(Lines.Objects(index));
+}
 
 TQueryLine& TQuery::AddLine()
 {
@@ -48,7 +51,10 @@ std::string_view numberText(std::int16_t value, char (&buf)[8]) noexcept
     return std::string_view(buf, static_cast<std::size_t>(end - buf));
 }
 
-bool startsWith(std::string_view b, std::string_view a) noexcept { return b.substr(0, a.size()) == a; }
+bool startsWith(std::string_view b, std::string_view a) noexcept
+{
+    return b.substr(0, a.size()) == a;
+}
 bool endsWith(std::string_view b, std::string_view a) noexcept
 {
     return b.size() >= a.size() && b.substr(b.size() - a.size()) == a;
@@ -235,7 +241,8 @@ TQueryMatcher::TQueryMatcher(const TQuery& query)
                                             : Source::UnknownInfo;
         } else if (!q.Attribute) {
             p.source = Source::Invalid;
-            p.compareError = "A query line that compares an attribute has no attribute while running query.";
+            p.compareError
+                = "A query line that compares an attribute has no attribute while running query.";
         } else {
             p.index = q.Attribute->Index;
             switch (q.Attribute->AttrType) {
@@ -250,7 +257,8 @@ TQueryMatcher::TQueryMatcher(const TQuery& query)
                 break;
             default:
                 p.source = Source::Invalid;
-                p.compareError = "Unknown type for attribute " + q.Attribute->Name + " while running query.";
+                p.compareError
+                    = "Unknown type for attribute " + q.Attribute->Name + " while running query.";
                 break;
             }
         }
@@ -326,7 +334,9 @@ bool TQueryMatcher::Matches(const TFileInfo& f) const
         switch (line.source) {
         case Source::YesNo: {
             bool b = f.BoolValues[static_cast<std::size_t>(line.index)];
-            m = line.op == Op::Eq ? b == line.boolValue : line.op == Op::Ne ? b != line.boolValue : false;
+            m = line.op == Op::Eq   ? b == line.boolValue
+                : line.op == Op::Ne ? b != line.boolValue
+                                    : false;
             break;
         }
         case Source::Number:
@@ -345,4 +355,7 @@ bool TQueryMatcher::Matches(const TFileInfo& f) const
     return result;
 }
 
-bool FileMatchesQuery(const TQuery& query, const TFileInfo& f) { return TQueryMatcher(query).Matches(f); }
+bool FileMatchesQuery(const TQuery& query, const TFileInfo& f)
+{
+    return TQueryMatcher(query).Matches(f);
+}

@@ -110,9 +110,15 @@ TApplication* Application = &g_application;
 
 // ---- shared with the other GUI sources
 
-bool HasQtGui() { return QApplication::instance() != nullptr; }
+bool HasQtGui()
+{
+    return QApplication::instance() != nullptr;
+}
 
-int EventDispatchDepth() { return t_dispatchDepth; }
+int EventDispatchDepth()
+{
+    return t_dispatchDepth;
+}
 
 void DisposeObject(QObject* object)
 {
@@ -211,7 +217,10 @@ void TApplication::Initialize(int& argc, char** argv)
     m_terminated = false;
 }
 
-bool TApplication::HasGui() const noexcept { return g_gui != nullptr; }
+bool TApplication::HasGui() const noexcept
+{
+    return g_gui != nullptr;
+}
 
 void TApplication::Finalize()
 {
@@ -254,8 +263,7 @@ bool TApplication::processMessages()
 
 void TApplication::ProcessMessages()
 {
-    while (processMessages()) {
-    }
+    while (processMessages()) { }
 }
 
 void TApplication::HandleMessage()
@@ -284,7 +292,9 @@ void TApplication::idle()
     // Without a GUI only the workers and the timers can bring news.
     const std::optional<std::uint64_t> next = TimerQueue::NextDue();
     const std::uint64_t now = GetTickCount64();
-    const std::uint32_t wait = !next ? INFINITE : *next > now ? std::uint32_t(std::min<std::uint64_t>(*next - now, INFINITE - 1)) : 0;
+    const std::uint32_t wait = !next ? INFINITE
+        : *next > now ? std::uint32_t(std::min<std::uint64_t>(*next - now, INFINITE - 1))
+                      : 0;
     bool first = true;
     MainThreadWaitFor(
         [&] {

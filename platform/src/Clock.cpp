@@ -24,4 +24,7 @@ std::uint64_t GetTickCount64()
     return clock ? clock->Milliseconds() : realMilliseconds();
 }
 
-void SetTickClock(const ITickClock* clock) { g_clock.store(clock, std::memory_order_release); }
+void SetTickClock(const ITickClock* clock)
+{
+    g_clock.store(clock, std::memory_order_release);
+}

@@ -8,11 +8,10 @@
 //   mouse:  ClientWidget -> WM_SETCURSOR, WM_*BUTTON*, WM_MOUSEMOVE (client coordinates)
 //           HostWidget  -> WM_NCHITTEST, WM_NC*BUTTON*, WM_NCMOUSEMOVE (screen coordinates)
 //   keys:   ClientWidget -> WM_(SYS)KEYDOWN, WM_CHAR per character, WM_(SYS)KEYUP
-#include "WindowData.h"
-
 #include "CanvasImpl.h"
 #include "GuiPrivate.h"
 #include "InputState.h"
+#include "WindowData.h"
 #include "platform/Application.h"
 #include "platform/TForm.h"
 
@@ -51,7 +50,10 @@ UINT buttonMessage(Qt::MouseButton button, MouseKind kind, bool nonClient)
 }
 
 // True while the window still belongs to a live control.
-bool alive(HWND handle, TWinControl* control) { return FindControl(handle) == control; }
+bool alive(HWND handle, TWinControl* control)
+{
+    return FindControl(handle) == control;
+}
 
 void deliverWheel(TWinControl& control, QWheelEvent* event)
 {
@@ -146,13 +148,15 @@ void HostWidget::layoutChildren()
     const bool left = d.params.ExStyle & WS_EX_LEFTSCROLLBAR;
     if (v) {
         QScrollBar* b = scrollBar(SB_VERT);
-        b->setGeometry(left ? area.Left : area.Right - extent, area.Top, extent, area.Height() - (h ? extent : 0));
+        b->setGeometry(left ? area.Left : area.Right - extent, area.Top, extent,
+            area.Height() - (h ? extent : 0));
         b->show();
     } else if (m_bars[SB_VERT])
         m_bars[SB_VERT]->hide();
     if (h) {
         QScrollBar* b = scrollBar(SB_HORZ);
-        b->setGeometry(area.Left + (left && v ? extent : 0), area.Bottom - extent, area.Width() - (v ? extent : 0), extent);
+        b->setGeometry(area.Left + (left && v ? extent : 0), area.Bottom - extent,
+            area.Width() - (v ? extent : 0), extent);
         b->show();
     } else if (m_bars[SB_HORZ])
         m_bars[SB_HORZ]->hide();
@@ -324,10 +328,22 @@ void HostWidget::nonClientMouse(QMouseEvent* event, int kind)
     });
 }
 
-void HostWidget::mousePressEvent(QMouseEvent* event) { nonClientMouse(event, Press); }
-void HostWidget::mouseReleaseEvent(QMouseEvent* event) { nonClientMouse(event, Release); }
-void HostWidget::mouseDoubleClickEvent(QMouseEvent* event) { nonClientMouse(event, DoubleClick); }
-void HostWidget::mouseMoveEvent(QMouseEvent* event) { nonClientMouse(event, Move); }
+void HostWidget::mousePressEvent(QMouseEvent* event)
+{
+    nonClientMouse(event, Press);
+}
+void HostWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    nonClientMouse(event, Release);
+}
+void HostWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    nonClientMouse(event, DoubleClick);
+}
+void HostWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    nonClientMouse(event, Move);
+}
 
 void HostWidget::wheelEvent(QWheelEvent* event)
 {
@@ -428,7 +444,9 @@ void clientMouse(TWinControl* control, QMouseEvent* event, MouseKind kind)
         const LPARAM where = MAKELPARAM(p.x(), p.y());
         if (kind == Move || kind == Press) {
             control->Perform(WM_SETCURSOR, handle,
-                MAKELPARAM(int(HTCLIENT), kind == Move ? int(WM_MOUSEMOVE) : int(buttonMessage(event->button(), Press, false))));
+                MAKELPARAM(int(HTCLIENT),
+                    kind == Move ? int(WM_MOUSEMOVE)
+                                 : int(buttonMessage(event->button(), Press, false))));
             if (!alive(handle, control))
                 return;
         }
@@ -443,10 +461,22 @@ void clientMouse(TWinControl* control, QMouseEvent* event, MouseKind kind)
 
 } // namespace
 
-void ClientWidget::mousePressEvent(QMouseEvent* event) { clientMouse(m_control, event, Press); }
-void ClientWidget::mouseReleaseEvent(QMouseEvent* event) { clientMouse(m_control, event, Release); }
-void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) { clientMouse(m_control, event, DoubleClick); }
-void ClientWidget::mouseMoveEvent(QMouseEvent* event) { clientMouse(m_control, event, Move); }
+void ClientWidget::mousePressEvent(QMouseEvent* event)
+{
+    clientMouse(m_control, event, Press);
+}
+void ClientWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    clientMouse(m_control, event, Release);
+}
+void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    clientMouse(m_control, event, DoubleClick);
+}
+void ClientWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    clientMouse(m_control, event, Move);
+}
 
 void ClientWidget::wheelEvent(QWheelEvent* event)
 {

@@ -41,7 +41,9 @@ std::vector<TDialogFilter> ParseDialogFilter(std::string_view filter)
             std::size_t from = 0;
             for (;;) {
                 const std::size_t semicolon = patterns.find(';', from);
-                std::string p = trimmed(patterns.substr(from, semicolon == std::string_view::npos ? std::string_view::npos : semicolon - from));
+                std::string p = trimmed(patterns.substr(from,
+                    semicolon == std::string_view::npos ? std::string_view::npos
+                                                        : semicolon - from));
                 if (!p.empty())
                     f.Patterns.push_back(std::move(p));
                 if (semicolon == std::string_view::npos)
@@ -59,12 +61,16 @@ std::string ApplyDefaultExt(std::string fileName, std::string_view defaultExt)
 {
     while (!defaultExt.empty() && (defaultExt.front() == '*' || defaultExt.front() == '.'))
         defaultExt.remove_prefix(1);
-    if (fileName.empty() || defaultExt.empty() || !ExtractFileExt(fileName).empty() || fileName.back() == '/')
+    if (fileName.empty() || defaultExt.empty() || !ExtractFileExt(fileName).empty()
+        || fileName.back() == '/')
         return fileName;
     return fileName + "." + std::string(defaultExt);
 }
 
-IPrompts& Prompts() { return g_prompts ? *g_prompts : QtPrompts(); }
+IPrompts& Prompts()
+{
+    return g_prompts ? *g_prompts : QtPrompts();
+}
 
 IPrompts* SetPrompts(IPrompts* prompts)
 {
@@ -78,9 +84,13 @@ int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons
     return Prompts().MessageDlg(text, type, buttons, Application->Title());
 }
 
-void ShowMessage(const std::string& text) { MessageDlg(text, mtInformation, { mbOK }); }
+void ShowMessage(const std::string& text)
+{
+    MessageDlg(text, mtInformation, { mbOK });
+}
 
-std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& preset)
+std::string InputBox(
+    const std::string& caption, const std::string& prompt, const std::string& preset)
 {
     return Prompts().InputBox(caption, prompt, preset);
 }

@@ -179,6 +179,8 @@ WPARAM MouseKeysFromQt(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers
 
 void UpdateInputState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
-    SetModifierKeys(modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier, modifiers & Qt::AltModifier);
-    SetMouseButtons(buttons & Qt::LeftButton, buttons & Qt::RightButton, buttons & Qt::MiddleButton);
+    SetModifierKeys(modifiers & Qt::ShiftModifier, modifiers & Qt::ControlModifier,
+        modifiers & Qt::AltModifier);
+    SetMouseButtons(
+        buttons & Qt::LeftButton, buttons & Qt::RightButton, buttons & Qt::MiddleButton);
 }

@@ -1,10 +1,9 @@
 // The prompts as Qt dialogs. Without a GUI a message goes to the console and every question
 // gets its safe answer (Cancel, No, or nothing chosen), so nothing is decided silently for the
 // user while nobody can see the question.
-#include "platform/Prompts.h"
-
 #include "GuiPrivate.h"
 #include "platform/Application.h"
+#include "platform/Prompts.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -57,14 +56,16 @@ void prepare(QFileDialog& dialog, const TFileDialogOptions& options)
 
 class QtPromptsImpl : public IPrompts {
 public:
-    int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, const std::string& caption) override
+    int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+        const std::string& caption) override
     {
         if (!HasQtGui()) {
             std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
             return safeAnswer(buttons);
         }
         QMessageBox box;
-        box.setWindowTitle(QString::fromStdString(caption.empty() ? Application->Title() : caption));
+        box.setWindowTitle(
+            QString::fromStdString(caption.empty() ? Application->Title() : caption));
         box.setText(QString::fromStdString(text));
         switch (type) {
         case mtWarning:
@@ -93,7 +94,9 @@ public:
             standard |= QMessageBox::Cancel;
         box.setStandardButtons(standard);
         const int safe = safeAnswer(buttons);
-        box.setEscapeButton(safe == mrCancel ? QMessageBox::Cancel : safe == mrNo ? QMessageBox::No : QMessageBox::Ok);
+        box.setEscapeButton(safe == mrCancel ? QMessageBox::Cancel
+                : safe == mrNo               ? QMessageBox::No
+                                             : QMessageBox::Ok);
         switch (box.exec()) {
         case QMessageBox::Yes:
             return mrYes;
@@ -108,13 +111,14 @@ public:
         }
     }
 
-    std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& preset) override
+    std::string InputBox(
+        const std::string& caption, const std::string& prompt, const std::string& preset) override
     {
         if (!HasQtGui())
             return preset;
         bool ok = false;
-        const QString text = QInputDialog::getText(nullptr, QString::fromStdString(caption), QString::fromStdString(prompt),
-            QLineEdit::Normal, QString::fromStdString(preset), &ok);
+        const QString text = QInputDialog::getText(nullptr, QString::fromStdString(caption),
+            QString::fromStdString(prompt), QLineEdit::Normal, QString::fromStdString(preset), &ok);
         return ok ? text.toStdString() : preset;
     }
 
@@ -122,9 +126,11 @@ public:
     {
         if (!HasQtGui())
             return {};
-        QFileDialog dialog(nullptr, QString::fromStdString(options.Title), QString::fromStdString(options.InitialDir));
+        QFileDialog dialog(nullptr, QString::fromStdString(options.Title),
+            QString::fromStdString(options.InitialDir));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(options.AllowMultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog.setFileMode(
+            options.AllowMultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         prepare(dialog, options);
         std::vector<std::string> chosen;
         if (dialog.exec() == QDialog::Accepted)
@@ -137,7 +143,8 @@ public:
     {
         if (!HasQtGui())
             return std::nullopt;
-        QFileDialog dialog(nullptr, QString::fromStdString(options.Title), QString::fromStdString(options.InitialDir));
+        QFileDialog dialog(nullptr, QString::fromStdString(options.Title),
+            QString::fromStdString(options.InitialDir));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         prepare(dialog, options);
@@ -146,12 +153,13 @@ public:
         return ApplyDefaultExt(dialog.selectedFiles().front().toStdString(), options.DefaultExt);
     }
 
-    std::optional<std::string> SelectDirectory(const std::string& caption, const std::string& initialDir) override
+    std::optional<std::string> SelectDirectory(
+        const std::string& caption, const std::string& initialDir) override
     {
         if (!HasQtGui())
             return std::nullopt;
-        const QString dir = QFileDialog::getExistingDirectory(nullptr, QString::fromStdString(caption),
-            QString::fromStdString(initialDir));
+        const QString dir = QFileDialog::getExistingDirectory(
+            nullptr, QString::fromStdString(caption), QString::fromStdString(initialDir));
         if (dir.isEmpty())
             return std::nullopt;
         return dir.toStdString();

@@ -38,7 +38,8 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count)
         source.SetPosition(0);
         count = source.Size();
     }
-    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::int64_t>(count, 1 << 16)));
+    std::vector<std::uint8_t> chunk(
+        static_cast<std::size_t>(std::min<std::int64_t>(count, 1 << 16)));
     std::int64_t left = count;
     while (left > 0) {
         std::int64_t n = std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size()));
@@ -78,7 +79,7 @@ std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin)
 {
     std::int64_t base = origin == TSeekOrigin::soBeginning ? 0
         : origin == TSeekOrigin::soCurrent                 ? m_position
-                                                           : static_cast<std::int64_t>(m_data.size());
+                                           : static_cast<std::int64_t>(m_data.size());
     std::int64_t target = base + offset;
     if (target < 0)
         throw EStreamError("Cannot seek to a negative position in a memory stream.");
@@ -345,7 +346,8 @@ std::int64_t TFileStream::Size()
     FlushBuffer();
     struct stat info;
     if (::fstat(m_handle, &info) != 0)
-        throw EStreamError("Cannot read the size of file \"" + m_fileName + "\". " + systemError(errno));
+        throw EStreamError(
+            "Cannot read the size of file \"" + m_fileName + "\". " + systemError(errno));
     return static_cast<std::int64_t>(info.st_size);
 }
 
@@ -355,6 +357,7 @@ void TFileStream::SetSize(std::int64_t size)
     FlushBuffer();
     dropReadBuffer();
     if (::ftruncate(m_handle, size) != 0)
-        throw EStreamError("Cannot change the size of file \"" + m_fileName + "\". " + systemError(errno));
+        throw EStreamError(
+            "Cannot change the size of file \"" + m_fileName + "\". " + systemError(errno));
     Seek(std::min(position, size), TSeekOrigin::soBeginning);
 }

@@ -67,8 +67,7 @@ void appendUtf8(std::string& out, char32_t cp)
     }
 }
 
-template <class S, class V>
-S mapAscii(V text, bool upper)
+template <class S, class V> S mapAscii(V text, bool upper)
 {
     S result(text);
     for (auto& c : result) {
@@ -80,8 +79,7 @@ S mapAscii(V text, bool upper)
     return result;
 }
 
-template <class V>
-int compareTextImpl(V a, V b) noexcept
+template <class V> int compareTextImpl(V a, V b) noexcept
 {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -135,12 +133,27 @@ std::string Utf16ToUtf8(std::u16string_view text)
     return out;
 }
 
-std::string UpperCase(std::string_view text) { return mapAscii<std::string>(text, true); }
-std::string LowerCase(std::string_view text) { return mapAscii<std::string>(text, false); }
-std::u16string UpperCase(std::u16string_view text) { return mapAscii<std::u16string>(text, true); }
-std::u16string LowerCase(std::u16string_view text) { return mapAscii<std::u16string>(text, false); }
+std::string UpperCase(std::string_view text)
+{
+    return mapAscii<std::string>(text, true);
+}
+std::string LowerCase(std::string_view text)
+{
+    return mapAscii<std::string>(text, false);
+}
+std::u16string UpperCase(std::u16string_view text)
+{
+    return mapAscii<std::u16string>(text, true);
+}
+std::u16string LowerCase(std::u16string_view text)
+{
+    return mapAscii<std::u16string>(text, false);
+}
 
-int CompareText(std::string_view a, std::string_view b) noexcept { return compareTextImpl(a, b); }
+int CompareText(std::string_view a, std::string_view b) noexcept
+{
+    return compareTextImpl(a, b);
+}
 int CompareText(std::u16string_view a, std::u16string_view b) noexcept
 {
     return compareTextImpl(a, b);
@@ -160,7 +173,10 @@ int CompareStr(std::string_view a, std::string_view b) noexcept
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+std::string IntToStr(std::int64_t value)
+{
+    return std::to_string(value);
+}
 
 std::u16string IntToWideStr(std::int64_t value)
 {

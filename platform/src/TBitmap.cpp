@@ -96,8 +96,14 @@ TBitmap& TBitmap::operator=(const TBitmap& other)
 
 TBitmap::~TBitmap() = default;
 
-int TBitmap::Width() const noexcept { return m_impl->image.width(); }
-int TBitmap::Height() const noexcept { return m_impl->image.height(); }
+int TBitmap::Width() const noexcept
+{
+    return m_impl->image.width();
+}
+int TBitmap::Height() const noexcept
+{
+    return m_impl->image.height();
+}
 
 void TBitmap::SetSize(int width, int height)
 {
@@ -113,7 +119,10 @@ void TBitmap::SetSize(int width, int height)
     BitmapAccess::SetImage(*this, std::move(resized));
 }
 
-TCanvas& TBitmap::Canvas() { return m_impl->canvas; }
+TCanvas& TBitmap::Canvas()
+{
+    return m_impl->canvas;
+}
 
 TColor TBitmap::TransparentColor() const
 {
@@ -143,8 +152,10 @@ void TBitmap::LoadFromFile(const std::string& fileName)
 void TBitmap::SaveToFile(const std::string& fileName) const
 {
     const QString name = QString::fromStdString(fileName);
-    const QByteArray format = name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ? "BMP" : "PNG";
+    const QByteArray format
+        = name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ? "BMP" : "PNG";
     QImageWriter writer(name, format);
     if (!writer.write(BitmapAccess::Image(*this).convertToFormat(QImage::Format_RGB32)))
-        throw EFCreateError("Cannot create file \"" + fileName + "\". " + writer.errorString().toStdString());
+        throw EFCreateError(
+            "Cannot create file \"" + fileName + "\". " + writer.errorString().toStdString());
 }

@@ -56,7 +56,8 @@ TColor fixedSystemColor(int index)
 TColor paletteColor(int index)
 {
     const QPalette palette = QGuiApplication::palette();
-    auto role = [&](QPalette::ColorRole r) { return fromQColor(palette.color(QPalette::Active, r)); };
+    auto role
+        = [&](QPalette::ColorRole r) { return fromQColor(palette.color(QPalette::Active, r)); };
     switch (index) {
     case COLOR_WINDOW:
         return role(QPalette::Base);
@@ -246,9 +247,15 @@ QColor toQColor(TColor color)
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-TColor fromQColor(const QColor& color) { return RGB(color.red(), color.green(), color.blue()); }
+TColor fromQColor(const QColor& color)
+{
+    return RGB(color.red(), color.green(), color.blue());
+}
 
-void PinFontFamily(const QString& family) { g_pinnedFamily = family; }
+void PinFontFamily(const QString& family)
+{
+    g_pinnedFamily = family;
+}
 
 QFont toQFont(const TFont& font)
 {
@@ -259,7 +266,9 @@ QFont toQFont(const TFont& font)
         QFont probe = f;
         probe.setPixelSize(100);
         const QFontMetrics m(probe);
-        pixels = std::max(1, int(double(font.Height()) * 100.0 / double(std::max(1, m.ascent() + m.descent())) + 0.5));
+        pixels = std::max(1,
+            int(double(font.Height()) * 100.0 / double(std::max(1, m.ascent() + m.descent()))
+                + 0.5));
     }
     f.setPixelSize(std::max(1, pixels));
     const TFontStyles s = font.Style();
@@ -300,7 +309,10 @@ int TFont::Size() const noexcept
     return (h * 72 + PixelsPerInch / 2) / PixelsPerInch;
 }
 
-void TFont::SetSize(int points) { SetHeight(-((points * PixelsPerInch + 36) / 72)); }
+void TFont::SetSize(int points)
+{
+    SetHeight(-((points * PixelsPerInch + 36) / 72));
+}
 
 void TFont::SetColor(TColor value)
 {
@@ -397,7 +409,8 @@ void CanvasAccess::TextOut(TCanvas& canvas, int x, int y, const QString& text, c
         p->setTransform(t);
     }
     if (canvas.m_brush.Style() != bsClear)
-        p->fillRect(clip ? toQRect(*clip) : QRect(x, y, width, m.height()), toQColor(canvas.m_brush.Color()));
+        p->fillRect(clip ? toQRect(*clip) : QRect(x, y, width, m.height()),
+            toQColor(canvas.m_brush.Color()));
     p->setFont(font);
     p->setPen(toQColor(canvas.m_font.Color()));
     p->drawText(QPoint(x, y + m.ascent()), text);
@@ -437,19 +450,24 @@ int CanvasAccess::DrawText(TCanvas& canvas, const QString& rawText, TRect& rect,
     QRect box = toQRect(rect);
     QString shown = text;
     const bool oneLine = (format & DT_SINGLELINE) || !text.contains(u'\n');
-    if ((format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) && oneLine && !(format & DT_WORDBREAK)) {
-        const Qt::TextElideMode mode = (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight;
+    if ((format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) && oneLine
+        && !(format & DT_WORDBREAK)) {
+        const Qt::TextElideMode mode
+            = (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight;
         shown = m.elidedText(text, mode, std::max(0, box.width()));
     }
 
     if (format & DT_CALCRECT) {
         // Measured from the rectangle's left and top; only word breaking uses its width.
-        const QRect room((format & DT_WORDBREAK) ? QRect(box.left(), box.top(), std::max(1, box.width()), 1 << 20)
-                                                 : QRect(box.left(), box.top(), 1 << 20, 1 << 20));
-        const int calcFlags = (flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom))
+        const QRect room((format & DT_WORDBREAK)
+                ? QRect(box.left(), box.top(), std::max(1, box.width()), 1 << 20)
+                : QRect(box.left(), box.top(), 1 << 20, 1 << 20));
+        const int calcFlags
+            = (flags & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom))
             | Qt::AlignLeft | Qt::AlignTop;
         // One line measures by its advance, as TextWidth does; more lines by their layout.
-        QRect used = (flags & Qt::TextSingleLine) || (!shown.contains(u'\n') && !(flags & Qt::TextWordWrap))
+        QRect used = (flags & Qt::TextSingleLine)
+                || (!shown.contains(u'\n') && !(flags & Qt::TextWordWrap))
             ? QRect(box.left(), box.top(), m.horizontalAdvance(shown), m.height())
             : m.boundingRect(room, calcFlags, shown);
         rect.Right = rect.Left + used.width();
@@ -457,7 +475,8 @@ int CanvasAccess::DrawText(TCanvas& canvas, const QString& rawText, TRect& rect,
         return used.height();
     }
 
-    const QRect used = shown.isEmpty() ? QRect(box.left(), box.top(), 0, m.height()) : m.boundingRect(box, flags, shown);
+    const QRect used = shown.isEmpty() ? QRect(box.left(), box.top(), 0, m.height())
+                                       : m.boundingRect(box, flags, shown);
     QPainter* p = CanvasAccess::Prepare(canvas);
     if (p) {
         if (!(format & DT_NOCLIP)) {
@@ -486,7 +505,10 @@ TCanvas::TCanvas()
 {
 }
 
-TCanvas::~TCanvas() { CanvasAccess::EndPainting(*this); }
+TCanvas::~TCanvas()
+{
+    CanvasAccess::EndPainting(*this);
+}
 
 bool TCanvas::HandleAllocated() const noexcept
 {
@@ -609,7 +631,8 @@ void TCanvas::DrawFocusRect(const TRect& rect)
     p->drawRect(toQRect(rect).adjusted(0, 0, -1, -1));
 }
 
-void TCanvas::FillPatternRect(const TRect& rect, const TMonoPattern& pattern, TColor clearColor, TColor setColor)
+void TCanvas::FillPatternRect(
+    const TRect& rect, const TMonoPattern& pattern, TColor clearColor, TColor setColor)
 {
     QPainter* p = CanvasAccess::Prepare(*this);
     if (!p || rect.IsEmpty())
@@ -659,8 +682,14 @@ bool TCanvas::LockPixels(TPixelData& data)
     return true;
 }
 
-void TCanvas::TextOut(int x, int y, std::u16string_view text) { CanvasAccess::TextOut(*this, x, y, toQString(text), nullptr); }
-void TCanvas::TextOut(int x, int y, std::string_view text) { CanvasAccess::TextOut(*this, x, y, toQString(text), nullptr); }
+void TCanvas::TextOut(int x, int y, std::u16string_view text)
+{
+    CanvasAccess::TextOut(*this, x, y, toQString(text), nullptr);
+}
+void TCanvas::TextOut(int x, int y, std::string_view text)
+{
+    CanvasAccess::TextOut(*this, x, y, toQString(text), nullptr);
+}
 void TCanvas::TextRect(const TRect& rect, int x, int y, std::u16string_view text)
 {
     CanvasAccess::TextOut(*this, x, y, toQString(text), &rect);
@@ -669,10 +698,22 @@ void TCanvas::TextRect(const TRect& rect, int x, int y, std::string_view text)
 {
     CanvasAccess::TextOut(*this, x, y, toQString(text), &rect);
 }
-int TCanvas::TextWidth(std::u16string_view text) { return CanvasAccess::TextExtent(*this, toQString(text)).width(); }
-int TCanvas::TextWidth(std::string_view text) { return CanvasAccess::TextExtent(*this, toQString(text)).width(); }
-int TCanvas::TextHeight(std::u16string_view text) { return CanvasAccess::TextExtent(*this, toQString(text)).height(); }
-int TCanvas::TextHeight(std::string_view text) { return CanvasAccess::TextExtent(*this, toQString(text)).height(); }
+int TCanvas::TextWidth(std::u16string_view text)
+{
+    return CanvasAccess::TextExtent(*this, toQString(text)).width();
+}
+int TCanvas::TextWidth(std::string_view text)
+{
+    return CanvasAccess::TextExtent(*this, toQString(text)).width();
+}
+int TCanvas::TextHeight(std::u16string_view text)
+{
+    return CanvasAccess::TextExtent(*this, toQString(text)).height();
+}
+int TCanvas::TextHeight(std::string_view text)
+{
+    return CanvasAccess::TextExtent(*this, toQString(text)).height();
+}
 TSize TCanvas::TextExtent(std::u16string_view text)
 {
     const QSize s = CanvasAccess::TextExtent(*this, toQString(text));
@@ -751,7 +792,19 @@ TRect TCanvas::ClipRect() const
     return r.isEmpty() ? TRect {} : fromQRect(r);
 }
 
-void TCanvas::SetClipRect(const TRect& rect) { m_impl->userClip = rect; }
-void TCanvas::ResetClipRect() { m_impl->userClip.reset(); }
-TPoint TCanvas::WindowOrg() const noexcept { return m_impl->windowOrg; }
-void TCanvas::SetWindowOrg(TPoint origin) noexcept { m_impl->windowOrg = origin; }
+void TCanvas::SetClipRect(const TRect& rect)
+{
+    m_impl->userClip = rect;
+}
+void TCanvas::ResetClipRect()
+{
+    m_impl->userClip.reset();
+}
+TPoint TCanvas::WindowOrg() const noexcept
+{
+    return m_impl->windowOrg;
+}
+void TCanvas::SetWindowOrg(TPoint origin) noexcept
+{
+    m_impl->windowOrg = origin;
+}

@@ -132,6 +132,7 @@ void TComponent::Notification(TComponent* component, TOperation operation)
     // Copy: a component told here may free or move others.
     std::vector<TComponent*> owned = m_components;
     for (TComponent* c : owned)
-        if (c != component && std::find(m_components.begin(), m_components.end(), c) != m_components.end())
+        if (c != component
+            && std::find(m_components.begin(), m_components.end(), c) != m_components.end())
             c->Notification(component, operation);
 }

@@ -27,7 +27,10 @@ namespace {
 std::unordered_map<HWND, TWinControl*> g_windows;
 HWND g_lastHandle = 0x100;
 
-TWinControl* asWinControl(TControl* control) { return dynamic_cast<TWinControl*>(control); }
+TWinControl* asWinControl(TControl* control)
+{
+    return dynamic_cast<TWinControl*>(control);
+}
 
 } // namespace
 
@@ -428,7 +431,10 @@ void TWinControl::NotifyControls(UINT msg)
             c->Perform(msg);
 }
 
-bool TWinControl::HandleAllocated() const noexcept { return m_window->host != nullptr; }
+bool TWinControl::HandleAllocated() const noexcept
+{
+    return m_window->host != nullptr;
+}
 
 HWND TWinControl::Handle()
 {
@@ -464,7 +470,10 @@ void TWinControl::createHandle()
             w->HandleNeeded();
 }
 
-void TWinControl::CreateParams(TCreateParams& params) { (void)params; }
+void TWinControl::CreateParams(TCreateParams& params)
+{
+    (void)params;
+}
 
 void TWinControl::CreateWnd()
 {
@@ -533,9 +542,15 @@ void TWinControl::RecreateWnd()
     HandleNeeded();
 }
 
-bool TWinControl::Showing() const { return m_window->host && m_window->host->isVisible(); }
+bool TWinControl::Showing() const
+{
+    return m_window->host && m_window->host->isVisible();
+}
 
-bool TWinControl::Focused() const { return m_window->client && m_window->client->hasFocus(); }
+bool TWinControl::Focused() const
+{
+    return m_window->client && m_window->client->hasFocus();
+}
 
 bool TWinControl::CanFocus() const
 {
@@ -822,7 +837,8 @@ void TWinControl::defaultNcPaint(TCanvas& canvas)
         // A sunken edge: dark above and left, light below and right, two pixels deep.
         TRect r = whole;
         for (int i = 0; i < 2; ++i) {
-            const TColor dark = i == 0 ? clBtnShadow : cl3DDkShadow, light = i == 0 ? clBtnHighlight : cl3DLight;
+            const TColor dark = i == 0 ? clBtnShadow : cl3DDkShadow,
+                         light = i == 0 ? clBtnHighlight : cl3DLight;
             line(dark, { r.Left, r.Top, r.Right, r.Top + 1 });
             line(dark, { r.Left, r.Top, r.Left + 1, r.Bottom });
             line(light, { r.Left, r.Bottom - 1, r.Right, r.Bottom });
@@ -896,7 +912,8 @@ void TWinControl::WndProc(TMessage& m)
         break;
     case WM_SETCURSOR:
         if (Screen->Cursor() == crDefault)
-            WindowAccess::ApplyCursor(*this, LOWORD(std::uintptr_t(m.LParam)) == HTCLIENT ? Cursor() : crDefault);
+            WindowAccess::ApplyCursor(
+                *this, LOWORD(std::uintptr_t(m.LParam)) == HTCLIENT ? Cursor() : crDefault);
         m.Result = 1;
         break;
     case WM_CONTEXTMENU:
@@ -1142,4 +1159,7 @@ int GetSystemMetrics(int index)
     }
 }
 
-int WheelScrollLines() { return HasQtGui() ? QApplication::wheelScrollLines() : 3; }
+int WheelScrollLines()
+{
+    return HasQtGui() ? QApplication::wheelScrollLines() : 3;
+}

@@ -28,7 +28,10 @@ bool offerDialogKey(TWinControl& parent, TMessage& message)
     return false;
 }
 
-bool fixedSize(TFormBorderStyle style) { return style == bsSingle || style == bsDialog; }
+bool fixedSize(TFormBorderStyle style)
+{
+    return style == bsSingle || style == bsDialog;
+}
 
 // Sees every key press of the application first. One in a form's window (whichever widget has
 // the focus there, the menu bar included) is offered to the form's shortcuts; a shortcut's key
@@ -162,7 +165,8 @@ void TForm::applyFrame()
     HostWidget* host = WindowAccess::Data(*this).host;
     if (!host)
         return;
-    Qt::WindowFlags flags = (m_borderStyle == bsDialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
+    Qt::WindowFlags flags
+        = (m_borderStyle == bsDialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
     if (m_borderStyle == bsNone)
         flags |= Qt::FramelessWindowHint;
     else {
@@ -369,7 +373,10 @@ TModalResult TForm::ShowModal()
     }
 }
 
-void TForm::Release() { PostMessage(Handle(), CM_RELEASE); }
+void TForm::Release()
+{
+    PostMessage(Handle(), CM_RELEASE);
+}
 
 void TForm::WndProc(TMessage& message)
 {

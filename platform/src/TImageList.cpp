@@ -91,7 +91,10 @@ void TImageList::SetSize(int width, int height)
     changed();
 }
 
-int TImageList::Count() const noexcept { return static_cast<int>(m_impl->images.size()); }
+int TImageList::Count() const noexcept
+{
+    return static_cast<int>(m_impl->images.size());
+}
 
 int TImageList::Add(const TBitmap& image, const TBitmap* mask)
 {
@@ -158,7 +161,8 @@ void TImageList::Draw(TCanvas& canvas, int x, int y, int index, bool enabled) co
     canvas.Draw(x, y, bitmap);
 }
 
-void TImageList::DrawBlended(TCanvas& canvas, int x, int y, int index, TColor blendColor, bool enabled) const
+void TImageList::DrawBlended(
+    TCanvas& canvas, int x, int y, int index, TColor blendColor, bool enabled) const
 {
     if (index < 0 || index >= Count())
         return;

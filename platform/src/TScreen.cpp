@@ -71,7 +71,10 @@ Qt::CursorShape builtInShape(TCursor cursor)
 
 TScreen* Screen = &g_screen;
 
-void ClearCursorCache() { g_customCache.clear(); }
+void ClearCursorCache()
+{
+    g_customCache.clear();
+}
 
 QCursor toQCursor(TCursor cursor)
 {
@@ -79,7 +82,9 @@ QCursor toQCursor(TCursor cursor)
         auto it = g_customCache.find(cursor);
         if (it == g_customCache.end()) {
             const QPixmap pixmap = QPixmap::fromImage(BitmapAccess::DrawImage(custom->image));
-            it = g_customCache.emplace(cursor, QCursor(pixmap, custom->hotSpot.X, custom->hotSpot.Y)).first;
+            it = g_customCache
+                     .emplace(cursor, QCursor(pixmap, custom->hotSpot.X, custom->hotSpot.Y))
+                     .first;
         }
         return it->second;
     }
@@ -110,4 +115,7 @@ void TScreen::SetCursors(TCursor id, const TBitmap& image, TPoint hotSpot)
     g_customCache.erase(id);
 }
 
-bool TScreen::HasCursor(TCursor id) const { return id <= 0 ? id >= crSizeAll : m_custom.count(id) > 0; }
+bool TScreen::HasCursor(TCursor id) const
+{
+    return id <= 0 ? id >= crSizeAll : m_custom.count(id) > 0;
+}

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 
-TStringList::~TStringList() { Clear(); }
+TStringList::~TStringList()
+{
+    Clear();
+}
 
 const std::string& TStringList::Strings(int index) const
 {
@@ -155,8 +158,8 @@ void TStringList::CustomSort(const std::function<int(const TStringList&, int, in
     std::vector<int> order(m_items.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
-    std::stable_sort(order.begin(), order.end(),
-        [&](int a, int b) { return compare(*this, a, b) < 0; });
+    std::stable_sort(
+        order.begin(), order.end(), [&](int a, int b) { return compare(*this, a, b) < 0; });
     std::vector<Item> sorted;
     sorted.reserve(m_items.size());
     for (int i : order)

@@ -6,9 +6,9 @@
 
 #include "MainThreadQueue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <algorithm>
 #include <deque>
 
 namespace {
@@ -37,9 +37,15 @@ void callWakeHook()
 
 } // namespace
 
-void SetMainThreadWakeUp(void (*wake)()) { g_wakeHook.store(wake, std::memory_order_release); }
+void SetMainThreadWakeUp(void (*wake)())
+{
+    g_wakeHook.store(wake, std::memory_order_release);
+}
 
-bool IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
+bool IsMainThread()
+{
+    return std::this_thread::get_id() == g_mainThread;
+}
 
 void RunInMainThread(const std::function<void()>& fn)
 {
@@ -121,7 +127,8 @@ bool MainThreadWaitFor(const std::function<bool()>& done, std::uint32_t timeoutM
         std::unique_lock lock(g_mutex);
         // A wake or a queued call after the serial was read keeps us from sleeping through it.
         auto woken = [&] { return !g_queue.empty() || g_wakeSerial != serial; };
-        const auto until = timeoutMs == INFINITE ? Clock::now() + recheck : std::min(deadline, Clock::now() + recheck);
+        const auto until = timeoutMs == INFINITE ? Clock::now() + recheck
+                                                 : std::min(deadline, Clock::now() + recheck);
         g_mainWake.wait_until(lock, until, woken);
         if (timeoutMs != INFINITE && Clock::now() >= deadline) {
             lock.unlock();
@@ -230,7 +237,10 @@ std::exception_ptr TThread::FatalException() const
     return m_fatal;
 }
 
-void TThread::Synchronize(TThread*, const std::function<void()>& fn) { RunInMainThread(fn); }
+void TThread::Synchronize(TThread*, const std::function<void()>& fn)
+{
+    RunInMainThread(fn);
+}
 
 // ---- TEvent
 

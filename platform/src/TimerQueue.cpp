@@ -44,7 +44,10 @@ void scheduleChanged()
 
 namespace TimerQueue {
 
-std::uint64_t NewKey() { return g_nextKey++; }
+std::uint64_t NewKey()
+{
+    return g_nextKey++;
+}
 
 void Set(std::uint64_t key, std::uintptr_t id, std::uint32_t interval, std::function<void()> fire)
 {
@@ -92,8 +95,9 @@ bool FireDueTimers()
             due.push_back({ t.key, t.id, t.due, t.serial });
     if (due.empty())
         return false;
-    std::sort(due.begin(), due.end(),
-        [](const Due& a, const Due& b) { return a.due != b.due ? a.due < b.due : a.serial < b.serial; });
+    std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+        return a.due != b.due ? a.due < b.due : a.serial < b.serial;
+    });
     for (const Due& d : due) {
         // A handler before this one may have killed, restarted or fired it (nested pumping).
         Timer* t = find(d.key, d.id);
@@ -116,6 +120,9 @@ std::optional<std::uint64_t> NextDue()
     return next;
 }
 
-void SetScheduleHook(void (*hook)()) { g_scheduleHook = hook; }
+void SetScheduleHook(void (*hook)())
+{
+    g_scheduleHook = hook;
+}
 
 } // namespace TimerQueue

@@ -1,7 +1,6 @@
 // Placing files in the library tree, and the order and icons the trees' handlers give.
 #include "LibraryFixture.h"
 #include "TempDir.h"
-
 #include "platform/Exceptions.h"
 
 #include <fstream>

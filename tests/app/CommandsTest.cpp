@@ -1,7 +1,6 @@
 // The File menu's New, Open, Save and Save As, answered by scripted prompts.
 #include "LibraryFixture.h"
 #include "TempDir.h"
-
 #include "platform/Exceptions.h"
 #include "platform/Types.h"
 #include "platform/testing/ScriptedPrompts.h"
@@ -93,8 +92,8 @@ TEST(FileSave, AsksForANameOnlyWhenNeeded)
         ScriptedPrompts prompts;
         prompts.AnswerSave(dir.file("one.ovlib"));
         EXPECT_TRUE(f.library.FileSave(false));
-        EXPECT_EQ(prompts.Records().at(0).Options.Filter,
-            "OV Duder Ozuzozu File|*.ovlib|All Files|*.*");
+        EXPECT_EQ(
+            prompts.Records().at(0).Options.Filter, "OV Duder Ozuzozu File|*.ovlib|All Files|*.*");
     }
     {
         ScriptedPrompts prompts; // no dialog: the library has a name now
@@ -109,8 +108,8 @@ TEST(FileSave, AsksForANameOnlyWhenNeeded)
     }
     EXPECT_EQ(f.library.CurrentFileName, dir.file("two.ovlib"));
     EXPECT_EQ(window.adopted,
-        (std::vector<std::string> { dir.file("one.ovlib"), dir.file("one.ovlib"),
-            dir.file("two.ovlib") }));
+        (std::vector<std::string> {
+            dir.file("one.ovlib"), dir.file("one.ovlib"), dir.file("two.ovlib") }));
     EXPECT_EQ(window.statusShown, 3);
     EXPECT_EQ(window.statusClosed, 3);
 }
@@ -153,7 +152,7 @@ TEST(FileOpen, OpensAChosenOrRecentFileAndRejectsOthersUnnamed)
         prompts.AnswerOpen({});
         EXPECT_FALSE(f.library.FileOpen());
     }
-    EXPECT_EQ(window.adopted,
-        (std::vector<std::string> { dir.file("a&b.ovlib"), dir.file("ab.ovlib") }));
+    EXPECT_EQ(
+        window.adopted, (std::vector<std::string> { dir.file("a&b.ovlib"), dir.file("ab.ovlib") }));
     EXPECT_EQ(window.statusShown, window.statusClosed);
 }

@@ -2,7 +2,6 @@
 // rejected without touching the open library, and saves that fail without harming the old file.
 #include "LibraryFixture.h"
 #include "TempDir.h"
-
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 
@@ -33,10 +32,22 @@ void writeAll(const std::string& name, const Bytes& bytes)
 // Little-endian pieces of a hand-made library file.
 struct Builder {
     Bytes b;
-    Builder& u8(int v) { b += static_cast<char>(v); return *this; }
+    Builder& u8(int v)
+    {
+        b += static_cast<char>(v);
+        return *this;
+    }
     Builder& u16(int v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
-    Builder& i32(std::int64_t v) { return u16(static_cast<int>(v & 0xFFFF)).u16(static_cast<int>((v >> 16) & 0xFFFF)); }
-    Builder& str(const std::string& s) { u16(static_cast<int>(s.size())); b += s; return *this; }
+    Builder& i32(std::int64_t v)
+    {
+        return u16(static_cast<int>(v & 0xFFFF)).u16(static_cast<int>((v >> 16) & 0xFFFF));
+    }
+    Builder& str(const std::string& s)
+    {
+        u16(static_cast<int>(s.size()));
+        b += s;
+        return *this;
+    }
     Builder& header(int version = 1)
     {
         return str(Library::Magic).u16(version).str("jpg").str("").str("").u8(1);
@@ -95,8 +106,8 @@ TEST(LibraryFile, EmptyLibraryBytes)
     f.library.SaveToFile(dir.file("empty.ovlib"));
     Builder tail;
     tail.i32(0).i32(0).i32(0);
-    Bytes want = Builder().str(Library::Magic).u16(1).str("jpg,jpeg,bmp").str("").str("").u8(1).b
-        + tail.b;
+    Bytes want
+        = Builder().str(Library::Magic).u16(1).str("jpg,jpeg,bmp").str("").str("").u8(1).b + tail.b;
     EXPECT_EQ(readAll(dir.file("empty.ovlib")), want);
     EXPECT_EQ(want.substr(0, 2), Bytes("\x1D\x00", 2));
     EXPECT_FALSE(f.library.Modified);
@@ -111,14 +122,15 @@ TEST(LibraryFile, RoundTripKeepsStructureAndBytes)
     a.library.SaveToFile(dir.file("one.ovlib"));
 
     LibraryFixture b;
-    b.library.CheckFileExists = [](const std::string&) { FAIL() << "open must not look at the disk"; };
+    b.library.CheckFileExists
+        = [](const std::string&) { FAIL() << "open must not look at the disk"; };
     b.library.Modified = true;
     b.library.LoadFromFile(dir.file("one.ovlib"));
     a.files.SortTree(0, sdAscending);
     a.album.SortTree(0, sdAscending);
     EXPECT_EQ(b.filesDump(), a.filesDump());
-    EXPECT_EQ(b.albumDump(),
-        "Holiday\n  Beach\n    beach.jpg* -> /home/me/Photos/beach.jpg\nWork\n");
+    EXPECT_EQ(
+        b.albumDump(), "Holiday\n  Beach\n    beach.jpg* -> /home/me/Photos/beach.jpg\nWork\n");
     EXPECT_FALSE(b.library.Modified);
     EXPECT_EQ(b.library.Scan.ScanExclusionTerms, "dog,raw");
     EXPECT_FALSE(b.library.Scan.ScanSubdirectories);
@@ -128,8 +140,8 @@ TEST(LibraryFile, RoundTripKeepsStructureAndBytes)
     PTreeNode albumFile = b.album.GetNext(b.album.GetNext(b.album.GetFirst()));
     PTreeNode fileNode = b.library.FindFileNode("/home/me/Photos/beach.jpg");
     ASSERT_NE(fileNode, nullptr);
-    EXPECT_EQ(Library::Data(b.album, albumFile)->FileInfo,
-        Library::Data(b.files, fileNode)->FileInfo);
+    EXPECT_EQ(
+        Library::Data(b.album, albumFile)->FileInfo, Library::Data(b.files, fileNode)->FileInfo);
     EXPECT_EQ(Library::Data(b.files, fileNode)->FileInfo->TextValues[1], "sunny");
 
     b.library.SaveToFile(dir.file("two.ovlib"));
@@ -211,8 +223,8 @@ TEST(LibraryFile, DamagedFilesAreRejectedWithTheirReason)
             Builder().header().i32(0).i32(0).i32(2).attribute("X", 0, 0).attribute("Y", 0, 0).b,
             "twice" },
         { "slot gap", Builder().header().i32(0).i32(0).i32(1).attribute("X", 1, 2).b, "gaps" },
-        { "values without attribute",
-            Builder().header().i32(1).file("/a.jpg", 1).i32(0).i32(0).b, "do not match" },
+        { "values without attribute", Builder().header().i32(1).file("/a.jpg", 1).i32(0).i32(0).b,
+            "do not match" },
         { "missing value",
             Builder().header().i32(1).file("/a.jpg").i32(0).i32(1).attribute("X", 0, 1).b,
             "do not match" },

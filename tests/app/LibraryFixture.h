@@ -11,10 +11,7 @@ struct LibraryFixture {
     TStringList attributes { true };
     Library library { files, album, attributes };
 
-    LibraryFixture()
-    {
-        library.CheckFileExists = nullptr;
-    }
+    LibraryFixture() { library.CheckFileExists = nullptr; }
 
     // One line per node: two spaces per level, the caption, "*" for a file node, and
     // " -> path" for an album node with a file.
@@ -50,8 +47,8 @@ struct LibraryFixture {
         return a;
     }
 
-    treeview::PTreeNode addAlbum(treeview::PTreeNode parent, const std::string& caption,
-        TFileInfo* file = nullptr)
+    treeview::PTreeNode addAlbum(
+        treeview::PTreeNode parent, const std::string& caption, TFileInfo* file = nullptr)
     {
         auto node = album.AddChild(parent);
         Library::Data(album, node)->SetCaption(caption);

@@ -2,15 +2,13 @@
 #include "LibraryFixture.h"
 #include "TempDir.h"
 #include "TfrmMain.h"
-
 #include "platform/Application.h"
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeMenu.h"
 #include "platform/testing/ScriptedPrompts.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 class MainWindowTest : public GuiTest { };
 
@@ -21,7 +19,7 @@ TEST_F(MainWindowTest, SaveAsThenOpenShowTheFileInTheCaption)
     auto* form = new TfrmMain(Application);
     EXPECT_EQ(form->Caption(), Application->Title() + " - []");
 
-    form->CurrentLibrary->CheckFileExists = [](const std::string&) { };
+    form->CurrentLibrary->CheckFileExists = [](const std::string&) {};
     form->CurrentLibrary->AddFileToLibrary("/photos/a.jpg");
     ScriptedPrompts prompts;
     prompts.AnswerSave(file);
@@ -42,7 +40,7 @@ TEST_F(MainWindowTest, SaveAsThenOpenShowTheFileInTheCaption)
 TEST_F(MainWindowTest, ClosingAModifiedLibraryOffersToSaveAndCancellingKeepsTheWindow)
 {
     auto* form = new TfrmMain(Application);
-    form->CurrentLibrary->CheckFileExists = [](const std::string&) { };
+    form->CurrentLibrary->CheckFileExists = [](const std::string&) {};
     form->CurrentLibrary->AddFileToLibrary("/photos/a.jpg");
     ScriptedPrompts prompts;
     prompts.AnswerMessage(mrYes, "modified since the last time it was saved");

@@ -1,5 +1,6 @@
-#include "model/Attributes.h"
 #include "model/FileInfo.h"
+
+#include "model/Attributes.h"
 #include "model/Globals.h"
 #include "platform/Exceptions.h"
 
@@ -30,7 +31,8 @@ TEST(FileInfo, NewObjectsStartEmpty)
     EXPECT_EQ(a.AttrType, atText);
     EXPECT_EQ(a.DefaultNumber, 0);
     EXPECT_FALSE(a.DefaultBool);
-    EXPECT_EQ(AttrTypeCaption(atText) + AttrTypeCaption(atYesNo) + AttrTypeCaption(atNumber), "TextYes/NoNumber");
+    EXPECT_EQ(AttrTypeCaption(atText) + AttrTypeCaption(atYesNo) + AttrTypeCaption(atNumber),
+        "TextYes/NoNumber");
 }
 
 TEST(FileInfo, AddingSlotsGrowsTheArrayOfTheType)
@@ -70,13 +72,15 @@ TEST(FileInfo, SlotErrorsLeaveTheFileUnchanged)
         bad.AddToFileInfo(f);
         FAIL();
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Unknown type for attribute Mood while adding attribute to file object.");
+        EXPECT_EQ(
+            e.Message(), "Unknown type for attribute Mood while adding attribute to file object.");
     }
     try {
         bad.RemoveFromFileInfo(f);
         FAIL();
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Unknown type for attribute Mood while removing attribute from file object.");
+        EXPECT_EQ(e.Message(),
+            "Unknown type for attribute Mood while removing attribute from file object.");
     }
     EXPECT_THROW(attribute(atText, 1).RemoveFromFileInfo(f), ERangeError);
     EXPECT_THROW(attribute(atText, -1).RemoveFromFileInfo(f), ERangeError);
@@ -118,9 +122,17 @@ TEST(Globals, SupportedImagesByExtension)
         const char* name;
         bool supported;
     } cases[] = {
-        { "x.Jpeg", true }, { "Y.BMP", true }, { "/p/z.jpg", true }, { "x.gif", false },
-        { "x.jpg.bak", false }, { "nodot", false }, { "/dir.jpg/file", false },
-        { "/photos/.jpg", true }, { "x.jpgx", false }, { "x.", false }, { "", false },
+        { "x.Jpeg", true },
+        { "Y.BMP", true },
+        { "/p/z.jpg", true },
+        { "x.gif", false },
+        { "x.jpg.bak", false },
+        { "nodot", false },
+        { "/dir.jpg/file", false },
+        { "/photos/.jpg", true },
+        { "x.jpgx", false },
+        { "x.", false },
+        { "", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

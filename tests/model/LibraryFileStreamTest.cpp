@@ -1,7 +1,8 @@
+#include "model/LibraryFileStream.h"
+
 #include "TempDir.h"
 #include "model/Attributes.h"
 #include "model/FileInfo.h"
-#include "model/LibraryFileStream.h"
 #include "platform/Exceptions.h"
 
 #include <functional>
@@ -80,21 +81,27 @@ TEST(LibraryFileStream, RecordsAreStoredByteForByte)
         Bytes expected;
     } cases[] = {
         { "integer", [](auto& s) { s.WriteInteger(-2); }, { 0xFE, 0xFF, 0xFF, 0xFF } },
-        { "word and small int", [](auto& s) { s.WriteWord(0x1234); s.WriteSmallInt(-32768); },
+        { "word and small int",
+            [](auto& s) {
+                s.WriteWord(0x1234);
+                s.WriteSmallInt(-32768);
+            },
             { 0x34, 0x12, 0x00, 0x80 } },
         { "byte", [](auto& s) { s.WriteByte(1); }, { 0x01 } },
         { "empty string", [](auto& s) { s.WriteString(""); }, { 0x00, 0x00 } },
-        { "bytes above 127", [&](auto& s) { s.WriteString(high); }, { 0x04, 0x00, 0xC3, 0xA5, 0xFF, 0x80 } },
+        { "bytes above 127", [&](auto& s) { s.WriteString(high); },
+            { 0x04, 0x00, 0xC3, 0xA5, 0xFF, 0x80 } },
         { "file with empty arrays", [](auto& s) { TFileInfo("p").SaveToStream(s); },
             { 0x01, 0x00, 'p', 0, 0, 0, 0, 0, 0 } },
         { "file a.jpg", [](auto& s) { sampleFile().SaveToStream(s); },
             { 0x05, 0x00, 0x61, 0x2E, 0x6A, 0x70, 0x67, 0x01, 0x00, 0x01, 0x00, 0x78, 0x00, 0x00,
                 0x01, 0x00, 0xFE, 0xFF } },
-        { "Yes/No values", [](auto& s) {
-              TFileInfo f("");
-              f.BoolValues = { true, false };
-              f.SaveToStream(s);
-          },
+        { "Yes/No values",
+            [](auto& s) {
+                TFileInfo f("");
+                f.BoolValues = { true, false };
+                f.SaveToStream(s);
+            },
             { 0, 0, 0, 0, 0x02, 0x00, 0x01, 0x00, 0, 0 } },
         { "attribute Rating", [](auto& s) { ratingAttribute().SaveToStream(s); },
             { 0x06, 0x00, 0x52, 0x61, 0x74, 0x69, 0x6E, 0x67, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,
@@ -112,7 +119,8 @@ TEST(LibraryFileStream, StringAndArrayLimits)
     EXPECT_EQ(written(dir, [](auto& s) { s.WriteString(std::string(65535, 'x')); }).size(), 65537u);
 
     Bytes partial;
-    EXPECT_THROW(partial = written(dir, [](auto& s) { s.WriteString(std::string(65536, 'x')); }), ERangeError);
+    EXPECT_THROW(partial = written(dir, [](auto& s) { s.WriteString(std::string(65536, 'x')); }),
+        ERangeError);
     EXPECT_TRUE(readAll(dir.file("w")).empty()); // nothing of the string was written
 
     // An over-long array fails before its count; what came before stays in the stream.
@@ -134,7 +142,10 @@ TEST(LibraryFileStream, StringAndArrayLimits)
 TEST(LibraryFileStream, ReadersCheckTheVersionBeforeReading)
 {
     TempDir dir;
-    written(dir, [](auto& s) { sampleFile().SaveToStream(s); ratingAttribute().SaveToStream(s); });
+    written(dir, [](auto& s) {
+        sampleFile().SaveToStream(s);
+        ratingAttribute().SaveToStream(s);
+    });
     TLibraryFileStream s(dir.file("w"), fmOpenRead);
     TFileInfo f("keep");
     try {

@@ -1,6 +1,7 @@
+#include "model/Query.h"
+
 #include "model/Attributes.h"
 #include "model/FileInfo.h"
-#include "model/Query.h"
 #include "platform/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,17 @@ TEST(Query, CompareBooleansTable)
         const char* op;
         bool result;
     } cases[] = {
-        { true, true, "=", true }, { true, false, "=", false }, { true, false, "<>", true },
-        { false, false, "<>", false }, { false, true, ">", false }, { false, true, ">=", false },
-        { true, false, "<", false }, { true, true, "<=", false }, { true, true, "contains", false },
-        { true, true, "does not contain", false }, { true, true, "starts with", false },
+        { true, true, "=", true },
+        { true, false, "=", false },
+        { true, false, "<>", true },
+        { false, false, "<>", false },
+        { false, true, ">", false },
+        { false, true, ">=", false },
+        { true, false, "<", false },
+        { true, true, "<=", false },
+        { true, true, "contains", false },
+        { true, true, "does not contain", false },
+        { true, true, "starts with", false },
         { true, true, "ends with", false },
     };
     for (const Case& c : cases) {
@@ -49,13 +57,26 @@ TEST(Query, CompareIntegersTable)
         const char* op;
         bool result;
     } cases[] = {
-        { 5, 5, "=", true }, { 5, -5, "=", false }, { 5, -5, "<>", true }, { -3, -2, ">", true },
-        { -2, -2, ">", false }, { -2, -2, ">=", true }, { 0, -32768, "<", true },
-        { 32767, 32767, "<=", true }, { 5, 15, "contains", true }, { 5, -5, "contains", true },
-        { 5, 50, "contains", true }, { 5, 4, "contains", false }, { 5, 15, "does not contain", false },
-        { 2, 23, "does not contain", false }, { 7, 23, "does not contain", true },
-        { -1, -12, "starts with", true }, { -1, 1, "starts with", false },
-        { 12, 1, "starts with", false }, { 2, -12, "ends with", true }, { 12, 2, "ends with", false },
+        { 5, 5, "=", true },
+        { 5, -5, "=", false },
+        { 5, -5, "<>", true },
+        { -3, -2, ">", true },
+        { -2, -2, ">", false },
+        { -2, -2, ">=", true },
+        { 0, -32768, "<", true },
+        { 32767, 32767, "<=", true },
+        { 5, 15, "contains", true },
+        { 5, -5, "contains", true },
+        { 5, 50, "contains", true },
+        { 5, 4, "contains", false },
+        { 5, 15, "does not contain", false },
+        { 2, 23, "does not contain", false },
+        { 7, 23, "does not contain", true },
+        { -1, -12, "starts with", true },
+        { -1, 1, "starts with", false },
+        { 12, 1, "starts with", false },
+        { 2, -12, "ends with", true },
+        { 12, 2, "ends with", false },
         { -32768, -32768, "ends with", true },
     };
     for (const Case& c : cases) {
@@ -89,8 +110,7 @@ TEST(Query, CompareValuesTable)
         { "PH", "photo", "starts with", true }, { "photos", "photo", "starts with", false },
         { "OTO", "photo", "ends with", true }, { "5", "15", "contains", true },
         { "05", "150", "starts with", false }, // numbers: "5" does not start "150"
-        { "05", "50", "starts with", true },
-        { "é", "É", "=", false }, // only ASCII letters fold
+        { "05", "50", "starts with", true }, { "é", "É", "=", false }, // only ASCII letters fold
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.b) + " " + c.op + " " + c.a);
@@ -109,11 +129,25 @@ TEST(Query, IntegerReadingOfTexts)
         const char* text;
         std::optional<std::int16_t> value;
     } cases[] = {
-        { "0", 0 }, { "007", 7 }, { "-007", -7 }, { "+12", 12 }, { "32767", 32767 },
-        { "-32768", -32768 }, { "32768", std::nullopt }, { "-32769", std::nullopt },
-        { "000000000000000000001", 1 }, { "99999999999999999999", std::nullopt }, { "", std::nullopt },
-        { "-", std::nullopt }, { "+", std::nullopt }, { " 1", std::nullopt }, { "1 ", std::nullopt },
-        { "0x10", std::nullopt }, { "$10", std::nullopt }, { "1e3", std::nullopt }, { "--1", std::nullopt },
+        { "0", 0 },
+        { "007", 7 },
+        { "-007", -7 },
+        { "+12", 12 },
+        { "32767", 32767 },
+        { "-32768", -32768 },
+        { "32768", std::nullopt },
+        { "-32769", std::nullopt },
+        { "000000000000000000001", 1 },
+        { "99999999999999999999", std::nullopt },
+        { "", std::nullopt },
+        { "-", std::nullopt },
+        { "+", std::nullopt },
+        { " 1", std::nullopt },
+        { "1 ", std::nullopt },
+        { "0x10", std::nullopt },
+        { "$10", std::nullopt },
+        { "1e3", std::nullopt },
+        { "--1", std::nullopt },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -212,7 +246,8 @@ TEST_F(QueryFixture, ErrorsComeInEvaluationOrder)
 
     query.Lines.Clear();
     add(&mood, "=", "AND");
-    EXPECT_EQ(errorOf([&] { FileMatchesQuery(query, file); }), "Unknown type for attribute Mood while running query.");
+    EXPECT_EQ(errorOf([&] { FileMatchesQuery(query, file); }),
+        "Unknown type for attribute Mood while running query.");
 
     // A slot outside the file's array is found before the operator is judged.
     query.Lines.Clear();

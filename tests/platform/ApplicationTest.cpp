@@ -1,8 +1,8 @@
 // The application object: exceptions from handlers end in one message box and the loop goes
 // on; the real event loop runs a form with a host control.
-#include "RecordingControl.h"
-
 #include "platform/Application.h"
+
+#include "RecordingControl.h"
 #include "platform/TForm.h"
 #include "platform/TTimer.h"
 #include "platform/testing/FakeClock.h"
@@ -23,7 +23,6 @@ protected:
         control->SetAlign(alClient);
         form->Show();
     }
-
 };
 
 } // namespace
@@ -55,9 +54,11 @@ TEST_F(ApplicationLoop, EveryKindOfExceptionFromInputAndTimersReachesHandleExcep
         const char* shown;
     };
     const Case cases[] = {
-        { "layer exception", [] { throw EInvalidOperation("Cannot focus a disabled or invisible window."); },
+        { "layer exception",
+            [] { throw EInvalidOperation("Cannot focus a disabled or invisible window."); },
             "Cannot focus a disabled or invisible window." },
-        { "standard exception", [] { throw std::runtime_error("Out of range."); }, "Out of range." },
+        { "standard exception", [] { throw std::runtime_error("Out of range."); },
+            "Out of range." },
         { "anything else", [] { throw 42; }, "An unexpected error occurred." },
     };
     FakeClock clock;

@@ -1,9 +1,7 @@
+#include "platform/Exceptions.h"
 #include "platform/TComponent.h"
 
-#include "platform/Exceptions.h"
-
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {

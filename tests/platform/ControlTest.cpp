@@ -1,7 +1,6 @@
 // Controls and windows: handles on demand, alignment, font and colour inheritance, focus,
 // scroll bars, the non-client area, forms, and controls freed by their own handlers.
 #include "RecordingControl.h"
-
 #include "platform/Application.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
@@ -69,8 +68,7 @@ protected:
         form = std::make_unique<TForm>(nullptr);
         form->SetBounds(0, 0, 300, 200);
     }
-    template <class T>
-    T* add(TRect bounds)
+    template <class T> T* add(TRect bounds)
     {
         auto* c = new T(form.get());
         c->SetParent(form.get());
@@ -259,7 +257,8 @@ TEST_F(Controls, TheNonClientAreaIsReservedPaintedAndHitAsTheControlSays)
 
     TBitmap shot = RenderControl(*c);
     EXPECT_EQ(shot.Canvas().Pixels(50, 10), clRed) << "the band";
-    EXPECT_EQ(shot.Canvas().Pixels(50, 50), clLime) << "the client area, erased in the control's colour";
+    EXPECT_EQ(shot.Canvas().Pixels(50, 50), clLime)
+        << "the client area, erased in the control's colour";
     EXPECT_EQ(shot.Canvas().Pixels(0, 0), ColorToRGB(clBtnShadow)) << "the edge";
     EXPECT_EQ(shot.Canvas().Pixels(99, 79), ColorToRGB(clBtnHighlight));
 
@@ -269,7 +268,8 @@ TEST_F(Controls, TheNonClientAreaIsReservedPaintedAndHitAsTheControlSays)
     ASSERT_EQ(nc.size(), 1u);
     EXPECT_EQ(nc[0].Msg, WM_NCLBUTTONDOWN);
     EXPECT_EQ(LRESULT(nc[0].WParam), HTBORDER);
-    EXPECT_EQ(PointFromLParam(nc[0].LParam), c->ClientToScreen({ 48, -12 })) << "in screen coordinates";
+    EXPECT_EQ(PointFromLParam(nc[0].LParam), c->ClientToScreen({ 48, -12 }))
+        << "in screen coordinates";
 }
 
 TEST_F(Controls, MouseAndWheelDefaultsMakeClicksAndWholeNotches)
@@ -282,7 +282,8 @@ TEST_F(Controls, MouseAndWheelDefaultsMakeClicksAndWholeNotches)
     c->OnDblClick = [&](TObject&) { ++doubles; };
     c->OnMouseDown = [&](TObject&, TMouseButton, TShiftState shift, int, int) { lastDown = shift; };
     c->OnMouseWheelUp = [&](TObject&, TShiftState, TPoint, bool& handled) { handled = ++ups > 0; };
-    c->OnMouseWheelDown = [&](TObject&, TShiftState, TPoint, bool& handled) { handled = ++downs > 0; };
+    c->OnMouseWheelDown
+        = [&](TObject&, TShiftState, TPoint, bool& handled) { handled = ++downs > 0; };
 
     Synthetic::Click(*c, 10, 10);
     EXPECT_EQ(clicks, 1);
@@ -302,7 +303,8 @@ TEST_F(Controls, MouseAndWheelDefaultsMakeClicksAndWholeNotches)
     // A wheel the control does not handle goes to its parent.
     c->OnMouseWheelUp = nullptr;
     int parentWheels = 0;
-    form->OnMouseWheel = [&](TObject&, TShiftState, int, TPoint, bool& handled) { handled = ++parentWheels > 0; };
+    form->OnMouseWheel
+        = [&](TObject&, TShiftState, int, TPoint, bool& handled) { handled = ++parentWheels > 0; };
     Synthetic::MouseWheel(*c, 120, 10, 10);
     EXPECT_EQ(parentWheels, 1);
 }

@@ -1,7 +1,6 @@
 // Messages between threads: a worker's send is handled on the main thread and must not
 // deadlock against a main thread that is waiting for that worker.
 #include "RecordingControl.h"
-
 #include "platform/Application.h"
 #include "platform/TForm.h"
 #include "platform/TThread.h"

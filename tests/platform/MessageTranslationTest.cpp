@@ -1,6 +1,5 @@
 // How input from the GUI toolkit reaches a control as messages: keys, mouse and wheel.
 #include "RecordingControl.h"
-
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeInput.h"
@@ -19,7 +18,6 @@ protected:
         form->Show();
         control->Messages.clear();
     }
-
 };
 
 struct KeyCase {
@@ -36,40 +34,59 @@ struct KeyCase {
 
 const KeyCase keyCases[] = {
     { "letter", NativeKey::A, {}, u"a", WM_KEYDOWN, 'A', false, u"a", {} },
-    { "shifted letter", NativeKey::A, { .Shift = true }, u"A", WM_KEYDOWN, 'A', false, u"A", { ssShift } },
-    { "control letter", NativeKey::A, { .Ctrl = true }, u"\x01", WM_KEYDOWN, 'A', false, u"\x01", { ssCtrl } },
-    { "alt letter is a system key", NativeKey::Z, { .Alt = true }, u"z", WM_SYSKEYDOWN, 'Z', false, u"", { ssAlt } },
-    { "ctrl+alt letter types", NativeKey::Z, { .Ctrl = true, .Alt = true }, u"z", WM_KEYDOWN, 'Z', false, u"z", { ssCtrl, ssAlt } },
+    { "shifted letter", NativeKey::A, { .Shift = true }, u"A", WM_KEYDOWN, 'A', false, u"A",
+        { ssShift } },
+    { "control letter", NativeKey::A, { .Ctrl = true }, u"\x01", WM_KEYDOWN, 'A', false, u"\x01",
+        { ssCtrl } },
+    { "alt letter is a system key", NativeKey::Z, { .Alt = true }, u"z", WM_SYSKEYDOWN, 'Z', false,
+        u"", { ssAlt } },
+    { "ctrl+alt letter types", NativeKey::Z, { .Ctrl = true, .Alt = true }, u"z", WM_KEYDOWN, 'Z',
+        false, u"z", { ssCtrl, ssAlt } },
     { "digit", NativeKey::Digit1, {}, u"1", WM_KEYDOWN, '1', false, u"1", {} },
-    { "keypad digit", NativeKey::Digit1, { .Keypad = true }, u"1", WM_KEYDOWN, VK_NUMPAD1, false, u"1", {} },
+    { "keypad digit", NativeKey::Digit1, { .Keypad = true }, u"1", WM_KEYDOWN, VK_NUMPAD1, false,
+        u"1", {} },
     { "arrow", NativeKey::Left, {}, u"", WM_KEYDOWN, VK_LEFT, true, u"", {} },
-    { "shifted arrow", NativeKey::Down, { .Shift = true }, u"", WM_KEYDOWN, VK_DOWN, true, u"", { ssShift } },
-    { "keypad home", NativeKey::Home, { .Keypad = true }, u"", WM_KEYDOWN, VK_HOME, false, u"", {} },
+    { "shifted arrow", NativeKey::Down, { .Shift = true }, u"", WM_KEYDOWN, VK_DOWN, true, u"",
+        { ssShift } },
+    { "keypad home", NativeKey::Home, { .Keypad = true }, u"", WM_KEYDOWN, VK_HOME, false, u"",
+        {} },
     { "page up", NativeKey::PageUp, {}, u"", WM_KEYDOWN, VK_PRIOR, true, u"", {} },
     { "page down", NativeKey::PageDown, {}, u"", WM_KEYDOWN, VK_NEXT, true, u"", {} },
     { "end", NativeKey::End, {}, u"", WM_KEYDOWN, VK_END, true, u"", {} },
     { "insert", NativeKey::Insert, {}, u"", WM_KEYDOWN, VK_INSERT, true, u"", {} },
-    { "delete types nothing", NativeKey::Delete, {}, u"\x7f", WM_KEYDOWN, VK_DELETE, true, u"", {} },
+    { "delete types nothing", NativeKey::Delete, {}, u"\x7f", WM_KEYDOWN, VK_DELETE, true, u"",
+        {} },
     { "backspace", NativeKey::Backspace, {}, u"\b", WM_KEYDOWN, VK_BACK, false, u"\b", {} },
     { "return", NativeKey::Return, {}, u"\r", WM_KEYDOWN, VK_RETURN, false, u"\r", {} },
-    { "keypad enter", NativeKey::Enter, { .Keypad = true }, u"\r", WM_KEYDOWN, VK_RETURN, true, u"\r", {} },
+    { "keypad enter", NativeKey::Enter, { .Keypad = true }, u"\r", WM_KEYDOWN, VK_RETURN, true,
+        u"\r", {} },
     { "escape", NativeKey::Escape, {}, u"\x1b", WM_KEYDOWN, VK_ESCAPE, false, u"\x1b", {} },
     { "space", NativeKey::Space, {}, u" ", WM_KEYDOWN, VK_SPACE, false, u" ", {} },
     { "F2", NativeKey::F2, {}, u"", WM_KEYDOWN, VK_F2, false, u"", {} },
     { "F12", NativeKey::F12, {}, u"", WM_KEYDOWN, VK_F12, false, u"", {} },
-    { "keypad plus", NativeKey::Plus, { .Keypad = true }, u"+", WM_KEYDOWN, VK_ADD, false, u"+", {} },
-    { "keypad minus", NativeKey::Minus, { .Keypad = true }, u"-", WM_KEYDOWN, VK_SUBTRACT, false, u"-", {} },
-    { "keypad star", NativeKey::Asterisk, { .Keypad = true }, u"*", WM_KEYDOWN, VK_MULTIPLY, false, u"*", {} },
-    { "keypad slash", NativeKey::Slash, { .Keypad = true }, u"/", WM_KEYDOWN, VK_DIVIDE, true, u"/", {} },
-    { "ctrl keypad plus", NativeKey::Plus, { .Ctrl = true, .Keypad = true }, u"+", WM_KEYDOWN, VK_ADD, false, u"+", { ssCtrl } },
-    { "plus on the main block", NativeKey::Plus, { .Shift = true }, u"+", WM_KEYDOWN, VK_OEM_PLUS, false, u"+", { ssShift } },
-    { "minus on the main block", NativeKey::Minus, {}, u"-", WM_KEYDOWN, VK_OEM_MINUS, false, u"-", {} },
+    { "keypad plus", NativeKey::Plus, { .Keypad = true }, u"+", WM_KEYDOWN, VK_ADD, false, u"+",
+        {} },
+    { "keypad minus", NativeKey::Minus, { .Keypad = true }, u"-", WM_KEYDOWN, VK_SUBTRACT, false,
+        u"-", {} },
+    { "keypad star", NativeKey::Asterisk, { .Keypad = true }, u"*", WM_KEYDOWN, VK_MULTIPLY, false,
+        u"*", {} },
+    { "keypad slash", NativeKey::Slash, { .Keypad = true }, u"/", WM_KEYDOWN, VK_DIVIDE, true, u"/",
+        {} },
+    { "ctrl keypad plus", NativeKey::Plus, { .Ctrl = true, .Keypad = true }, u"+", WM_KEYDOWN,
+        VK_ADD, false, u"+", { ssCtrl } },
+    { "plus on the main block", NativeKey::Plus, { .Shift = true }, u"+", WM_KEYDOWN, VK_OEM_PLUS,
+        false, u"+", { ssShift } },
+    { "minus on the main block", NativeKey::Minus, {}, u"-", WM_KEYDOWN, VK_OEM_MINUS, false, u"-",
+        {} },
     { "comma", NativeKey::Comma, {}, u",", WM_KEYDOWN, VK_OEM_COMMA, false, u",", {} },
     { "period", NativeKey::Period, {}, u".", WM_KEYDOWN, VK_OEM_PERIOD, false, u".", {} },
     { "semicolon", NativeKey::Semicolon, {}, u";", WM_KEYDOWN, VK_OEM_1, false, u";", {} },
-    { "shift key", NativeKey::Shift, { .Shift = true }, u"", WM_KEYDOWN, VK_SHIFT, false, u"", { ssShift } },
-    { "control key", NativeKey::Control, { .Ctrl = true }, u"", WM_KEYDOWN, VK_CONTROL, false, u"", { ssCtrl } },
-    { "alt key", NativeKey::Alt, { .Alt = true }, u"", WM_SYSKEYDOWN, VK_MENU, false, u"", { ssAlt } },
+    { "shift key", NativeKey::Shift, { .Shift = true }, u"", WM_KEYDOWN, VK_SHIFT, false, u"",
+        { ssShift } },
+    { "control key", NativeKey::Control, { .Ctrl = true }, u"", WM_KEYDOWN, VK_CONTROL, false, u"",
+        { ssCtrl } },
+    { "alt key", NativeKey::Alt, { .Alt = true }, u"", WM_SYSKEYDOWN, VK_MENU, false, u"",
+        { ssAlt } },
 };
 
 } // namespace
@@ -80,7 +97,8 @@ TEST_F(MessageTranslation, KeysBecomeVirtualKeysCharactersAndShiftState)
         SCOPED_TRACE(c.name);
         control->Messages.clear();
         SendNativeKey(*control, c.key, c.modifiers, c.text);
-        const auto keys = control->Only({ WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_SYSKEYUP, WM_CHAR, WM_SYSCHAR });
+        const auto keys = control->Only(
+            { WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_SYSKEYUP, WM_CHAR, WM_SYSCHAR });
         ASSERT_EQ(keys.size(), c.chars.size() + 2);
 
         const RecordedMessage& down = keys.front();
@@ -154,19 +172,28 @@ struct MouseCase {
 };
 
 const MouseCase mouseCases[] = {
-    { "left press", NativeMouseAction::Press, NativeButton::Left, {}, { 37, 21 }, WM_LBUTTONDOWN, MK_LBUTTON },
-    { "left release", NativeMouseAction::Release, NativeButton::Left, {}, { 37, 21 }, WM_LBUTTONUP, 0 },
-    { "left double click", NativeMouseAction::DoubleClick, NativeButton::Left, {}, { 5, 6 }, WM_LBUTTONDBLCLK, MK_LBUTTON },
-    { "right press with ctrl", NativeMouseAction::Press, NativeButton::Right, { .Ctrl = true }, { 100, 50 }, WM_RBUTTONDOWN,
-        MK_RBUTTON | MK_CONTROL },
-    { "right release with shift", NativeMouseAction::Release, NativeButton::Right, { .Shift = true }, { 100, 50 },
-        WM_RBUTTONUP, MK_SHIFT },
-    { "right double click", NativeMouseAction::DoubleClick, NativeButton::Right, {}, { 1, 1 }, WM_RBUTTONDBLCLK, MK_RBUTTON },
-    { "middle press", NativeMouseAction::Press, NativeButton::Middle, {}, { 250, 150 }, WM_MBUTTONDOWN, MK_MBUTTON },
-    { "middle release", NativeMouseAction::Release, NativeButton::Middle, {}, { 250, 150 }, WM_MBUTTONUP, 0 },
-    { "middle double click", NativeMouseAction::DoubleClick, NativeButton::Middle, {}, { 2, 3 }, WM_MBUTTONDBLCLK, MK_MBUTTON },
-    { "move with shift", NativeMouseAction::Move, NativeButton::Left, { .Shift = true }, { 80, 90 }, WM_MOUSEMOVE, MK_SHIFT },
-    { "move left of and above the window", NativeMouseAction::Move, NativeButton::Left, {}, { -5, -7 }, WM_MOUSEMOVE, 0 },
+    { "left press", NativeMouseAction::Press, NativeButton::Left, {}, { 37, 21 }, WM_LBUTTONDOWN,
+        MK_LBUTTON },
+    { "left release", NativeMouseAction::Release, NativeButton::Left, {}, { 37, 21 }, WM_LBUTTONUP,
+        0 },
+    { "left double click", NativeMouseAction::DoubleClick, NativeButton::Left, {}, { 5, 6 },
+        WM_LBUTTONDBLCLK, MK_LBUTTON },
+    { "right press with ctrl", NativeMouseAction::Press, NativeButton::Right, { .Ctrl = true },
+        { 100, 50 }, WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL },
+    { "right release with shift", NativeMouseAction::Release, NativeButton::Right,
+        { .Shift = true }, { 100, 50 }, WM_RBUTTONUP, MK_SHIFT },
+    { "right double click", NativeMouseAction::DoubleClick, NativeButton::Right, {}, { 1, 1 },
+        WM_RBUTTONDBLCLK, MK_RBUTTON },
+    { "middle press", NativeMouseAction::Press, NativeButton::Middle, {}, { 250, 150 },
+        WM_MBUTTONDOWN, MK_MBUTTON },
+    { "middle release", NativeMouseAction::Release, NativeButton::Middle, {}, { 250, 150 },
+        WM_MBUTTONUP, 0 },
+    { "middle double click", NativeMouseAction::DoubleClick, NativeButton::Middle, {}, { 2, 3 },
+        WM_MBUTTONDBLCLK, MK_MBUTTON },
+    { "move with shift", NativeMouseAction::Move, NativeButton::Left, { .Shift = true }, { 80, 90 },
+        WM_MOUSEMOVE, MK_SHIFT },
+    { "move left of and above the window", NativeMouseAction::Move, NativeButton::Left, {},
+        { -5, -7 }, WM_MOUSEMOVE, 0 },
 };
 
 } // namespace
@@ -177,8 +204,9 @@ TEST_F(MessageTranslation, MouseEventsBecomeButtonMessagesWithKeysAndPosition)
         SCOPED_TRACE(c.name);
         control->Messages.clear();
         SendNativeMouse(*control, c.action, c.button, c.at, c.modifiers);
-        const auto mouse = control->Only({ WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
-            WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK });
+        const auto mouse = control->Only(
+            { WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
+                WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK });
         ASSERT_EQ(mouse.size(), 1u);
         EXPECT_EQ(mouse[0].Msg, c.msg);
         EXPECT_EQ(mouse[0].WParam, c.keys);
@@ -190,7 +218,8 @@ TEST_F(MessageTranslation, MouseEventsBecomeButtonMessagesWithKeysAndPosition)
             const auto cursor = control->Only({ WM_SETCURSOR });
             ASSERT_EQ(cursor.size(), 1u);
             EXPECT_EQ(LOWORD(std::uintptr_t(cursor[0].LParam)), HTCLIENT);
-            EXPECT_EQ(HIWORD(std::uintptr_t(cursor[0].LParam)), c.action == NativeMouseAction::Move ? WM_MOUSEMOVE : c.msg);
+            EXPECT_EQ(HIWORD(std::uintptr_t(cursor[0].LParam)),
+                c.action == NativeMouseAction::Move ? WM_MOUSEMOVE : c.msg);
         }
     }
 }
@@ -207,7 +236,8 @@ TEST_F(MessageTranslation, WheelTurnsBecomeWheelMessagesInScreenCoordinates)
     };
     const WheelCase cases[] = {
         { "one notch away", 0, 120, {}, WM_MOUSEWHEEL, 120, 0 },
-        { "two notches toward, with ctrl", 0, -240, { .Ctrl = true }, WM_MOUSEWHEEL, -240, MK_CONTROL },
+        { "two notches toward, with ctrl", 0, -240, { .Ctrl = true }, WM_MOUSEWHEEL, -240,
+            MK_CONTROL },
         { "a fine-grained part of a notch", 0, 15, { .Shift = true }, WM_MOUSEWHEEL, 15, MK_SHIFT },
         { "tilted right", -120, 0, {}, WM_MOUSEHWHEEL, 120, 0 },
         { "tilted left", 120, 0, {}, WM_MOUSEHWHEEL, -120, 0 },

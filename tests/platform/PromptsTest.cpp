@@ -1,7 +1,8 @@
 // The prompts seam: scripted answers in order, surprises failing the test, and the parts of
 // the file dialogs that need no screen.
-#include "platform/Application.h"
 #include "platform/Prompts.h"
+
+#include "platform/Application.h"
 #include "platform/testing/ScriptedPrompts.h"
 
 #include <gtest/gtest-spi.h>
@@ -17,12 +18,16 @@ TEST(ScriptedPrompts, AnswerInOrderAndRecordEveryPrompt)
         .AnswerSave("/tmp/library")
         .AnswerFolder(std::nullopt);
 
-    EXPECT_EQ(MessageDlg("This file has been modified since the last time it was saved.", mtWarning, { mbYes, mbNo }), mrYes);
+    EXPECT_EQ(MessageDlg("This file has been modified since the last time it was saved.", mtWarning,
+                  { mbYes, mbNo }),
+        mrYes);
     EXPECT_EQ(InputBox("New Album", "Album name:", "New Album"), "Holidays 2004");
-    EXPECT_EQ(InputBox("Rename Album", "Album name:", "Holidays"), "Holidays") << "Cancel returns the preset";
+    EXPECT_EQ(InputBox("Rename Album", "Album name:", "Holidays"), "Holidays")
+        << "Cancel returns the preset";
     TFileDialogOptions open;
     open.AllowMultiSelect = true;
-    EXPECT_EQ(Prompts().OpenDialog(open), (std::vector<std::string> { "/photos/a.jpg", "/photos/b.bmp" }));
+    EXPECT_EQ(Prompts().OpenDialog(open),
+        (std::vector<std::string> { "/photos/a.jpg", "/photos/b.bmp" }));
     TFileDialogOptions save;
     save.DefaultExt = "*.ovlib";
     save.Filter = "OV Duder Ozuzozu File|*.ovlib|All Files|*.*";

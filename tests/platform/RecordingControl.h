@@ -32,7 +32,8 @@ public:
 
     void WndProc(TMessage& m) override
     {
-        Messages.push_back({ m.Msg, m.WParam, m.LParam, KeyboardStateToShiftState(), GetKeyState(int(m.WParam & 0xFF)) < 0 });
+        Messages.push_back({ m.Msg, m.WParam, m.LParam, KeyboardStateToShiftState(),
+            GetKeyState(int(m.WParam & 0xFF)) < 0 });
         if (OnMessage && OnMessage(m))
             return;
         if (m.Msg == WM_GETDLGCODE) {
@@ -53,7 +54,8 @@ public:
     }
     int Count(UINT msg) const
     {
-        return int(std::count_if(Messages.begin(), Messages.end(), [&](const RecordedMessage& r) { return r.Msg == msg; }));
+        return int(std::count_if(Messages.begin(), Messages.end(),
+            [&](const RecordedMessage& r) { return r.Msg == msg; }));
     }
 };
 

@@ -1,6 +1,7 @@
+#include "platform/Streams.h"
+
 #include "TempDir.h"
 #include "platform/Exceptions.h"
-#include "platform/Streams.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -108,7 +109,8 @@ TEST(FileStream, BehavesLikeAMemoryStreamUnderRandomOperations)
                 }
                 case 3: {
                     std::int64_t to = size ? rng() % (size + 10) : 0;
-                    ASSERT_EQ(file.Seek(to, TSeekOrigin::soBeginning), model.Seek(to, TSeekOrigin::soBeginning));
+                    ASSERT_EQ(file.Seek(to, TSeekOrigin::soBeginning),
+                        model.Seek(to, TSeekOrigin::soBeginning));
                     break;
                 }
                 case 4:

@@ -1,5 +1,6 @@
-#include "platform/Exceptions.h"
 #include "platform/Strings.h"
+
+#include "platform/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,10 @@ TEST(Strings, MalformedInputBecomesReplacementCharacters)
         std::string bytes;
         std::u16string expected;
     } cases[] = {
-        { "a\xFF" "b", u"a\xFFFD" u"b" },
+        { "a\xFF"
+          "b",
+            u"a\xFFFD"
+            u"b" },
         { "\xC3", u"\xFFFD" }, // cut sequence at the end
         { "\xC0\xAF", u"\xFFFD\xFFFD" }, // overlong encoding
         { "\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD" }, // encoded surrogate
@@ -49,9 +53,17 @@ TEST(Strings, IntegerTexts)
         const char* text;
         std::optional<std::int32_t> value;
     } cases[] = {
-        { "0", 0 }, { "-17", -17 }, { "+5", 5 }, { "  42", 42 }, { "2147483647", 2147483647 },
-        { "-2147483648", -2147483647 - 1 }, { "2147483648", std::nullopt }, { "", std::nullopt },
-        { "-", std::nullopt }, { "12a", std::nullopt }, { "42 ", std::nullopt },
+        { "0", 0 },
+        { "-17", -17 },
+        { "+5", 5 },
+        { "  42", 42 },
+        { "2147483647", 2147483647 },
+        { "-2147483648", -2147483647 - 1 },
+        { "2147483648", std::nullopt },
+        { "", std::nullopt },
+        { "-", std::nullopt },
+        { "12a", std::nullopt },
+        { "42 ", std::nullopt },
         { "99999999999999999999", std::nullopt },
     };
     for (const Case& c : cases) {

@@ -1,9 +1,8 @@
 #include "platform/TThread.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -67,7 +66,8 @@ TEST(Thread, WaitForOnTheMainThreadServesSynchronizeAndOnTerminate)
 TEST(Thread, FailuresAreKeptNotLost)
 {
     // An exception ending Execute is kept for the owner.
-    FunctionThread failing([](FunctionThread&) { throw EReadError("The list could not be read."); });
+    FunctionThread failing(
+        [](FunctionThread&) { throw EReadError("The list could not be read."); });
     failing.Start();
     failing.WaitFor();
     ASSERT_TRUE(failing.FatalException());

@@ -1,7 +1,6 @@
 // Window timers and the timer component on the fake clock: they fire by identifier when the
 // loop is pumped after the clock has passed their time.
 #include "RecordingControl.h"
-
 #include "platform/Application.h"
 #include "platform/TForm.h"
 #include "platform/TTimer.h"

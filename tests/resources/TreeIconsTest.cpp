@@ -6,7 +6,6 @@
 #include "platform/testing/GuiTest.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {

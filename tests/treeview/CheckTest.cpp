@@ -170,9 +170,8 @@ TEST(CheckState, EdgeCases)
             "checked pressed: unchecked unchecked unchecked", 1, 1 },
         { "the handler may change the state",
             [](Fixture& f) {
-                f.tree.OnChecking = [](TBaseTree&, PTreeNode, TCheckState& s, bool&) {
-                    s = csMixedNormal;
-                };
+                f.tree.OnChecking
+                    = [](TBaseTree&, PTreeNode, TCheckState& s, bool&) { s = csMixedNormal; };
                 f.tree.SetCheckState(f.at("/0/0"), csCheckedNormal);
             },
             "mixed: mixed unchecked unchecked", 0, 2 },

@@ -16,7 +16,8 @@ struct LazyTree {
     TestTree tree;
     int expanding = 0, expanded = 0, collapsed = 0, freed = 0;
 
-    LazyTree(std::uint32_t topLevel, std::uint32_t fanOut, std::uint32_t depth, ITreeHost* host = nullptr)
+    LazyTree(std::uint32_t topLevel, std::uint32_t fanOut, std::uint32_t depth,
+        ITreeHost* host = nullptr)
         : tree(host)
     {
         tree.SetNodeDataSize(sizeof(Record));
@@ -24,8 +25,7 @@ struct LazyTree {
             if (tree.GetNodeLevel(node) + 1 < depth)
                 s.Include(ivsHasChildren);
         };
-        tree.OnInitChildren
-            = [=](TBaseTree&, PTreeNode, std::uint32_t& count) { count = fanOut; };
+        tree.OnInitChildren = [=](TBaseTree&, PTreeNode, std::uint32_t& count) { count = fanOut; };
         tree.OnExpanding = [this](TBaseTree&, PTreeNode, bool&) { ++expanding; };
         tree.OnExpanded = [this](TBaseTree&, PTreeNode) { ++expanded; };
         tree.OnCollapsed = [this](TBaseTree&, PTreeNode) { ++collapsed; };

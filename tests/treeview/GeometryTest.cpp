@@ -61,13 +61,10 @@ TEST(Geometry, DisplayRectanglesFollowTheNodesOnDisplay)
         const char* path;
         TRect expected;
     } cases[] = {
-        { "/0", Rect(0, 0, 200, 18) },
-        { "/0/0", Rect(0, 18, 200, 36) },
-        { "/0/1", Rect(0, 36, 200, 54) },
-        { "/1", Rect(0, 54, 200, 72) },
-        { "/3", Rect(0, 72, 200, 90) },
-        { "/0/1/0", {} }, // below a collapsed node
-        { "/2", {} },     // hidden
+        { "/0", Rect(0, 0, 200, 18) }, { "/0/0", Rect(0, 18, 200, 36) },
+        { "/0/1", Rect(0, 36, 200, 54) }, { "/1", Rect(0, 54, 200, 72) },
+        { "/3", Rect(0, 72, 200, 90) }, { "/0/1/0", {} }, // below a collapsed node
+        { "/2", {} }, // hidden
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -287,7 +284,8 @@ TEST(Geometry, RepaintingCoversTheNodeOrEverythingBelowIt)
     f.host.InvalidRects.clear();
     EXPECT_EQ(f.tree.InvalidateNode(f.at("/0/1")), Rect(0, 36, 200, 54));
     f.tree.InvalidateToBottom(f.at("/0/0"));
-    EXPECT_EQ(f.host.InvalidRects, (std::vector<TRect> { Rect(0, 36, 200, 54), Rect(0, 18, 200, 54) }));
+    EXPECT_EQ(
+        f.host.InvalidRects, (std::vector<TRect> { Rect(0, 36, 200, 54), Rect(0, 18, 200, 54) }));
 
     // Nothing for nodes off display, nothing while updating, nothing without a window.
     f.host.InvalidRects.clear();

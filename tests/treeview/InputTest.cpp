@@ -7,7 +7,6 @@
 #include "treeview/TStringTree.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
@@ -27,16 +26,17 @@ protected:
         tree = new TStringTree(static_cast<TComponent*>(form.get()));
         tree->SetParent(form.get());
         tree->SetAlign(alClient);
-        tree->OnGetText = [](TCustomStringTree& sender, PTreeNode node, TColumnIndex,
-                              TVSTTextType, std::u16string& text) {
+        tree->OnGetText = [](TCustomStringTree& sender, PTreeNode node, TColumnIndex, TVSTTextType,
+                              std::u16string& text) {
             std::string name = "node " + std::to_string(sender.GetNodeLevel(node)) + "."
                 + std::to_string(node->Index);
             text.assign(name.begin(), name.end());
         };
-        tree->OnInitNode = [](TBaseTree&, PTreeNode parent, PTreeNode, TTreeNodeInitStates& states) {
-            if (!parent)
-                states.Include(ivsHasChildren);
-        };
+        tree->OnInitNode
+            = [](TBaseTree&, PTreeNode parent, PTreeNode, TTreeNodeInitStates& states) {
+                  if (!parent)
+                      states.Include(ivsHasChildren);
+              };
         tree->OnInitChildren = [](TBaseTree&, PTreeNode, std::uint32_t& count) { count = 3; };
         tree->SetRootNodeCount(40);
         form->Show();
@@ -90,7 +90,8 @@ TEST_F(TreeInput, DraggingTheScrollBarThumbScrollsTheTree)
     tree->GetScrollInfo(SB_VERT, info);
     EXPECT_EQ(info.nPos, 100) << "the thumb stays where it was dropped";
     SendNativeScroll(*tree, SB_VERT, NativeScroll::LineDown);
-    EXPECT_EQ(tree->OffsetY(), -100 - static_cast<int>(tree->ScrollBarOptions().VerticalIncrement()));
+    EXPECT_EQ(
+        tree->OffsetY(), -100 - static_cast<int>(tree->ScrollBarOptions().VerticalIncrement()));
     SendNativeScroll(*tree, SB_VERT, NativeScroll::Top);
     EXPECT_EQ(tree->OffsetY(), 0);
 }

@@ -90,29 +90,37 @@ TEST(Navigation, EveryWalkerForwardsAndBackwards)
         bool fires;
     } cases[] = {
         { "GetFirst, GetNext", false,
-            [](Fixture& f) { return f.walk(f.tree.GetFirst(), [&](auto n) { return f.tree.GetNext(n); }); },
+            [](Fixture& f) {
+                return f.walk(f.tree.GetFirst(), [&](auto n) { return f.tree.GetNext(n); });
+            },
             AllNodes, true },
         { "GetLast, GetPrevious", false,
-            [](Fixture& f) { return f.walk(f.tree.GetLast(), [&](auto n) { return f.tree.GetPrevious(n); }); },
+            [](Fixture& f) {
+                return f.walk(f.tree.GetLast(), [&](auto n) { return f.tree.GetPrevious(n); });
+            },
             "/3 /2/0 /2 /1/2/0 /1/2 /1/1 /1/0 /1 /0/2 /0/1/1 /0/1/0 /0/1 /0/0 /0", true },
         { "GetFirstVisible, GetNextVisible", false,
             [](Fixture& f) {
-                return f.walk(f.tree.GetFirstVisible(), [&](auto n) { return f.tree.GetNextVisible(n); });
+                return f.walk(
+                    f.tree.GetFirstVisible(), [&](auto n) { return f.tree.GetNextVisible(n); });
             },
             ShownNodes, true },
         { "GetLastVisible, GetPreviousVisible", false,
             [](Fixture& f) {
-                return f.walk(f.tree.GetLastVisible(), [&](auto n) { return f.tree.GetPreviousVisible(n); });
+                return f.walk(
+                    f.tree.GetLastVisible(), [&](auto n) { return f.tree.GetPreviousVisible(n); });
             },
             "/3 /1/2 /1/0 /1 /0/2 /0/1 /0/0 /0", true },
         { "GetFirstChild, GetNextSibling", false,
             [](Fixture& f) {
-                return f.walk(f.tree.GetFirstChild(nullptr), [&](auto n) { return f.tree.GetNextSibling(n); });
+                return f.walk(f.tree.GetFirstChild(nullptr),
+                    [&](auto n) { return f.tree.GetNextSibling(n); });
             },
             "/0 /1 /2 /3", true },
         { "GetLastChild, GetPreviousSibling", false,
             [](Fixture& f) {
-                return f.walk(f.tree.GetLastChild(nullptr), [&](auto n) { return f.tree.GetPreviousSibling(n); });
+                return f.walk(f.tree.GetLastChild(nullptr),
+                    [&](auto n) { return f.tree.GetPreviousSibling(n); });
             },
             "/3 /2 /1 /0", true },
         { "GetFirstVisibleChild, GetNextVisibleSibling", false,
@@ -135,34 +143,45 @@ TEST(Navigation, EveryWalkerForwardsAndBackwards)
             "/1 /1/2 /2", false },
         // Without initialising, /0 has neither children nor its expansion yet.
         { "GetFirstNoInit, GetNextNoInit", false,
-            [](Fixture& f) { return f.walk(f.tree.GetFirstNoInit(), [&](auto n) { return f.tree.GetNextNoInit(n); }); },
+            [](Fixture& f) {
+                return f.walk(
+                    f.tree.GetFirstNoInit(), [&](auto n) { return f.tree.GetNextNoInit(n); });
+            },
             "/0 /1 /1/0 /1/1 /1/2 /1/2/0 /2 /2/0 /3", false },
         { "GetLastNoInit, GetPreviousNoInit", false,
             [](Fixture& f) {
-                return f.walk(f.tree.GetLastNoInit(), [&](auto n) { return f.tree.GetPreviousNoInit(n); });
+                return f.walk(
+                    f.tree.GetLastNoInit(), [&](auto n) { return f.tree.GetPreviousNoInit(n); });
             },
             "/3 /2/0 /2 /1/2/0 /1/2 /1/1 /1/0 /1 /0", false },
         { "GetFirstVisibleNoInit, GetNextVisibleNoInit", false,
             [](Fixture& f) {
-                return f.walk(f.tree.GetFirstVisibleNoInit(), [&](auto n) { return f.tree.GetNextVisibleNoInit(n); });
+                return f.walk(f.tree.GetFirstVisibleNoInit(),
+                    [&](auto n) { return f.tree.GetNextVisibleNoInit(n); });
             },
             "/0 /1 /1/0 /1/2 /3", false },
         { "GetLastVisibleNoInit, GetPreviousVisibleNoInit", false,
             [](Fixture& f) {
-                return f.walk(f.tree.GetLastVisibleNoInit(), [&](auto n) { return f.tree.GetPreviousVisibleNoInit(n); });
+                return f.walk(f.tree.GetLastVisibleNoInit(),
+                    [&](auto n) { return f.tree.GetPreviousVisibleNoInit(n); });
             },
             "/3 /1/2 /1/0 /1 /0", false },
         { "GetFirstNoInit, GetNextNoInit, all created", true,
-            [](Fixture& f) { return f.walk(f.tree.GetFirstNoInit(), [&](auto n) { return f.tree.GetNextNoInit(n); }); },
+            [](Fixture& f) {
+                return f.walk(
+                    f.tree.GetFirstNoInit(), [&](auto n) { return f.tree.GetNextNoInit(n); });
+            },
             AllNodes, false },
         { "GetFirstVisibleNoInit, GetNextVisibleNoInit, all created", true,
             [](Fixture& f) {
-                return f.walk(f.tree.GetFirstVisibleNoInit(), [&](auto n) { return f.tree.GetNextVisibleNoInit(n); });
+                return f.walk(f.tree.GetFirstVisibleNoInit(),
+                    [&](auto n) { return f.tree.GetNextVisibleNoInit(n); });
             },
             ShownNodes, false },
         { "GetLastVisibleNoInit, GetPreviousVisibleNoInit, all created", true,
             [](Fixture& f) {
-                return f.walk(f.tree.GetLastVisibleNoInit(), [&](auto n) { return f.tree.GetPreviousVisibleNoInit(n); });
+                return f.walk(f.tree.GetLastVisibleNoInit(),
+                    [&](auto n) { return f.tree.GetPreviousVisibleNoInit(n); });
             },
             "/3 /1/2 /1/0 /1 /0/2 /0/1 /0/0 /0", false },
     };
@@ -241,8 +260,8 @@ TEST(Navigation, EndsLevelsAndMisuse)
     PTreeNode root = f.tree.RootNode();
     for (auto walk : { &TBaseTree::GetNext, &TBaseTree::GetPrevious, &TBaseTree::GetNextVisible,
              &TBaseTree::GetPreviousVisible, &TBaseTree::GetNextSibling }) {
-        EXPECT_EQ(assertionText([&] { (f.tree.*walk)(root); }),
-            "Node must not be the hidden root node.");
+        EXPECT_EQ(
+            assertionText([&] { (f.tree.*walk)(root); }), "Node must not be the hidden root node.");
     }
     EXPECT_EQ(assertionText([&] { f.tree.GetNextVisibleSibling(nullptr); }), "Invalid parameter.");
 

@@ -1,6 +1,6 @@
-#include "TreeTestSupport.h"
 #include "treeview/NodeStore.h"
 
+#include "TreeTestSupport.h"
 #include "platform/Exceptions.h"
 
 #include <cstdint>
@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
-using treeview::NodeStore;
 using treetest::allZero;
+using treeview::NodeStore;
 
 TEST(NodeStore, BlocksAreZeroFilledAlignedAndDistinctEvenWhenReused)
 {

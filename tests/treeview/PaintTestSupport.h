@@ -78,7 +78,10 @@ inline TColor at(TBitmap& b, int x, int y)
 {
     return b.Canvas().Pixels(x, y);
 }
-inline TColor at(TBitmap&& b, int x, int y) { return b.Canvas().Pixels(x, y); }
+inline TColor at(TBitmap&& b, int x, int y)
+{
+    return b.Canvas().Pixels(x, y);
+}
 
 // A host with a client area of the given size.
 inline treetest::RecordingHost clientOf(int width, int height)

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <random>
-#include <stdexcept>
 #include <set>
+#include <stdexcept>
 
 using namespace treeview;
 using namespace treetest;
@@ -36,12 +36,12 @@ public:
             allowed = below(6) != 0;
         };
         // Orders by record number; fails now and then, which must leave lists as they were.
-        m_tree.OnCompareNodes
-            = [this](TBaseTree& sender, PTreeNode a, PTreeNode b, TColumnIndex, int& result) {
-                  if (m_failingCompares && below(40) == 0)
-                      throw std::runtime_error("compare failed");
-                  result = sender.GetNodeData<Record>(a)->Id % 7 - sender.GetNodeData<Record>(b)->Id % 7;
-              };
+        m_tree.OnCompareNodes = [this](TBaseTree& sender, PTreeNode a, PTreeNode b, TColumnIndex,
+                                    int& result) {
+            if (m_failingCompares && below(40) == 0)
+                throw std::runtime_error("compare failed");
+            result = sender.GetNodeData<Record>(a)->Id % 7 - sender.GetNodeData<Record>(b)->Id % 7;
+        };
         if (seed % 2)
             options.SetAutoOptions(options.AutoOptions().Include(toAutoFreeOnCollapse));
         if (seed % 3 == 0) {

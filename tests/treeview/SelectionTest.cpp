@@ -132,9 +132,9 @@ TEST(Selection, CompareNodePositions)
         { "/0/4", "/0/4", 0 },
         { "/0/4", "/0/1", 3 },
         { "/0/1", "/0/4", -3 },
-        { "/1/0", "/1", 1 },  // the ancestor comes first
+        { "/1/0", "/1", 1 }, // the ancestor comes first
         { "/1", "/1/0/0", -1 },
-        { "/1/0/0", "/0/4", 1 },  // lifted to /1 and /0
+        { "/1/0/0", "/0/4", 1 }, // lifted to /1 and /0
         { "/0/2", "/3", -3 },
         { "/2/0", "/1/0/0", 1 },
     };
@@ -167,14 +167,12 @@ TEST(Selection, RangesCoverTheNodesOnDisplayBetweenTheEnds)
         { "select from a node off display", "",
             [](Fixture& f) { f.tree.SelectNodes(f.at("/2/0"), f.at("/3"), false); }, "/2 /3" },
         { "select from nil", "",
-            [](Fixture& f) { f.tree.SelectNodes(nullptr, f.at("/0/1"), false); },
-            "/0 /0/0 /0/1" },
+            [](Fixture& f) { f.tree.SelectNodes(nullptr, f.at("/0/1"), false); }, "/0 /0/0 /0/1" },
         { "unselect", "/0/2 /0/3 /1",
             [](Fixture& f) { f.tree.UnselectNodes(f.at("/0/3"), f.at("/1/1")); }, "/0/2" },
         { "toggle", "/0/1 /0/3",
             [](Fixture& f) { f.tree.ToggleSelection(f.at("/0/0"), f.at("/0/3")); }, "/0/0 /0/2" },
-        { "select all on display", "",
-            [](Fixture& f) { f.tree.SelectAll(true); },
+        { "select all on display", "", [](Fixture& f) { f.tree.SelectAll(true); },
             "/0 /0/0 /0/1 /0/2 /0/3 /0/4 /1 /1/0 /1/0/0 /1/1 /2 /3" },
         { "select all", "", [](Fixture& f) { f.tree.SelectAll(false); },
             "/0 /0/0 /0/1 /0/2 /0/3 /0/4 /1 /1/0 /1/0/0 /1/1 /2 /2/0 /3" },
@@ -278,7 +276,8 @@ TEST(Selection, ClickSelectionByModifier)
         // The emptied selection resets the anchor to the focused node.
         { "ctrl removes", { ssCtrl }, false, "/0/1", "", "nil" },
         { "ctrl with a drag pending waits", { ssCtrl }, true, "/0/3", "/0/1", "/0/3" },
-        { "shift selects the range only", { ssShift }, false, "/1", "/0/1 /0/2 /0/3 /0/4 /1", "/0/1" },
+        { "shift selects the range only", { ssShift }, false, "/1", "/0/1 /0/2 /0/3 /0/4 /1",
+            "/0/1" },
         { "ctrl and shift add the range", { ssCtrl, ssShift }, false, "/0/0", "/0/0 /0/1 /3",
             "/0/1" },
     };

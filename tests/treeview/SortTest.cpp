@@ -22,14 +22,14 @@ public:
     KeyedTree()
     {
         SetNodeDataSize(sizeof(std::uintptr_t));
-        OnCompareNodes = [this](TBaseTree&, PTreeNode a, PTreeNode b, TColumnIndex column,
-                             int& result) {
-            Columns.push_back(column);
-            Compared.push_back({ name(a), name(b) });
-            if (ThrowAfter >= 0 && int(Compared.size()) > ThrowAfter)
-                throw std::runtime_error("compare failed");
-            result = key(a) - key(b);
-        };
+        OnCompareNodes
+            = [this](TBaseTree&, PTreeNode a, PTreeNode b, TColumnIndex column, int& result) {
+                  Columns.push_back(column);
+                  Compared.push_back({ name(a), name(b) });
+                  if (ThrowAfter >= 0 && int(Compared.size()) > ThrowAfter)
+                      throw std::runtime_error("compare failed");
+                  result = key(a) - key(b);
+              };
     }
 
     std::vector<std::pair<std::string, std::string>> Compared;
@@ -37,8 +37,8 @@ public:
     std::vector<PTreeNode> SortedParents;
     int ThrowAfter = -1;
 
-    void Sort(PTreeNode node, TColumnIndex column, TSortDirection direction,
-        bool doInit = true) override
+    void Sort(
+        PTreeNode node, TColumnIndex column, TSortDirection direction, bool doInit = true) override
     {
         SortedParents.push_back(node);
         TestTree::Sort(node, column, direction, doInit);
@@ -104,7 +104,8 @@ TEST(Sort, MergesRunsSplitAtHalf)
     tree.Sort(nullptr, NoColumn, sdAscending);
     using Pair = std::pair<std::string, std::string>;
     EXPECT_EQ(tree.Compared,
-        (std::vector<Pair> { { "a", "b" }, { "d", "e" }, { "c", "d" }, { "a", "c" }, { "b", "c" } }));
+        (std::vector<Pair> {
+            { "a", "b" }, { "d", "e" }, { "c", "d" }, { "a", "c" }, { "b", "c" } }));
 
     // One child is left alone: nothing compared, nothing renumbered.
     KeyedTree single;

@@ -5,9 +5,8 @@
 #include "platform/Streams.h"
 #include "treeview/TStringTree.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <map>
 #include <random>
 #include <string>
@@ -156,8 +155,8 @@ std::vector<std::uint8_t> Header(std::uint32_t count)
 }
 
 // A node chunk holding only a base chunk of a leaf, with chunk sizes as given.
-void AppendLeaf(std::vector<std::uint8_t>& b, int nodeSize = 25, int baseSize = 17,
-    std::uint32_t height = 18)
+void AppendLeaf(
+    std::vector<std::uint8_t>& b, int nodeSize = 25, int baseSize = 17, std::uint32_t height = 18)
 {
     append32(b, 1);
     append32(b, std::uint32_t(nodeSize));
@@ -276,47 +275,75 @@ TEST(TreeStream, BadHeadersAndCraftedSizesRaiseTheStreamErrors)
         return b;
     };
     const Case cases[] = {
-        { "wrong magic", [] { auto b = Header(0); b[0] = 0x46; return b; }, hcWrongStreamFormat },
-        { "last magic unit", [] { auto b = Header(0); b[11] = 0; return b; },
+        { "wrong magic",
+            [] {
+                auto b = Header(0);
+                b[0] = 0x46;
+                return b;
+            },
             hcWrongStreamFormat },
-        { "version 3", [] { auto b = Header(0); b[6] = 3; return b; }, hcWrongStreamVersion },
-        { "11 bytes", [] { auto b = Header(0); b.resize(11); return b; }, hcStreamTooSmall },
+        { "last magic unit",
+            [] {
+                auto b = Header(0);
+                b[11] = 0;
+                return b;
+            },
+            hcWrongStreamFormat },
+        { "version 3",
+            [] {
+                auto b = Header(0);
+                b[6] = 3;
+                return b;
+            },
+            hcWrongStreamVersion },
+        { "11 bytes",
+            [] {
+                auto b = Header(0);
+                b.resize(11);
+                return b;
+            },
+            hcStreamTooSmall },
         { "count beyond the data", [&] { return withLeaf(2, 25, 17, 18); }, hcStreamTooSmall },
         { "negative node size", [&] { return withLeaf(1, -8, 17, 18); }, hcCorruptStream2 },
         { "node past the end", [&] { return withLeaf(1, 26, 17, 18); }, hcStreamTooSmall },
         { "base past its node", [&] { return padded(withLeaf(1, 25, 18, 18)); }, hcCorruptStream2 },
         { "negative base size", [&] { return withLeaf(1, 25, -1, 18); }, hcCorruptStream2 },
-        { "base smaller than its fields", [&] {
-             auto b = withLeaf(1, 25, 17, 18);
-             put32(b, 28, 16);
-             return b;
-         },
+        { "base smaller than its fields",
+            [&] {
+                auto b = withLeaf(1, 25, 17, 18);
+                put32(b, 28, 16);
+                return b;
+            },
             hcCorruptStream2 },
-        { "no node chunk", [&] {
-             auto b = withLeaf(1, 25, 17, 18);
-             put32(b, 16, 2);
-             return b;
-         },
+        { "no node chunk",
+            [&] {
+                auto b = withLeaf(1, 25, 17, 18);
+                put32(b, 16, 2);
+                return b;
+            },
             hcCorruptStream1 },
-        { "no base chunk", [&] {
-             auto b = withLeaf(1, 25, 17, 18);
-             put32(b, 24, 5);
-             return b;
-         },
+        { "no base chunk",
+            [&] {
+                auto b = withLeaf(1, 25, 17, 18);
+                put32(b, 24, 5);
+                return b;
+            },
             hcCorruptStream1 },
-        { "child missing", [&] {
-             auto b = withLeaf(1, 25, 17, 18);
-             put32(b, 32, 1);
-             return padded(b);
-         },
+        { "child missing",
+            [&] {
+                auto b = withLeaf(1, 25, 17, 18);
+                put32(b, 32, 1);
+                return padded(b);
+            },
             hcCorruptStream2 },
-        { "child past its parent", [&] {
-             auto b = Header(1);
-             AppendLeaf(b, 25 + 33, 17 + 33);
-             put32(b, 32, 1);
-             AppendLeaf(b, 26);
-             return padded(b);
-         },
+        { "child past its parent",
+            [&] {
+                auto b = Header(1);
+                AppendLeaf(b, 25 + 33, 17 + 33);
+                put32(b, 32, 1);
+                AppendLeaf(b, 26);
+                return padded(b);
+            },
             hcCorruptStream2 },
         { "height above 65535", [&] { return withLeaf(1, 25, 17, 65536); }, -1 },
     };
@@ -338,8 +365,8 @@ TEST(TreeStream, EveryTruncationFailsAndLeavesAConsistentTree)
         SCOPED_TRACE(length);
         CaptionTree cut;
         cut.TreeOptions().SetSelectionOptions({ toMultiSelect });
-        EXPECT_NE(Load(cut, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + long(length))),
-            0);
+        EXPECT_NE(
+            Load(cut, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + long(length))), 0);
         ASSERT_EQ(CheckTreeInvariants(cut), "");
         EXPECT_LE(cut.RootNode()->TotalCount - 1, full);
     }

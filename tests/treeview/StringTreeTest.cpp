@@ -5,7 +5,6 @@
 #include "treeview/TStringTree.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 
@@ -18,8 +17,8 @@ namespace {
 // the owner's captions in a map.
 class CaptionTree : public TStringTree {
 public:
-    using TStringTree::TStringTree;
     using TStringTree::DoGetNodeWidth;
+    using TStringTree::TStringTree;
     using TStringTree::UpdateScrollBars;
 
     std::map<PTreeNode, std::u16string> Captions;
@@ -44,7 +43,10 @@ protected:
     }
 };
 
-int sevenPerUnit(std::u16string_view text) { return 7 * static_cast<int>(text.size()); }
+int sevenPerUnit(std::u16string_view text)
+{
+    return 7 * static_cast<int>(text.size());
+}
 
 } // namespace
 
@@ -64,11 +66,11 @@ TEST(StringTree, TextsComeFromTheOwnerWithTheDefaultAsPreset)
     EXPECT_TRUE(b->States & vsInitialized) << "asking a text initialises the node";
 
     std::vector<std::u16string> received;
-    tree.OnNewText = [&](TCustomStringTree&, PTreeNode node, TColumnIndex,
-                         const std::u16string& text) {
-        EXPECT_EQ(node, a);
-        received.push_back(text);
-    };
+    tree.OnNewText
+        = [&](TCustomStringTree&, PTreeNode node, TColumnIndex, const std::u16string& text) {
+              EXPECT_EQ(node, a);
+              received.push_back(text);
+          };
     tree.SetText(a, 0, u"changed");
     EXPECT_EQ(received, std::vector<std::u16string> { u"changed" });
 }
@@ -120,12 +122,12 @@ TEST(StringTree, MeasuringLetsTheOwnerSetTheFontFirst)
     CaptionTree tree;
     PTreeNode a = tree.AddChild(nullptr);
     std::vector<PTreeNode> painted;
-    tree.OnPaintText = [&](TCustomStringTree&, TCanvas*, PTreeNode node, TColumnIndex,
-                           TVSTTextType type) {
-        EXPECT_EQ(type, ttNormal);
-        EXPECT_TRUE(tree.Measured.empty()) << "the owner's font must be set before measuring";
-        painted.push_back(node);
-    };
+    tree.OnPaintText
+        = [&](TCustomStringTree&, TCanvas*, PTreeNode node, TColumnIndex, TVSTTextType type) {
+              EXPECT_EQ(type, ttNormal);
+              EXPECT_TRUE(tree.Measured.empty()) << "the owner's font must be set before measuring";
+              painted.push_back(node);
+          };
     tree.DoGetNodeWidth(a, NoColumn);
     EXPECT_EQ(painted, std::vector<PTreeNode> { a });
 }
@@ -209,18 +211,18 @@ TEST(StringTree, ShorteningKeepsTheLongestFittingPart)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        EXPECT_EQ(ShortenString(sevenPerUnit, c.text, c.width, c.rightToLeft, c.ellipsisWidth),
-            c.result);
+        EXPECT_EQ(
+            ShortenString(sevenPerUnit, c.text, c.width, c.rightToLeft, c.ellipsisWidth), c.result);
     }
 
     CaptionTree tree;
     PTreeNode a = tree.AddChild(nullptr);
     EXPECT_EQ(tree.DoShortenString(nullptr, a, 0, u"abcdefgh", 56, false), u"abcde...");
-    tree.OnShortenString = [](TCustomStringTree&, TCanvas*, PTreeNode, TColumnIndex,
-                               const std::u16string&, int, bool, std::u16string& result,
-                               bool& done) {
-        result = u"owner";
-        done = true;
-    };
+    tree.OnShortenString
+        = [](TCustomStringTree&, TCanvas*, PTreeNode, TColumnIndex, const std::u16string&, int,
+              bool, std::u16string& result, bool& done) {
+              result = u"owner";
+              done = true;
+          };
     EXPECT_EQ(tree.DoShortenString(nullptr, a, 0, u"abcdefgh", 56, false), u"owner");
 }

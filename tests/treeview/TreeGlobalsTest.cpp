@@ -31,8 +31,8 @@ TPoint boxCentre(const TImageList& list)
     return { (box.Left + box.Right - 1) / 2, (box.Top + box.Bottom - 1) / 2 };
 }
 
-constexpr TCheckImageKind ListedKinds[] = { ckLightCheck, ckDarkCheck, ckLightTick, ckDarkTick,
-    ckFlat, ckXP, ckSystem, ckSystemFlat };
+constexpr TCheckImageKind ListedKinds[]
+    = { ckLightCheck, ckDarkCheck, ckLightTick, ckDarkTick, ckFlat, ckXP, ckSystem, ckSystemFlat };
 
 class TreeGlobalsTest : public GuiTest {
 protected:
@@ -184,7 +184,8 @@ TEST_F(TreeGlobalsTest, ColourMappingTurnsTheStripsGreysIntoTheUsersColours)
         FillImageList(list, strip, "TEST", mapColors);
         TBitmap image = drawn(list, 0);
         for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(image.Canvas().Pixels(i + 1, 3), mapColors ? cases[i].mapped : cases[i].painted)
+            EXPECT_EQ(
+                image.Canvas().Pixels(i + 1, 3), mapColors ? cases[i].mapped : cases[i].painted)
                 << i;
     }
 }

@@ -240,13 +240,13 @@ inline std::string CheckNavigation(TBaseTree& tree)
             stack.push_back(n);
     }
 
-    auto compare = [&](const char* walk, const std::vector<PTreeNode>& expected,
-                       PTreeNode first, auto next) -> std::string {
+    auto compare = [&](const char* walk, const std::vector<PTreeNode>& expected, PTreeNode first,
+                       auto next) -> std::string {
         std::size_t i = 0;
         for (PTreeNode n = first; n; n = next(n), ++i) {
             if (i >= expected.size() || expected[i] != n)
-                return std::string(walk) + " left the expected order at step "
-                    + std::to_string(i) + " (" + NodePath(tree, n) + ")";
+                return std::string(walk) + " left the expected order at step " + std::to_string(i)
+                    + " (" + NodePath(tree, n) + ")";
         }
         if (i != expected.size())
             return std::string(walk) + " ended after " + std::to_string(i) + " of "

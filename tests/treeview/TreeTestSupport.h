@@ -48,7 +48,8 @@ public:
     {
         PTreeNode previous = node->PrevSibling, parent = node->Parent;
         this->InternalDisconnectNode(node, true, true);
-        node->States = std::uint16_t(visible ? node->States | vsVisible : node->States & ~vsVisible);
+        node->States
+            = std::uint16_t(visible ? node->States | vsVisible : node->States & ~vsVisible);
         if (previous)
             this->InternalConnectNode(node, previous, *this, amInsertAfter);
         else
@@ -77,8 +78,8 @@ public:
     using TBaseTree::DoStateChange;
     using TBaseTree::HandleClickSelection;
     using TBaseTree::InitNode;
-    using TBaseTree::InternalConnectNode;
     using TBaseTree::InternalAddToSelection;
+    using TBaseTree::InternalConnectNode;
     using TBaseTree::InternalDisconnectNode;
     using TBaseTree::MakeNewNode;
     using TBaseTree::StructureChange;
@@ -99,7 +100,6 @@ public:
     {
         TreeOptions().SetMiscOptions(TreeOptions().MiscOptions().Set(toReadOnly, on));
     }
-
 };
 
 // A tree whose nodes have text widths (the base tree's have none), counting the questions.

@@ -4,7 +4,6 @@
 
 #include "TWorkerThread.h"
 #include "TreeWindowHost.h"
-
 #include "platform/Checked.h"
 
 #include <algorithm>

@@ -123,7 +123,8 @@ bool TBaseTree::changeCheckState(PTreeNode node, TCheckState value, bool propaga
     }
 
     if (node->CheckType == ctRadioCheck && value == csCheckedNormal) {
-        for (PTreeNode sibling = node->Parent->FirstChild; sibling; sibling = sibling->NextSibling) {
+        for (PTreeNode sibling = node->Parent->FirstChild; sibling;
+             sibling = sibling->NextSibling) {
             if (sibling->CheckType == ctRadioCheck)
                 sibling->CheckState = csUncheckedNormal;
         }

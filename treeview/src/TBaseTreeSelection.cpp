@@ -162,8 +162,8 @@ void TBaseTree::DoFocusNode(PTreeNode node, bool ask)
             ToggleNode(m_focusedNode);
         InvalidateNode(m_focusedNode);
         if (!Updating()) {
-            bool buttonDown = m_states.ContainsAny(
-                { tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown });
+            bool buttonDown
+                = m_states.ContainsAny({ tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown });
             ScrollIntoView(m_focusedNode,
                 m_options->SelectionOptions().Contains(toCenterScrollIntoView) && !buttonDown,
                 !m_options->AutoOptions().Contains(toDisableAutoscrollOnFocus));

@@ -124,9 +124,9 @@ void TBaseTree::Sort(PTreeNode node, TColumnIndex column, TSortDirection directi
     std::vector<PTreeNode> children = collectChildren(node);
     // Initialising hands nodes to the owner, who may change the list: it is walked by its links
     // while that happens and taken again afterwards.
-    if (doInit
-        && std::any_of(children.begin(), children.end(),
-            [](PTreeNode child) { return !(child->States & vsInitialized); })) {
+    if (doInit && std::any_of(children.begin(), children.end(), [](PTreeNode child) {
+            return !(child->States & vsInitialized);
+        })) {
         for (PTreeNode child = node->FirstChild; child; child = child->NextSibling)
             initialize(child);
         children = collectChildren(node);
@@ -135,12 +135,10 @@ void TBaseTree::Sort(PTreeNode node, TColumnIndex column, TSortDirection directi
     if (children.size() > 1) {
         std::vector<PTreeNode> scratch(children.size());
         if (direction == sdAscending) {
-            auto takeSecond
-                = [&](PTreeNode a, PTreeNode b) { return DoCompare(a, b, column) > 0; };
+            auto takeSecond = [&](PTreeNode a, PTreeNode b) { return DoCompare(a, b, column) > 0; };
             mergeSort(children.data(), scratch.data(), children.size(), takeSecond);
         } else {
-            auto takeSecond
-                = [&](PTreeNode a, PTreeNode b) { return DoCompare(a, b, column) < 0; };
+            auto takeSecond = [&](PTreeNode a, PTreeNode b) { return DoCompare(a, b, column) < 0; };
             mergeSort(children.data(), scratch.data(), children.size(), takeSecond);
         }
 

@@ -38,7 +38,10 @@ void put32(std::uint8_t* p, std::uint32_t v)
     for (int i = 0; i < 4; ++i)
         p[i] = std::uint8_t(v >> (8 * i));
 }
-std::uint16_t get16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint16_t get16(const std::uint8_t* p)
+{
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
 std::uint32_t get32(const std::uint8_t* p)
 {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
@@ -70,8 +73,14 @@ void readChunkHeader(TStream& stream, std::int64_t limit, int& type, std::int64_
         ShowError(end > stream.Size() ? hcStreamTooSmall : hcCorruptStream2);
 }
 
-bool validCheckType(std::uint8_t v) { return v <= ctPushCheck; }
-bool validCheckState(std::uint8_t v) { return v <= csMixedPressed; }
+bool validCheckType(std::uint8_t v)
+{
+    return v <= ctPushCheck;
+}
+bool validCheckState(std::uint8_t v)
+{
+    return v <= csMixedPressed;
+}
 
 } // namespace
 
@@ -312,7 +321,8 @@ void TBaseTree::readBaseChunk(TStream& stream, std::uint32_t version, PTreeNode 
     int rest = 8;
     if (version == 1) {
         std::uint8_t old = fixed[8];
-        states = std::uint16_t(old & 0x80 ? (old & 0x7F) | vsSelected | vsVisible : old | vsVisible);
+        states
+            = std::uint16_t(old & 0x80 ? (old & 0x7F) | vsSelected | vsVisible : old | vsVisible);
         rest = 9;
     } else {
         states = get16(fixed + 8);

@@ -317,7 +317,8 @@ void TBaseTree::WndProc(TMessage& message)
             const TPoint origin = ClientOffset();
             PaintBorder(*canvas,
                 { origin.X - frame.Left, origin.Y - frame.Top,
-                    origin.X + ClientWidth() + frame.Right, origin.Y + ClientHeight() + frame.Bottom });
+                    origin.X + ClientWidth() + frame.Right,
+                    origin.Y + ClientHeight() + frame.Bottom });
         }
         return;
     case WM_CANCELMODE:

@@ -2,9 +2,9 @@
 // and shortening. Drawing of texts comes with painting.
 #include "treeview/TStringTree.h"
 
+#include "platform/Application.h"
 #include "platform/Checked.h"
 #include "platform/Streams.h"
-#include "platform/Application.h"
 #include "platform/TCanvas.h"
 
 #include <vector>

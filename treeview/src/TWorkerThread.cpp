@@ -256,7 +256,10 @@ std::uint32_t threadReferences = 0;
 
 } // namespace
 
-void AddThreadReference() noexcept { ++threadReferences; }
+void AddThreadReference() noexcept
+{
+    ++threadReferences;
+}
 
 void ReleaseThreadReference(TBaseTree& tree)
 {

@@ -4,7 +4,6 @@
 
 #include "TWorkerThread.h"
 #include "TreeImages.h"
-
 #include "platform/Exceptions.h"
 
 #include <array>
@@ -15,106 +14,106 @@ namespace treeview {
 
 namespace {
 
-    // The lists by kind; ckCustom's slot stays empty.
-    constexpr std::size_t KindCount = std::size_t(ckSystemFlat) + 1;
+// The lists by kind; ckCustom's slot stays empty.
+constexpr std::size_t KindCount = std::size_t(ckSystemFlat) + 1;
 
-    struct Globals {
-        bool initialized = false;
-        std::array<std::unique_ptr<TImageList>, KindCount> checkImages;
-        std::unique_ptr<TImageList> utilities;
-        std::uint16_t treeReferenceFormat = 0;
-        std::vector<TreeClipboardFormat> formats;
-    };
+struct Globals {
+    bool initialized = false;
+    std::array<std::unique_ptr<TImageList>, KindCount> checkImages;
+    std::unique_ptr<TImageList> utilities;
+    std::uint16_t treeReferenceFormat = 0;
+    std::vector<TreeClipboardFormat> formats;
+};
 
-    Globals& globals()
-    {
-        static Globals instance;
-        return instance;
-    }
+Globals& globals()
+{
+    static Globals instance;
+    return instance;
+}
 
-    std::mutex g_startMutex;
+std::mutex g_startMutex;
 
-    struct NamedFormat {
-        std::string name;
-        std::uint16_t id;
-    };
+struct NamedFormat {
+    std::string name;
+    std::uint16_t id;
+};
 
-    // Named formats never go away within a process, as with the system's own registry.
-    std::vector<NamedFormat>& namedFormats()
-    {
-        static std::vector<NamedFormat> names;
-        return names;
-    }
+// Named formats never go away within a process, as with the system's own registry.
+std::vector<NamedFormat>& namedFormats()
+{
+    static std::vector<NamedFormat> names;
+    return names;
+}
 
-    std::mutex g_formatMutex;
+std::mutex g_formatMutex;
 
-    bool sameText(std::string_view a, std::string_view b) noexcept
-    {
-        if (a.size() != b.size())
+bool sameText(std::string_view a, std::string_view b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; };
+        if (lower(a[i]) != lower(b[i]))
             return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; };
-            if (lower(a[i]) != lower(b[i]))
-                return false;
-        }
-        return true;
     }
+    return true;
+}
 
-    std::unique_ptr<TImageList> loadList(const char* name, bool mapColors)
-    {
-        auto list = std::make_unique<TImageList>();
-        FillImageList(*list, InternalImageStrip(name), name, mapColors);
-        return list;
-    }
+std::unique_ptr<TImageList> loadList(const char* name, bool mapColors)
+{
+    auto list = std::make_unique<TImageList>();
+    FillImageList(*list, InternalImageStrip(name), name, mapColors);
+    return list;
+}
 
-    void registerCursors()
-    {
-        struct NamedCursor {
-            TCursor id;
-            const char* name;
-            TPoint hotSpot;
-        };
-        static constexpr std::array<NamedCursor, 12> Cursors { {
-            { crHeaderSplit, "TREE_HEADERSPLIT", { 16, 16 } },
-            { crTreeMoveAll, "TREE_MOVEALL", { 16, 16 } },
-            { crTreeMoveEW, "TREE_MOVEEW", { 16, 16 } },
-            { crTreeMoveNS, "TREE_MOVENS", { 16, 16 } },
-            { crTreeMoveNW, "TREE_MOVENW", { 16, 16 } },
-            { crTreeMoveSW, "TREE_MOVESW", { 16, 16 } },
-            { crTreeMoveW, "TREE_MOVEW", { 16, 16 } },
-            { crTreeMoveNE, "TREE_MOVENE", { 16, 16 } },
-            { crTreeMoveSE, "TREE_MOVESE", { 16, 16 } },
-            { crTreeMoveE, "TREE_MOVEE", { 16, 16 } },
-            { crTreeMoveN, "TREE_MOVEN", { 16, 16 } },
-            { crTreeMoveS, "TREE_MOVES", { 16, 16 } },
-        } };
-        for (const NamedCursor& cursor : Cursors)
-            Screen->SetCursors(cursor.id, CursorImage(cursor.name), cursor.hotSpot);
-    }
+void registerCursors()
+{
+    struct NamedCursor {
+        TCursor id;
+        const char* name;
+        TPoint hotSpot;
+    };
+    static constexpr std::array<NamedCursor, 12> Cursors { {
+        { crHeaderSplit, "TREE_HEADERSPLIT", { 16, 16 } },
+        { crTreeMoveAll, "TREE_MOVEALL", { 16, 16 } },
+        { crTreeMoveEW, "TREE_MOVEEW", { 16, 16 } },
+        { crTreeMoveNS, "TREE_MOVENS", { 16, 16 } },
+        { crTreeMoveNW, "TREE_MOVENW", { 16, 16 } },
+        { crTreeMoveSW, "TREE_MOVESW", { 16, 16 } },
+        { crTreeMoveW, "TREE_MOVEW", { 16, 16 } },
+        { crTreeMoveNE, "TREE_MOVENE", { 16, 16 } },
+        { crTreeMoveSE, "TREE_MOVESE", { 16, 16 } },
+        { crTreeMoveE, "TREE_MOVEE", { 16, 16 } },
+        { crTreeMoveN, "TREE_MOVEN", { 16, 16 } },
+        { crTreeMoveS, "TREE_MOVES", { 16, 16 } },
+    } };
+    for (const NamedCursor& cursor : Cursors)
+        Screen->SetCursors(cursor.id, CursorImage(cursor.name), cursor.hotSpot);
+}
 
-    void registerClipboardFormats(Globals& g)
-    {
-        struct Entry {
-            const char* description;
-            const char* treeClass;
-            int priority;
-            std::uint16_t fixedId; // 0 for a named format
-        };
-        static constexpr std::array<Entry, 7> Table { {
-            { "String Tree Data", "TBaseTree", 50, 0 },
-            { "HTML Format", "TCustomStringTree", 80, 0 },
-            { "Rich Text Format Without Objects", "TCustomStringTree", 84, 0 },
-            { "Rich Text Format", "TCustomStringTree", 85, 0 },
-            { "CSV", "TCustomStringTree", 90, 0 },
-            { "Plain text", "TCustomStringTree", 100, CF_TEXT },
-            { "Unicode text", "TCustomStringTree", 95, CF_UNICODETEXT },
-        } };
-        g.formats.clear();
-        for (const Entry& e : Table) {
-            const std::uint16_t id = e.fixedId ? e.fixedId : RegisterClipboardFormatName(e.description);
-            g.formats.push_back({ e.description, e.treeClass, e.priority, id });
-        }
+void registerClipboardFormats(Globals& g)
+{
+    struct Entry {
+        const char* description;
+        const char* treeClass;
+        int priority;
+        std::uint16_t fixedId; // 0 for a named format
+    };
+    static constexpr std::array<Entry, 7> Table { {
+        { "String Tree Data", "TBaseTree", 50, 0 },
+        { "HTML Format", "TCustomStringTree", 80, 0 },
+        { "Rich Text Format Without Objects", "TCustomStringTree", 84, 0 },
+        { "Rich Text Format", "TCustomStringTree", 85, 0 },
+        { "CSV", "TCustomStringTree", 90, 0 },
+        { "Plain text", "TCustomStringTree", 100, CF_TEXT },
+        { "Unicode text", "TCustomStringTree", 95, CF_UNICODETEXT },
+    } };
+    g.formats.clear();
+    for (const Entry& e : Table) {
+        const std::uint16_t id = e.fixedId ? e.fixedId : RegisterClipboardFormatName(e.description);
+        g.formats.push_back({ e.description, e.treeClass, e.priority, id });
     }
+}
 
 } // namespace
 

@@ -12,9 +12,15 @@
 
 namespace treeview {
 
-bool TreeWindowHost::HandleAllocated() const { return m_tree.HandleAllocated(); }
+bool TreeWindowHost::HandleAllocated() const
+{
+    return m_tree.HandleAllocated();
+}
 
-bool TreeWindowHost::Visible() const { return m_tree.Showing(); }
+bool TreeWindowHost::Visible() const
+{
+    return m_tree.Showing();
+}
 
 TRect TreeWindowHost::ClientRect() const
 {
@@ -115,8 +121,14 @@ bool TreeWindowHost::StartTimer(int id, unsigned milliseconds)
     return m_tree.HandleAllocated() && m_tree.SetTimer(static_cast<UINT_PTR>(id), milliseconds);
 }
 
-void TreeWindowHost::StopTimer(int id) { m_tree.KillTimer(static_cast<UINT_PTR>(id)); }
+void TreeWindowHost::StopTimer(int id)
+{
+    m_tree.KillTimer(static_cast<UINT_PTR>(id));
+}
 
-bool TreeWindowHost::ThemesEnabled() const { return ThemeServices().ThemesEnabled(); }
+bool TreeWindowHost::ThemesEnabled() const
+{
+    return ThemeServices().ThemesEnabled();
+}
 
 } // namespace treeview

@@ -31,8 +31,7 @@ public:
 
 private:
     void readExact(void* buffer, std::int64_t count, const char* what);
-    template <class T>
-    T readAs(const char* what)
+    template <class T> T readAs(const char* what)
     {
         T value;
         readExact(&value, sizeof value, what);

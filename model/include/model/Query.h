@@ -38,8 +38,8 @@ public:
 };
 
 // The operator texts, in the order the query editor offers them.
-inline constexpr const char* QueryOperators[]
-    = { "=", "<>", ">", ">=", "<", "<=", "contains", "does not contain", "starts with", "ends with" };
+inline constexpr const char* QueryOperators[] = { "=", "<>", ">", ">=", "<", "<=", "contains",
+    "does not contain", "starts with", "ends with" };
 
 bool CompareBooleans(bool a, bool b, std::string_view op);
 bool CompareIntegers(std::int16_t a, std::int16_t b, std::string_view op);
@@ -58,8 +58,28 @@ public:
     explicit TQueryMatcher(const TQuery& query);
     bool Matches(const TFileInfo& f) const;
 
-    enum class Op : std::uint8_t { Eq, Ne, Gt, Ge, Lt, Le, Contains, NotContains, StartsWith, EndsWith, Unknown };
-    enum class Source : std::uint8_t { FileNamePart, PathPart, UnknownInfo, Text, YesNo, Number, Invalid };
+    enum class Op : std::uint8_t {
+        Eq,
+        Ne,
+        Gt,
+        Ge,
+        Lt,
+        Le,
+        Contains,
+        NotContains,
+        StartsWith,
+        EndsWith,
+        Unknown
+    };
+    enum class Source : std::uint8_t {
+        FileNamePart,
+        PathPart,
+        UnknownInfo,
+        Text,
+        YesNo,
+        Number,
+        Invalid
+    };
 
 private:
     struct PreparedLine {

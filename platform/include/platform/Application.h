@@ -27,8 +27,7 @@ public:
     void Finalize();
 
     // Creates a form owned by the application; the first one becomes the main form.
-    template <class T>
-    T* CreateForm()
+    template <class T> T* CreateForm()
     {
         T* form = new T(this);
         if (!m_mainForm)

@@ -7,8 +7,7 @@
 #include <concepts>
 #include <utility>
 
-template <std::integral T>
-T CheckedAdd(T a, T b)
+template <std::integral T> T CheckedAdd(T a, T b)
 {
     T result;
     if (__builtin_add_overflow(a, b, &result))
@@ -16,8 +15,7 @@ T CheckedAdd(T a, T b)
     return result;
 }
 
-template <std::integral T>
-T CheckedSub(T a, T b)
+template <std::integral T> T CheckedSub(T a, T b)
 {
     T result;
     if (__builtin_sub_overflow(a, b, &result))
@@ -25,8 +23,7 @@ T CheckedSub(T a, T b)
     return result;
 }
 
-template <std::integral T>
-T CheckedMul(T a, T b)
+template <std::integral T> T CheckedMul(T a, T b)
 {
     T result;
     if (__builtin_mul_overflow(a, b, &result))
@@ -35,15 +32,13 @@ T CheckedMul(T a, T b)
 }
 
 // True when v fits in To.
-template <std::integral To, std::integral From>
-constexpr bool InRange(From v) noexcept
+template <std::integral To, std::integral From> constexpr bool InRange(From v) noexcept
 {
     return std::in_range<To>(v);
 }
 
 // Converts v to To, raising ERangeError ("Range check error") when it does not fit.
-template <std::integral To, std::integral From>
-To RangeChecked(From v)
+template <std::integral To, std::integral From> To RangeChecked(From v)
 {
     if (!std::in_range<To>(v))
         throw ERangeError();
@@ -51,8 +46,7 @@ To RangeChecked(From v)
 }
 
 // Raises ERangeError when index is not in [0, count).
-template <std::integral I, std::integral C>
-void CheckIndex(I index, C count)
+template <std::integral I, std::integral C> void CheckIndex(I index, C count)
 {
     if (std::cmp_less(index, 0) || std::cmp_greater_equal(index, count))
         throw ERangeError();

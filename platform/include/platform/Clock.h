@@ -14,8 +14,14 @@ public:
 // Milliseconds since an arbitrary start; the 32-bit form wraps after about 49 days, as the
 // controls expect of it.
 std::uint64_t GetTickCount64();
-inline std::uint32_t GetTickCount() { return std::uint32_t(GetTickCount64()); }
-inline std::uint32_t timeGetTime() { return GetTickCount(); }
+inline std::uint32_t GetTickCount()
+{
+    return std::uint32_t(GetTickCount64());
+}
+inline std::uint32_t timeGetTime()
+{
+    return GetTickCount();
+}
 
 // Makes clock the source of GetTickCount (nullptr restores the real clock). The clock must
 // outlive its use; it may be read from any thread.

@@ -6,8 +6,7 @@
 #include <initializer_list>
 #include <type_traits>
 
-template <class E>
-class EnumSet {
+template <class E> class EnumSet {
     static_assert(std::is_enum_v<E>);
 
 public:

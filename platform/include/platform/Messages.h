@@ -26,8 +26,14 @@ struct TMessage {
 };
 
 // ---- packing helpers
-constexpr WORD LOWORD(std::uintptr_t v) noexcept { return WORD(v & 0xFFFF); }
-constexpr WORD HIWORD(std::uintptr_t v) noexcept { return WORD((v >> 16) & 0xFFFF); }
+constexpr WORD LOWORD(std::uintptr_t v) noexcept
+{
+    return WORD(v & 0xFFFF);
+}
+constexpr WORD HIWORD(std::uintptr_t v) noexcept
+{
+    return WORD((v >> 16) & 0xFFFF);
+}
 constexpr LPARAM MAKELPARAM(int lo, int hi) noexcept
 {
     return LPARAM(std::int32_t(std::uint32_t(WORD(lo)) | (std::uint32_t(WORD(hi)) << 16)));
@@ -37,12 +43,30 @@ constexpr WPARAM MAKEWPARAM(int lo, int hi) noexcept
     return WPARAM(std::uint32_t(WORD(lo)) | (std::uint32_t(WORD(hi)) << 16));
 }
 // Signed coordinates of a mouse message (positions left of or above a window are negative).
-constexpr int GET_X_LPARAM(LPARAM l) noexcept { return std::int16_t(LOWORD(std::uintptr_t(l))); }
-constexpr int GET_Y_LPARAM(LPARAM l) noexcept { return std::int16_t(HIWORD(std::uintptr_t(l))); }
-constexpr TPoint PointFromLParam(LPARAM l) noexcept { return { GET_X_LPARAM(l), GET_Y_LPARAM(l) }; }
-constexpr LPARAM PointToLParam(TPoint p) noexcept { return MAKELPARAM(p.X, p.Y); }
-constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w) noexcept { return std::int16_t(HIWORD(w)); }
-constexpr WORD GET_KEYSTATE_WPARAM(WPARAM w) noexcept { return LOWORD(w); }
+constexpr int GET_X_LPARAM(LPARAM l) noexcept
+{
+    return std::int16_t(LOWORD(std::uintptr_t(l)));
+}
+constexpr int GET_Y_LPARAM(LPARAM l) noexcept
+{
+    return std::int16_t(HIWORD(std::uintptr_t(l)));
+}
+constexpr TPoint PointFromLParam(LPARAM l) noexcept
+{
+    return { GET_X_LPARAM(l), GET_Y_LPARAM(l) };
+}
+constexpr LPARAM PointToLParam(TPoint p) noexcept
+{
+    return MAKELPARAM(p.X, p.Y);
+}
+constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w) noexcept
+{
+    return std::int16_t(HIWORD(w));
+}
+constexpr WORD GET_KEYSTATE_WPARAM(WPARAM w) noexcept
+{
+    return LOWORD(w);
+}
 
 // ---- window messages
 enum : UINT {
@@ -158,7 +182,14 @@ enum : LRESULT {
 };
 
 // ---- WM_NCHITTEST answers
-enum : LRESULT { HTERROR = -2, HTNOWHERE = 0, HTCLIENT = 1, HTHSCROLL = 6, HTVSCROLL = 7, HTBORDER = 18 };
+enum : LRESULT {
+    HTERROR = -2,
+    HTNOWHERE = 0,
+    HTCLIENT = 1,
+    HTHSCROLL = 6,
+    HTVSCROLL = 7,
+    HTBORDER = 18
+};
 
 // ---- scroll bars: which bar, WM_HSCROLL/WM_VSCROLL codes, SetScrollInfo masks
 enum : int { SB_HORZ = 0, SB_VERT = 1, SB_CTL = 2, SB_BOTH = 3 };
@@ -198,7 +229,13 @@ struct TScrollInfo {
 };
 
 // ---- mouse key flags in the WParam of mouse messages
-enum : WPARAM { MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008, MK_MBUTTON = 0x0010 };
+enum : WPARAM {
+    MK_LBUTTON = 0x0001,
+    MK_RBUTTON = 0x0002,
+    MK_SHIFT = 0x0004,
+    MK_CONTROL = 0x0008,
+    MK_MBUTTON = 0x0010
+};
 constexpr int WHEEL_DELTA = 120;
 
 // ---- key data bits in the LParam of key messages
@@ -295,7 +332,9 @@ constexpr TShiftState KeysToShiftState(WPARAM keys) noexcept
 {
     TShiftState s;
     s.Set(ssShift, keys & MK_SHIFT).Set(ssCtrl, keys & MK_CONTROL);
-    s.Set(ssLeft, keys & MK_LBUTTON).Set(ssRight, keys & MK_RBUTTON).Set(ssMiddle, keys & MK_MBUTTON);
+    s.Set(ssLeft, keys & MK_LBUTTON)
+        .Set(ssRight, keys & MK_RBUTTON)
+        .Set(ssMiddle, keys & MK_MBUTTON);
     return s;
 }
 constexpr WPARAM ShiftStateToKeys(TShiftState s) noexcept

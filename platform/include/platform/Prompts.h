@@ -20,7 +20,8 @@ struct TFileDialogOptions {
     std::string Filter;
     int FilterIndex = 1; // 1-based
     std::string InitialDir;
-    // Added to a typed name that has no extension; "ovlib", ".ovlib" and "*.ovlib" all mean ".ovlib".
+    // Added to a typed name that has no extension; "ovlib", ".ovlib" and "*.ovlib" all mean
+    // ".ovlib".
     std::string DefaultExt;
     std::string FileName;
     bool AllowMultiSelect = false;
@@ -45,11 +46,15 @@ public:
         const std::string& caption)
         = 0;
     // The text entered; Cancel returns preset.
-    virtual std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& preset) = 0;
+    virtual std::string InputBox(
+        const std::string& caption, const std::string& prompt, const std::string& preset)
+        = 0;
     // The chosen files (one unless AllowMultiSelect); empty when cancelled.
     virtual std::vector<std::string> OpenDialog(const TFileDialogOptions& options) = 0;
     virtual std::optional<std::string> SaveDialog(const TFileDialogOptions& options) = 0;
-    virtual std::optional<std::string> SelectDirectory(const std::string& caption, const std::string& initialDir) = 0;
+    virtual std::optional<std::string> SelectDirectory(
+        const std::string& caption, const std::string& initialDir)
+        = 0;
 };
 
 // The prompts in use: the Qt dialogs unless SetPrompts installed others.
@@ -60,4 +65,5 @@ IPrompts* SetPrompts(IPrompts* prompts);
 // Short forms through Prompts(); the caption is the application's title.
 int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons);
 void ShowMessage(const std::string& text);
-std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& preset);
+std::string InputBox(
+    const std::string& caption, const std::string& prompt, const std::string& preset);

@@ -19,7 +19,10 @@ std::string LowerCase(std::string_view text);
 std::u16string UpperCase(std::u16string_view text);
 std::u16string LowerCase(std::u16string_view text);
 
-inline char UpCaseAscii(char c) noexcept { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+inline char UpCaseAscii(char c) noexcept
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+}
 inline char16_t UpCaseAscii(char16_t c) noexcept
 {
     return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;

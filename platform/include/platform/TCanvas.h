@@ -40,7 +40,16 @@ private:
     TPenStyle m_style = psSolid;
 };
 
-enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum TBrushStyle {
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
+};
 
 class TBrush {
 public:
@@ -190,7 +199,8 @@ public:
     void DrawFocusRect(const TRect& rect);
     // Fills rect with pattern: clear bits in clearColor, set bits in setColor. Pattern cell
     // (0, 0) lies at BrushOrigin (canvas coordinates), so that fills of neighbouring areas join.
-    void FillPatternRect(const TRect& rect, const TMonoPattern& pattern, TColor clearColor, TColor setColor);
+    void FillPatternRect(
+        const TRect& rect, const TMonoPattern& pattern, TColor clearColor, TColor setColor);
     TPoint BrushOrigin() const noexcept { return m_brushOrigin; }
     void SetBrushOrigin(TPoint origin) noexcept { m_brushOrigin = origin; }
     // Copies the pixels of source's rect to (x, y), replacing what was there (alpha included).

@@ -32,10 +32,11 @@ using TBorderStyle = TFormBorderStyle;
 enum TControlStateItem { csLButtonDown, csClicked };
 using TControlState = EnumSet<TControlStateItem>;
 
-using TMouseEvent = std::function<void(TObject& sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseEvent
+    = std::function<void(TObject& sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject& sender, TShiftState shift, int x, int y)>;
-using TMouseWheelEvent
-    = std::function<void(TObject& sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
+using TMouseWheelEvent = std::function<void(
+    TObject& sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
 using TMouseWheelUpDownEvent
     = std::function<void(TObject& sender, TShiftState shift, TPoint mousePos, bool& handled)>;
 using TKeyEvent = std::function<void(TObject& sender, WORD& key, TShiftState shift)>;
@@ -61,7 +62,10 @@ public:
     void SetWidth(int value) { SetBounds(m_left, m_top, value, m_height); }
     void SetHeight(int value) { SetBounds(m_left, m_top, m_width, value); }
     virtual void SetBounds(int left, int top, int width, int height);
-    TRect BoundsRect() const noexcept { return { m_left, m_top, m_left + m_width, m_top + m_height }; }
+    TRect BoundsRect() const noexcept
+    {
+        return { m_left, m_top, m_left + m_width, m_top + m_height };
+    }
     void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
     // The area inside borders and scroll bars, in the control's own coordinates.
     virtual TRect ClientRect() const { return { 0, 0, m_width, m_height }; }

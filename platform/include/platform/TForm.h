@@ -16,7 +16,6 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 // the application's main form.
 enum TPosition { poDesigned, poScreenCenter, poMainFormCenter };
 
-
 // The buttons of the title bar. Without biSystemMenu there are none, not even the close box.
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize };
 using TBorderIcons = EnumSet<TBorderIcon>;

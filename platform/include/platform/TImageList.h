@@ -55,7 +55,8 @@ public:
     void Draw(TCanvas& canvas, int x, int y, int index, bool enabled = true) const;
     // Draws image index with its visible pixels half mixed with blendColor (clDefault: the
     // highlight colour), as selected or ghosted images show.
-    void DrawBlended(TCanvas& canvas, int x, int y, int index, TColor blendColor, bool enabled = true) const;
+    void DrawBlended(
+        TCanvas& canvas, int x, int y, int index, TColor blendColor, bool enabled = true) const;
 
     // Overlay images: overlay slots 0..14 name images that are drawn over others.
     static constexpr int OverlayCount = 15;

@@ -159,8 +159,7 @@ private:
 
 // A list under its own lock. LockList gives the items for as long as the returned object lives;
 // Add ignores an item already in the list.
-template <class T>
-class TThreadList {
+template <class T> class TThreadList {
 public:
     class Locked {
     public:

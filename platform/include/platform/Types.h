@@ -41,7 +41,10 @@ struct TRect {
     constexpr bool operator==(const TRect&) const = default;
 };
 
-constexpr TRect Rect(int left, int top, int right, int bottom) { return { left, top, right, bottom }; }
+constexpr TRect Rect(int left, int top, int right, int bottom)
+{
+    return { left, top, right, bottom };
+}
 
 // Intersection of a and b; empty (all zero) when they do not overlap.
 constexpr TRect IntersectRect(const TRect& a, const TRect& b) noexcept
@@ -60,24 +63,61 @@ constexpr TColor RGB(int r, int g, int b) noexcept
 {
     return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
 }
-constexpr int GetRValue(TColor c) noexcept { return int(c & 0xFF); }
-constexpr int GetGValue(TColor c) noexcept { return int((c >> 8) & 0xFF); }
-constexpr int GetBValue(TColor c) noexcept { return int((c >> 16) & 0xFF); }
-constexpr bool IsSystemColor(TColor c) noexcept { return (c & 0xFF000000) == 0xFF000000; }
+constexpr int GetRValue(TColor c) noexcept
+{
+    return int(c & 0xFF);
+}
+constexpr int GetGValue(TColor c) noexcept
+{
+    return int((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(TColor c) noexcept
+{
+    return int((c >> 16) & 0xFF);
+}
+constexpr bool IsSystemColor(TColor c) noexcept
+{
+    return (c & 0xFF000000) == 0xFF000000;
+}
 
 // System colour indexes.
 enum : int {
-    COLOR_SCROLLBAR = 0, COLOR_BACKGROUND = 1, COLOR_ACTIVECAPTION = 2, COLOR_INACTIVECAPTION = 3,
-    COLOR_MENU = 4, COLOR_WINDOW = 5, COLOR_WINDOWFRAME = 6, COLOR_MENUTEXT = 7, COLOR_WINDOWTEXT = 8,
-    COLOR_CAPTIONTEXT = 9, COLOR_ACTIVEBORDER = 10, COLOR_INACTIVEBORDER = 11, COLOR_APPWORKSPACE = 12,
-    COLOR_HIGHLIGHT = 13, COLOR_HIGHLIGHTTEXT = 14, COLOR_BTNFACE = 15, COLOR_BTNSHADOW = 16,
-    COLOR_GRAYTEXT = 17, COLOR_BTNTEXT = 18, COLOR_INACTIVECAPTIONTEXT = 19, COLOR_BTNHIGHLIGHT = 20,
-    COLOR_3DDKSHADOW = 21, COLOR_3DLIGHT = 22, COLOR_INFOTEXT = 23, COLOR_INFOBK = 24,
-    COLOR_HOTLIGHT = 26, COLOR_GRADIENTACTIVECAPTION = 27, COLOR_GRADIENTINACTIVECAPTION = 28,
-    COLOR_MENUHILIGHT = 29, COLOR_MENUBAR = 30,
+    COLOR_SCROLLBAR = 0,
+    COLOR_BACKGROUND = 1,
+    COLOR_ACTIVECAPTION = 2,
+    COLOR_INACTIVECAPTION = 3,
+    COLOR_MENU = 4,
+    COLOR_WINDOW = 5,
+    COLOR_WINDOWFRAME = 6,
+    COLOR_MENUTEXT = 7,
+    COLOR_WINDOWTEXT = 8,
+    COLOR_CAPTIONTEXT = 9,
+    COLOR_ACTIVEBORDER = 10,
+    COLOR_INACTIVEBORDER = 11,
+    COLOR_APPWORKSPACE = 12,
+    COLOR_HIGHLIGHT = 13,
+    COLOR_HIGHLIGHTTEXT = 14,
+    COLOR_BTNFACE = 15,
+    COLOR_BTNSHADOW = 16,
+    COLOR_GRAYTEXT = 17,
+    COLOR_BTNTEXT = 18,
+    COLOR_INACTIVECAPTIONTEXT = 19,
+    COLOR_BTNHIGHLIGHT = 20,
+    COLOR_3DDKSHADOW = 21,
+    COLOR_3DLIGHT = 22,
+    COLOR_INFOTEXT = 23,
+    COLOR_INFOBK = 24,
+    COLOR_HOTLIGHT = 26,
+    COLOR_GRADIENTACTIVECAPTION = 27,
+    COLOR_GRADIENTINACTIVECAPTION = 28,
+    COLOR_MENUHILIGHT = 29,
+    COLOR_MENUBAR = 30,
 };
 
-constexpr TColor SystemColor(int index) noexcept { return 0xFF000000u + TColor(index); }
+constexpr TColor SystemColor(int index) noexcept
+{
+    return 0xFF000000u + TColor(index);
+}
 
 constexpr TColor clBlack = RGB(0, 0, 0);
 constexpr TColor clMaroon = RGB(128, 0, 0);

@@ -16,4 +16,7 @@ FakeClock::~FakeClock()
     SetTickClock(nullptr);
 }
 
-TDateTime FakeClock::DefaultDateTime() { return EncodeDate(2024, 3, 14) + EncodeTime(9, 26, 53, 0); }
+TDateTime FakeClock::DefaultDateTime()
+{
+    return EncodeDate(2024, 3, 14) + EncodeTime(9, 26, 53, 0);
+}

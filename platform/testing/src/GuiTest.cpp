@@ -49,7 +49,8 @@ public:
     void TearDown() override { StopGuiForTests(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+[[maybe_unused]] ::testing::Environment* const g_environment
+    = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 } // namespace
 
@@ -65,7 +66,8 @@ void StartGuiForTests()
     for (const char* file : FontFiles) {
         const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(file));
         if (id < 0)
-            throw std::runtime_error(std::string("The test font is missing: ") + file + " (package fonts-dejavu-core).");
+            throw std::runtime_error(
+                std::string("The test font is missing: ") + file + " (package fonts-dejavu-core).");
         if (family.isEmpty())
             family = QFontDatabase::applicationFontFamilies(id).value(0);
     }
@@ -81,7 +83,10 @@ void StopGuiForTests()
     Application->Finalize();
 }
 
-void ResetApplicationForTests() { ApplicationAccess::Reset(*Application); }
+void ResetApplicationForTests()
+{
+    ApplicationAccess::Reset(*Application);
+}
 
 void RunIdle()
 {
@@ -102,7 +107,8 @@ bool WaitWhilePumping(const std::function<bool()>& condition, int timeoutMs)
             return true;
         if (elapsed.elapsed() > timeoutMs)
             return false;
-        if (QAbstractEventDispatcher* d = Application->HasGui() ? QAbstractEventDispatcher::instance() : nullptr)
+        if (QAbstractEventDispatcher* d
+            = Application->HasGui() ? QAbstractEventDispatcher::instance() : nullptr)
             d->processEvents(QEventLoop::WaitForMoreEvents);
         else
             MainThreadWaitFor(condition, 5);

@@ -100,17 +100,22 @@ Qt::KeyboardModifiers qtModifiers(NativeModifiers m)
 
 Qt::MouseButton qtButton(NativeButton b)
 {
-    return b == NativeButton::Left ? Qt::LeftButton : b == NativeButton::Right ? Qt::RightButton : Qt::MiddleButton;
+    return b == NativeButton::Left ? Qt::LeftButton
+        : b == NativeButton::Right ? Qt::RightButton
+                                   : Qt::MiddleButton;
 }
 
-void sendMouse(QWidget* target, NativeMouseAction action, NativeButton button, QPoint local, Qt::KeyboardModifiers mods)
+void sendMouse(QWidget* target, NativeMouseAction action, NativeButton button, QPoint local,
+    Qt::KeyboardModifiers mods)
 {
     const QEvent::Type type = action == NativeMouseAction::Press ? QEvent::MouseButtonPress
-        : action == NativeMouseAction::Release                 ? QEvent::MouseButtonRelease
-        : action == NativeMouseAction::DoubleClick             ? QEvent::MouseButtonDblClick
-                                                               : QEvent::MouseMove;
-    const Qt::MouseButton which = action == NativeMouseAction::Move ? Qt::NoButton : qtButton(button);
-    const Qt::MouseButtons held = action == NativeMouseAction::Press || action == NativeMouseAction::DoubleClick
+        : action == NativeMouseAction::Release                   ? QEvent::MouseButtonRelease
+        : action == NativeMouseAction::DoubleClick               ? QEvent::MouseButtonDblClick
+                                                                 : QEvent::MouseMove;
+    const Qt::MouseButton which
+        = action == NativeMouseAction::Move ? Qt::NoButton : qtButton(button);
+    const Qt::MouseButtons held
+        = action == NativeMouseAction::Press || action == NativeMouseAction::DoubleClick
         ? Qt::MouseButtons(which)
         : Qt::MouseButtons();
     QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), which, held, mods);
@@ -142,7 +147,8 @@ QWidget* mouseTarget(TWinControl& control, QPoint& local)
 
 } // namespace
 
-void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifiers, std::u16string_view text, bool autoRepeat)
+void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifiers,
+    std::u16string_view text, bool autoRepeat)
 {
     control.HandleNeeded();
     QWidget* target = keyTarget(control);
@@ -150,19 +156,20 @@ void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifier
     // The window system reports a modifier key with the modifiers as they were before it
     // changed; Qt turns that into the state after. Events made here follow the window system.
     const Qt::KeyboardModifiers own = key == NativeKey::Shift ? Qt::ShiftModifier
-        : key == NativeKey::Control                          ? Qt::ControlModifier
-        : key == NativeKey::Alt                              ? Qt::AltModifier
-                                                             : Qt::NoModifier;
+        : key == NativeKey::Control                           ? Qt::ControlModifier
+        : key == NativeKey::Alt                               ? Qt::AltModifier
+                                                              : Qt::NoModifier;
     QKeyEvent press(QEvent::KeyPress, qtKey(key), qtModifiers(modifiers) & ~own, typed, autoRepeat);
     QApplication::sendEvent(target, &press);
     if (!FindControl(control.Handle()))
         return;
-    QKeyEvent release(QEvent::KeyRelease, qtKey(key), qtModifiers(modifiers) | own, typed, autoRepeat);
+    QKeyEvent release(
+        QEvent::KeyRelease, qtKey(key), qtModifiers(modifiers) | own, typed, autoRepeat);
     QApplication::sendEvent(keyTarget(control), &release);
 }
 
-void SendNativeMouse(TWinControl& control, NativeMouseAction action, NativeButton button, TPoint position,
-    NativeModifiers modifiers)
+void SendNativeMouse(TWinControl& control, NativeMouseAction action, NativeButton button,
+    TPoint position, NativeModifiers modifiers)
 {
     control.HandleNeeded();
     QPoint local(position.X, position.Y);
@@ -170,19 +177,23 @@ void SendNativeMouse(TWinControl& control, NativeMouseAction action, NativeButto
     sendMouse(target, action, button, local, qtModifiers(modifiers));
 }
 
-void SendNativeFrameMouse(TWinControl& control, NativeMouseAction action, NativeButton button, TPoint windowPosition)
+void SendNativeFrameMouse(
+    TWinControl& control, NativeMouseAction action, NativeButton button, TPoint windowPosition)
 {
     control.HandleNeeded();
-    sendMouse(WindowAccess::Data(control).host, action, button, QPoint(windowPosition.X, windowPosition.Y), {});
+    sendMouse(WindowAccess::Data(control).host, action, button,
+        QPoint(windowPosition.X, windowPosition.Y), {});
 }
 
-void SendNativeWheel(TWinControl& control, TPoint position, int angleDeltaX, int angleDeltaY, NativeModifiers modifiers)
+void SendNativeWheel(TWinControl& control, TPoint position, int angleDeltaX, int angleDeltaY,
+    NativeModifiers modifiers)
 {
     control.HandleNeeded();
     QWidget* target = WindowAccess::Data(control).client;
     const QPoint local(position.X, position.Y);
-    QWheelEvent event(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(angleDeltaX, angleDeltaY),
-        Qt::NoButton, qtModifiers(modifiers), Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(),
+        QPoint(angleDeltaX, angleDeltaY), Qt::NoButton, qtModifiers(modifiers), Qt::NoScrollPhase,
+        false);
     QApplication::sendEvent(target, &event);
 }
 
@@ -190,17 +201,18 @@ void SendNativeScroll(TWinControl& control, int bar, NativeScroll action)
 {
     control.HandleNeeded();
     QScrollBar* b = WindowAccess::Data(control).host->scrollBar(bar);
-    const QAbstractSlider::SliderAction a = action == NativeScroll::LineUp ? QAbstractSlider::SliderSingleStepSub
-        : action == NativeScroll::LineDown                                ? QAbstractSlider::SliderSingleStepAdd
-        : action == NativeScroll::PageUp                                  ? QAbstractSlider::SliderPageStepSub
-        : action == NativeScroll::PageDown                                ? QAbstractSlider::SliderPageStepAdd
-        : action == NativeScroll::Top                                     ? QAbstractSlider::SliderToMinimum
-                                                                          : QAbstractSlider::SliderToMaximum;
+    const QAbstractSlider::SliderAction a = action == NativeScroll::LineUp
+        ? QAbstractSlider::SliderSingleStepSub
+        : action == NativeScroll::LineDown ? QAbstractSlider::SliderSingleStepAdd
+        : action == NativeScroll::PageUp   ? QAbstractSlider::SliderPageStepSub
+        : action == NativeScroll::PageDown ? QAbstractSlider::SliderPageStepAdd
+        : action == NativeScroll::Top      ? QAbstractSlider::SliderToMinimum
+                                           : QAbstractSlider::SliderToMaximum;
     b->triggerAction(a);
     if (!FindControl(control.Handle()))
         return;
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(b->mapToGlobal(QPoint(1, 1))), Qt::LeftButton,
-        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1),
+        QPointF(b->mapToGlobal(QPoint(1, 1))), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(b, &release);
 }
 
@@ -213,8 +225,8 @@ void SendNativeThumbDrag(TWinControl& control, int bar, int position)
     b->setSliderPosition(position);
     if (!FindControl(handle))
         return;
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(b->mapToGlobal(QPoint(1, 1))), Qt::LeftButton,
-        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1),
+        QPointF(b->mapToGlobal(QPoint(1, 1))), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(b, &release);
     if (FindControl(handle))
         b->setSliderDown(false);

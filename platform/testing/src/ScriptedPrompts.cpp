@@ -54,7 +54,8 @@ ScriptedPrompts::~ScriptedPrompts()
 {
     SetPrompts(m_previous);
     for (const Answer& a : m_script)
-        ADD_FAILURE() << "The scripted answer for " << withArticle(a.kind) << " was never asked for.";
+        ADD_FAILURE() << "The scripted answer for " << withArticle(a.kind)
+                      << " was never asked for.";
 }
 
 ScriptedPrompts& ScriptedPrompts::AnswerMessage(int result, std::string textPart)
@@ -130,7 +131,8 @@ std::optional<ScriptedPrompts::Answer> ScriptedPrompts::next(const PromptRecord&
     return a;
 }
 
-int ScriptedPrompts::MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, const std::string& caption)
+int ScriptedPrompts::MessageDlg(
+    const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, const std::string& caption)
 {
     PromptRecord r;
     r.Kind = PromptKind::Message;
@@ -143,15 +145,18 @@ int ScriptedPrompts::MessageDlg(const std::string& text, TMsgDlgType type, TMsgD
     if (!a)
         return safe;
     if (!a->text.empty() && text.find(a->text) == std::string::npos)
-        ADD_FAILURE() << "The message box shows \"" << text << "\" instead of \"" << a->text << "\".";
+        ADD_FAILURE() << "The message box shows \"" << text << "\" instead of \"" << a->text
+                      << "\".";
     if (!offered(buttons, a->result)) {
-        ADD_FAILURE() << "The scripted answer " << a->result << " is not a button of the message box \"" << text << "\".";
+        ADD_FAILURE() << "The scripted answer " << a->result
+                      << " is not a button of the message box \"" << text << "\".";
         return safe;
     }
     return a->result;
 }
 
-std::string ScriptedPrompts::InputBox(const std::string& caption, const std::string& prompt, const std::string& preset)
+std::string ScriptedPrompts::InputBox(
+    const std::string& caption, const std::string& prompt, const std::string& preset)
 {
     PromptRecord r;
     r.Kind = PromptKind::Input;
@@ -172,7 +177,8 @@ std::vector<std::string> ScriptedPrompts::OpenDialog(const TFileDialogOptions& o
     if (!a)
         return {};
     if (a->files.size() > 1 && !options.AllowMultiSelect)
-        ADD_FAILURE() << "The open dialog allows one file, but the script chose " << a->files.size() << ".";
+        ADD_FAILURE() << "The open dialog allows one file, but the script chose " << a->files.size()
+                      << ".";
     return a->files;
 }
 
@@ -189,7 +195,8 @@ std::optional<std::string> ScriptedPrompts::SaveDialog(const TFileDialogOptions&
     return ApplyDefaultExt(*a->path, options.DefaultExt);
 }
 
-std::optional<std::string> ScriptedPrompts::SelectDirectory(const std::string& caption, const std::string& initialDir)
+std::optional<std::string> ScriptedPrompts::SelectDirectory(
+    const std::string& caption, const std::string& initialDir)
 {
     PromptRecord r;
     r.Kind = PromptKind::Folder;

@@ -28,7 +28,9 @@ TShiftState buttonState(TMouseButton button)
 
 UINT buttonMessage(TMouseButton button, int offset)
 {
-    const UINT base = button == mbLeft ? WM_LBUTTONDOWN : button == mbRight ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+    const UINT base = button == mbLeft ? WM_LBUTTONDOWN
+        : button == mbRight            ? WM_RBUTTONDOWN
+                                       : WM_MBUTTONDOWN;
     return base + UINT(offset);
 }
 
@@ -60,7 +62,10 @@ void MouseUp(TControl& control, TMouseButton button, int x, int y, TShiftState s
     mouse(control, buttonMessage(button, 1), shift - buttonState(button), x, y);
 }
 
-void MouseMove(TControl& control, int x, int y, TShiftState shift) { mouse(control, WM_MOUSEMOVE, shift, x, y); }
+void MouseMove(TControl& control, int x, int y, TShiftState shift)
+{
+    mouse(control, WM_MOUSEMOVE, shift, x, y);
+}
 
 void Click(TControl& control, int x, int y, TMouseButton button, TShiftState shift)
 {
@@ -79,7 +84,8 @@ void MouseWheel(TControl& control, int delta, int x, int y, TShiftState shift)
 {
     HeldState held(shift);
     const TPoint screen = control.ClientToScreen({ x, y });
-    control.Perform(WM_MOUSEWHEEL, MAKEWPARAM(int(ShiftStateToKeys(shift)), delta), PointToLParam(screen));
+    control.Perform(
+        WM_MOUSEWHEEL, MAKEWPARAM(int(ShiftStateToKeys(shift)), delta), PointToLParam(screen));
 }
 
 void KeyDown(TControl& control, WORD key, TShiftState shift)

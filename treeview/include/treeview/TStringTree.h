@@ -91,8 +91,8 @@ protected:
     virtual void DoPaintText(
         PTreeNode node, TCanvas* canvas, TColumnIndex column, TVSTTextType textType);
     // The text's width in pixels on canvas; without a canvas (no window yet) nothing is measured.
-    virtual int DoTextMeasuring(TCanvas* canvas, PTreeNode node, TColumnIndex column,
-        std::u16string_view text);
+    virtual int DoTextMeasuring(
+        TCanvas* canvas, PTreeNode node, TColumnIndex column, std::u16string_view text);
     int DoGetNodeWidth(PTreeNode node, TColumnIndex column, TCanvas* canvas = nullptr) override;
     // The tree's canvas with the tree's font, for measuring; nullptr while the program runs
     // without a GUI.
@@ -115,7 +115,8 @@ protected:
     // The cached main-column width (0: not measured).
     std::uint32_t& cachedWidth(PTreeNode node) const noexcept
     {
-        return *reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::byte*>(node) + m_textWidthOffset);
+        return *reinterpret_cast<std::uint32_t*>(
+            reinterpret_cast<std::byte*>(node) + m_textWidthOffset);
     }
     void resetCachedWidths() noexcept;
 

@@ -53,11 +53,11 @@ using TTreeMeasureItemEvent = std::function<void(
 // The window's events: a key before the tree acts on it (DoDefault false keeps the tree out), the
 // context menu for a node (AskParent asks again for the parent while no menu was given) and the
 // help context of a node.
-using TTreeKeyActionEvent = std::function<void(
-    TBaseTree& Sender, WORD& CharCode, TShiftState& Shift, bool& DoDefault)>;
+using TTreeKeyActionEvent
+    = std::function<void(TBaseTree& Sender, WORD& CharCode, TShiftState& Shift, bool& DoDefault)>;
 using TTreePopupEvent = std::function<void(TBaseTree& Sender, PTreeNode Node, TColumnIndex Column,
     const TPoint& P, bool& AskParent, TPopupMenu*& PopupMenu)>;
-using TTreeHelpContextEvent = std::function<void(
-    TBaseTree& Sender, PTreeNode Node, TColumnIndex Column, int& HelpContext)>;
+using TTreeHelpContextEvent
+    = std::function<void(TBaseTree& Sender, PTreeNode Node, TColumnIndex Column, int& HelpContext)>;
 
 } // namespace treeview

@@ -19,7 +19,10 @@ public:
     ~FakeClock() override;
 
     std::uint64_t Milliseconds() const override { return m_now.load(); }
-    TDateTime Now() const override { return m_dateTime + double(m_now.load() - m_start) / MSecsPerDay; }
+    TDateTime Now() const override
+    {
+        return m_dateTime + double(m_now.load() - m_start) / MSecsPerDay;
+    }
     void Advance(std::uint64_t milliseconds) { m_now.fetch_add(milliseconds); }
 
     static TDateTime DefaultDateTime();

@@ -7,9 +7,39 @@
 #include <string_view>
 
 enum class NativeKey {
-    A, Z, Digit1, Left, Up, Right, Down, Home, End, PageUp, PageDown, Insert, Delete, Backspace,
-    Tab, Backtab, Return, Enter, Escape, Space, F1, F2, F12, Plus, Minus, Asterisk, Slash,
-    Period, Comma, Semicolon, Shift, Control, Alt
+    A,
+    Z,
+    Digit1,
+    Left,
+    Up,
+    Right,
+    Down,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Insert,
+    Delete,
+    Backspace,
+    Tab,
+    Backtab,
+    Return,
+    Enter,
+    Escape,
+    Space,
+    F1,
+    F2,
+    F12,
+    Plus,
+    Minus,
+    Asterisk,
+    Slash,
+    Period,
+    Comma,
+    Semicolon,
+    Shift,
+    Control,
+    Alt
 };
 
 struct NativeModifiers {
@@ -24,16 +54,18 @@ enum class NativeMouseAction { Press, Release, DoubleClick, Move };
 
 // A key press with the text it types, then its release, sent to the control's window (to the
 // Qt widget that takes the focus for a standard control).
-void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifiers = {}, std::u16string_view text = {},
-    bool autoRepeat = false);
+void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifiers = {},
+    std::u16string_view text = {}, bool autoRepeat = false);
 // A mouse event at a client position, delivered to the Qt widget of a standard control there;
 // a press or double click holds that button.
-void SendNativeMouse(TWinControl& control, NativeMouseAction action, NativeButton button, TPoint position,
-    NativeModifiers modifiers = {});
+void SendNativeMouse(TWinControl& control, NativeMouseAction action, NativeButton button,
+    TPoint position, NativeModifiers modifiers = {});
 // A mouse event at a position in window coordinates, over the frame (non-client area).
-void SendNativeFrameMouse(TWinControl& control, NativeMouseAction action, NativeButton button, TPoint windowPosition);
+void SendNativeFrameMouse(
+    TWinControl& control, NativeMouseAction action, NativeButton button, TPoint windowPosition);
 // A wheel turn in eighths of a degree (120 a notch) at a client position.
-void SendNativeWheel(TWinControl& control, TPoint position, int angleDeltaX, int angleDeltaY, NativeModifiers modifiers = {});
+void SendNativeWheel(TWinControl& control, TPoint position, int angleDeltaX, int angleDeltaY,
+    NativeModifiers modifiers = {});
 
 enum class NativeScroll { LineUp, LineDown, PageUp, PageDown, Top, Bottom };
 // Clicks a part of the window's scroll bar (SB_HORZ or SB_VERT), which must be shown.

@@ -44,11 +44,14 @@ public:
     const std::vector<PromptRecord>& Records() const noexcept { return m_records; }
     int Pending() const noexcept { return static_cast<int>(m_script.size()); }
 
-    int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, const std::string& caption) override;
-    std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& preset) override;
+    int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+        const std::string& caption) override;
+    std::string InputBox(
+        const std::string& caption, const std::string& prompt, const std::string& preset) override;
     std::vector<std::string> OpenDialog(const TFileDialogOptions& options) override;
     std::optional<std::string> SaveDialog(const TFileDialogOptions& options) override;
-    std::optional<std::string> SelectDirectory(const std::string& caption, const std::string& initialDir) override;
+    std::optional<std::string> SelectDirectory(
+        const std::string& caption, const std::string& initialDir) override;
 
 private:
     struct Answer {
