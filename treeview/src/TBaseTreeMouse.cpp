@@ -403,7 +403,7 @@ void TBaseTree::handleRubberBandMove(TPoint point)
     m_newSelRect.Bottom = point.Y - m_offsetY;
     if (m_newSelRect == m_lastSelRect)
         return;
-    // FIXME: selecting the nodes under the band comes with the rubber band's own issue.
+    // FIXME: the nodes under the band are not selected yet.
     if (m_options->SelectionOptions().Contains(toSimpleDrawSelection)) {
         repaint();
     } else if (m_host->HandleAllocated()) {

@@ -60,7 +60,6 @@ void TBaseTree::optionsChanged(TTreePaintOptions oldPaint, TTreePaintOptions new
         forgetWidestNode();
     if (oldPaint.Contains(toThemeAware) != newPaint.Contains(toThemeAware)) {
         m_states.Set(tsUseThemes, newPaint.Contains(toThemeAware) && m_host->ThemesEnabled());
-        // FIXME: rebuild the button and line bitmaps once painting exists.
         if (m_host->HandleAllocated())
             m_host->RedrawFrame();
     }
@@ -177,7 +176,6 @@ void TTreeColors::Assign(const TTreeColors& source)
 
 void TBaseTree::colorChanged(int index)
 {
-    // FIXME: the tree line colour rebuilds the line pattern once painting exists.
     if (index == 7) {
         if (m_host->HandleAllocated())
             m_host->RedrawFrame();
@@ -226,21 +224,18 @@ void TBaseTree::SetBorderStyle(TBorderStyle value)
 
 void TBaseTree::SetButtonFillMode(TTreeButtonFillMode value)
 {
-    // FIXME: rebuild the button bitmaps once painting exists.
     if (value != std::exchange(m_buttonFillMode, value))
         repaint();
 }
 
 void TBaseTree::SetButtonStyle(TTreeButtonStyle value)
 {
-    // FIXME: rebuild the button bitmaps once painting exists.
     if (value != std::exchange(m_buttonStyle, value))
         repaint();
 }
 
 void TBaseTree::SetCheckImageKind(TCheckImageKind value)
 {
-    // FIXME: select the check image list of the kind once image lists exist.
     if (value == std::exchange(m_checkImageKind, value))
         return;
     forgetWidestNode();
@@ -282,7 +277,6 @@ void TBaseTree::SetLineMode(TTreeLineMode value)
 
 void TBaseTree::SetLineStyle(TTreeLineStyle value)
 {
-    // FIXME: rebuild the line pattern once painting exists.
     if (value != std::exchange(m_lineStyle, value))
         repaint();
 }

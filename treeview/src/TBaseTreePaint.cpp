@@ -304,10 +304,10 @@ void TBaseTree::paintCell(
         paintInfo.ContentRect.Left += m_margin;
 
     // Image slots, each at the content edge, moving it past the image.
-    for (TVTImageInfo& info : paintInfo.ImageInfo)
+    for (TTreeImageInfo& info : paintInfo.ImageInfo)
         info = {};
     int edge = rightToLeft ? paintInfo.ContentRect.Right : paintInfo.ContentRect.Left;
-    auto place = [&](TVTImageInfo& info, int index, int width) {
+    auto place = [&](TTreeImageInfo& info, int index, int width) {
         info.Index = index;
         if (rightToLeft) {
             info.XPos = edge - width;
@@ -371,11 +371,11 @@ void TBaseTree::paintCell(
         int shift = indentSize * int(m_indent);
         if (rightToLeft) {
             paintInfo.ContentRect.Right -= shift;
-            for (TVTImageInfo& info : paintInfo.ImageInfo)
+            for (TTreeImageInfo& info : paintInfo.ImageInfo)
                 info.XPos -= shift;
         } else {
             paintInfo.ContentRect.Left += shift;
-            for (TVTImageInfo& info : paintInfo.ImageInfo)
+            for (TTreeImageInfo& info : paintInfo.ImageInfo)
                 info.XPos += shift;
         }
     }

@@ -390,7 +390,7 @@ void TBaseTree::PaintNodeButton(
 
 void TBaseTree::PaintCheckImage(TTreePaintInfo& paintInfo)
 {
-    const TVTImageInfo& info = paintInfo.ImageInfo[iiCheck];
+    const TTreeImageInfo& info = paintInfo.ImageInfo[iiCheck];
     TImageList* list = CheckImages();
     if (!list)
         return;
@@ -409,14 +409,14 @@ void TBaseTree::PaintCheckImage(TTreePaintInfo& paintInfo)
 }
 
 void TBaseTree::PaintImage(
-    TTreePaintInfo& paintInfo, TVTImageInfoIndex imageInfoIndex, bool doOverlay)
+    TTreePaintInfo& paintInfo, TTreeImageInfoIndex imageInfoIndex, bool doOverlay)
 {
     TImageList* list = imageInfoIndex == iiState ? StateImages() : Images();
     if (!list)
         return;
     TCanvas& canvas = *paintInfo.Canvas;
     PTreeNode node = paintInfo.Node;
-    const TVTImageInfo& info = paintInfo.ImageInfo[imageInfoIndex];
+    const TTreeImageInfo& info = paintInfo.ImageInfo[imageInfoIndex];
     const TTreePaintOptions paintOptions = m_options->PaintOptions();
     const bool focusedLook = TreeHasFocus() || paintOptions.Contains(toPopupMode);
     const bool selected = (node->States & vsSelected) != 0;

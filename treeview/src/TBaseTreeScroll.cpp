@@ -205,7 +205,7 @@ void TBaseTree::DoTimerScroll()
         TRect clip = client;
         clip.Offset(dx, dy);
         scrollBy(dx, dy, &clip);
-        // FIXME: the rubber band redraws only what changed once it is drawn (its own issue).
+        // FIXME: the rubber band should redraw only what changed.
         handleRubberBandMove(pointer);
         m_host->Invalidate(nullptr);
     } else if (dx != 0 || dy != 0) {

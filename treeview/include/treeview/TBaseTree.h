@@ -746,7 +746,7 @@ protected:
     // Painting steps of one cell.
     virtual void PaintCheckImage(TTreePaintInfo& paintInfo);
     virtual void PaintImage(
-        TTreePaintInfo& paintInfo, TVTImageInfoIndex imageInfoIndex, bool doOverlay);
+        TTreePaintInfo& paintInfo, TTreeImageInfoIndex imageInfoIndex, bool doOverlay);
     virtual void PaintNodeButton(TCanvas& canvas, PTreeNode node, const TRect& r, int buttonX,
         int buttonY, TBiDiMode bidiMode);
     virtual void PaintTreeLines(

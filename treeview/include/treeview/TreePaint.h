@@ -29,9 +29,9 @@ using TTreePaintFlags = EnumSet<TTreePaintFlag>;
 inline constexpr TTreePaintFlags WindowPaintFlags { tpfBackground, tpfColumnColor, tpfFocusRect,
     tpfSelection, tpfDropMark, tpfGridLines };
 
-enum TVTImageInfoIndex : std::uint8_t { iiNormal, iiState, iiCheck, iiOverlay };
+enum TTreeImageInfoIndex : std::uint8_t { iiNormal, iiState, iiCheck, iiOverlay };
 
-struct TVTImageInfo {
+struct TTreeImageInfo {
     int Index = -1;
     int XPos = 0;
     int YPos = 0;
@@ -51,7 +51,7 @@ struct TTreePaintInfo {
     TAlignment Alignment = taLeftJustify;
     TBiDiMode BidiMode = bdLeftToRight;
     TPoint BrushOrigin;
-    TVTImageInfo ImageInfo[4];
+    TTreeImageInfo ImageInfo[4];
 };
 
 enum TTreeLineType : std::uint8_t {
