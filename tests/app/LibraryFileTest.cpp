@@ -9,7 +9,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace treeview;
@@ -276,49 +275,59 @@ TEST(LibraryFile, AFailedSaveLeavesThePreviousFile)
 {
     struct Case {
         const char* name;
-        // False when the case cannot be staged here.
-        std::function<bool(LibraryFixture&, const std::string& dirName)> arrange;
+        // May pick another name for the target.
+        std::function<void(LibraryFixture&, std::string& target)> arrange;
+        // Part of the error's message.
+        const char* error;
     };
     const Case cases[] = {
         { "write error",
-            [](LibraryFixture& f, const std::string&) {
+            [](LibraryFixture& f, std::string&) {
                 f.library.CreateStream = [](const std::string& name) {
                     return std::make_unique<FailingStream>(name, 40);
                 };
-                return true;
-            } },
+            },
+            "Stream write error" },
         { "range error in a record",
-            [](LibraryFixture& f, const std::string&) {
+            [](LibraryFixture& f, std::string&) {
                 f.library.AddFileToLibrary("/long/" + std::string(70000, 'n'));
-                return true;
-            } },
+            },
+            "Range check error" },
         { "failure while writing",
-            [](LibraryFixture& f, const std::string&) {
+            [](LibraryFixture& f, std::string&) {
                 int calls = 0;
                 f.library.OnPump = [calls]() mutable {
                     if (++calls == 3)
                         throw EWriteError("No space left on device");
                 };
-                return true;
-            } },
-        { "read-only directory",
-            [](LibraryFixture&, const std::string& dirName) {
-                // Root writes into read-only directories.
-                return geteuid() != 0 && chmod(dirName.c_str(), 0555) == 0;
-            } },
+            },
+            "No space left on device" },
+        { "temporary file cannot be created",
+            [](LibraryFixture&, std::string& target) {
+                // A name as long as the directory takes: the temporary beside it has a longer
+                // one, which no user, root included, can create.
+                const std::string dirName = target.substr(0, target.rfind('/'));
+                const long longest = pathconf(dirName.c_str(), _PC_NAME_MAX);
+                ASSERT_GT(longest, 6);
+                target = dirName + "/" + std::string(longest - 6, 'n') + ".ovlib";
+            },
+            "Cannot create file" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string target = dir.file("lib.ovlib");
-        writeAll(target, "previous contents");
+        std::string target = dir.file("lib.ovlib");
         LibraryFixture f;
         buildSample(f);
-        if (!c.arrange(f, dir.path().string()))
-            continue;
+        c.arrange(f, target);
+        writeAll(target, "previous contents");
         f.library.Modified = true;
-        EXPECT_ANY_THROW(f.library.SaveToFile(target));
-        chmod(dir.path().c_str(), 0755);
+        try {
+            f.library.SaveToFile(target);
+            ADD_FAILURE() << "saved";
+        } catch (const Exception& e) {
+            EXPECT_NE(e.Message().find(c.error), std::string::npos) << e.Message();
+        }
         EXPECT_EQ(readAll(target), "previous contents");
         EXPECT_TRUE(f.library.Modified);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
