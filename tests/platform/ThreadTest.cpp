@@ -129,18 +129,28 @@ TEST(Thread, MisuseOfWaitForRaisesInsteadOfHanging)
 
 TEST(Thread, DestroyingARunningThreadStopsIt)
 {
-    std::atomic<int> loops { 0 };
-    {
-        FunctionThread looping([&](FunctionThread& self) {
-            while (!self.Terminated()) {
+    // Execute uses nothing of its own class, so the base's destructor alone has to stop it; the
+    // counters outlive the object to tell what happened.
+    static std::atomic<int> loops;
+    static std::atomic<bool> returned;
+    loops.store(0);
+    returned.store(false);
+    struct Looping : TThread {
+        void Execute() override
+        {
+            while (!Terminated()) {
                 loops.fetch_add(1);
                 WakeMainThread();
             }
-        });
+            returned.store(true);
+        }
+    };
+    {
+        Looping looping;
         looping.Start();
         ASSERT_TRUE(MainThreadWaitFor([&] { return loops.load() > 0; }, 10000));
     }
-    SUCCEED();
+    EXPECT_TRUE(returned.load()) << "destroyed before Execute returned";
 }
 
 TEST(Event, AutoResetReleasesOneWaitPerSignal)
