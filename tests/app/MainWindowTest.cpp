@@ -109,11 +109,13 @@ TEST_F(MainWindowTest, FileOpenFromTheMenuShowsTheLibraryInTheTrees)
 
     form->lstFiles->FullExpand();
     form->lstAlbum->FullExpand();
-    WaitWhilePumping([] { return false; }, 50);
+    // Expanding takes effect at once, and the pictures are painted on the spot from it.
+    // "/", photos, 2024, beach.jpg, dunes.jpg, 2025, snow.jpg, notes.txt
+    ASSERT_EQ(form->lstFiles->VisibleCount(), 8u);
+    // Holiday, beach.jpg, Work
+    ASSERT_EQ(form->lstAlbum->VisibleCount(), 3u);
     TBitmap files = RenderControl(*form->lstFiles);
     TBitmap album = RenderControl(*form->lstAlbum);
-    // "/", photos, 2024, beach.jpg, dunes.jpg, 2025, snow.jpg, notes.txt
-    EXPECT_EQ(form->lstFiles->VisibleCount(), 8u);
     EXPECT_EQ(inkedRows(*form->lstFiles, files), 8);
     EXPECT_EQ(inkedRows(*form->lstAlbum, album), 3);
     if (const char* out = std::getenv("OV_TEST_RENDER_DIR")) {
