@@ -3,15 +3,30 @@
 #   ./test.sh               the normal build in build/
 #   ./test.sh --sanitize    an AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
 #   ./test.sh --tsan        a ThreadSanitizer build in build-tsan/
+#   ./test.sh --fuzz [SECONDS]  a clang libFuzzer build in build-fuzz/, each fuzz target run for
+#                           SECONDS (default 60) over a copy of its corpus in fuzz/corpus/
 # Further arguments go to ctest (for example -R model).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 build_dir=build
 cmake_extra=()
+setup_flags=()
+fuzz_seconds=
 case "${1:-}" in
   --sanitize) build_dir=build-asan; cmake_extra=(-DOV_SANITIZE=address -DOV_BUILD_BENCH=OFF); shift ;;
   --tsan) build_dir=build-tsan; cmake_extra=(-DOV_SANITIZE=thread -DOV_BUILD_BENCH=OFF); shift ;;
+  --fuzz)
+    build_dir=build-fuzz
+    setup_flags=(--fuzz)
+    fuzz_seconds=60
+    shift
+    if [ $# -gt 0 ]; then
+      [[ "$1" =~ ^[1-9][0-9]*$ ]] || { echo "--fuzz takes a number of seconds, not '$1'" >&2; exit 2; }
+      fuzz_seconds=$1
+      shift
+    fi
+    ;;
 esac
 
 # Qt stays inside platform/: every other folder speaks the layer's own types.
@@ -23,7 +38,7 @@ if [ -n "$qt_leaks" ]; then
   exit 1
 fi
 
-scripts/setup.sh "$build_dir" "${cmake_extra[@]}"
+scripts/setup.sh "${setup_flags[@]}" "$build_dir" "${cmake_extra[@]}"
 
 # Every source keeps the project's format (.clang-format); clang-format -i fixes a file.
 unformatted=()
@@ -38,6 +53,30 @@ if [ ${#unformatted[@]} -gt 0 ]; then
 fi
 
 export QT_QPA_PLATFORM=offscreen
+
+# Fuzzing writes what it finds into a copy of the corpus, so the committed one stays small; a
+# crash, leak or broken tree leaves its input in build-fuzz/fuzz-artifacts/ and fails the run.
+if [ -n "$fuzz_seconds" ]; then
+  export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
+  failed=()
+  for corpus in fuzz/corpus/*/; do
+    target=$(basename "$corpus")
+    work="$build_dir/fuzz-corpus/$target"
+    artifacts="$build_dir/fuzz-artifacts/$target"
+    mkdir -p "$work" "$artifacts"
+    cp -n "$corpus"* "$work"/
+    echo "== $target for ${fuzz_seconds}s"
+    "$build_dir/fuzz/$target" -max_total_time="$fuzz_seconds" -timeout=20 \
+      -artifact_prefix="$artifacts/" -print_final_stats=1 "$work" || failed+=("$target")
+  done
+  if [ ${#failed[@]} -gt 0 ]; then
+    echo "Fuzzing found faults in: ${failed[*]} (inputs in $build_dir/fuzz-artifacts/)" >&2
+    exit 1
+  fi
+  echo "Fuzzing found nothing."
+  exit 0
+fi
+
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 cd "$build_dir"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

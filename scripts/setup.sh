@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Shared set-up of run.sh and test.sh: install missing Debian packages, configure, build.
-# Usage: scripts/setup.sh BUILD_DIR [extra cmake arguments...]
+# Usage: scripts/setup.sh [--fuzz] BUILD_DIR [extra cmake arguments...]
+#   --fuzz    a clang build with libFuzzer that builds the fuzz targets only
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 
+fuzz=false
+if [ "${1:-}" = "--fuzz" ]; then
+  fuzz=true
+  shift
+fi
+
 packages=(g++ cmake ninja-build qt6-base-dev libjpeg62-turbo-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth clang-format)
+$fuzz && packages+=(clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,5 +33,11 @@ shift
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 
+if $fuzz; then
+  CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DOV_WERROR=$werror -DOV_FUZZ=ON \
+    -DOV_BUILD_BENCH=OFF "$@" >/dev/null
+  cmake --build "$build_dir" --parallel "$(nproc)" --target fuzzers
+  exit 0
+fi
 cmake -S . -B "$build_dir" -G Ninja -DOV_WERROR=$werror "$@" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"

@@ -296,6 +296,13 @@ TEST(TreeStream, BadHeadersAndCraftedSizesRaiseTheStreamErrors)
                 return b;
             },
             hcWrongStreamVersion },
+        { "version 0",
+            [] {
+                auto b = Header(0);
+                b[6] = 0;
+                return b;
+            },
+            hcWrongStreamVersion },
         { "11 bytes",
             [] {
                 auto b = Header(0);
@@ -346,6 +353,23 @@ TEST(TreeStream, BadHeadersAndCraftedSizesRaiseTheStreamErrors)
             },
             hcCorruptStream2 },
         { "height above 65535", [&] { return withLeaf(1, 25, 17, 65536); }, -1 },
+        // A second base chunk would be read over the node after its children were linked in.
+        { "second base chunk after the children",
+            [&] {
+                auto b = Header(1);
+                AppendLeaf(b, 25 + 2 * 33 + 25, 17 + 2 * 33);
+                put32(b, 32, 2);
+                b[40] = 0xE1;
+                AppendLeaf(b);
+                AppendLeaf(b);
+                append32(b, 2);
+                append32(b, 17);
+                append32(b, 0);
+                append32(b, 18);
+                b.insert(b.end(), { 0x81, 0, 50, 0, 0, 0, 0, 0, 0 });
+                return b;
+            },
+            hcCorruptStream1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -176,7 +176,7 @@ void TBaseTree::LoadFromStream(TStream& stream)
             ShowError(hcWrongStreamFormat);
     }
     std::uint32_t version = get16(header + 6);
-    if (version > StreamVersion)
+    if (version != 1 && version != StreamVersion)
         ShowError(hcWrongStreamVersion);
     // Version 1 had no count and ran to the end of the data.
     std::uint32_t count = 0x7FFFFFFF;
@@ -264,8 +264,9 @@ void TBaseTree::ReadNode(TStream& stream, std::uint32_t version, PTreeNode node)
         int chunkType;
         std::int64_t chunkEnd;
         readChunkHeader(stream, end, chunkType, chunkEnd);
-        // The base chunk carries the node's shape; everything else needs it first.
-        if (first && chunkType != BaseChunk)
+        // The base chunk carries the node's shape; everything else needs it first. Read again,
+        // it would overwrite the states and height of a node whose children are already in.
+        if (first != (chunkType == BaseChunk))
             ShowError(hcCorruptStream1);
         first = false;
         m_readLimit = chunkEnd;
