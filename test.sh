@@ -38,6 +38,6 @@ if [ ${#unformatted[@]} -gt 0 ]; then
 fi
 
 export QT_QPA_PLATFORM=offscreen
-export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+source scripts/sanitizer-options.sh
 cd "$build_dir"
 ctest --output-on-failure --parallel "$(nproc)" "$@"
