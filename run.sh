@@ -1,6 +1,23 @@
 #!/usr/bin/env bash
 # Set up (packages, configure, build) and start the program.
+#   ./run.sh               the normal build in build/
+#   ./run.sh --sanitize    the AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   ./run.sh --tsan        the ThreadSanitizer build in build-tsan/
+# Further arguments go to the program.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh build
-exec build/app/ovduderozuzozu "$@"
+
+build_dir=build
+cmake_extra=()
+case "${1:-}" in
+  --sanitize) build_dir=build-asan; cmake_extra=(-DOV_SANITIZE=address -DOV_BUILD_BENCH=OFF); shift ;;
+  --tsan) build_dir=build-tsan; cmake_extra=(-DOV_SANITIZE=thread -DOV_BUILD_BENCH=OFF); shift ;;
+esac
+
+source scripts/sanitizer-options.sh
+# Under a display Qt connects to D-Bus, whose leak lsan.supp names; only the slow unwinder gets
+# that far into libdbus.
+export ASAN_OPTIONS="fast_unwind_on_malloc=0 ${ASAN_OPTIONS:-}"
+
+scripts/setup.sh "$build_dir" "${cmake_extra[@]}"
+exec "$build_dir/app/ovduderozuzozu" "$@"

@@ -77,6 +77,6 @@ if [ -n "$fuzz_seconds" ]; then
   exit 0
 fi
 
-export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+source scripts/sanitizer-options.sh
 cd "$build_dir"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

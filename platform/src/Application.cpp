@@ -71,6 +71,19 @@ public:
     }
 };
 
+// Qt's application. Every event passes notify before any filter or receiver of ours reads it,
+// so that is where the main thread takes over an event posted from another thread.
+class GuiApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        TakeOverEvent(event);
+        return QApplication::notify(receiver, event);
+    }
+};
+
 struct Gui {
     std::unique_ptr<QApplication> app; // null when someone else made the QApplication
     MessageDispatcher* dispatcher = nullptr;
@@ -82,10 +95,17 @@ std::atomic<MessageDispatcher*> g_dispatcher { nullptr };
 thread_local int t_dispatchDepth = 0;
 std::vector<QPointer<QObject>> g_disposed;
 
+// Posts from any thread, handing the event over (MainThreadQueue.h).
+void postToDispatcher(MessageDispatcher* dispatcher, QEvent* event)
+{
+    HandOffEvent(event);
+    QCoreApplication::postEvent(dispatcher, event);
+}
+
 void wakeMessageLoop()
 {
     if (MessageDispatcher* d = g_dispatcher.load(std::memory_order_acquire))
-        QCoreApplication::postEvent(d, new QEvent(WakeEventType));
+        postToDispatcher(d, new QEvent(WakeEventType));
 }
 
 void armTimerWake()
@@ -153,7 +173,7 @@ bool PostToMessageLoop(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam)
     MessageDispatcher* d = g_dispatcher.load(std::memory_order_acquire);
     if (!d)
         return false;
-    QCoreApplication::postEvent(d, new PostedMessageEvent(handle, msg, wParam, lParam));
+    postToDispatcher(d, new PostedMessageEvent(handle, msg, wParam, lParam));
     return true;
 }
 
@@ -199,7 +219,7 @@ void TApplication::Initialize(int& argc, char** argv)
         return;
     auto gui = std::make_unique<Gui>();
     if (!QApplication::instance())
-        gui->app = std::make_unique<QApplication>(argc, argv);
+        gui->app = std::make_unique<GuiApplication>(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     gui->dispatcher = new MessageDispatcher;
     QCoreApplication::instance()->installEventFilter(CreateShortCutFilter(gui->dispatcher));

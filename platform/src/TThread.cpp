@@ -89,8 +89,11 @@ bool CheckSynchronize()
             error = std::current_exception();
         }
         {
+            // The worker gets the only reference, so the exception is freed on its side after
+            // it has read it; a copy kept here could free it from this thread, ordered only by
+            // the standard library's count, which ThreadSanitizer does not see.
             std::lock_guard lock(g_mutex);
-            call->error = error;
+            call->error = std::move(error);
             call->done = true;
         }
         g_callDone.notify_all();
