@@ -2,8 +2,8 @@
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/TControl.h"
 #include "platform/Themes.h"
-#include "treeview/TBaseTree.h"
 
 #include <chrono>
 #include <cstdint>
@@ -14,17 +14,17 @@ namespace treeview {
 
 bool TreeWindowHost::HandleAllocated() const
 {
-    return m_tree.HandleAllocated();
+    return m_window.HandleAllocated();
 }
 
 bool TreeWindowHost::Visible() const
 {
-    return m_tree.Showing();
+    return m_window.Showing();
 }
 
 TRect TreeWindowHost::ClientRect() const
 {
-    return m_tree.HandleAllocated() ? m_tree.TWinControl::ClientRect() : TRect {};
+    return m_window.HandleAllocated() ? m_window.TWinControl::ClientRect() : TRect {};
 }
 
 void TreeWindowHost::SetRedraw(bool on)
@@ -35,34 +35,34 @@ void TreeWindowHost::SetRedraw(bool on)
         return;
     }
     m_redrawOff = false;
-    if (std::exchange(m_invalidatedMeanwhile, false) && m_tree.HandleAllocated())
-        m_tree.Invalidate();
+    if (std::exchange(m_invalidatedMeanwhile, false) && m_window.HandleAllocated())
+        m_window.Invalidate();
 }
 
 void TreeWindowHost::Invalidate(const TRect* rect)
 {
-    if (!m_tree.HandleAllocated())
+    if (!m_window.HandleAllocated())
         return;
     if (m_redrawOff) {
         m_invalidatedMeanwhile = true;
         return;
     }
     if (rect)
-        m_tree.InvalidateRect(*rect);
+        m_window.InvalidateRect(*rect);
     else
-        m_tree.Invalidate();
+        m_window.Invalidate();
 }
 
 void TreeWindowHost::Update()
 {
-    if (m_tree.HandleAllocated() && !m_redrawOff)
-        m_tree.Update();
+    if (m_window.HandleAllocated() && !m_redrawOff)
+        m_window.Update();
 }
 
 void TreeWindowHost::ScrollArea(const TRect& area, int dy)
 {
-    if (m_tree.HandleAllocated())
-        m_tree.ScrollWindow(0, dy, &area);
+    if (m_window.HandleAllocated())
+        m_window.ScrollWindow(0, dy, &area);
 }
 
 void TreeWindowHost::WaitForTick(std::uint32_t tick)
@@ -84,12 +84,12 @@ void TreeWindowHost::WaitForTick(std::uint32_t tick)
 
 void TreeWindowHost::SetScrollBar(ScrollBarKind kind, const ScrollBarState& state, bool redraw)
 {
-    if (!m_tree.HandleAllocated())
+    if (!m_window.HandleAllocated())
         return;
     const int bar = kind == ScrollBarKind::Vertical ? SB_VERT : SB_HORZ;
     if (!state.Visible) {
-        if (m_tree.ScrollBarVisible(bar))
-            m_tree.ShowScrollBar(bar, false);
+        if (m_window.ScrollBarVisible(bar))
+            m_window.ShowScrollBar(bar, false);
         return;
     }
     TScrollInfo info;
@@ -100,30 +100,30 @@ void TreeWindowHost::SetScrollBar(ScrollBarKind kind, const ScrollBarState& stat
     info.nMax = state.Max;
     info.nPage = static_cast<UINT>(state.Page);
     info.nPos = state.Position;
-    m_tree.SetScrollInfo(bar, info, redraw);
+    m_window.SetScrollInfo(bar, info, redraw);
 }
 
 void TreeWindowHost::RedrawFrame()
 {
-    if (m_tree.HandleAllocated())
-        m_tree.FrameChanged();
+    if (m_window.HandleAllocated())
+        m_window.FrameChanged();
 }
 
 void TreeWindowHost::RecreateWindow()
 {
-    if (m_tree.HandleAllocated())
-        m_tree.RecreateWnd();
+    if (m_window.HandleAllocated())
+        m_window.RecreateWnd();
 }
 
 bool TreeWindowHost::StartTimer(int id, unsigned milliseconds)
 {
     // A tree without a window gets no timer (it may not even have a parent yet).
-    return m_tree.HandleAllocated() && m_tree.SetTimer(static_cast<UINT_PTR>(id), milliseconds);
+    return m_window.HandleAllocated() && m_window.SetTimer(static_cast<UINT_PTR>(id), milliseconds);
 }
 
 void TreeWindowHost::StopTimer(int id)
 {
-    m_tree.KillTimer(static_cast<UINT_PTR>(id));
+    m_window.KillTimer(static_cast<UINT_PTR>(id));
 }
 
 bool TreeWindowHost::ThemesEnabled() const

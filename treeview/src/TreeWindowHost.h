@@ -1,7 +1,8 @@
 // The tree's own window as its ITreeHost: what the tree asks of a window, done by the tree's
-// TWinControl side.
+// TWinControl side alone. The host never reads the tree's own state; it knows only the window.
 #pragma once
 
+#include "platform/TControl.h"
 #include "platform/TShapedWindow.h"
 #include "treeview/ITreeHost.h"
 
@@ -11,8 +12,8 @@ namespace treeview {
 
 class TreeWindowHost final : public ITreeHost {
 public:
-    explicit TreeWindowHost(TBaseTree& tree) noexcept
-        : m_tree(tree)
+    explicit TreeWindowHost(TWinControl& window) noexcept
+        : m_window(window)
     {
     }
 
@@ -47,7 +48,7 @@ public:
     void HidePanningWindow() override;
 
 private:
-    TBaseTree& m_tree;
+    TWinControl& m_window;
     // While the outermost update bracket runs, repainting waits and is done once at its end.
     bool m_redrawOff = false;
     bool m_invalidatedMeanwhile = false;

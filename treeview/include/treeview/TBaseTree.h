@@ -42,7 +42,6 @@ class TBaseTree : public TCustomControl {
     friend class TCustomTreeOptions;
     friend class TScrollBarOptions;
     friend class TTreeColors;
-    friend class TreeWindowHost;
 
 public:
     explicit TBaseTree(TComponent* owner = nullptr);
