@@ -239,6 +239,31 @@ TEST_F(PaintPixels, SelectionByFocusAndOptions)
     }
 }
 
+TEST_F(PaintPixels, TheSelectionCoversTheTextRectangleOfEachAlignment)
+{
+    tree.SetRootNodeCount(2);
+    PTreeNode node = tree.GetFirstChild(nullptr);
+    tree.SetSelected(node, true);
+    tree.Caption = [](PTreeNode) { return u"  "; };
+    setPaint(toHideFocusRect, true);
+    for (TAlignment alignment : { taLeftJustify, taRightJustify, taCenter }) {
+        SCOPED_TRACE(int(alignment));
+        tree.SetAlignment(alignment);
+        TRect text = tree.GetDisplayRect(node, NoColumn, true);
+        ASSERT_GT(text.Width(), 8);
+        TBitmap shot = tree.Shot();
+        // Above the tree line at the row's middle.
+        const int y = text.Top + 4;
+        EXPECT_EQ(at(shot, text.Left - 1, y), Back);
+        EXPECT_EQ(at(shot, text.Left, y), FocusedSelBorder);
+        EXPECT_EQ(at(shot, (text.Left + text.Right) / 2, y), FocusedSel);
+        EXPECT_EQ(at(shot, text.Right - 1, y), FocusedSelBorder);
+        if (text.Right < shot.Width()) {
+            EXPECT_EQ(at(shot, text.Right, y), Back);
+        }
+    }
+}
+
 TEST_F(PaintPixels, FocusRectangleOnlyWhileFocused)
 {
     tree.SetRootNodeCount(2);

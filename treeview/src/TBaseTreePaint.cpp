@@ -438,22 +438,8 @@ void TBaseTree::prepareCell(TTreePaintInfo& paintInfo)
     if (!paintIsFocusedColumn(paintInfo.Column) && !fullRow)
         return;
     TRect r = paintInfo.CellRect;
-    if (!fullRow && !m_options->MiscOptions().Contains(toGridExtensions)) {
-        r = paintInfo.ContentRect;
-        int width = paintInfo.NodeWidth;
-        switch (paintInfo.Alignment) {
-        case taLeftJustify:
-            r.Right = r.Left + width;
-            break;
-        case taRightJustify:
-            r.Left = r.Right - width;
-            break;
-        case taCenter:
-            r.Left += (r.Width() - width) / 2;
-            r.Right = r.Left + width;
-            break;
-        }
-    }
+    if (!fullRow && !m_options->MiscOptions().Contains(toGridExtensions))
+        r = AlignedRect(paintInfo.ContentRect, paintInfo.NodeWidth, paintInfo.Alignment);
     const TTreePaintOptions paintOptions = m_options->PaintOptions();
     const bool focusedLook = TreeHasFocus() || paintOptions.Contains(toPopupMode);
     if (paintInfo.PaintOptions.Contains(tpfSelection) && !r.IsEmpty()) {
