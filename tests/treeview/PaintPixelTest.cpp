@@ -456,6 +456,36 @@ TEST_F(PaintPixels, RubberBandDottedOrBlended)
     tree.DoStateChange({}, { tsDrawSelecting });
 }
 
+TEST_F(PaintPixels, ARubberBandDraggedWithTheMouseIsPainted)
+{
+    tree.SetRootNodeCount(5);
+    for (TTreePaintOption o : { toShowTreeLines, toShowButtons })
+        setPaint(o, false);
+    setSelection(toMultiSelect, true);
+    // The captions are empty: right of the margin the rows have nothing to click on.
+    auto mouse = [&](UINT msg, int x, int y) {
+        TMessage m { msg, msg == WM_LBUTTONUP ? 0u : UINT(MK_LBUTTON), PointToLParam({ x, y }), 0 };
+        tree.WndProc(m);
+    };
+    mouse(WM_LBUTTONDOWN, 120, 9);
+    mouse(WM_MOUSEMOVE, 80, 40);
+    mouse(WM_MOUSEMOVE, 40, 150);
+    ASSERT_TRUE(tree.TreeStates().Contains(tsDrawSelecting));
+
+    TBitmap shot = tree.Shot();
+    int top = 0, bottom = 0;
+    for (int x = 40; x < 120; ++x) {
+        top += at(shot, x, 9) != Back;
+        bottom += at(shot, x, 149) != Back;
+    }
+    EXPECT_GT(top, 30) << "a dotted frame along the band's top";
+    EXPECT_GT(bottom, 30) << "and along its bottom, below the last node";
+    EXPECT_EQ(at(shot, 80, 40), Back) << "nothing inside";
+
+    mouse(WM_LBUTTONUP, 40, 150);
+    EXPECT_EQ(at(tree.Shot(), 80, 9), Back) << "gone with the release";
+}
+
 TEST_F(PaintPixels, ThemedChecksNeedThemesOnBothSides)
 {
     tree.SetRootNodeCount(1);
