@@ -1,6 +1,6 @@
 // The course of a paint: the events in their order, rows the owner draws itself, the area below
-// the last node, texts asked only for rows on screen, the painting state, and rows that look the
-// same whichever row a window starts at.
+// the last node, texts asked only for rows on screen, the painting state, rows that look the
+// same whichever row a window starts at, and texts measured in the tree's font.
 #include "PaintTestSupport.h"
 
 #include <map>
@@ -193,6 +193,27 @@ TEST_F(PaintFlow, RowsLookTheSameWhicheverRowTheWindowStartsAt)
                         << "starting at row " << first << ": " << px << "," << py;
         }
     }
+}
+
+TEST_F(PaintFlow, RowsMeasureTheirTextsInTheTreesFont)
+{
+    // Whichever row is measured first, and whatever font the row before it ended with.
+    tree.Font().SetHeight(-20);
+    tree.SetRootNodeCount(3);
+    tree.Caption = [](PTreeNode) { return u"Same caption"; };
+    tree.OnPaintText
+        = [](TCustomStringTree&, TCanvas* canvas, PTreeNode node, TColumnIndex, TVSTTextType) {
+              if (node->Index == 1)
+                  canvas->Font().SetHeight(-8);
+          };
+    tree.Shot();
+    PTreeNode first = tree.GetFirstChild(nullptr);
+    const int firstWidth = tree.GetDisplayRect(first, NoColumn, true).Width();
+    EXPECT_EQ(
+        tree.GetDisplayRect(first->NextSibling->NextSibling, NoColumn, true).Width(), firstWidth);
+    tree.ReinitNode(first, false);
+    EXPECT_EQ(tree.GetDisplayRect(first, NoColumn, true).Width(), firstWidth)
+        << "measured again outside painting";
 }
 
 } // namespace

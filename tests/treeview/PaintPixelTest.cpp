@@ -239,6 +239,31 @@ TEST_F(PaintPixels, SelectionByFocusAndOptions)
     }
 }
 
+TEST_F(PaintPixels, TheSelectionCoversTheTextRectangleOfEachAlignment)
+{
+    tree.SetRootNodeCount(2);
+    PTreeNode node = tree.GetFirstChild(nullptr);
+    tree.SetSelected(node, true);
+    tree.Caption = [](PTreeNode) { return u"  "; };
+    setPaint(toHideFocusRect, true);
+    for (TAlignment alignment : { taLeftJustify, taRightJustify, taCenter }) {
+        SCOPED_TRACE(int(alignment));
+        tree.SetAlignment(alignment);
+        TRect text = tree.GetDisplayRect(node, NoColumn, true);
+        ASSERT_GT(text.Width(), 8);
+        TBitmap shot = tree.Shot();
+        // Above the tree line at the row's middle.
+        const int y = text.Top + 4;
+        EXPECT_EQ(at(shot, text.Left - 1, y), Back);
+        EXPECT_EQ(at(shot, text.Left, y), FocusedSelBorder);
+        EXPECT_EQ(at(shot, (text.Left + text.Right) / 2, y), FocusedSel);
+        EXPECT_EQ(at(shot, text.Right - 1, y), FocusedSelBorder);
+        if (text.Right < shot.Width()) {
+            EXPECT_EQ(at(shot, text.Right, y), Back);
+        }
+    }
+}
+
 TEST_F(PaintPixels, FocusRectangleOnlyWhileFocused)
 {
     tree.SetRootNodeCount(2);
@@ -429,6 +454,36 @@ TEST_F(PaintPixels, RubberBandDottedOrBlended)
     EXPECT_EQ(at(blended, 80, 149), RGB(0, 0, 100));
     EXPECT_EQ(at(blended, 130, 40), Back);
     tree.DoStateChange({}, { tsDrawSelecting });
+}
+
+TEST_F(PaintPixels, ARubberBandDraggedWithTheMouseIsPainted)
+{
+    tree.SetRootNodeCount(5);
+    for (TTreePaintOption o : { toShowTreeLines, toShowButtons })
+        setPaint(o, false);
+    setSelection(toMultiSelect, true);
+    // The captions are empty: right of the margin the rows have nothing to click on.
+    auto mouse = [&](UINT msg, int x, int y) {
+        TMessage m { msg, msg == WM_LBUTTONUP ? 0u : UINT(MK_LBUTTON), PointToLParam({ x, y }), 0 };
+        tree.WndProc(m);
+    };
+    mouse(WM_LBUTTONDOWN, 120, 9);
+    mouse(WM_MOUSEMOVE, 80, 40);
+    mouse(WM_MOUSEMOVE, 40, 150);
+    ASSERT_TRUE(tree.TreeStates().Contains(tsDrawSelecting));
+
+    TBitmap shot = tree.Shot();
+    int top = 0, bottom = 0;
+    for (int x = 40; x < 120; ++x) {
+        top += at(shot, x, 9) != Back;
+        bottom += at(shot, x, 149) != Back;
+    }
+    EXPECT_GT(top, 30) << "a dotted frame along the band's top";
+    EXPECT_GT(bottom, 30) << "and along its bottom, below the last node";
+    EXPECT_EQ(at(shot, 80, 40), Back) << "nothing inside";
+
+    mouse(WM_LBUTTONUP, 40, 150);
+    EXPECT_EQ(at(tree.Shot(), 80, 9), Back) << "gone with the release";
 }
 
 TEST_F(PaintPixels, ThemedChecksNeedThemesOnBothSides)

@@ -182,6 +182,31 @@ TEST_F(PaintRules, VerticalAlignmentByMode)
             << "mode " << int(c.mode) << " height " << c.height << " align " << c.align;
 }
 
+TEST_F(PaintRules, ContentTakesItsPartOfARectangleByAlignment)
+{
+    struct Case {
+        TAlignment alignment;
+        int width;
+        int left, right;
+    };
+    // In a rectangle from 10 to 110; wider content sticks out.
+    const std::vector<Case> cases {
+        { taLeftJustify, 30, 10, 40 },
+        { taRightJustify, 30, 80, 110 },
+        { taCenter, 30, 45, 75 },
+        { taCenter, 31, 44, 75 },
+        { taLeftJustify, 120, 10, 130 },
+        { taRightJustify, 120, -10, 110 },
+        { taCenter, 120, 0, 120 },
+        { taCenter, 0, 60, 60 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "alignment " << int(c.alignment) << ", " << c.width);
+        TRect r = AlignedRect({ 10, 3, 110, 21 }, c.width, c.alignment);
+        EXPECT_EQ(r, TRect(c.left, 3, c.right, 21));
+    }
+}
+
 // Blue-green-red-alpha pixel words of a bitmap, written and read directly.
 void setPixel(TBitmap& b, int x, int y, std::uint32_t value)
 {

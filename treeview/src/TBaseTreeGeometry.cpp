@@ -229,21 +229,9 @@ TRect TBaseTree::GetDisplayRect(PTreeNode node, TColumnIndex column, bool textOn
         return r;
     int width = std::max(0, DoGetNodeWidth(node, column, nullptr));
     noteExtent(node, clampToInt(std::int64_t(lead) + width));
-    int available = std::max(0, r.Width());
-    width = std::min(width, available);
-    switch (m_alignment) {
-    case taLeftJustify:
-        r.Right = r.Left + width;
-        break;
-    case taRightJustify:
-        r.Left = r.Right - width;
-        break;
-    case taCenter:
-        r.Left += (available - width) / 2;
-        r.Right = r.Left + width;
-        break;
-    }
-    return r;
+    // A text squeezed out of the row leaves an empty rectangle where it would start.
+    r.Right = std::max(r.Right, r.Left);
+    return AlignedRect(r, std::min(width, r.Width()), m_alignment);
 }
 
 PTreeNode TBaseTree::GetNodeAt(int x, int y, bool relative, int& nodeTop)

@@ -401,6 +401,7 @@ void TBaseTree::handleRubberBandMove(TPoint point)
 {
     m_newSelRect.Right = point.X - m_offsetX;
     m_newSelRect.Bottom = point.Y - m_offsetY;
+    SetDrawSelectionRect(m_newSelRect);
     if (m_newSelRect == m_lastSelRect)
         return;
     // FIXME: the nodes under the band are not selected yet.

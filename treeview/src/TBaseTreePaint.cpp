@@ -1,10 +1,12 @@
 // Painting the tree: the row loop of PaintTree, row erase, cell preparation and the line image.
 // The single steps (lines, buttons, images, drop mark, border, pictures) are in
-// TBaseTreePaintSteps.cpp.
+// TBaseTreePaintSteps.cpp; what painting keeps between frames is the TreePainter's.
 //
 // Paint (WM_PAINT) -> PaintTree(window in tree coordinates)
-//   OnBeforePaint; first row = GetNodeAt(window top) (position cache); line image of that row
-//   per visible row until the window's bottom:
+//   OnBeforePaint; button pictures and line pattern made again if their look changed
+//   the frame takes the painter's row bitmap (a paint inside a paint gets its own)
+//   first row = GetNodeAt(window top) (position cache); line image of that row
+//   per visible row until the window's bottom, the row bitmap sized to the row:
 //     OnBeforeItemPaint -> eraseRow (OnBeforeItemErase / OnAfterItemErase)
 //       -> paintCell: image slots, grid lines, prepareCell (OnBeforeCellPaint, selection, focus
 //          rectangle), tree lines, button, check, state and normal images, DoPaintNode (text),
@@ -22,20 +24,26 @@ namespace treeview {
 
 namespace {
 
-// Leaves the painting state however PaintTree ends.
+// Leaves the painting state however PaintTree ends; a paint inside another leaves it on.
 class PaintingState {
 public:
     PaintingState(TTreeStates& states)
         : m_states(states)
+        , m_outermost(!states.Contains(tsPainting))
     {
         m_states.Include(tsPainting);
     }
     PaintingState(const PaintingState&) = delete;
     PaintingState& operator=(const PaintingState&) = delete;
-    ~PaintingState() { m_states.Exclude(tsPainting); }
+    ~PaintingState()
+    {
+        if (m_outermost)
+            m_states.Exclude(tsPainting);
+    }
 
 private:
     TTreeStates& m_states;
+    bool m_outermost;
 };
 
 TRect ordered(TRect r) noexcept
@@ -128,8 +136,8 @@ void TBaseTree::paintRows(
     ensureBitmaps();
 
     // Every pixel format we have is 32 bits, as blending needs.
-    TBitmap rowBitmap(window.Width(), 1);
-    TCanvas& canvas = rowBitmap.Canvas();
+    TreePainter::RowFrame rows = m_painter.StartFrame();
+    TCanvas& canvas = rows.Canvas();
     const TTreePaintOptions paintOptions = m_options->PaintOptions();
     bool useBackground = paintOptions.Contains(toShowBackground) && !m_background.Empty()
         && flags.Contains(tpfBackground);
@@ -155,8 +163,7 @@ void TBaseTree::paintRows(
         initialize(node);
         int height = int(NodeHeight(node));
         if (!selectedOnly || inSelectedBranch(node)) {
-            if (rowBitmap.Height() != height)
-                rowBitmap.SetSize(window.Width(), height);
+            TBitmap& rowBitmap = rows.Row(window.Width(), height);
             canvas.SetWindowOrg({ window.Left, 0 });
             // Patterns line up with the whole tree, not with the row.
             paintInfo.BrushOrigin = { 0, -nodeTop };
@@ -175,7 +182,7 @@ void TBaseTree::paintRows(
 
     if (targetY < windowBottomY) {
         int height = windowBottomY - targetY;
-        rowBitmap.SetSize(window.Width(), height);
+        TBitmap& rowBitmap = rows.Row(window.Width(), height);
         canvas.SetWindowOrg({ window.Left, 0 });
         canvas.SetBrushOrigin({ 0, -nodeTop });
         TRect area { window.Left, 0, window.Right, height };
@@ -188,7 +195,7 @@ void TBaseTree::paintRows(
             }
         }
         if (m_states.Contains(tsDrawSelecting)) {
-            TRect band = ordered(m_drawSelectionRect);
+            TRect band = ordered(m_painter.SelectionBand());
             band.Offset(0, -nodeTop);
             PaintSelectionRectangle(canvas, window.Left, band, area);
         }
@@ -212,7 +219,7 @@ void TBaseTree::paintRow(TTreePaintInfo& paintInfo, const TRect& window, int nod
         && paintInfo.PaintOptions.Contains(tpfDropMark))
         PaintDropMark(canvas, node, itemRect);
     if (m_states.Contains(tsDrawSelecting)) {
-        TRect band = ordered(m_drawSelectionRect);
+        TRect band = ordered(m_painter.SelectionBand());
         band.Offset(0, -nodeTop);
         PaintSelectionRectangle(canvas, window.Left, band, itemRect);
     }
@@ -355,7 +362,7 @@ void TBaseTree::paintCell(
                                                                      : nullptr;
     int vAlign = NodeAlignmentPoint(m_nodeAlignment, height, node->Align,
         alignList ? alignList->Height() : 0, alignList != nullptr,
-        paintOptions.Contains(toShowButtons), m_plusBitmap.Height());
+        paintOptions.Contains(toShowButtons), m_painter.ButtonHeight());
     if (paintInfo.ImageInfo[iiCheck].Index >= 0)
         paintInfo.ImageInfo[iiCheck].YPos = vAlign - checkImages->Height() / 2;
     if (paintInfo.ImageInfo[iiState].Index >= 0)
@@ -404,8 +411,8 @@ void TBaseTree::paintCell(
             int bandLeft = rightToLeft
                 ? paintInfo.CellRect.Right - m_margin - indentSize * int(m_indent)
                 : paintInfo.CellRect.Left + m_margin + (indentSize - 1) * int(m_indent);
-            int buttonX = bandLeft + int(m_indent) / 2 - m_plusBitmap.Width() / 2;
-            int buttonY = vAlign - m_plusBitmap.Height() / 2;
+            int buttonX = bandLeft + int(m_indent) / 2 - m_painter.ButtonWidth() / 2;
+            int buttonY = vAlign - m_painter.ButtonHeight() / 2;
             PaintNodeButton(canvas, node, paintInfo.CellRect, buttonX, buttonY, paintInfo.BidiMode);
         }
         if (paintInfo.ImageInfo[iiCheck].Index >= 0)
@@ -438,26 +445,13 @@ void TBaseTree::prepareCell(TTreePaintInfo& paintInfo)
     if (!paintIsFocusedColumn(paintInfo.Column) && !fullRow)
         return;
     TRect r = paintInfo.CellRect;
-    if (!fullRow && !m_options->MiscOptions().Contains(toGridExtensions)) {
-        r = paintInfo.ContentRect;
-        int width = paintInfo.NodeWidth;
-        switch (paintInfo.Alignment) {
-        case taLeftJustify:
-            r.Right = r.Left + width;
-            break;
-        case taRightJustify:
-            r.Left = r.Right - width;
-            break;
-        case taCenter:
-            r.Left += (r.Width() - width) / 2;
-            r.Right = r.Left + width;
-            break;
-        }
-    }
+    if (!fullRow && !m_options->MiscOptions().Contains(toGridExtensions))
+        r = AlignedRect(paintInfo.ContentRect, paintInfo.NodeWidth, paintInfo.Alignment);
     const TTreePaintOptions paintOptions = m_options->PaintOptions();
     const bool focusedLook = TreeHasFocus() || paintOptions.Contains(toPopupMode);
     if (paintInfo.PaintOptions.Contains(tpfSelection) && !r.IsEmpty()) {
-        if (node == m_dropTargetNode && (m_lastDropMode == dmOnNode || (node->States & vsSelected)))
+        if (node == m_dropTargetNode
+            && (m_painter.DropMode() == dmOnNode || (node->States & vsSelected)))
             fillSelection(canvas, r, m_colors.DropTargetColor(), m_colors.DropTargetBorderColor());
         else if (node->States & vsSelected) {
             if (focusedLook)

@@ -1,6 +1,7 @@
 // The single steps of painting a row: tree lines, buttons, check and node images, the drop mark,
-// the rubber band and background pictures; the button pictures and line pattern they draw with;
-// the pure rules (check image table, band lines, alignment); the border; the image lists.
+// the rubber band and background pictures; the look the painter makes its button pictures and
+// line pattern from; the pure rules (check image table, band lines, alignment); the border; the
+// image lists.
 #include "platform/Themes.h"
 #include "treeview/TBaseTree.h"
 #include "treeview/TreeGlobals.h"
@@ -200,7 +201,7 @@ void TBaseTree::SetDropTarget(PTreeNode node, TDropMode mode)
     if (m_dropTargetNode && m_dropTargetNode != node)
         InvalidateNode(m_dropTargetNode);
     m_dropTargetNode = node == m_root ? nullptr : node;
-    m_lastDropMode = mode;
+    m_painter.SetDropMode(mode);
     if (m_dropTargetNode)
         InvalidateNode(m_dropTargetNode);
 }
@@ -214,88 +215,26 @@ int TBaseTree::GetCheckImage(PTreeNode node) const
 // ---------------------------------------------------------------------------------------------
 // Button pictures and line pattern
 
+TreeButtonLook TBaseTree::buttonLook() const
+{
+    return { m_buttonStyle, m_buttonFillMode, m_lineStyle, UseThemes(), ColorToRGB(Color()),
+        ColorToRGB(m_colors.TreeLineColor()), ColorToRGB(Font().Color()) };
+}
+
 void TBaseTree::ensureBitmaps()
 {
-    std::uint64_t key = std::uint64_t(m_buttonStyle) | std::uint64_t(m_buttonFillMode) << 2
-        | std::uint64_t(m_lineStyle) << 4 | std::uint64_t(UseThemes()) << 6
-        | std::uint64_t(ColorToRGB(Color()) & 0xFFFFFF) << 8
-        | std::uint64_t(ColorToRGB(m_colors.TreeLineColor()) & 0xFFFFFF) << 32;
-    key ^= std::uint64_t(ColorToRGB(Font().Color()) & 0xFFFFFF) * 0x9E3779B97F4A7C15ull;
-    // An owner-made line style may change at any time; it is asked for each paint.
-    if (key == m_bitmapsKey && m_lineStyle != lsCustomStyle)
-        return;
-    m_bitmapsKey = key;
-    PrepareBitmaps(true, true);
+    if (m_painter.NoteLook(buttonLook()))
+        PrepareBitmaps(true, true);
 }
 
 void TBaseTree::PrepareBitmaps(bool needButtons, bool needLines)
 {
-    constexpr TColor keyColor = RGB(255, 0, 255);
-    if (needButtons) {
-        for (TBitmap* bitmap : { &m_plusBitmap, &m_minusBitmap }) {
-            bool plus = bitmap == &m_plusBitmap;
-            bitmap->SetSize(9, 9);
-            bitmap->SetTransparentColor(keyColor);
-            bitmap->SetTransparent(true);
-            TCanvas& canvas = bitmap->Canvas();
-            const int w = bitmap->Width(), h = bitmap->Height();
-            canvas.Brush().SetColor(keyColor);
-            canvas.FillRect({ 0, 0, w, h });
-            canvas.Pen().SetStyle(psSolid);
-            if (m_buttonStyle == bsTriangle) {
-                canvas.Pen().SetColor(clBlack);
-                canvas.Brush().SetColor(clBlack);
-                const std::array<TPoint, 3> minus { TPoint { 0, 2 }, TPoint { 8, 2 },
-                    TPoint { 4, 6 } };
-                const std::array<TPoint, 3> plusShape { TPoint { 2, 0 }, TPoint { 6, 4 },
-                    TPoint { 2, 8 } };
-                canvas.Polygon(
-                    plus ? std::span<const TPoint>(plusShape) : std::span<const TPoint>(minus));
-            } else {
-                canvas.Pen().SetColor(m_colors.TreeLineColor());
-                if (m_buttonFillMode == fmShaded) {
-                    // A face shaded from white at the top to a light grey at the bottom.
-                    for (int y = 0; y < h; ++y) {
-                        int v = 255 - y * 40 / std::max(1, h - 1);
-                        canvas.Brush().SetColor(RGB(v, v, v));
-                        canvas.FillRect({ 0, y, w, y + 1 });
-                    }
-                    canvas.Brush().SetStyle(bsClear);
-                } else if (m_buttonFillMode == fmTreeColor)
-                    canvas.Brush().SetColor(Color());
-                else if (m_buttonFillMode == fmWindowColor)
-                    canvas.Brush().SetColor(clWindow);
-                else
-                    canvas.Brush().SetStyle(bsClear);
-                canvas.Rectangle(0, 0, w, h);
-                canvas.Brush().SetStyle(bsSolid);
-                canvas.Pen().SetColor(Font().Color());
-                canvas.MoveTo(2, h / 2);
-                canvas.LineTo(w - 2, h / 2);
-                if (plus) {
-                    canvas.MoveTo(w / 2, 2);
-                    canvas.LineTo(w / 2, h - 2);
-                }
-            }
-            if (UseThemes())
-                ThemeServices().DrawElement(canvas,
-                    plus ? ThemedPart::TreeGlyphClosed : ThemedPart::TreeGlyphOpened, 1,
-                    { 0, 0, w, h });
-        }
-    }
+    if (needButtons)
+        m_painter.MakeButtons(buttonLook());
     if (needLines) {
-        switch (m_lineStyle) {
-        case lsSolid:
-            m_linePattern.fill(0);
-            break;
-        case lsDotted:
-        case lsCustomStyle:
-            for (std::size_t i = 0; i < m_linePattern.size(); ++i)
-                m_linePattern[i] = (i % 2 == 0) ? 0x55 : 0xAA;
-            if (m_lineStyle == lsCustomStyle && OnGetLineStyle)
-                OnGetLineStyle(*this, m_linePattern);
-            break;
-        }
+        m_painter.MakeLinePattern(m_lineStyle);
+        if (m_lineStyle == lsCustomStyle && OnGetLineStyle)
+            OnGetLineStyle(*this, m_painter.LinePattern());
     }
 }
 
@@ -308,8 +247,7 @@ void TBaseTree::DrawDottedHLine(const TTreePaintInfo& paintInfo, int left, int r
     if (right < left)
         std::swap(left, right);
     canvas.Brush().SetColor(Color());
-    canvas.FillPatternRect(
-        { left, top, right + 1, top + 1 }, m_linePattern, canvas.Pen().Color(), Color());
+    m_painter.DrawLine(canvas, { left, top, right + 1, top + 1 }, canvas.Pen().Color(), Color());
 }
 
 void TBaseTree::DrawDottedVLine(const TTreePaintInfo& paintInfo, int top, int bottom, int left)
@@ -318,8 +256,7 @@ void TBaseTree::DrawDottedVLine(const TTreePaintInfo& paintInfo, int top, int bo
     if (bottom < top)
         std::swap(top, bottom);
     canvas.Brush().SetColor(Color());
-    canvas.FillPatternRect(
-        { left, top, left + 1, bottom + 1 }, m_linePattern, canvas.Pen().Color(), Color());
+    m_painter.DrawLine(canvas, { left, top, left + 1, bottom + 1 }, canvas.Pen().Color(), Color());
 }
 
 void TBaseTree::PaintTreeLines(
@@ -385,7 +322,7 @@ void TBaseTree::PaintNodeButton(
 {
     (void)r, (void)bidiMode;
     // The caller places the button for either reading direction.
-    canvas.Draw(buttonX, buttonY, (node->States & vsExpanded) ? m_minusBitmap : m_plusBitmap);
+    m_painter.DrawButton(canvas, buttonX, buttonY, (node->States & vsExpanded) != 0);
 }
 
 void TBaseTree::PaintCheckImage(TTreePaintInfo& paintInfo)
@@ -454,26 +391,7 @@ void TBaseTree::PaintImage(
 void TBaseTree::PaintDropMark(TCanvas& canvas, PTreeNode node, const TRect& r)
 {
     (void)node;
-    if (m_lastDropMode != dmAbove && m_lastDropMode != dmBelow)
-        return;
-    const TPen pen = canvas.Pen();
-    const TBrush brush = canvas.Brush();
-    canvas.Pen().SetStyle(psClear);
-    canvas.Brush().SetColor(m_colors.DropMarkColor());
-    const int L = r.Left, T = r.Top, R = r.Right, B = r.Bottom;
-    if (m_lastDropMode == dmAbove) {
-        const std::array<TPoint, 6> mark { TPoint { L + 2, T }, TPoint { R - 2, T },
-            TPoint { R - 2, T + 6 }, TPoint { R - 6, T + 2 }, TPoint { L + 6, T + 2 },
-            TPoint { L + 2, T + 6 } };
-        canvas.Polygon(mark);
-    } else {
-        const std::array<TPoint, 6> mark { TPoint { L + 2, B - 1 }, TPoint { R - 2, B - 1 },
-            TPoint { R - 2, B - 8 }, TPoint { R - 7, B - 3 }, TPoint { L + 7, B - 3 },
-            TPoint { L + 2, B - 8 } };
-        canvas.Polygon(mark);
-    }
-    canvas.Pen() = pen;
-    canvas.Brush() = brush;
+    m_painter.DrawDropMark(canvas, r, m_colors.DropMarkColor());
 }
 
 void TBaseTree::PaintSelectionRectangle(

@@ -143,6 +143,9 @@ int TCustomStringTree::CalculateTextWidth(
 {
     if (text.empty())
         return 0;
+    // A row canvas still holds the font of whatever it drew last.
+    if (canvas)
+        canvas->Font().Assign(Font());
     DoPaintText(node, canvas, column, ttNormal);
     return 2 * TextMargin() + DoTextMeasuring(canvas, node, column, text);
 }

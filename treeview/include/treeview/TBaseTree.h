@@ -16,6 +16,7 @@
 #include "treeview/TreeEvents.h"
 #include "treeview/TreeOptions.h"
 #include "treeview/TreePaint.h"
+#include "treeview/TreePainter.h"
 #include "treeview/TreeTypes.h"
 
 #include <atomic>
@@ -724,11 +725,11 @@ public:
     int BorderWidth() const noexcept { return m_borderWidth; }
     void SetBorderWidth(int value);
 
-    TDropMode LastDropMode() const noexcept { return m_lastDropMode; }
+    TDropMode LastDropMode() const noexcept { return m_painter.DropMode(); }
     // The button pictures and the line pattern as last prepared.
-    const TBitmap& PlusBitmap() const noexcept { return m_plusBitmap; }
-    const TBitmap& MinusBitmap() const noexcept { return m_minusBitmap; }
-    const TLinePatternBits& LinePattern() const noexcept { return m_linePattern; }
+    const TBitmap& PlusBitmap() const noexcept { return m_painter.PlusBitmap(); }
+    const TBitmap& MinusBitmap() const noexcept { return m_painter.MinusBitmap(); }
+    const TLinePatternBits& LinePattern() const noexcept { return m_painter.LinePattern(); }
 
     TTreePaintEvent OnBeforePaint;
     TTreePaintEvent OnAfterPaint;
@@ -772,7 +773,7 @@ protected:
     // Drop handling marks the node under a drag and where a drop would go.
     void SetDropTarget(PTreeNode node, TDropMode mode);
     // The rubber band in tree coordinates, painted while tsDrawSelecting.
-    void SetDrawSelectionRect(const TRect& r) { m_drawSelectionRect = r; }
+    void SetDrawSelectionRect(const TRect& r) { m_painter.SetSelectionBand(r); }
     bool UseThemes() const;
 
     virtual void DoBeforePaint(TCanvas& canvas);
@@ -1241,19 +1242,16 @@ private:
     TChangeLink m_stateImagesLink;
     TChangeLink m_customCheckImagesLink;
     TBitmap m_background;
-    TBitmap m_plusBitmap;
-    TBitmap m_minusBitmap;
-    TLinePatternBits m_linePattern {};
-    // What the pictures and pattern were made from; they are made again when it changes.
-    std::uint64_t m_bitmapsKey = ~std::uint64_t(0);
-    TDropMode m_lastDropMode = dmNowhere;
-    TRect m_drawSelectionRect;
     TBevelKind m_bevelKind = bkNone;
     TBevelCut m_bevelInner = bvRaised;
     TBevelCut m_bevelOuter = bvLowered;
     TBevelEdges m_bevelEdges { beLeft, beTop, beRight, beBottom };
     int m_bevelWidth = 1;
     int m_borderWidth = 0;
+
+    // The painter's kept state: button pictures, line pattern, row bitmap, drop mode, rubber band.
+    TreePainter m_painter;
+    TreeButtonLook buttonLook() const;
 };
 
 // Window timers of the tree.

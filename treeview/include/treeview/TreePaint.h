@@ -106,6 +106,24 @@ void ConvertToBandLines(TLineImage& lineImage, bool expandedWithVisibleChildren)
 // The vertical point a row's button and images align on.
 int NodeAlignmentPoint(TTreeNodeAlignment alignment, int nodeHeight, int align, int imageHeight,
     bool hasImage, bool showButtons, int buttonHeight) noexcept;
+// The part of r that content width wide takes by alignment: at r's left, at its right, or
+// centred. Wider content sticks out of r (on both sides when centred).
+inline TRect AlignedRect(TRect r, int width, TAlignment alignment) noexcept
+{
+    switch (alignment) {
+    case taLeftJustify:
+        r.Right = r.Left + width;
+        break;
+    case taRightJustify:
+        r.Left = r.Right - width;
+        break;
+    case taCenter:
+        r.Left += (r.Width() - width) / 2;
+        r.Right = r.Left + width;
+        break;
+    }
+    return r;
+}
 
 // Blends per pixel and channel, results clamped to 0..255 (D destination, S source):
 // mode 0: D += (S - D) * A / 256 + bias with A = constantAlpha; mode 1: A = the source pixel's
