@@ -51,7 +51,7 @@ bool TBaseTree::DoKeyAction(WORD& charCode, TShiftState& shift)
 
 void TBaseTree::WMKeyDown(TMessage& message)
 {
-    m_searchKeyPending = false;
+    m_search.setKeyPending(false);
     // OnKeyDown first; it may take the key.
     TCustomControl::WndProc(message);
     WORD key = static_cast<WORD>(message.WParam);
@@ -113,7 +113,7 @@ void TBaseTree::WMKeyDown(TMessage& message)
         break;
     case VK_BACK:
         if (searching)
-            m_searchKeyPending = true; // the character edits the search
+            m_search.setKeyPending(true); // the character edits the search
         else if (focused && focused->Parent != m_root)
             moveFocusTo(GetVisibleParent(focused), shift);
         break;
@@ -133,10 +133,10 @@ void TBaseTree::WMKeyDown(TMessage& message)
         break;
     case VK_SPACE:
         if (searching || !startKeyCheck(focused))
-            m_searchKeyPending = m_incrementalSearch != isNone && !ctrl;
+            m_search.setKeyPending(m_search.mode() != isNone && !ctrl);
         break;
     default:
-        m_searchKeyPending = m_incrementalSearch != isNone && !ctrl && !shift.Contains(ssAlt);
+        m_search.setKeyPending(m_search.mode() != isNone && !ctrl && !shift.Contains(ssAlt));
         break;
     }
 }
@@ -151,9 +151,8 @@ void TBaseTree::WMKeyUp(TMessage& message)
 void TBaseTree::WMChar(TMessage& message)
 {
     const auto ch = static_cast<char16_t>(message.WParam);
-    const bool search
-        = std::exchange(m_searchKeyPending, false) || m_states.Contains(tsIncrementalSearching);
-    if (search && m_incrementalSearch != isNone && printable(ch))
+    const bool search = m_search.takeKeyPending() || m_states.Contains(tsIncrementalSearching);
+    if (search && m_search.mode() != isNone && printable(ch))
         DoIncrementalSearch(ch);
     TCustomControl::WndProc(message);
 }

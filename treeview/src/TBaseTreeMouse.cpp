@@ -1,6 +1,6 @@
 // Mouse input and incremental search: the mouse messages turned into toggling, checking,
 // focusing and selecting, the rubber band's states, hot tracking, the tree's cursors, and
-// finding a node by typed text.
+// finding a node by typed text. The search's text and rules are in SearchState.
 //
 // A click that changes the focus asks OnFocusChanging before the selection changes, so a refused
 // click leaves focus and selection as they were. A check box pressed by the mouse shows its
@@ -467,8 +467,6 @@ void TBaseTree::forgetMouseNode(PTreeNode node) noexcept
 {
     if (m_checkNode == node)
         m_checkNode = nullptr;
-    if (m_lastSearchHit == node)
-        m_lastSearchHit = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -476,30 +474,24 @@ void TBaseTree::forgetMouseNode(PTreeNode node) noexcept
 
 void TBaseTree::DoIncrementalSearch(char16_t charCode)
 {
-    m_host->StopTimer(SearchTimer);
-    if (m_incrementalSearch == isNone)
+    m_search.stopTimer(*m_host);
+    if (m_search.mode() == isNone)
         return;
     if (charCode != 0)
         DoStateChange({ tsIncrementalSearching });
-    const bool backspace = charCode == u'\b';
 
-    if (backspace && m_searchBuffer.size() <= 1) {
-        // Taking back the only letter leaves an empty search, ready for a new first letter.
-        m_searchBuffer.clear();
-    } else if (charCode != 0) {
-        PTreeNode start = nullptr;
-        if (m_searchStart == ssFocusedNode)
-            start = m_focusedNode;
-        else if (m_searchStart == ssLastHit)
-            start = m_lastSearchHit;
-        if (start && m_incrementalSearch == isInitializedOnly && !(start->States & vsInitialized))
-            start = nullptr;
-        if (start && m_incrementalSearch == isVisibleOnly && !FullyVisible(start))
-            start = nullptr;
+    PTreeNode start = m_search.startNode(m_focusedNode);
+    if (start && m_search.mode() == isInitializedOnly && !(start->States & vsInitialized))
+        start = nullptr;
+    if (start && m_search.mode() == isVisibleOnly && !FullyVisible(start))
+        start = nullptr;
+    const SearchState::Step step = m_search.typeCharacter(charCode, start != nullptr,
+        [&](const std::u16string& text) { return DoIncrementalSearch(start, text) == 0; });
 
-        const bool forward = m_searchDirection == sdForward;
+    if (step.Walk) {
+        const bool forward = m_search.direction() == sdForward;
         auto first = [&]() -> PTreeNode {
-            switch (m_incrementalSearch) {
+            switch (m_search.mode()) {
             case isInitializedOnly:
                 return forward ? GetFirstNoInit() : GetLastNoInit();
             case isVisibleOnly:
@@ -510,7 +502,7 @@ void TBaseTree::DoIncrementalSearch(char16_t charCode)
         };
         auto advance = [&](PTreeNode node) -> PTreeNode {
             PTreeNode next;
-            switch (m_incrementalSearch) {
+            switch (m_search.mode()) {
             case isInitializedOnly:
                 next = forward ? GetNextNoInit(node) : GetPreviousNoInit(node);
                 break;
@@ -524,31 +516,16 @@ void TBaseTree::DoIncrementalSearch(char16_t charCode)
             return next ? next : first();
         };
 
-        // Typing the only letter again moves on to the next node that starts with it, unless the
-        // node at hand starts with the doubled letter.
-        const bool repeated = !backspace && m_searchBuffer.size() == 1
-            && m_searchBuffer[0] == charCode
-            && !(start && DoIncrementalSearch(start, m_searchBuffer + charCode) == 0);
-        std::u16string text;
-        if (backspace)
-            text = m_searchBuffer.substr(0, m_searchBuffer.size() - 1);
-        else if (repeated)
-            text = m_searchBuffer;
-        else
-            text = m_searchBuffer + charCode;
-
-        // A shorter text still fits the node at hand, so Backspace looks there first.
-        const bool fromNext = start && (m_searchBuffer.empty() || repeated);
-        PTreeNode run = !start ? first() : fromNext ? advance(start) : start;
+        PTreeNode run = !start ? first() : step.FromNext ? advance(start) : start;
         const PTreeNode stop = start ? start : run;
-        bool began = fromNext;
+        bool began = step.FromNext;
         PTreeNode found = nullptr;
         // Comparing asks the owner for texts, which would initialise the node.
-        const bool initializedOnly = m_incrementalSearch == isInitializedOnly;
+        const bool initializedOnly = m_search.mode() == isInitializedOnly;
         while (run && !(began && run == stop)) {
             began = true;
             if ((!initializedOnly || (run->States & vsInitialized))
-                && DoIncrementalSearch(run, text) == 0) {
+                && DoIncrementalSearch(run, step.Text) == 0) {
                 found = run;
                 break;
             }
@@ -556,8 +533,7 @@ void TBaseTree::DoIncrementalSearch(char16_t charCode)
         }
 
         if (found) {
-            m_searchBuffer = text;
-            m_lastSearchHit = found;
+            m_search.found(found, step);
             SetFocusedNode(found);
             // A focus change the owner refuses leaves the selection alone too.
             if (m_focusedNode == found) {
@@ -565,13 +541,12 @@ void TBaseTree::DoIncrementalSearch(char16_t charCode)
                 SetSelected(found, true);
             }
         } else {
-            if (backspace)
-                m_searchBuffer = text;
-            if (!(start && DoIncrementalSearch(start, text) == 0))
+            m_search.notFound(step);
+            if (!(start && DoIncrementalSearch(start, step.Text) == 0))
                 m_host->Beep();
         }
     }
-    m_host->StartTimer(SearchTimer, m_searchTimeout);
+    m_search.restartTimer(*m_host);
 }
 
 int TBaseTree::DoIncrementalSearch(PTreeNode node, const std::u16string& text)
@@ -583,8 +558,7 @@ int TBaseTree::DoIncrementalSearch(PTreeNode node, const std::u16string& text)
 
 void TBaseTree::EndIncrementalSearch()
 {
-    m_host->StopTimer(SearchTimer);
-    m_searchBuffer.clear();
+    m_search.end(*m_host);
     DoStateChange({}, { tsIncrementalSearching });
 }
 

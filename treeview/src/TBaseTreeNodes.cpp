@@ -414,6 +414,7 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
     if (m_widestNode == node)
         forgetWidestNode();
     forgetMouseNode(node);
+    m_search.forget(node);
 }
 
 void TBaseTree::DeleteChildren(PTreeNode node, bool resetHasChildren)

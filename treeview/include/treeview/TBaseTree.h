@@ -12,10 +12,12 @@
 #include "treeview/ITreeHost.h"
 #include "treeview/NodeSelection.h"
 #include "treeview/NodeStore.h"
+#include "treeview/SearchState.h"
 #include "treeview/TreeErrors.h"
 #include "treeview/TreeEvents.h"
 #include "treeview/TreeOptions.h"
 #include "treeview/TreePaint.h"
+#include "treeview/TreeTimers.h"
 #include "treeview/TreeTypes.h"
 
 #include <atomic>
@@ -406,7 +408,9 @@ public:
     // Where the header lies in window coordinates; empty height while it shows no columns.
     TRect HeaderRect() const noexcept { return m_headerRect; }
     // The text typed so far in an incremental search.
-    const std::u16string& SearchBuffer() const noexcept { return m_searchBuffer; }
+    const std::u16string& SearchBuffer() const noexcept { return m_search.buffer(); }
+    // The incremental search's own state (text, last hit, settings).
+    const SearchState& Search() const noexcept { return m_search; }
     // Inserts the tree data on the clipboard.
     // FIXME: pasting is not built yet; nothing is pasted and the answer is false.
     virtual bool PasteFromClipboard();
@@ -469,18 +473,21 @@ public:
     void SetHintAnimation(THintAnimationType value) noexcept { m_hintAnimation = value; }
     TTreeHintMode HintMode() const noexcept { return m_hintMode; }
     void SetHintMode(TTreeHintMode value) noexcept { m_hintMode = value; }
-    TTreeIncrementalSearch IncrementalSearch() const noexcept { return m_incrementalSearch; }
+    TTreeIncrementalSearch IncrementalSearch() const noexcept { return m_search.mode(); }
     // Switching to isNone ends a running search.
     void SetIncrementalSearch(TTreeIncrementalSearch value);
-    TTreeSearchDirection IncrementalSearchDirection() const noexcept { return m_searchDirection; }
+    TTreeSearchDirection IncrementalSearchDirection() const noexcept
+    {
+        return m_search.direction();
+    }
     void SetIncrementalSearchDirection(TTreeSearchDirection value) noexcept
     {
-        m_searchDirection = value;
+        m_search.setDirection(value);
     }
-    TTreeSearchStart IncrementalSearchStart() const noexcept { return m_searchStart; }
-    void SetIncrementalSearchStart(TTreeSearchStart value) noexcept { m_searchStart = value; }
-    std::uint32_t IncrementalSearchTimeout() const noexcept { return m_searchTimeout; }
-    void SetIncrementalSearchTimeout(std::uint32_t value) noexcept { m_searchTimeout = value; }
+    TTreeSearchStart IncrementalSearchStart() const noexcept { return m_search.start(); }
+    void SetIncrementalSearchStart(TTreeSearchStart value) noexcept { m_search.setStart(value); }
+    std::uint32_t IncrementalSearchTimeout() const noexcept { return m_search.timeout(); }
+    void SetIncrementalSearchTimeout(std::uint32_t value) noexcept { m_search.setTimeout(value); }
     std::uint32_t Indent() const noexcept { return m_indent; }
     void SetIndent(std::uint32_t value);
     TTreeLineMode LineMode() const noexcept { return m_lineMode; }
@@ -1148,11 +1155,6 @@ private:
     std::uint32_t m_editDelay = 1000;
     THintAnimationType m_hintAnimation = hatSystemDefault;
     TTreeHintMode m_hintMode = hmDefault;
-    TTreeIncrementalSearch m_incrementalSearch = isNone;
-    TTreeSearchDirection m_searchDirection = sdForward;
-    TTreeSearchStart m_searchStart = ssFocusedNode;
-    std::uint32_t m_searchTimeout = 1000;
-    std::u16string m_searchBuffer;
     std::uint32_t m_indent = 18;
     TTreeLineMode m_lineMode = lmNormal;
     TTreeLineStyle m_lineStyle = lsDotted;
@@ -1163,15 +1165,13 @@ private:
     int m_textMargin = 4;
     bool m_wantTabs = false;
 
-    // The window: creation settings, the header's place, help, the keyboard's check and search.
+    // The window: creation settings, the header's place, help, the keyboard's check.
     bool m_ctl3D = true;
     int m_helpContext = 0;
     TRect m_headerRect {};
     // A node whose check box the space key holds pressed, and the state it gets on release.
     PTreeNode m_keyCheckNode = nullptr;
     TCheckState m_keyCheckState = csUncheckedNormal;
-    // The key just pressed types a character that goes to the incremental search.
-    bool m_searchKeyPending = false;
     static void startGlobals();
     void windowTimer(int id);
     void killFocus();
@@ -1201,7 +1201,6 @@ private:
     TCursor m_hotCursor = crDefault;
     PTreeNode m_checkNode = nullptr;
     TCheckState m_pendingCheckState = csUncheckedNormal;
-    PTreeNode m_lastSearchHit = nullptr;
     TPoint m_lastClickPos {};
     TShiftState m_drawSelShiftState;
     // The rubber band, in tree coordinates: as drawn last and as it is now.
@@ -1211,6 +1210,8 @@ private:
     std::uint64_t m_dragScrollStart = 0;
     TCursor m_panningCursor = crDefault;
     bool m_panningWindowShown = false;
+    // The state of the incremental search.
+    SearchState m_search;
 
     // Painting.
     // Column hooks of the painter; the header fills them in once it has columns.
@@ -1255,17 +1256,6 @@ private:
     TBevelEdges m_bevelEdges { beLeft, beTop, beRight, beBottom };
     int m_bevelWidth = 1;
     int m_borderWidth = 0;
-};
-
-// Window timers of the tree.
-enum TreeTimer : int {
-    ExpandTimer = 1,
-    EditTimer = 2,
-    HeaderTimer = 3,
-    ScrollTimer = 4,
-    ChangeTimer = 5,
-    StructureChangeTimer = 6,
-    SearchTimer = 7,
 };
 
 } // namespace treeview
