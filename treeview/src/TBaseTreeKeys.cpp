@@ -13,7 +13,6 @@
 #include "treeview/TBaseTree.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace treeview {
 
@@ -22,16 +21,6 @@ namespace {
 bool hasCheckBox(PTreeNode node) noexcept
 {
     return node->CheckType > ctNoCheck && node->CheckType <= ctPushCheck;
-}
-
-TCheckState pressedState(TCheckState state) noexcept
-{
-    return static_cast<TCheckState>(state | 1);
-}
-
-TCheckState normalState(TCheckState state) noexcept
-{
-    return static_cast<TCheckState>(state & ~1);
 }
 
 bool printable(char16_t ch) noexcept
@@ -144,7 +133,7 @@ void TBaseTree::WMKeyDown(TMessage& message)
 void TBaseTree::WMKeyUp(TMessage& message)
 {
     TCustomControl::WndProc(message);
-    if (static_cast<WORD>(message.WParam) == VK_SPACE && m_keyCheckNode)
+    if (static_cast<WORD>(message.WParam) == VK_SPACE && m_mouse.keyCheckNode())
         finishKeyCheck();
 }
 
@@ -299,34 +288,30 @@ bool TBaseTree::startKeyCheck(PTreeNode node)
 {
     if (!node || !m_options->MiscOptions().Contains(toCheckSupport) || !hasCheckBox(node))
         return false;
-    if (m_keyCheckNode == node)
+    if (m_mouse.keyCheckNode() == node)
         return true; // the key repeats while held
     if ((node->States & vsDisabled) || !Enabled())
         return true;
-    TCheckState next = DetermineNextCheckState(node->CheckType, normalState(node->CheckState));
+    TCheckState next
+        = DetermineNextCheckState(node->CheckType, MouseInput::normalState(node->CheckState));
     if (!DoChecking(node, next))
         return true;
-    m_keyCheckNode = node;
-    m_keyCheckState = next;
-    node->CheckState = pressedState(node->CheckState);
+    m_mouse.pressKeyCheck(node, next);
     InvalidateNode(node);
     return true;
 }
 
 void TBaseTree::finishKeyCheck()
 {
-    PTreeNode node = std::exchange(m_keyCheckNode, nullptr);
-    node->CheckState = normalState(node->CheckState);
-    DoCheckClick(node, m_keyCheckState);
-    InvalidateNode(node);
+    const MouseInput::HeldCheck check = m_mouse.releaseKeyCheck();
+    DoCheckClick(check.Node, check.NewState);
+    InvalidateNode(check.Node);
 }
 
 void TBaseTree::cancelKeyCheck()
 {
-    if (PTreeNode node = std::exchange(m_keyCheckNode, nullptr)) {
-        node->CheckState = normalState(node->CheckState);
+    if (PTreeNode node = m_mouse.releaseKeyCheck().Node)
         InvalidateNode(node);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

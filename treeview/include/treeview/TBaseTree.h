@@ -10,6 +10,7 @@
 #include "platform/TImageList.h"
 #include "platform/Types.h"
 #include "treeview/ITreeHost.h"
+#include "treeview/MouseInput.h"
 #include "treeview/NodeSelection.h"
 #include "treeview/NodeStore.h"
 #include "treeview/SearchState.h"
@@ -549,14 +550,16 @@ public:
     // -- Mouse input, incremental search and scrolling ------------------------------------
 
     // The cursor over a hot node under toHotTrack; crDefault leaves the control's cursor.
-    TCursor HotCursor() const noexcept { return m_hotCursor; }
-    void SetHotCursor(TCursor value) noexcept { m_hotCursor = value; }
+    TCursor HotCursor() const noexcept { return m_mouse.hotCursor(); }
+    void SetHotCursor(TCursor value) noexcept { m_mouse.setHotCursor(value); }
     // The node whose check box is held down by the mouse, nullptr when none is.
-    PTreeNode CheckNode() const noexcept { return m_checkNode; }
+    PTreeNode CheckNode() const noexcept { return m_mouse.checkNode(); }
     // Where the last click happened (client coordinates); wheel panning scrolls relative to it.
-    TPoint LastClickPos() const noexcept { return m_lastClickPos; }
+    TPoint LastClickPos() const noexcept { return m_mouse.lastClickPos(); }
     // Where automatic scrolling or panning moves the view now.
-    TScrollDirections ScrollDirections() const noexcept { return m_scrollDirections; }
+    TScrollDirections ScrollDirections() const noexcept { return m_mouse.scrollDirections(); }
+    // The state of the gestures in progress (held check boxes, rubber band, panning).
+    const MouseInput& Mouse() const noexcept { return m_mouse; }
 
     TTreeHotNodeChangeEvent OnHotChange;
 
@@ -872,7 +875,7 @@ protected:
     // The scroll timer expired: a pending scroll becomes scrolling, and one step is taken.
     void ScrollTimerExpired();
     // Each drag and rubber band waits AutoScrollDelay afresh before the edges scroll.
-    void ResetDragScrollStart() noexcept { m_dragScrollStart = 0; }
+    void ResetDragScrollStart() noexcept { m_mouse.restartEdgeDelay(); }
     // Wheel panning: the cursor for the pointer at client (x, y), whether scrolling at the
     // edges or by panning is possible now, where to, starting it, and starting the panning
     // with its reference point at position (client coordinates).
@@ -1165,13 +1168,10 @@ private:
     int m_textMargin = 4;
     bool m_wantTabs = false;
 
-    // The window: creation settings, the header's place, help, the keyboard's check.
+    // The window: creation settings, the header's place, help.
     bool m_ctl3D = true;
     int m_helpContext = 0;
     TRect m_headerRect {};
-    // A node whose check box the space key holds pressed, and the state it gets on release.
-    PTreeNode m_keyCheckNode = nullptr;
-    TCheckState m_keyCheckState = csUncheckedNormal;
     static void startGlobals();
     void windowTimer(int id);
     void killFocus();
@@ -1193,24 +1193,12 @@ private:
     // Mouse input, incremental search and scrolling.
     // The hit test at a mouse message's point (client coordinates).
     THitInfo hitAt(const TMessage& message);
-    void forgetMouseNode(PTreeNode node) noexcept;
     void startCheckClick(PTreeNode node);
     void endCheckClick(const THitInfo& hitInfo);
     void handleRubberBandMove(TPoint point);
     void scrollBy(int dx, int dy, const TRect* clipRect = nullptr);
-    TCursor m_hotCursor = crDefault;
-    PTreeNode m_checkNode = nullptr;
-    TCheckState m_pendingCheckState = csUncheckedNormal;
-    TPoint m_lastClickPos {};
-    TShiftState m_drawSelShiftState;
-    // The rubber band, in tree coordinates: as drawn last and as it is now.
-    TRect m_lastSelRect {};
-    TRect m_newSelRect {};
-    TScrollDirections m_scrollDirections;
-    std::uint64_t m_dragScrollStart = 0;
-    TCursor m_panningCursor = crDefault;
-    bool m_panningWindowShown = false;
-    // The state of the incremental search.
+    // The state of mouse input (and the space key's check) and of the incremental search.
+    MouseInput m_mouse;
     SearchState m_search;
 
     // Painting.
