@@ -212,6 +212,13 @@ inline std::string CheckTreeInvariants(const TBaseTree& tree, InvariantOptions o
         return failed(root, "HotNode is not a node of the tree");
     if (!inTree(tree.DropTargetNode()))
         return failed(root, "DropTargetNode is not a node of the tree");
+    // The input objects hold nodes across messages and must have let go of freed ones.
+    if (!inTree(tree.Mouse().checkNode()))
+        return failed(root, "the mouse's check node is not a node of the tree");
+    if (!inTree(tree.Mouse().keyCheckNode()))
+        return failed(root, "the space key's check node is not a node of the tree");
+    if (!inTree(tree.Search().lastHit()))
+        return failed(root, "the last search hit is not a node of the tree");
     return "";
 }
 

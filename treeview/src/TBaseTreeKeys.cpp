@@ -13,7 +13,6 @@
 #include "treeview/TBaseTree.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace treeview {
 
@@ -22,16 +21,6 @@ namespace {
 bool hasCheckBox(PTreeNode node) noexcept
 {
     return node->CheckType > ctNoCheck && node->CheckType <= ctPushCheck;
-}
-
-TCheckState pressedState(TCheckState state) noexcept
-{
-    return static_cast<TCheckState>(state | 1);
-}
-
-TCheckState normalState(TCheckState state) noexcept
-{
-    return static_cast<TCheckState>(state & ~1);
 }
 
 bool printable(char16_t ch) noexcept
@@ -51,7 +40,7 @@ bool TBaseTree::DoKeyAction(WORD& charCode, TShiftState& shift)
 
 void TBaseTree::WMKeyDown(TMessage& message)
 {
-    m_searchKeyPending = false;
+    m_search.setKeyPending(false);
     // OnKeyDown first; it may take the key.
     TCustomControl::WndProc(message);
     WORD key = static_cast<WORD>(message.WParam);
@@ -113,7 +102,7 @@ void TBaseTree::WMKeyDown(TMessage& message)
         break;
     case VK_BACK:
         if (searching)
-            m_searchKeyPending = true; // the character edits the search
+            m_search.setKeyPending(true); // the character edits the search
         else if (focused && focused->Parent != m_root)
             moveFocusTo(GetVisibleParent(focused), shift);
         break;
@@ -133,10 +122,10 @@ void TBaseTree::WMKeyDown(TMessage& message)
         break;
     case VK_SPACE:
         if (searching || !startKeyCheck(focused))
-            m_searchKeyPending = m_incrementalSearch != isNone && !ctrl;
+            m_search.setKeyPending(m_search.mode() != isNone && !ctrl);
         break;
     default:
-        m_searchKeyPending = m_incrementalSearch != isNone && !ctrl && !shift.Contains(ssAlt);
+        m_search.setKeyPending(m_search.mode() != isNone && !ctrl && !shift.Contains(ssAlt));
         break;
     }
 }
@@ -144,16 +133,15 @@ void TBaseTree::WMKeyDown(TMessage& message)
 void TBaseTree::WMKeyUp(TMessage& message)
 {
     TCustomControl::WndProc(message);
-    if (static_cast<WORD>(message.WParam) == VK_SPACE && m_keyCheckNode)
+    if (static_cast<WORD>(message.WParam) == VK_SPACE && m_mouse.keyCheckNode())
         finishKeyCheck();
 }
 
 void TBaseTree::WMChar(TMessage& message)
 {
     const auto ch = static_cast<char16_t>(message.WParam);
-    const bool search
-        = std::exchange(m_searchKeyPending, false) || m_states.Contains(tsIncrementalSearching);
-    if (search && m_incrementalSearch != isNone && printable(ch))
+    const bool search = m_search.takeKeyPending() || m_states.Contains(tsIncrementalSearching);
+    if (search && m_search.mode() != isNone && printable(ch))
         DoIncrementalSearch(ch);
     TCustomControl::WndProc(message);
 }
@@ -300,34 +288,30 @@ bool TBaseTree::startKeyCheck(PTreeNode node)
 {
     if (!node || !m_options->MiscOptions().Contains(toCheckSupport) || !hasCheckBox(node))
         return false;
-    if (m_keyCheckNode == node)
+    if (m_mouse.keyCheckNode() == node)
         return true; // the key repeats while held
     if ((node->States & vsDisabled) || !Enabled())
         return true;
-    TCheckState next = DetermineNextCheckState(node->CheckType, normalState(node->CheckState));
+    TCheckState next
+        = DetermineNextCheckState(node->CheckType, MouseInput::normalState(node->CheckState));
     if (!DoChecking(node, next))
         return true;
-    m_keyCheckNode = node;
-    m_keyCheckState = next;
-    node->CheckState = pressedState(node->CheckState);
+    m_mouse.pressKeyCheck(node, next);
     InvalidateNode(node);
     return true;
 }
 
 void TBaseTree::finishKeyCheck()
 {
-    PTreeNode node = std::exchange(m_keyCheckNode, nullptr);
-    node->CheckState = normalState(node->CheckState);
-    DoCheckClick(node, m_keyCheckState);
-    InvalidateNode(node);
+    const MouseInput::HeldCheck check = m_mouse.releaseKeyCheck();
+    DoCheckClick(check.Node, check.NewState);
+    InvalidateNode(check.Node);
 }
 
 void TBaseTree::cancelKeyCheck()
 {
-    if (PTreeNode node = std::exchange(m_keyCheckNode, nullptr)) {
-        node->CheckState = normalState(node->CheckState);
+    if (PTreeNode node = m_mouse.releaseKeyCheck().Node)
         InvalidateNode(node);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

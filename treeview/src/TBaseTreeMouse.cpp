@@ -1,6 +1,7 @@
 // Mouse input and incremental search: the mouse messages turned into toggling, checking,
 // focusing and selecting, the rubber band's states, hot tracking, the tree's cursors, and
-// finding a node by typed text.
+// finding a node by typed text. What a gesture remembers between messages is in MouseInput, the
+// search's text and rules in SearchState.
 //
 // A click that changes the focus asks OnFocusChanging before the selection changes, so a refused
 // click leaves focus and selection as they were. A check box pressed by the mouse shows its
@@ -9,57 +10,20 @@
 #include "platform/TMenu.h"
 #include "treeview/TBaseTree.h"
 
-#include <cstdlib>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace treeview {
 
 namespace {
 
-TCheckState pressedState(TCheckState state) noexcept
-{
-    switch (state) {
-    case csUncheckedNormal:
-        return csUncheckedPressed;
-    case csCheckedNormal:
-        return csCheckedPressed;
-    case csMixedNormal:
-        return csMixedPressed;
-    default:
-        return state;
-    }
-}
-
-TCheckState unpressedState(TCheckState state) noexcept
-{
-    switch (state) {
-    case csUncheckedPressed:
-        return csUncheckedNormal;
-    case csCheckedPressed:
-        return csCheckedNormal;
-    case csMixedPressed:
-        return csMixedNormal;
-    default:
-        return state;
-    }
-}
-
 // How far the mouse must move with a button down before it counts as dragging.
 int dragThreshold()
 {
     int threshold = GetSystemMetrics(SM_CXDRAG);
     return threshold > 0 ? threshold : 4;
-}
-
-bool beyond(TPoint a, TPoint b, int threshold)
-{
-    return std::abs(a.X - b.X) > threshold || std::abs(a.Y - b.Y) > threshold;
-}
-
-TRect normalized(const TRect& r)
-{
-    return { std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right) + 1,
-        std::max(r.Top, r.Bottom) + 1 };
 }
 
 } // namespace
@@ -126,7 +90,7 @@ void TBaseTree::WMMButtonDown(TMessage& message)
     bool panning = m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling });
     bool scrollable = m_rangeX > clientWidth() || RangeY() > clientHeight();
     if (m_options->MiscOptions().Contains(toWheelPanning) && !panning && scrollable) {
-        m_lastClickPos = p;
+        m_mouse.setLastClickPos(p);
         StartWheelPanning(p);
         return;
     }
@@ -164,12 +128,12 @@ void TBaseTree::WMMouseMove(TMessage& message)
     const TPoint p = PointFromLParam(message.LParam);
     // Moving with the middle button held pans; the view then stops when it is released.
     if (m_states.ContainsAll({ tsWheelPanning, tsWheelScrolling })
-        && beyond(p, m_lastClickPos, dragThreshold() - 1))
+        && m_mouse.movedFromClick(p, dragThreshold() - 1))
         DoStateChange({}, { tsWheelScrolling });
 
     if (m_states.Contains(tsDrawSelPending)) {
         handleRubberBandMove(p);
-        if (beyond(p, m_lastClickPos, dragThreshold())) {
+        if (m_mouse.movedFromClick(p, dragThreshold())) {
             if (m_states.Contains(tsClearPending))
                 ClearSelection();
             DoStateChange({ tsDrawSelecting }, { tsDrawSelPending, tsClearPending });
@@ -178,7 +142,7 @@ void TBaseTree::WMMouseMove(TMessage& message)
         }
         return;
     }
-    if (m_states.Contains(tsOLEDragPending) && beyond(p, m_lastClickPos, dragThreshold())) {
+    if (m_states.Contains(tsOLEDragPending) && m_mouse.movedFromClick(p, dragThreshold())) {
         // FIXME: the OLE drag starts here once the drag manager exists.
         DoStateChange({}, { tsOLEDragPending });
     }
@@ -198,15 +162,12 @@ void TBaseTree::WMMouseMove(TMessage& message)
 void TBaseTree::WMSetCursor(TMessage& message)
 {
     if (Screen && Screen->Cursor() == crDefault) {
-        if (m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling })) {
-            if (m_panningCursor != crDefault) {
-                m_host->ShowCursor(m_panningCursor);
-                message.Result = 1;
-                return;
-            }
-        } else if (LOWORD(std::uintptr_t(message.LParam)) == HTCLIENT && m_hotNode
-            && m_hotCursor != crDefault && m_options->PaintOptions().Contains(toHotTrack)) {
-            m_host->ShowCursor(m_hotCursor);
+        const bool panning = m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling });
+        const bool overHotNode = LOWORD(std::uintptr_t(message.LParam)) == HTCLIENT && m_hotNode
+            && m_options->PaintOptions().Contains(toHotTrack);
+        const TCursor cursor = m_mouse.cursorFor(panning, overHotNode);
+        if (cursor != crDefault) {
+            m_host->ShowCursor(cursor);
             message.Result = 1;
             return;
         }
@@ -280,12 +241,10 @@ void TBaseTree::HandleMouseDown(TMessage& message, const THitInfo& hitInfo)
         && !selectionOptions.Contains(toDisableDrawSelection)) {
         m_host->SetMouseCapture(true);
         DoStateChange({ tsDrawSelPending });
-        m_drawSelShiftState = shift;
-        TPoint treePoint { point.X - m_offsetX, point.Y - m_offsetY };
-        m_newSelRect = m_lastSelRect = { treePoint.X, treePoint.Y, treePoint.X, treePoint.Y };
+        m_mouse.startBand({ point.X - m_offsetX, point.Y - m_offsetY }, shift);
     }
 
-    m_lastClickPos = point;
+    m_mouse.setLastClickPos(point);
     if (!cellHit)
         return;
     bool changes = node != m_focusedNode || newColumn != m_focusedColumn;
@@ -341,7 +300,7 @@ void TBaseTree::HandleMouseUp(TMessage& message, const THitInfo& hitInfo)
         InvalidateNode(m_focusedNode);
     }
     DoStateChange({}, { tsToggleFocusedSelection, tsClearPending });
-    if (m_checkNode)
+    if (m_mouse.checkNode())
         endCheckClick(hitInfo);
     // FIXME: a release in the header's click column fires OnColumnClick once the header exists,
     // and a pending edit starts its timer once editing exists.
@@ -381,40 +340,33 @@ void TBaseTree::startCheckClick(PTreeNode node)
     TCheckState newState = DetermineNextCheckState(node->CheckType, node->CheckState);
     if (!DoChecking(node, newState))
         return;
-    m_checkNode = node;
-    m_pendingCheckState = newState;
-    node->CheckState = pressedState(node->CheckState);
+    m_mouse.pressCheck(node, newState);
     RepaintNode(node);
 }
 
 void TBaseTree::endCheckClick(const THitInfo& hitInfo)
 {
-    PTreeNode node = std::exchange(m_checkNode, nullptr);
-    node->CheckState = unpressedState(node->CheckState);
-    // Released elsewhere the click is taken back.
-    if (hitInfo.HitNode == node && (hitInfo.HitPositions & hiOnItem))
-        DoCheckClick(node, m_pendingCheckState);
-    RepaintNode(node);
+    const MouseInput::CheckRelease release = m_mouse.releaseCheck(hitInfo);
+    if (release.Counts)
+        DoCheckClick(release.Check.Node, release.Check.NewState);
+    RepaintNode(release.Check.Node);
 }
 
 void TBaseTree::handleRubberBandMove(TPoint point)
 {
-    m_newSelRect.Right = point.X - m_offsetX;
-    m_newSelRect.Bottom = point.Y - m_offsetY;
-    SetDrawSelectionRect(m_newSelRect);
-    if (m_newSelRect == m_lastSelRect)
+    const std::optional<TRect> changed
+        = m_mouse.moveBand({ point.X - m_offsetX, point.Y - m_offsetY });
+    SetDrawSelectionRect(m_mouse.band());
+    if (!changed)
         return;
     // FIXME: the nodes under the band are not selected yet.
     if (m_options->SelectionOptions().Contains(toSimpleDrawSelection)) {
         repaint();
     } else if (m_host->HandleAllocated()) {
-        TRect last = normalized(m_lastSelRect), now = normalized(m_newSelRect);
-        TRect both { std::min(last.Left, now.Left), std::min(last.Top, now.Top),
-            std::max(last.Right, now.Right), std::max(last.Bottom, now.Bottom) };
+        TRect both = *changed;
         both.Offset(m_offsetX, m_offsetY);
         m_host->Invalidate(&both);
     }
-    m_lastSelRect = m_newSelRect;
 }
 
 bool TBaseTree::HasPopupMenu(PTreeNode node, TColumnIndex column, TPoint pos)
@@ -464,43 +416,29 @@ void TBaseTree::HandleHotTrack(int x, int y)
     }
 }
 
-void TBaseTree::forgetMouseNode(PTreeNode node) noexcept
-{
-    if (m_checkNode == node)
-        m_checkNode = nullptr;
-    if (m_lastSearchHit == node)
-        m_lastSearchHit = nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Incremental search
 
 void TBaseTree::DoIncrementalSearch(char16_t charCode)
 {
-    m_host->StopTimer(SearchTimer);
-    if (m_incrementalSearch == isNone)
+    m_search.stopTimer(*m_host);
+    if (m_search.mode() == isNone)
         return;
     if (charCode != 0)
         DoStateChange({ tsIncrementalSearching });
-    const bool backspace = charCode == u'\b';
 
-    if (backspace && m_searchBuffer.size() <= 1) {
-        // Taking back the only letter leaves an empty search, ready for a new first letter.
-        m_searchBuffer.clear();
-    } else if (charCode != 0) {
-        PTreeNode start = nullptr;
-        if (m_searchStart == ssFocusedNode)
-            start = m_focusedNode;
-        else if (m_searchStart == ssLastHit)
-            start = m_lastSearchHit;
-        if (start && m_incrementalSearch == isInitializedOnly && !(start->States & vsInitialized))
-            start = nullptr;
-        if (start && m_incrementalSearch == isVisibleOnly && !FullyVisible(start))
-            start = nullptr;
+    PTreeNode start = m_search.startNode(m_focusedNode);
+    if (start && m_search.mode() == isInitializedOnly && !(start->States & vsInitialized))
+        start = nullptr;
+    if (start && m_search.mode() == isVisibleOnly && !FullyVisible(start))
+        start = nullptr;
+    const SearchState::Step step = m_search.typeCharacter(charCode, start != nullptr,
+        [&](const std::u16string& text) { return DoIncrementalSearch(start, text) == 0; });
 
-        const bool forward = m_searchDirection == sdForward;
+    if (step.Walk) {
+        const bool forward = m_search.direction() == sdForward;
         auto first = [&]() -> PTreeNode {
-            switch (m_incrementalSearch) {
+            switch (m_search.mode()) {
             case isInitializedOnly:
                 return forward ? GetFirstNoInit() : GetLastNoInit();
             case isVisibleOnly:
@@ -511,7 +449,7 @@ void TBaseTree::DoIncrementalSearch(char16_t charCode)
         };
         auto advance = [&](PTreeNode node) -> PTreeNode {
             PTreeNode next;
-            switch (m_incrementalSearch) {
+            switch (m_search.mode()) {
             case isInitializedOnly:
                 next = forward ? GetNextNoInit(node) : GetPreviousNoInit(node);
                 break;
@@ -525,31 +463,16 @@ void TBaseTree::DoIncrementalSearch(char16_t charCode)
             return next ? next : first();
         };
 
-        // Typing the only letter again moves on to the next node that starts with it, unless the
-        // node at hand starts with the doubled letter.
-        const bool repeated = !backspace && m_searchBuffer.size() == 1
-            && m_searchBuffer[0] == charCode
-            && !(start && DoIncrementalSearch(start, m_searchBuffer + charCode) == 0);
-        std::u16string text;
-        if (backspace)
-            text = m_searchBuffer.substr(0, m_searchBuffer.size() - 1);
-        else if (repeated)
-            text = m_searchBuffer;
-        else
-            text = m_searchBuffer + charCode;
-
-        // A shorter text still fits the node at hand, so Backspace looks there first.
-        const bool fromNext = start && (m_searchBuffer.empty() || repeated);
-        PTreeNode run = !start ? first() : fromNext ? advance(start) : start;
+        PTreeNode run = !start ? first() : step.FromNext ? advance(start) : start;
         const PTreeNode stop = start ? start : run;
-        bool began = fromNext;
+        bool began = step.FromNext;
         PTreeNode found = nullptr;
         // Comparing asks the owner for texts, which would initialise the node.
-        const bool initializedOnly = m_incrementalSearch == isInitializedOnly;
+        const bool initializedOnly = m_search.mode() == isInitializedOnly;
         while (run && !(began && run == stop)) {
             began = true;
             if ((!initializedOnly || (run->States & vsInitialized))
-                && DoIncrementalSearch(run, text) == 0) {
+                && DoIncrementalSearch(run, step.Text) == 0) {
                 found = run;
                 break;
             }
@@ -557,8 +480,7 @@ void TBaseTree::DoIncrementalSearch(char16_t charCode)
         }
 
         if (found) {
-            m_searchBuffer = text;
-            m_lastSearchHit = found;
+            m_search.found(found, step);
             SetFocusedNode(found);
             // A focus change the owner refuses leaves the selection alone too.
             if (m_focusedNode == found) {
@@ -566,13 +488,12 @@ void TBaseTree::DoIncrementalSearch(char16_t charCode)
                 SetSelected(found, true);
             }
         } else {
-            if (backspace)
-                m_searchBuffer = text;
-            if (!(start && DoIncrementalSearch(start, text) == 0))
+            m_search.notFound(step);
+            if (!(start && DoIncrementalSearch(start, step.Text) == 0))
                 m_host->Beep();
         }
     }
-    m_host->StartTimer(SearchTimer, m_searchTimeout);
+    m_search.restartTimer(*m_host);
 }
 
 int TBaseTree::DoIncrementalSearch(PTreeNode node, const std::u16string& text)
@@ -584,8 +505,7 @@ int TBaseTree::DoIncrementalSearch(PTreeNode node, const std::u16string& text)
 
 void TBaseTree::EndIncrementalSearch()
 {
-    m_host->StopTimer(SearchTimer);
-    m_searchBuffer.clear();
+    m_search.end(*m_host);
     DoStateChange({}, { tsIncrementalSearching });
 }
 

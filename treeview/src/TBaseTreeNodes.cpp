@@ -404,8 +404,6 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
         m_focusedNode = nullptr;
     if (m_rangeAnchor == node)
         m_rangeAnchor = nullptr;
-    if (m_keyCheckNode == node)
-        m_keyCheckNode = nullptr;
     // A pending report must not hand a freed node to the owner; the parent stands in for it.
     if (m_lastStructureChangeNode == node)
         m_lastStructureChangeNode = node->Parent;
@@ -413,7 +411,8 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
         m_lastChangedNode = nullptr;
     if (m_widestNode == node)
         forgetWidestNode();
-    forgetMouseNode(node);
+    m_mouse.forget(node);
+    m_search.forget(node);
 }
 
 void TBaseTree::DeleteChildren(PTreeNode node, bool resetHasChildren)

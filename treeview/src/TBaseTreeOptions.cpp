@@ -250,12 +250,11 @@ void TBaseTree::SetDrawSelectionMode(TTreeDrawSelectionMode value)
 
 void TBaseTree::SetIncrementalSearch(TTreeIncrementalSearch value)
 {
-    if (value == std::exchange(m_incrementalSearch, value))
+    if (value == m_search.mode())
         return;
-    if (value == isNone) {
-        m_host->StopTimer(SearchTimer);
-        m_searchBuffer.clear();
-    }
+    m_search.setMode(value);
+    if (value == isNone)
+        m_search.end(*m_host);
 }
 
 void TBaseTree::SetIndent(std::uint32_t value)

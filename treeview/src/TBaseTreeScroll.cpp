@@ -10,19 +10,14 @@
 #include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "treeview/TBaseTree.h"
-#include "treeview/TreeGlobals.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <utility>
 #include <vector>
 
 namespace treeview {
 
 namespace {
 
-// Pixels the pointer may stray from the panning reference point without scrolling.
-constexpr int PanningDeadZone = 8;
 constexpr unsigned PanningInterval = 20;
 
 // The union of these rows is the picture without its fuchsia background.
@@ -108,12 +103,8 @@ TScrollDirections TBaseTree::DetermineScrollDirections(int x, int y)
     TScrollDirections result;
     if (!CanAutoScroll())
         return result;
-    if (m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling })) {
-        int dx = x - m_lastClickPos.X, dy = y - m_lastClickPos.Y;
-        result.Set(sdLeft, dx < -PanningDeadZone).Set(sdRight, dx > PanningDeadZone);
-        result.Set(sdUp, dy < -PanningDeadZone).Set(sdDown, dy > PanningDeadZone);
-        return result;
-    }
+    if (m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling }))
+        return m_mouse.panningDirections({ x, y });
     const int edge = int(m_defaultNodeHeight);
     const int width = clientWidth(), height = clientHeight();
     result.Set(sdLeft, x < edge && m_offsetX != 0);
@@ -122,23 +113,19 @@ TScrollDirections TBaseTree::DetermineScrollDirections(int x, int y)
     result.Set(sdDown, height - m_offsetY < RangeY() && y > height - edge);
     // Over the tree itself the edges wait a while, so that a drag that only passes an edge does
     // not scroll the tree away under it.
-    if (!result.Empty() && m_host->IsTreeWindowAt({ x, y })) {
-        std::uint64_t now = GetTickCount64();
-        if (m_dragScrollStart == 0)
-            m_dragScrollStart = now;
-        if (now - m_dragScrollStart < m_autoScrollDelay)
-            result = {};
-    }
+    if (!result.Empty() && m_host->IsTreeWindowAt({ x, y })
+        && !m_mouse.edgeDelayOver(GetTickCount64(), m_autoScrollDelay))
+        result = {};
     return result;
 }
 
 void TBaseTree::DoAutoScroll(int x, int y)
 {
-    m_scrollDirections = DetermineScrollDirections(x, y);
+    m_mouse.setScrollDirections(DetermineScrollDirections(x, y));
     if (m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling }))
         return;
     bool running = m_states.ContainsAny({ tsScrolling, tsScrollPending });
-    if (!m_scrollDirections.Empty()) {
+    if (!m_mouse.scrollDirections().Empty()) {
         if (!running) {
             DoStateChange({ tsScrollPending });
             m_host->StartTimer(ScrollTimer, m_autoScrollDelay);
@@ -175,31 +162,9 @@ void TBaseTree::DoTimerScroll()
     const int height = clientHeight();
     const int verticalStep = std::min(int(m_scrollBarOptions.VerticalIncrement()), height);
     const int horizontalStep = int(m_scrollBarOptions.HorizontalIncrement());
-    // Outside the window the speed grows with the pointer's distance from the edge.
-    auto outside = [](int step, int distance) { return step * std::max(1, distance); };
-    int dx = 0, dy = 0;
-    if (m_scrollDirections.Contains(sdUp)) {
-        if (panning)
-            dy = m_lastClickPos.Y - pointer.Y - PanningDeadZone;
-        else
-            dy = inside ? verticalStep : outside(verticalStep, client.Top - pointer.Y);
-    } else if (m_scrollDirections.Contains(sdDown)) {
-        if (panning)
-            dy = m_lastClickPos.Y - pointer.Y + PanningDeadZone;
-        else
-            dy = inside ? -verticalStep : -outside(verticalStep, pointer.Y - client.Bottom);
-    }
-    if (m_scrollDirections.Contains(sdLeft)) {
-        if (panning)
-            dx = m_lastClickPos.X - pointer.X - PanningDeadZone;
-        else
-            dx = inside ? horizontalStep : outside(horizontalStep, client.Left - pointer.X);
-    } else if (m_scrollDirections.Contains(sdRight)) {
-        if (panning)
-            dx = m_lastClickPos.X - pointer.X + PanningDeadZone;
-        else
-            dx = inside ? -horizontalStep : -outside(horizontalStep, pointer.X - client.Right);
-    }
+    const TPoint step = panning ? m_mouse.panningStep(pointer)
+                                : m_mouse.edgeStep(pointer, client, horizontalStep, verticalStep);
+    const int dx = step.X, dy = step.Y;
 
     if (band) {
         TRect clip = client;
@@ -214,16 +179,18 @@ void TBaseTree::DoTimerScroll()
     }
 
     // A direction ends where the range does.
+    TScrollDirections directions = m_mouse.scrollDirections();
     if (m_offsetY == 0)
-        m_scrollDirections.Exclude(sdUp);
+        directions.Exclude(sdUp);
     if (clientHeight() - m_offsetY >= RangeY())
-        m_scrollDirections.Exclude(sdDown);
+        directions.Exclude(sdDown);
     if (m_offsetX == 0)
-        m_scrollDirections.Exclude(sdLeft);
+        directions.Exclude(sdLeft);
     if (clientWidth() - m_offsetX >= m_rangeX)
-        m_scrollDirections.Exclude(sdRight);
+        directions.Exclude(sdRight);
+    m_mouse.setScrollDirections(directions);
     m_host->Update();
-    if (m_scrollDirections.Empty() && !panning) {
+    if (directions.Empty() && !panning) {
         m_host->StopTimer(ScrollTimer);
         DoStateChange({}, { tsScrollPending, tsScrolling });
     }
@@ -246,7 +213,7 @@ void TBaseTree::StartWheelPanning(TPoint position)
     std::vector<TRect> shape = opaqueRows(image);
     m_host->ShowPanningWindow(
         image, shape, { position.X - image.Width() / 2, position.Y - image.Height() / 2 });
-    m_panningWindowShown = true;
+    m_mouse.setPanningWindowShown(true);
     if (!m_host->Focused() && m_host->CanFocus())
         m_host->SetFocus();
     m_host->SetMouseCapture(true);
@@ -260,48 +227,19 @@ void TBaseTree::StopWheelPanning()
     m_host->StopTimer(ScrollTimer);
     m_host->SetMouseCapture(false);
     DoStateChange({}, { tsWheelPanning, tsWheelScrolling });
-    m_scrollDirections = {};
-    if (std::exchange(m_panningWindowShown, false))
+    const MouseInput::PanningEnd end = m_mouse.endPanning();
+    if (end.HideWindow)
         m_host->HidePanningWindow();
-    if (m_panningCursor != crDefault) {
-        m_panningCursor = crDefault;
+    if (end.RestoreCursor)
         m_host->ShowCursor(Cursor());
-    }
 }
 
 void TBaseTree::AdjustPanningCursor(int x, int y)
 {
-    const bool horizontal = clientWidth() < m_rangeX;
-    const bool vertical = clientHeight() < RangeY();
-    const int dx = x - m_lastClickPos.X, dy = y - m_lastClickPos.Y;
-    TCursor cursor;
-    if (std::abs(dx) < PanningDeadZone && std::abs(dy) < PanningDeadZone) {
-        if (horizontal && vertical)
-            cursor = crTreeMoveAll;
-        else if (horizontal)
-            cursor = crTreeMoveEW;
-        else
-            cursor = crTreeMoveNS;
-    } else if (horizontal && vertical) {
-        if (dx < -PanningDeadZone)
-            cursor = dy < -PanningDeadZone ? crTreeMoveNW
-                : dy > PanningDeadZone     ? crTreeMoveSW
-                                           : crTreeMoveW;
-        else if (dx > PanningDeadZone)
-            cursor = dy < -PanningDeadZone ? crTreeMoveNE
-                : dy > PanningDeadZone     ? crTreeMoveSE
-                                           : crTreeMoveE;
-        else
-            cursor = y < m_lastClickPos.Y ? crTreeMoveN : crTreeMoveS;
-    } else if (vertical || !horizontal) {
-        cursor = y < m_lastClickPos.Y ? crTreeMoveN : crTreeMoveS;
-    } else {
-        cursor = x >= m_lastClickPos.X ? crTreeMoveE : crTreeMoveW;
-    }
-    if (cursor != m_panningCursor) {
-        m_panningCursor = cursor;
+    const TCursor cursor
+        = m_mouse.panningCursorAt({ x, y }, clientWidth() < m_rangeX, clientHeight() < RangeY());
+    if (m_mouse.setPanningCursor(cursor))
         m_host->ShowCursor(cursor);
-    }
 }
 
 } // namespace treeview

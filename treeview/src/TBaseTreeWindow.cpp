@@ -416,10 +416,10 @@ bool TBaseTree::PasteFromClipboard()
 void TBaseTree::killFocus()
 {
     StopWheelPanning();
-    for (int id : { ExpandTimer, EditTimer, HeaderTimer, ScrollTimer, SearchTimer })
+    for (int id : { ExpandTimer, EditTimer, HeaderTimer, ScrollTimer })
         m_host->StopTimer(id);
-    m_searchBuffer.clear();
-    m_searchKeyPending = false;
+    m_search.end(*m_host);
+    m_search.setKeyPending(false);
     cancelKeyCheck();
     DoStateChange({},
         { tsIncrementalSearching, tsEditPending, tsScrollPending, tsScrolling, tsLeftButtonDown,

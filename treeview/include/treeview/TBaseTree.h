@@ -10,13 +10,16 @@
 #include "platform/TImageList.h"
 #include "platform/Types.h"
 #include "treeview/ITreeHost.h"
+#include "treeview/MouseInput.h"
 #include "treeview/NodeSelection.h"
 #include "treeview/NodeStore.h"
+#include "treeview/SearchState.h"
 #include "treeview/TreeErrors.h"
 #include "treeview/TreeEvents.h"
 #include "treeview/TreeOptions.h"
 #include "treeview/TreePaint.h"
 #include "treeview/TreePainter.h"
+#include "treeview/TreeTimers.h"
 #include "treeview/TreeTypes.h"
 
 #include <atomic>
@@ -406,7 +409,9 @@ public:
     // Where the header lies in window coordinates; empty height while it shows no columns.
     TRect HeaderRect() const noexcept { return m_headerRect; }
     // The text typed so far in an incremental search.
-    const std::u16string& SearchBuffer() const noexcept { return m_searchBuffer; }
+    const std::u16string& SearchBuffer() const noexcept { return m_search.buffer(); }
+    // The incremental search's own state (text, last hit, settings).
+    const SearchState& Search() const noexcept { return m_search; }
     // Inserts the tree data on the clipboard.
     // FIXME: pasting is not built yet; nothing is pasted and the answer is false.
     virtual bool PasteFromClipboard();
@@ -469,18 +474,21 @@ public:
     void SetHintAnimation(THintAnimationType value) noexcept { m_hintAnimation = value; }
     TTreeHintMode HintMode() const noexcept { return m_hintMode; }
     void SetHintMode(TTreeHintMode value) noexcept { m_hintMode = value; }
-    TTreeIncrementalSearch IncrementalSearch() const noexcept { return m_incrementalSearch; }
+    TTreeIncrementalSearch IncrementalSearch() const noexcept { return m_search.mode(); }
     // Switching to isNone ends a running search.
     void SetIncrementalSearch(TTreeIncrementalSearch value);
-    TTreeSearchDirection IncrementalSearchDirection() const noexcept { return m_searchDirection; }
+    TTreeSearchDirection IncrementalSearchDirection() const noexcept
+    {
+        return m_search.direction();
+    }
     void SetIncrementalSearchDirection(TTreeSearchDirection value) noexcept
     {
-        m_searchDirection = value;
+        m_search.setDirection(value);
     }
-    TTreeSearchStart IncrementalSearchStart() const noexcept { return m_searchStart; }
-    void SetIncrementalSearchStart(TTreeSearchStart value) noexcept { m_searchStart = value; }
-    std::uint32_t IncrementalSearchTimeout() const noexcept { return m_searchTimeout; }
-    void SetIncrementalSearchTimeout(std::uint32_t value) noexcept { m_searchTimeout = value; }
+    TTreeSearchStart IncrementalSearchStart() const noexcept { return m_search.start(); }
+    void SetIncrementalSearchStart(TTreeSearchStart value) noexcept { m_search.setStart(value); }
+    std::uint32_t IncrementalSearchTimeout() const noexcept { return m_search.timeout(); }
+    void SetIncrementalSearchTimeout(std::uint32_t value) noexcept { m_search.setTimeout(value); }
     std::uint32_t Indent() const noexcept { return m_indent; }
     void SetIndent(std::uint32_t value);
     TTreeLineMode LineMode() const noexcept { return m_lineMode; }
@@ -542,14 +550,16 @@ public:
     // -- Mouse input, incremental search and scrolling ------------------------------------
 
     // The cursor over a hot node under toHotTrack; crDefault leaves the control's cursor.
-    TCursor HotCursor() const noexcept { return m_hotCursor; }
-    void SetHotCursor(TCursor value) noexcept { m_hotCursor = value; }
+    TCursor HotCursor() const noexcept { return m_mouse.hotCursor(); }
+    void SetHotCursor(TCursor value) noexcept { m_mouse.setHotCursor(value); }
     // The node whose check box is held down by the mouse, nullptr when none is.
-    PTreeNode CheckNode() const noexcept { return m_checkNode; }
+    PTreeNode CheckNode() const noexcept { return m_mouse.checkNode(); }
     // Where the last click happened (client coordinates); wheel panning scrolls relative to it.
-    TPoint LastClickPos() const noexcept { return m_lastClickPos; }
+    TPoint LastClickPos() const noexcept { return m_mouse.lastClickPos(); }
     // Where automatic scrolling or panning moves the view now.
-    TScrollDirections ScrollDirections() const noexcept { return m_scrollDirections; }
+    TScrollDirections ScrollDirections() const noexcept { return m_mouse.scrollDirections(); }
+    // The state of the gestures in progress (held check boxes, rubber band, panning).
+    const MouseInput& Mouse() const noexcept { return m_mouse; }
 
     TTreeHotNodeChangeEvent OnHotChange;
 
@@ -865,7 +875,7 @@ protected:
     // The scroll timer expired: a pending scroll becomes scrolling, and one step is taken.
     void ScrollTimerExpired();
     // Each drag and rubber band waits AutoScrollDelay afresh before the edges scroll.
-    void ResetDragScrollStart() noexcept { m_dragScrollStart = 0; }
+    void ResetDragScrollStart() noexcept { m_mouse.restartEdgeDelay(); }
     // Wheel panning: the cursor for the pointer at client (x, y), whether scrolling at the
     // edges or by panning is possible now, where to, starting it, and starting the panning
     // with its reference point at position (client coordinates).
@@ -1148,11 +1158,6 @@ private:
     std::uint32_t m_editDelay = 1000;
     THintAnimationType m_hintAnimation = hatSystemDefault;
     TTreeHintMode m_hintMode = hmDefault;
-    TTreeIncrementalSearch m_incrementalSearch = isNone;
-    TTreeSearchDirection m_searchDirection = sdForward;
-    TTreeSearchStart m_searchStart = ssFocusedNode;
-    std::uint32_t m_searchTimeout = 1000;
-    std::u16string m_searchBuffer;
     std::uint32_t m_indent = 18;
     TTreeLineMode m_lineMode = lmNormal;
     TTreeLineStyle m_lineStyle = lsDotted;
@@ -1163,15 +1168,10 @@ private:
     int m_textMargin = 4;
     bool m_wantTabs = false;
 
-    // The window: creation settings, the header's place, help, the keyboard's check and search.
+    // The window: creation settings, the header's place, help.
     bool m_ctl3D = true;
     int m_helpContext = 0;
     TRect m_headerRect {};
-    // A node whose check box the space key holds pressed, and the state it gets on release.
-    PTreeNode m_keyCheckNode = nullptr;
-    TCheckState m_keyCheckState = csUncheckedNormal;
-    // The key just pressed types a character that goes to the incremental search.
-    bool m_searchKeyPending = false;
     static void startGlobals();
     void windowTimer(int id);
     void killFocus();
@@ -1193,24 +1193,13 @@ private:
     // Mouse input, incremental search and scrolling.
     // The hit test at a mouse message's point (client coordinates).
     THitInfo hitAt(const TMessage& message);
-    void forgetMouseNode(PTreeNode node) noexcept;
     void startCheckClick(PTreeNode node);
     void endCheckClick(const THitInfo& hitInfo);
     void handleRubberBandMove(TPoint point);
     void scrollBy(int dx, int dy, const TRect* clipRect = nullptr);
-    TCursor m_hotCursor = crDefault;
-    PTreeNode m_checkNode = nullptr;
-    TCheckState m_pendingCheckState = csUncheckedNormal;
-    PTreeNode m_lastSearchHit = nullptr;
-    TPoint m_lastClickPos {};
-    TShiftState m_drawSelShiftState;
-    // The rubber band, in tree coordinates: as drawn last and as it is now.
-    TRect m_lastSelRect {};
-    TRect m_newSelRect {};
-    TScrollDirections m_scrollDirections;
-    std::uint64_t m_dragScrollStart = 0;
-    TCursor m_panningCursor = crDefault;
-    bool m_panningWindowShown = false;
+    // The state of mouse input (and the space key's check) and of the incremental search.
+    MouseInput m_mouse;
+    SearchState m_search;
 
     // Painting.
     // Column hooks of the painter; the header fills them in once it has columns.
@@ -1252,17 +1241,6 @@ private:
     // The painter's kept state: button pictures, line pattern, row bitmap, drop mode, rubber band.
     TreePainter m_painter;
     TreeButtonLook buttonLook() const;
-};
-
-// Window timers of the tree.
-enum TreeTimer : int {
-    ExpandTimer = 1,
-    EditTimer = 2,
-    HeaderTimer = 3,
-    ScrollTimer = 4,
-    ChangeTimer = 5,
-    StructureChangeTimer = 6,
-    SearchTimer = 7,
 };
 
 } // namespace treeview
