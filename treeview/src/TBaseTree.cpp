@@ -2,7 +2,6 @@
 // node heights, the exact maintenance of totals, and the hooks to the window and later layers.
 #include "treeview/TBaseTree.h"
 
-#include "TWorkerThread.h"
 #include "TreeWindowHost.h"
 #include "platform/Checked.h"
 
@@ -46,7 +45,6 @@ TBaseTree::TBaseTree(TComponent* owner)
     , m_scrollBarOptions(*this)
     , m_colors(*this)
 {
-    AddThreadReference();
     SetColor(clWindow);
     SetTabStop(true);
     startGlobals();
@@ -74,7 +72,6 @@ TBaseTree::~TBaseTree()
         Clear();
     } catch (...) {
     }
-    ReleaseThreadReference(*this);
     std::free(rootBlockOf(m_root));
 }
 
@@ -454,19 +451,10 @@ void TBaseTree::InvalidateCache()
 
 void TBaseTree::InterruptValidation()
 {
-    noteShapeChange();
     bool validating = m_states.Contains(tsValidating);
     m_states.Include(tsStopValidation);
     m_states.Exclude(tsUseCache);
-    m_stopValidation.store(true);
-    NotifyValidationStop();
-    // Inside one of the worker's calls into this thread the worker waits for that call to
-    // return, and it tests the stop flag before it reads a node again; waiting here would never
-    // end. A tree being destroyed waits whatever its flags say.
-    if ((m_cacheQueued || m_destroying) && !m_servingWorker) {
-        RemoveTree(*this);
-        m_cacheQueued = false;
-    }
+    m_positionCache.Interrupt(m_destroying);
     if (validating)
         m_states.Include(tsValidationNeeded);
 }
@@ -474,7 +462,7 @@ void TBaseTree::InterruptValidation()
 void TBaseTree::ValidateCache()
 {
     InterruptValidation();
-    m_positionCache.clear();
+    m_positionCache.Clear();
     queueValidation();
 }
 
@@ -487,21 +475,53 @@ void TBaseTree::queueValidation()
     // and by the lookups that find the cache stale, which covers a validation stopped by a
     // flag write. Never inside an update bracket (the tree is still changing) nor from within
     // one of the worker's own calls.
-    if (m_cacheQueued || m_servingWorker || m_destroying || Updating() || UsesPositionCache())
+    if (m_positionCache.Queued() || m_positionCache.ServingWorker() || m_destroying || Updating()
+        || UsesPositionCache())
         return;
-    if (m_visibleCount < m_backgroundMinimum || positionCacheSize(m_visibleCount) < 2)
+    if (!m_positionCache.WantsWorker(m_visibleCount))
         return;
     m_states.Include(tsValidationNeeded);
-    AddTree(*this);
+    m_positionCache.Queue();
 }
 
 void TBaseTree::SetBackgroundValidationMinimum(std::uint32_t value)
 {
-    if (value == m_backgroundMinimum)
+    if (value == m_positionCache.BackgroundMinimum())
         return;
-    m_backgroundMinimum = value;
-    if (m_cacheQueued && m_visibleCount < value)
+    m_positionCache.SetBackgroundMinimum(value);
+    if (m_positionCache.Queued() && m_visibleCount < value)
         InterruptValidation();
+}
+
+void TBaseTree::CacheOwner::CacheStatesChange(TTreeStates enter, TTreeStates leave)
+{
+    // A tree being destroyed tells its owner nothing more.
+    if (m_tree.m_destroying)
+        m_tree.m_states = (m_tree.m_states + enter) - leave;
+    else
+        m_tree.DoStateChange(enter, leave);
+}
+
+bool TBaseTree::CacheOwner::CacheStopRequested() const
+{
+    return m_tree.m_states.Contains(tsStopValidation);
+}
+
+CacheWalk TBaseTree::CacheOwner::CacheWalkStart()
+{
+    m_tree.settleHeights();
+    return { m_tree.GetFirstVisibleNoInit(), m_tree.m_visibleCount };
+}
+
+int TBaseTree::CacheOwner::CacheNodeOrder(PTreeNode a, PTreeNode b) const
+{
+    return m_tree.CompareNodePositions(a, b);
+}
+
+bool TBaseTree::CacheOwner::CacheCollect(
+    const CacheWalk& walk, std::vector<TCacheEntry>& entries, const std::atomic<bool>* stop) const
+{
+    return m_tree.DoValidateCache(walk.First, walk.VisibleCount, entries, stop);
 }
 
 } // namespace treeview

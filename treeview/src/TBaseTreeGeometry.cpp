@@ -7,13 +7,11 @@
 // Tops come from TotalHeight: a node's top is the sum of the heights shown before it, which is
 // the TotalHeight of the visible earlier siblings of the node and of each ancestor plus the
 // ancestors' own heights. The header has no columns yet, so every column spans the whole row.
-#include "TWorkerThread.h"
 #include "platform/Checked.h"
 #include "treeview/TBaseTree.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <vector>
 
 namespace treeview {
@@ -145,43 +143,17 @@ int TBaseTree::nodeTop(PTreeNode node) const
 
 PTreeNode TBaseTree::FindNodeInPositionCache(PTreeNode node, std::uint32_t& currentPos) const
 {
-    auto after = std::upper_bound(m_positionCache.begin(), m_positionCache.end(), node,
-        [this](PTreeNode n, const TCacheEntry& entry) {
-            return CompareNodePositions(n, entry.Node) < 0;
-        });
-    currentPos = after == m_positionCache.begin() ? 0 : std::prev(after)->AbsoluteTop;
-    return after == m_positionCache.begin() ? nullptr : std::prev(after)->Node;
+    return m_positionCache.FindNode(node, currentPos);
 }
 
 PTreeNode TBaseTree::FindNodeInPositionCache(std::int64_t position, std::uint32_t& currentPos) const
 {
-    auto after = std::upper_bound(m_positionCache.begin(), m_positionCache.end(), position,
-        [](std::int64_t value, const TCacheEntry& entry) { return value < entry.AbsoluteTop; });
-    currentPos = after == m_positionCache.begin() ? 0 : std::prev(after)->AbsoluteTop;
-    return after == m_positionCache.begin() ? nullptr : std::prev(after)->Node;
+    return m_positionCache.FindPosition(position, currentPos);
 }
 
 std::int64_t TBaseTree::cachedNodeTop(PTreeNode node) const
 {
-    std::uint32_t checkpointTop = 0;
-    PTreeNode run = FindNodeInPositionCache(node, checkpointTop);
-    // The first checkpoint is the first node on display, so one always lies at or before it.
-    Assert(run != nullptr, "Node must be on display.");
-    std::int64_t top = checkpointTop;
-    while (run != node) {
-        if (HasAsParent(node, run)) {
-            top += run->NodeHeight;
-            run = run->FirstChild;
-            continue;
-        }
-        if (run->States & vsVisible)
-            top += run->TotalHeight;
-        while (run != m_root && !run->NextSibling)
-            run = run->Parent;
-        Assert(run != m_root, "Node must be on display.");
-        run = run->NextSibling;
-    }
-    return top;
+    return m_positionCache.NodeTop(node);
 }
 
 int TBaseTree::RangeY() const
@@ -249,21 +221,18 @@ PTreeNode TBaseTree::GetNodeAt(int x, int y, bool relative, int& nodeTop)
     // first.
     PTreeNode start = m_root;
     std::int64_t startTop = -std::int64_t(m_root->NodeHeight);
-    if (m_lookupStamp != m_shapeStamp) {
-        m_lookupStamp = m_shapeStamp;
-        m_uncachedLookups = 0;
-    }
+    m_positionCache.NoteLookup();
     if (!UsesPositionCache() && m_visibleCount > PositionCacheSpacing) {
         // A big tree gets its cache from the worker while lookups walk; a small one builds
         // it here.
-        if (m_visibleCount >= m_backgroundMinimum)
+        if (m_visibleCount >= m_positionCache.BackgroundMinimum())
             queueValidation();
-        else if (++m_uncachedLookups > m_visibleCount / PositionCacheSpacing)
+        else if (m_positionCache.CountUncachedLookup(m_visibleCount))
             UpdatePositionCache();
     }
     if (UsesPositionCache()) {
         std::uint32_t checkpointTop = 0;
-        if (PTreeNode checkpoint = FindNodeInPositionCache(target, checkpointTop)) {
+        if (PTreeNode checkpoint = m_positionCache.FindPosition(target, checkpointTop)) {
             start = checkpoint;
             startTop = checkpointTop;
         }
@@ -321,7 +290,7 @@ PTreeNode TBaseTree::walkFrom(
 bool TBaseTree::UsesPositionCache() const
 {
     settleHeights();
-    return m_states.Contains(tsUseCache) && m_cacheStamp == m_shapeStamp;
+    return m_states.Contains(tsUseCache) && m_positionCache.Current();
 }
 
 bool TBaseTree::UpdatePositionCache()
@@ -329,58 +298,29 @@ bool TBaseTree::UpdatePositionCache()
     if (UsesPositionCache())
         return true;
     // Built here and now: the worker lets go of the tree first.
-    if (m_cacheQueued)
+    if (m_positionCache.Queued())
         InterruptValidation();
     return buildPositionCache();
 }
 
 std::uint32_t TBaseTree::positionCacheSize(std::uint32_t visibleCount) noexcept
 {
-    if (visibleCount <= PositionCacheSpacing)
-        return 0;
-    std::uint32_t whole = visibleCount / PositionCacheSpacing;
-    std::uint32_t rest = visibleCount % PositionCacheSpacing;
-    std::uint32_t size = whole;
-    if (rest * 2 > PositionCacheSpacing || (rest * 2 == PositionCacheSpacing && whole % 2 == 1))
-        ++size;
-    return size;
+    return treeview::PositionCache::SizeFor(visibleCount);
 }
 
 bool TBaseTree::DoValidateCache(PTreeNode first, std::uint32_t visibleCount,
     std::vector<TCacheEntry>& cache, const std::atomic<bool>* stop) const
 {
-    cache.clear();
-    // A single entry would only name the first node, so it is not used.
-    std::uint32_t size = positionCacheSize(visibleCount);
-    if (size < 2)
-        return false;
-    cache.reserve(size);
-    const bool probing = stop && ValidationPauseArmed();
-    std::uint64_t top = 0;
-    std::uint32_t index = 0;
-    for (PTreeNode run = first; run && cache.size() < size;
-         run = GetNextVisibleNoInit(run), ++index) {
-        if (stop) {
-            if (probing)
-                ValidationProbe(*stop, index);
-            if (stop->load(std::memory_order_relaxed))
-                return false;
-        }
-        if (index % PositionCacheSpacing == 0)
-            cache.push_back({ run, static_cast<std::uint32_t>(top) });
-        top += run->NodeHeight;
-    }
-    return cache.size() >= 2;
+    return treeview::PositionCache::Collect(first, visibleCount, cache, stop,
+        [this](PTreeNode node) { return GetNextVisibleNoInit(node); });
 }
 
 bool TBaseTree::buildPositionCache()
 {
     settleHeights();
-    m_uncachedLookups = 0;
     m_states.Exclude(tsUseCache);
-    if (!DoValidateCache(GetFirstVisibleNoInit(), m_visibleCount, m_positionCache, nullptr))
+    if (!m_positionCache.Build(GetFirstVisibleNoInit(), m_visibleCount))
         return false;
-    m_cacheStamp = m_shapeStamp;
     m_states.Include(tsUseCache);
     m_states.Exclude(tsValidationNeeded);
     m_states.Exclude(tsStopValidation);

@@ -1,24 +1,25 @@
 // The position cache's worker thread: one for the whole process, started when the first tree is
-// queued and freed by FinalizeGlobals (or at exit). It builds the checkpoints of queued trees,
-// one tree at a time, and never runs the owner's code or touches the window.
+// queued and freed by FinalizeGlobals (or at exit). It builds the checkpoints of queued caches,
+// one at a time, and never runs the owner's code or touches the window. It knows the caches
+// only (PositionCache.h); a cache reaches its tree through IPositionCacheOwner.
 //
 //   owner thread                                   worker thread
-//   ValidateCache / a lookup -> AddTree ---------> wakes; takes the first tree off the queue
-//     (queue under its lock, event)                as its current tree, under the same lock
-//   beginValidation  <------ RunInMainThread ----  enters tsValidating; hands over the first
+//   ValidateCache / a lookup -> Queue -> AddTree-> wakes; takes the first cache off the queue
+//     (queue under its lock, event)                as its current one, under the same lock
+//   BeginBackgroundBuild <--- RunInMainThread ---  enters tsValidating; hands over the first
 //                                                  node, visible count and shape stamp
-//                                                  DoValidateCache: links, flags and stored
+//                                                  BuildInBackground, through the owner's
+//                                                  CacheCollect: links, flags and stored
 //                                                  heights only, the stop flag at every node
-//   endValidation    <------ RunInMainThread ----  installs the checkpoints when complete and
+//   EndBackgroundBuild <----- RunInMainThread ---  installs the checkpoints when complete and
 //                                                  the shape unchanged; leaves tsValidating
-//                                                  forgets its current tree, under the lock
-//   InterruptValidation: raises the stop flag; RemoveTree takes the tree off the queue and
-//   waits, running these calls meanwhile, until the tree is no longer current.
+//                                                  forgets its current cache, under the lock
+//   InterruptValidation -> Interrupt: raises the stop flag; RemoveTree takes the cache off the
+//   queue and waits, running these calls meanwhile, until the cache is no longer current.
 // Every state change happens on the owner's thread inside those calls, window or not.
 #include "TWorkerThread.h"
 
-#include "platform/Application.h"
-#include "treeview/TBaseTree.h"
+#include "treeview/PositionCache.h"
 #include "treeview/ValidationTesting.h"
 
 #include <condition_variable>
@@ -29,15 +30,6 @@
 namespace treeview {
 
 namespace {
-
-// What the owner hands the worker at the start of a validation, and what it builds.
-struct ValidationJob {
-    PTreeNode First = nullptr;
-    std::uint32_t VisibleCount = 0;
-    std::uint64_t Stamp = 0;
-    bool Proceed = false;
-    std::vector<TBaseTree::TCacheEntry> Cache;
-};
 
 // The test pause (ValidationTesting.h).
 struct Pause {
@@ -59,7 +51,7 @@ std::atomic<std::uint32_t> g_threadsStarted { 0 };
 
 } // namespace
 
-// The worker. Its queue and current tree are guarded by the queue's lock; trees are touched
+// The worker. Its queue and current cache are guarded by the queue's lock; caches are touched
 // only between taking one and its last call into the owner's thread.
 class TWorkerThread : public TThread {
 public:
@@ -75,35 +67,35 @@ public:
         }
     }
 
-    void addTree(TBaseTree& tree)
+    void addTree(PositionCache& cache)
     {
-        m_queue.Add(&tree);
+        m_queue.Add(&cache);
         m_event.SetEvent();
     }
 
-    void removeTree(TBaseTree& tree)
+    void removeTree(PositionCache& cache)
     {
         {
             auto list = m_queue.LockList();
-            std::erase(*list, &tree);
-            if (m_current != &tree)
+            std::erase(*list, &cache);
+            if (m_current != &cache)
                 return;
         }
         MainThreadWaitFor([&] {
             auto list = m_queue.LockList();
-            return m_current != &tree;
+            return m_current != &cache;
         });
     }
 
-    // Owner's thread: starts the worker when there is none, and queues the tree.
-    static void queue(TBaseTree& tree);
+    // Owner's thread: starts the worker when there is none, and queues the cache.
+    static void queue(PositionCache& cache);
 
-    // Owner's thread: takes every queued tree off the queue.
+    // Owner's thread: takes every queued cache off the queue.
     void dropQueue()
     {
         auto list = m_queue.LockList();
-        for (TBaseTree* tree : *list)
-            tree->m_cacheQueued = false;
+        for (PositionCache* cache : *list)
+            cache->Unqueued();
         list->clear();
     }
 
@@ -114,21 +106,21 @@ protected:
             m_event.WaitFor();
             if (Terminated())
                 break;
-            TBaseTree* tree = nullptr;
+            PositionCache* cache = nullptr;
             {
                 auto list = m_queue.LockList();
                 if (!list->empty()) {
-                    tree = list->front();
+                    cache = list->front();
                     list->erase(list->begin());
-                    // The event is auto-reset: one wake per tree.
+                    // The event is auto-reset: one wake per cache.
                     if (!list->empty())
                         m_event.SetEvent();
                 }
-                m_current = tree;
+                m_current = cache;
             }
-            if (!tree)
+            if (!cache)
                 continue;
-            validate(*tree);
+            validate(*cache);
             {
                 auto list = m_queue.LockList();
                 m_current = nullptr;
@@ -138,85 +130,22 @@ protected:
     }
 
 private:
-    static void validate(TBaseTree& tree)
+    static void validate(PositionCache& cache)
     {
-        ValidationJob job;
-        RunInMainThread([&] { beginValidation(tree, job); });
+        PositionCache::BackgroundJob job;
+        RunInMainThread([&] { cache.BeginBackgroundBuild(job); });
         bool completed = false;
         try {
-            completed = job.Proceed
-                && tree.DoValidateCache(
-                    job.First, job.VisibleCount, job.Cache, &tree.m_stopValidation);
+            completed = cache.BuildInBackground(job);
         } catch (...) {
             // Only an inconsistent tree makes the walk assert; the tree then goes without a
             // cache, and the worker must still hand it back.
         }
-        RunInMainThread([&] { endValidation(tree, job, completed); });
+        RunInMainThread([&] { cache.EndBackgroundBuild(job, completed); });
     }
 
-    // Marks the tree as serving one of the worker's calls for the span of the call.
-    class Serving {
-    public:
-        explicit Serving(TBaseTree& tree)
-            : m_tree(tree)
-            , m_previous(tree.m_servingWorker)
-        {
-            m_tree.m_servingWorker = true;
-        }
-        Serving(const Serving&) = delete;
-        Serving& operator=(const Serving&) = delete;
-        ~Serving() { m_tree.m_servingWorker = m_previous; }
-
-    private:
-        TBaseTree& m_tree;
-        bool m_previous;
-    };
-
-    // Owner's thread. The owner's handler of the state change may change the tree (and stop
-    // validation); what the worker is handed is taken afterwards.
-    static void beginValidation(TBaseTree& tree, ValidationJob& job)
-    {
-        Serving serving(tree);
-        changeStates(tree, { tsValidating }, { tsUseCache });
-        if (tree.m_stopValidation.load() || tree.m_states.Contains(tsStopValidation))
-            return;
-        tree.settleHeights();
-        job.First = tree.GetFirstVisibleNoInit();
-        job.VisibleCount = tree.m_visibleCount;
-        job.Stamp = tree.m_shapeStamp;
-        job.Proceed = true;
-    }
-
-    // Owner's thread. The worker reads nothing of the tree after this.
-    static void endValidation(TBaseTree& tree, ValidationJob& job, bool completed)
-    {
-        Serving serving(tree);
-        tree.m_cacheQueued = false;
-        bool usable = completed && !tree.m_stopValidation.load() && job.Stamp == tree.m_shapeStamp;
-        TTreeStates enter;
-        TTreeStates leave { tsStopValidation, tsValidating };
-        if (usable) {
-            tree.m_positionCache = std::move(job.Cache);
-            tree.m_cacheStamp = job.Stamp;
-            tree.m_uncachedLookups = 0;
-            enter.Include(tsUseCache);
-            leave.Include(tsValidationNeeded);
-        }
-        changeStates(tree, enter, leave);
-    }
-
-    // A tree being destroyed tells its owner nothing more; an owner's handler that raises is
-    // handled at the event boundary, not in the worker.
-    static void changeStates(TBaseTree& tree, TTreeStates enter, TTreeStates leave)
-    {
-        if (tree.m_destroying)
-            tree.m_states = (tree.m_states + enter) - leave;
-        else
-            GuardedCall([&] { tree.DoStateChange(enter, leave); });
-    }
-
-    TThreadList<TBaseTree*> m_queue;
-    TBaseTree* m_current = nullptr;
+    TThreadList<PositionCache*> m_queue;
+    PositionCache* m_current = nullptr;
     TEvent m_event;
 };
 
@@ -233,7 +162,7 @@ std::unique_ptr<TWorkerThread>& worker()
 
 } // namespace
 
-void TWorkerThread::queue(TBaseTree& tree)
+void TWorkerThread::queue(PositionCache& cache)
 {
     auto& w = worker();
     if (!w) {
@@ -242,16 +171,12 @@ void TWorkerThread::queue(TBaseTree& tree)
         w = std::move(created);
         ++g_threadsStarted;
     }
-    // The owner hears of it first; whatever its handler changes is done before the worker looks.
-    tree.DoStateChange({}, { tsStopValidation });
-    tree.m_stopValidation.store(false);
-    tree.m_cacheQueued = true;
-    w->addTree(tree);
+    w->addTree(cache);
 }
 
 namespace {
 
-// Main thread only, as trees are.
+// Main thread only, as trees and their caches are.
 std::uint32_t threadReferences = 0;
 
 } // namespace
@@ -261,22 +186,22 @@ void AddThreadReference() noexcept
     ++threadReferences;
 }
 
-void ReleaseThreadReference(TBaseTree& tree)
+void ReleaseThreadReference(PositionCache& cache)
 {
-    RemoveTree(tree);
+    RemoveTree(cache);
     if (threadReferences > 0 && --threadReferences == 0)
         FreeWorkerThread();
 }
 
-void AddTree(TBaseTree& tree)
+void AddTree(PositionCache& cache)
 {
-    TWorkerThread::queue(tree);
+    TWorkerThread::queue(cache);
 }
 
-void RemoveTree(TBaseTree& tree)
+void RemoveTree(PositionCache& cache)
 {
     if (auto& w = worker())
-        w->removeTree(tree);
+        w->removeTree(cache);
 }
 
 void FreeWorkerThread()

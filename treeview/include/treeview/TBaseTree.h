@@ -13,6 +13,7 @@
 #include "treeview/MouseInput.h"
 #include "treeview/NodeSelection.h"
 #include "treeview/NodeStore.h"
+#include "treeview/PositionCache.h"
 #include "treeview/SearchState.h"
 #include "treeview/TreeErrors.h"
 #include "treeview/TreeEvents.h"
@@ -296,22 +297,25 @@ public:
     // visibility, height or order makes it stale. It is built from stored heights, either here
     // on the owner's thread or, for trees of BackgroundValidationMinimum visible nodes and more,
     // by the process's one cache worker thread (see TWorkerThread.cpp for when and how).
-    struct TCacheEntry {
-        PTreeNode Node;
-        std::uint32_t AbsoluteTop;
-    };
-    static constexpr std::uint32_t PositionCacheSpacing = 2000;
+    using TCacheEntry = treeview::TCacheEntry;
+    static constexpr std::uint32_t PositionCacheSpacing = treeview::PositionCache::Spacing;
     // Builds the cache when it is stale, on this thread (stopping the worker if it has the
     // tree); true when lookups now use it (more than 2000 visible nodes and at least two
     // checkpoints).
     bool UpdatePositionCache();
     bool UsesPositionCache() const;
-    const std::vector<TCacheEntry>& PositionCache() const noexcept { return m_positionCache; }
+    const std::vector<TCacheEntry>& PositionCache() const noexcept
+    {
+        return m_positionCache.Entries();
+    }
     // Trees with at least this many visible nodes have their stale cache built by the worker
     // thread; smaller ones build it on their own thread when lookups have repaid its cost.
     // NoBackgroundValidation keeps the tree off the worker.
     static constexpr std::uint32_t NoBackgroundValidation = UINT32_MAX;
-    std::uint32_t BackgroundValidationMinimum() const noexcept { return m_backgroundMinimum; }
+    std::uint32_t BackgroundValidationMinimum() const noexcept
+    {
+        return m_positionCache.BackgroundMinimum();
+    }
     void SetBackgroundValidationMinimum(std::uint32_t value);
     // The node on display at the top of the client area.
     PTreeNode TopNode();
@@ -897,10 +901,10 @@ protected:
     // measuring): stops validation only when the worker may be walking the tree.
     void keepWorkerOut()
     {
-        if (m_cacheQueued)
+        if (m_positionCache.Queued())
             InterruptValidation();
     }
-    void noteShapeChange() const noexcept { ++m_shapeStamp; }
+    void noteShapeChange() const noexcept { m_positionCache.NoteShapeChange(); }
     bool buildPositionCache();
     // Fills cache with the checkpoints of the visible nodes from first on; false when the tree
     // gets no cache or stop was raised. Reads only links, visibility and expansion flags and
@@ -1081,22 +1085,25 @@ private:
     std::uint32_t m_checkPropagationCount = 0;
     std::vector<HeightFrame>* m_heightFrames = nullptr;
     mutable bool m_heightsOwed = false;
-    // Moves on with every change the position cache depends on; the cache holds while it stays
-    // at the value it had when the cache was built.
-    mutable std::uint64_t m_shapeStamp = 0;
-    std::uint64_t m_cacheStamp = ~std::uint64_t(0);
-    std::uint32_t m_uncachedLookups = 0;
-    std::uint64_t m_lookupStamp = 0;
-    std::vector<TCacheEntry> m_positionCache;
-    std::uint32_t m_backgroundMinimum = 100000;
-    // The worker may have the tree: from queueing until its last call into this thread or an
-    // interrupt. Owner's thread only; the worker reads nodes only while it is set.
-    bool m_cacheQueued = false;
-    // Set while one of the worker's calls runs here: an interrupt then cannot wait for it.
-    bool m_servingWorker = false;
-    // The owner's request to stop, polled by the worker at every node.
-    std::atomic<bool> m_stopValidation { false };
-    friend class TWorkerThread;
+    // The position cache, and the tree as the cache and its worker see it.
+    class CacheOwner final : public IPositionCacheOwner {
+    public:
+        explicit CacheOwner(TBaseTree& tree) noexcept
+            : m_tree(tree)
+        {
+        }
+        void CacheStatesChange(TTreeStates enter, TTreeStates leave) override;
+        bool CacheStopRequested() const override;
+        CacheWalk CacheWalkStart() override;
+        int CacheNodeOrder(PTreeNode a, PTreeNode b) const override;
+        bool CacheCollect(const CacheWalk& walk, std::vector<TCacheEntry>& entries,
+            const std::atomic<bool>* stop) const override;
+
+    private:
+        TBaseTree& m_tree;
+    };
+    CacheOwner m_cacheOwner { *this };
+    treeview::PositionCache m_positionCache { m_cacheOwner };
     TTreeStates m_states;
     bool m_destroying = false;
     bool m_redrawSwitchedOff = false;

@@ -1,0 +1,196 @@
+// PositionCache: building the checkpoints, looking nodes up from them, and the cache's steps of
+// a validation by the worker thread (whose order TWorkerThread.cpp draws). The worker's queue
+// and thread are TWorkerThread.cpp's.
+#include "treeview/PositionCache.h"
+
+#include "TWorkerThread.h"
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+
+#include <utility>
+
+namespace treeview {
+
+namespace {
+
+bool isAncestor(PTreeNode ancestor, PTreeNode node) noexcept
+{
+    for (PTreeNode run = node->Parent; run; run = run->Parent) {
+        if (run == ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Marks the cache as serving one of the worker's calls for the span of the call.
+class PositionCache::Serving {
+public:
+    explicit Serving(PositionCache& cache)
+        : m_cache(cache)
+        , m_previous(cache.m_servingWorker)
+    {
+        m_cache.m_servingWorker = true;
+    }
+    Serving(const Serving&) = delete;
+    Serving& operator=(const Serving&) = delete;
+    ~Serving() { m_cache.m_servingWorker = m_previous; }
+
+private:
+    PositionCache& m_cache;
+    bool m_previous;
+};
+
+PositionCache::PositionCache(IPositionCacheOwner& owner) noexcept
+    : m_owner(owner)
+{
+    AddThreadReference();
+}
+
+PositionCache::~PositionCache()
+{
+    // A build of this cache still running is of no use now: stopping it ends the wait soon.
+    m_stop.store(true);
+    NotifyValidationStop();
+    ReleaseThreadReference(*this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+std::uint32_t PositionCache::SizeFor(std::uint32_t visibleCount) noexcept
+{
+    if (visibleCount <= Spacing)
+        return 0;
+    std::uint32_t whole = visibleCount / Spacing;
+    std::uint32_t rest = visibleCount % Spacing;
+    std::uint32_t size = whole;
+    if (rest * 2 > Spacing || (rest * 2 == Spacing && whole % 2 == 1))
+        ++size;
+    return size;
+}
+
+bool PositionCache::probeArmed() noexcept
+{
+    return ValidationPauseArmed();
+}
+
+void PositionCache::probe(const std::atomic<bool>& stop, std::uint32_t walked)
+{
+    ValidationProbe(stop, walked);
+}
+
+bool PositionCache::Build(PTreeNode first, std::uint32_t visibleCount)
+{
+    m_uncachedLookups = 0;
+    // The walk empties the entries first, so that a failed one leaves none current.
+    m_cacheStamp = NoStamp;
+    if (!m_owner.CacheCollect({ first, visibleCount }, m_entries, nullptr))
+        return false;
+    m_cacheStamp = m_shapeStamp;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookups
+
+PTreeNode PositionCache::FindNode(PTreeNode node, std::uint32_t& top) const
+{
+    auto after = std::upper_bound(
+        m_entries.begin(), m_entries.end(), node, [this](PTreeNode n, const TCacheEntry& entry) {
+            return m_owner.CacheNodeOrder(n, entry.Node) < 0;
+        });
+    top = after == m_entries.begin() ? 0 : std::prev(after)->AbsoluteTop;
+    return after == m_entries.begin() ? nullptr : std::prev(after)->Node;
+}
+
+std::int64_t PositionCache::NodeTop(PTreeNode node) const
+{
+    std::uint32_t checkpointTop = 0;
+    PTreeNode run = FindNode(node, checkpointTop);
+    // The first checkpoint is the first node on display, so one always lies at or before it.
+    Assert(run != nullptr, "Node must be on display.");
+    std::int64_t top = checkpointTop;
+    while (run != node) {
+        if (isAncestor(run, node)) {
+            top += run->NodeHeight;
+            run = run->FirstChild;
+            continue;
+        }
+        if (run->States & vsVisible)
+            top += run->TotalHeight;
+        while (run->Parent && !run->NextSibling)
+            run = run->Parent;
+        Assert(run->Parent != nullptr, "Node must be on display.");
+        run = run->NextSibling;
+    }
+    return top;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The worker
+
+void PositionCache::Queue()
+{
+    // The owner hears of it first; whatever its handler changes is done before the worker looks.
+    m_owner.CacheStatesChange({}, { tsStopValidation });
+    m_stop.store(false);
+    m_queued = true;
+    AddTree(*this);
+}
+
+void PositionCache::Interrupt(bool ownerDestroying)
+{
+    NoteShapeChange();
+    m_stop.store(true);
+    NotifyValidationStop();
+    // Inside one of the worker's calls into this thread the worker waits for that call to
+    // return, and it tests the stop flag before it reads a node again; waiting here would never
+    // end. An owner being destroyed waits whatever the flags say.
+    if ((m_queued || ownerDestroying) && !m_servingWorker) {
+        RemoveTree(*this);
+        m_queued = false;
+    }
+}
+
+void PositionCache::BeginBackgroundBuild(BackgroundJob& job)
+{
+    Serving serving(*this);
+    changeStates({ tsValidating }, { tsUseCache });
+    if (m_stop.load() || m_owner.CacheStopRequested())
+        return;
+    job.Walk = m_owner.CacheWalkStart();
+    // Read after the walk's start, which may pay owed heights and so move the stamp on.
+    job.Stamp = m_shapeStamp;
+    job.Proceed = true;
+}
+
+bool PositionCache::BuildInBackground(BackgroundJob& job) const
+{
+    return job.Proceed && m_owner.CacheCollect(job.Walk, job.Entries, &m_stop);
+}
+
+void PositionCache::EndBackgroundBuild(BackgroundJob& job, bool completed)
+{
+    Serving serving(*this);
+    m_queued = false;
+    bool usable = completed && !m_stop.load() && job.Stamp == m_shapeStamp;
+    TTreeStates enter;
+    TTreeStates leave { tsStopValidation, tsValidating };
+    if (usable) {
+        m_entries = std::move(job.Entries);
+        m_cacheStamp = job.Stamp;
+        m_uncachedLookups = 0;
+        enter.Include(tsUseCache);
+        leave.Include(tsValidationNeeded);
+    }
+    changeStates(enter, leave);
+}
+
+void PositionCache::changeStates(TTreeStates enter, TTreeStates leave)
+{
+    GuardedCall([&] { m_owner.CacheStatesChange(enter, leave); });
+}
+
+} // namespace treeview
