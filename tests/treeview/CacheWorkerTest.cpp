@@ -9,11 +9,14 @@
 #include "treeview/TreeGlobals.h"
 #include "treeview/ValidationTesting.h"
 
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace treeview;
@@ -287,4 +290,20 @@ TEST(CacheWorker, TheLastTreeOrFinalizingTheGlobalsEndsTheWorker)
     ASSERT_TRUE(waitForCache(*tree));
     EXPECT_EQ(vt::WorkerThreadsStarted(), started + 1);
     expectCheckpointsMatchTheRows(*tree);
+}
+
+// A program may end with a big tree still alive, kept in a static object that goes after the
+// worker's own statics, while the worker waits for the program's thread to serve its call:
+// ending must neither hang nor touch the worker after it is gone.
+TEST(CacheWorkerDeathTest, AProgramEndsWithATreeInAStaticObject)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(PatienceMs / 1000);
+            static std::unique_ptr<WorkerTree> kept;
+            kept = std::make_unique<WorkerTree>(12000);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

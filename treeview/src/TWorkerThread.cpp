@@ -23,6 +23,7 @@
 #include "treeview/ValidationTesting.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -43,8 +44,9 @@ struct Pause {
 
 Pause& pause()
 {
-    static Pause instance;
-    return instance;
+    // Never destroyed, like the worker's holder below, which the worker reads while it runs.
+    static auto* instance = new Pause;
+    return *instance;
 }
 
 std::atomic<std::uint32_t> g_threadsStarted { 0 };
@@ -151,13 +153,14 @@ private:
 
 namespace {
 
-// Freed at exit at the latest. Made on first use, after the thread services and the test
-// pause it relies on, so that it goes before them.
+// The thread is freed by the last tree or by FinalizeGlobals at exit. The holder itself is never
+// destroyed: a tree kept in a static object may release its reference after every function-local
+// static made later than it is gone.
 std::unique_ptr<TWorkerThread>& worker()
 {
     pause();
-    static std::unique_ptr<TWorkerThread> instance;
-    return instance;
+    static auto* instance = new std::unique_ptr<TWorkerThread>;
+    return *instance;
 }
 
 } // namespace
@@ -166,6 +169,11 @@ void TWorkerThread::queue(PositionCache& cache)
 {
     auto& w = worker();
     if (!w) {
+        // A program may end with trees still alive (in static objects, or never freed), while
+        // the worker waits for this thread to serve its call: the thread must end before the
+        // thread services it waits on are destroyed at exit.
+        static std::once_flag atExit;
+        std::call_once(atExit, [] { std::atexit(FreeWorkerThread); });
         auto created = std::make_unique<TWorkerThread>();
         created->Start();
         w = std::move(created);
