@@ -1,8 +1,25 @@
-// TBaseTree: the tree control's node model, building and deletion of nodes, the update bracket,
-// the owner events and published settings, walks, node geometry and scrolling, sorting,
-// selection and focus, check states, expanding and collapsing. Painting, input, the header and
-// the position cache build on it. The tree is a window control; everything it asks of its window
-// goes through ITreeHost, which the tree implements itself and tests may replace.
+// TBaseTree: the tree control as the program and its subclasses see it. It carries every name
+// the control is known by (properties, events, virtual hooks, message handlers) and decides the
+// order of things; the state of each concern lives in an object the tree owns
+// (docs/big-controls.md).
+//
+// Index
+//   public     Nodes and user data · Building and deleting · Tree streams · Expanding and
+//              collapsing · Check states · Sorting · Navigation · Geometry (TreeLayout,
+//              PositionCache) · Selection and focus (NodeSelection) · States and timers · The
+//              window · Options and properties · Events · Mouse input, search and scrolling ·
+//              Painting (TreePainter)
+//   protected  Event dispatchers · Node primitives · Tree streams · Animation · Check states ·
+//              Change reporting · Selection and focus · Geometry · Painting hooks · Mouse input
+//              and incremental search (MouseInput, SearchState) · Scrolling · The window ·
+//              Hooks for the position cache
+//   private    one block per concern, each with the object that holds its state
+//
+// Objects behind the facade: NodeStore (node memory), NodeSelection (selected nodes),
+// PositionCache (checkpoints and the worker hand-off), TreeLayout (offsets, ranges, rows),
+// MouseInput and SearchState (input state), TreePainter (pictures and bitmaps of painting).
+// Everything the tree asks of its window goes through ITreeHost, which the tree's own window
+// implements and tests may replace.
 #pragma once
 
 #include "platform/TBitmap.h"
