@@ -53,18 +53,17 @@ struct RecordingOwner : ITreeLayoutOwner {
     {
         return init ? Tree.GetNextVisible(node) : Tree.GetNextVisibleNoInit(node);
     }
-    PTreeNode LayoutCheckpointAt(std::int64_t position, std::int64_t& top) override
+    LayoutCheckpoint LayoutCheckpointAt(std::int64_t position) override
     {
-        PTreeNode found = nullptr;
+        LayoutCheckpoint found;
         for (const Row& row : Checkpoints) {
             if (row.Top > position)
                 break;
-            found = row.Node;
-            top = row.Top;
+            found = { row.Node, row.Top };
         }
         return found;
     }
-    bool LayoutCheckpointTop(PTreeNode, std::int64_t&) const override { return false; }
+    LayoutCheckpoint LayoutCheckpointTop(PTreeNode) const override { return {}; }
 
     TestTree& Tree;
     TSize Client { 100, 50 };

@@ -477,7 +477,7 @@ PTreeNode TBaseTree::LayoutOwner::LayoutNextRow(PTreeNode node, bool init)
     return init ? m_tree.GetNextVisible(node) : m_tree.GetNextVisibleNoInit(node);
 }
 
-PTreeNode TBaseTree::LayoutOwner::LayoutCheckpointAt(std::int64_t position, std::int64_t& top)
+LayoutCheckpoint TBaseTree::LayoutOwner::LayoutCheckpointAt(std::int64_t position)
 {
     // Once enough lookups have been made on the unchanged tree to pay for it, the cache is built
     // first: a big tree gets it from the worker while lookups walk, a small one builds it here.
@@ -490,19 +490,17 @@ PTreeNode TBaseTree::LayoutOwner::LayoutCheckpointAt(std::int64_t position, std:
             tree.UpdatePositionCache();
     }
     if (!tree.UsesPositionCache())
-        return nullptr;
-    std::uint32_t checkpointTop = 0;
-    PTreeNode checkpoint = tree.m_positionCache.FindPosition(position, checkpointTop);
-    top = checkpointTop;
-    return checkpoint;
+        return {};
+    std::uint32_t top = 0;
+    PTreeNode checkpoint = tree.m_positionCache.FindPosition(position, top);
+    return { checkpoint, top };
 }
 
-bool TBaseTree::LayoutOwner::LayoutCheckpointTop(PTreeNode node, std::int64_t& top) const
+LayoutCheckpoint TBaseTree::LayoutOwner::LayoutCheckpointTop(PTreeNode node) const
 {
     if (!m_tree.UsesPositionCache())
-        return false;
-    top = m_tree.cachedNodeTop(node);
-    return true;
+        return {};
+    return { node, m_tree.cachedNodeTop(node) };
 }
 
 } // namespace treeview

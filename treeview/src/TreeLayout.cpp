@@ -52,13 +52,11 @@ PTreeNode TreeLayout::NodeAt(std::int64_t y, std::int64_t& top)
     m_owner.LayoutSettleHeights();
     // Start at the last checkpoint at or above y, or at the hidden root, so that the walk may
     // come from the end of the top level.
-    std::int64_t startTop = 0;
-    PTreeNode start = m_owner.LayoutCheckpointAt(y, startTop);
-    if (!start) {
-        start = m_owner.LayoutRoot();
-        startTop = -std::int64_t(start->NodeHeight);
-    }
-    return WalkFrom(start, startTop, y, top);
+    const LayoutCheckpoint checkpoint = m_owner.LayoutCheckpointAt(y);
+    if (checkpoint.Node)
+        return WalkFrom(checkpoint.Node, checkpoint.Top, y, top);
+    const PTreeNode root = m_owner.LayoutRoot();
+    return WalkFrom(root, -std::int64_t(root->NodeHeight), y, top);
 }
 
 PTreeNode TreeLayout::WalkFrom(
@@ -117,10 +115,12 @@ std::int64_t TreeLayout::NodeTop(PTreeNode node) const
         std::int64_t after = std::int64_t(run->Parent->ChildCount) - run->Index;
         direct += std::max<std::int64_t>(0, std::min<std::int64_t>(run->Index, after));
     }
-    std::int64_t top = 0;
-    if (direct > PositionCache::Spacing && m_owner.LayoutCheckpointTop(node, top))
-        return top;
+    if (direct > PositionCache::Spacing) {
+        if (const LayoutCheckpoint cached = m_owner.LayoutCheckpointTop(node); cached.Node)
+            return cached.Top;
+    }
 
+    std::int64_t top = 0;
     for (PTreeNode run = node; run != root; run = run->Parent) {
         PTreeNode parent = run->Parent;
         if (run->Index <= parent->ChildCount / 2) {

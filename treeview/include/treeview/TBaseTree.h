@@ -1142,8 +1142,8 @@ private:
         bool LayoutOnDisplay(PTreeNode node) const override;
         void LayoutMeasure(PTreeNode node) override;
         PTreeNode LayoutNextRow(PTreeNode node, bool init) override;
-        PTreeNode LayoutCheckpointAt(std::int64_t position, std::int64_t& top) override;
-        bool LayoutCheckpointTop(PTreeNode node, std::int64_t& top) const override;
+        LayoutCheckpoint LayoutCheckpointAt(std::int64_t position) override;
+        LayoutCheckpoint LayoutCheckpointTop(PTreeNode node) const override;
 
     private:
         TBaseTree& m_tree;

@@ -12,6 +12,12 @@
 
 namespace treeview {
 
+// A node on display and the top of its row, from the position cache; Node is nullptr for none.
+struct LayoutCheckpoint {
+    PTreeNode Node = nullptr;
+    std::int64_t Top = 0;
+};
+
 // What the layout asks of the tree it lays out. Owner's thread only.
 class ITreeLayoutOwner {
 public:
@@ -28,10 +34,10 @@ public:
     // The node on display after node, nullptr after the last; with init, nodes are initialised
     // and children created on the way.
     virtual PTreeNode LayoutNextRow(PTreeNode node, bool init) = 0;
-    // The nearest checkpoint at or above position with its top; nullptr when there is none.
-    virtual PTreeNode LayoutCheckpointAt(std::int64_t position, std::int64_t& top) = 0;
-    // The top of a node on display from the checkpoints; false when they cannot be used.
-    virtual bool LayoutCheckpointTop(PTreeNode node, std::int64_t& top) const = 0;
+    // The nearest checkpoint at or above position, if any.
+    virtual LayoutCheckpoint LayoutCheckpointAt(std::int64_t position) = 0;
+    // Node itself with its top, walked from the checkpoints; no node when they cannot be used.
+    virtual LayoutCheckpoint LayoutCheckpointTop(PTreeNode node) const = 0;
 };
 
 // The rows on display from one row down: each row's node, its top in tree coordinates and its
