@@ -219,6 +219,11 @@ inline std::string CheckTreeInvariants(const TBaseTree& tree, InvariantOptions o
         return failed(root, "the space key's check node is not a node of the tree");
     if (!inTree(tree.Search().lastHit()))
         return failed(root, "the last search hit is not a node of the tree");
+    // The layout measures the widest node again when it changes, so it must not outlive it.
+    if (!inTree(tree.Layout().WidestNode()))
+        return failed(root, "the widest node is not a node of the tree");
+    if (!tree.Layout().WidestNode() && tree.Layout().WidestExtent() != 0)
+        return failed(root, "a widest extent without its node");
     return "";
 }
 

@@ -39,8 +39,7 @@ void TBaseTree::SetCheckType(PTreeNode node, TCheckType value)
         return;
     node->CheckType = value;
     // The check image changes the node's width.
-    if (node == m_widestNode)
-        forgetWidestNode();
+    m_layout.Forget(node);
     InvalidateNode(node);
 }
 

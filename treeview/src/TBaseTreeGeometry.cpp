@@ -1,12 +1,10 @@
 // TBaseTree: where nodes are on screen. Display rectangles, the node at a position, hit testing,
-// repainting nodes, the scrollable ranges with their scroll bars, and the scroll offsets.
+// repainting nodes and the scroll bars, over the rows and offsets the TreeLayout holds.
 //
 // A row's layout from the left, in tree coordinates (client coordinates add OffsetX/OffsetY):
 //   Margin | Indent per level (+1 under toShowRoot; the last one holds the button) |
 //   check image + 2 | state image + 2 | normal image + 2 | text (DoGetNodeWidth), aligned
-// Tops come from TotalHeight: a node's top is the sum of the heights shown before it, which is
-// the TotalHeight of the visible earlier siblings of the node and of each ancestor plus the
-// ancestors' own heights. The header has no columns yet, so every column spans the whole row.
+// The header has no columns yet, so every column spans the whole row.
 #include "platform/Checked.h"
 #include "treeview/TBaseTree.h"
 
@@ -106,39 +104,7 @@ int TBaseTree::nodeExtent(PTreeNode node)
 
 int TBaseTree::nodeTop(PTreeNode node) const
 {
-    settleHeights();
-    // Summing the earlier siblings at every level costs as many steps as there are siblings
-    // on the nearer side; from the nearest checkpoint it is at most the spacing, with whole
-    // branches stepped over.
-    std::int64_t direct = 0;
-    for (PTreeNode run = node; run != m_root; run = run->Parent) {
-        std::int64_t after = std::int64_t(run->Parent->ChildCount) - run->Index;
-        direct += std::max<std::int64_t>(0, std::min<std::int64_t>(run->Index, after));
-    }
-    if (direct > PositionCacheSpacing && UsesPositionCache())
-        return clampToInt(cachedNodeTop(node));
-
-    std::int64_t top = 0;
-    for (PTreeNode run = node; run != m_root; run = run->Parent) {
-        PTreeNode parent = run->Parent;
-        if (run->Index <= parent->ChildCount / 2) {
-            for (PTreeNode sibling = run->PrevSibling; sibling; sibling = sibling->PrevSibling) {
-                if (sibling->States & vsVisible)
-                    top += sibling->TotalHeight;
-            }
-        } else {
-            // The parent is on display and expanded, so its total holds all its visible
-            // children: take away those from this node on.
-            top += std::int64_t(parent->TotalHeight) - parent->NodeHeight;
-            for (PTreeNode sibling = run; sibling; sibling = sibling->NextSibling) {
-                if (sibling->States & vsVisible)
-                    top -= sibling->TotalHeight;
-            }
-        }
-        if (parent != m_root)
-            top += parent->NodeHeight;
-    }
-    return clampToInt(top);
+    return clampToInt(m_layout.NodeTop(node));
 }
 
 PTreeNode TBaseTree::FindNodeInPositionCache(PTreeNode node, std::uint32_t& currentPos) const
@@ -156,26 +122,6 @@ std::int64_t TBaseTree::cachedNodeTop(PTreeNode node) const
     return m_positionCache.NodeTop(node);
 }
 
-int TBaseTree::RangeY() const
-{
-    settleHeights();
-    return clampToInt(std::int64_t(m_root->TotalHeight) - m_root->NodeHeight);
-}
-
-void TBaseTree::noteExtent(PTreeNode node, int extent) noexcept
-{
-    if (extent > m_widestExtent) {
-        m_widestExtent = extent;
-        m_widestNode = node;
-    }
-}
-
-void TBaseTree::forgetWidestNode() noexcept
-{
-    m_widestExtent = 0;
-    m_widestNode = nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Rectangles and positions
 
@@ -186,12 +132,8 @@ TRect TBaseTree::GetDisplayRect(PTreeNode node, TColumnIndex column, bool textOn
     initialize(node);
     if (!FullyVisible(node))
         return {};
-    // Measuring a variable height may change the totals the top is summed from.
-    int height = int(NodeHeight(node));
-    int top = nodeTop(node);
     // FIXME: a column of 0 or more takes the column's extent once the header has columns.
-    TRect r { 0, top, std::max(clientWidth(), m_rangeX), top + height };
-    r.Offset(m_offsetX, m_offsetY);
+    TRect r = m_layout.RowRect(node);
     if (!textOnly)
         return r;
 
@@ -212,79 +154,12 @@ PTreeNode TBaseTree::GetNodeAt(int x, int y, bool relative, int& nodeTop)
     nodeTop = 0;
     if (y < 0)
         y = 0;
-    std::int64_t target = relative ? std::int64_t(y) - m_offsetY : y;
-    settleHeights();
-
-    // Start at the last checkpoint at or above the target, or at the hidden root (whose own row
-    // lies above the first node), so that the walk may come from the end of the top level. Once
-    // enough lookups have been made on the unchanged tree to pay for it, the cache is built
-    // first.
-    PTreeNode start = m_root;
-    std::int64_t startTop = -std::int64_t(m_root->NodeHeight);
-    m_positionCache.NoteLookup();
-    if (!UsesPositionCache() && m_visibleCount > PositionCacheSpacing) {
-        // A big tree gets its cache from the worker while lookups walk; a small one builds
-        // it here.
-        if (m_visibleCount >= m_positionCache.BackgroundMinimum())
-            queueValidation();
-        else if (m_positionCache.CountUncachedLookup(m_visibleCount))
-            UpdatePositionCache();
-    }
-    if (UsesPositionCache()) {
-        std::uint32_t checkpointTop = 0;
-        if (PTreeNode checkpoint = m_positionCache.FindPosition(target, checkpointTop)) {
-            start = checkpoint;
-            startTop = checkpointTop;
-        }
-    }
+    const int offsetY = m_layout.OffsetY();
     std::int64_t top = 0;
-    PTreeNode run = walkFrom(start, startTop, target, top);
+    PTreeNode run = m_layout.NodeAt(relative ? std::int64_t(y) - offsetY : y, top);
     if (run)
-        nodeTop = clampToInt(relative ? top + m_offsetY : top);
+        nodeTop = clampToInt(relative ? top + offsetY : top);
     return run;
-}
-
-PTreeNode TBaseTree::walkFrom(
-    PTreeNode run, std::int64_t top, std::int64_t target, std::int64_t& nodeTop) const
-{
-    // Whole subtrees are stepped over by their TotalHeight; an expanded node whose subtree holds
-    // the target is entered, from its last child when the target lies in the lower half. Past
-    // the last sibling the walk goes on after the parent.
-    while (run) {
-        if (run->States & vsVisible) {
-            std::int64_t bottom = top + run->TotalHeight;
-            if (target < bottom) {
-                if (target < top + run->NodeHeight) {
-                    nodeTop = top;
-                    return run;
-                }
-                top += run->NodeHeight;
-                PTreeNode holder = nullptr;
-                if (target - top > bottom - target) {
-                    // The children fill the rest of the node's total, so each one's top is the
-                    // bottom less the visible siblings after it; the first whose top is not
-                    // below the target holds it.
-                    for (PTreeNode child = run->LastChild; child; child = child->PrevSibling) {
-                        if (!(child->States & vsVisible))
-                            continue;
-                        bottom -= child->TotalHeight;
-                        if (target >= bottom) {
-                            holder = child;
-                            top = bottom;
-                            break;
-                        }
-                    }
-                }
-                run = holder ? holder : run->FirstChild;
-                continue;
-            }
-            top = bottom;
-        }
-        while (run != m_root && !run->NextSibling)
-            run = run->Parent;
-        run = run == m_root ? nullptr : run->NextSibling;
-    }
-    return nullptr;
 }
 
 bool TBaseTree::UsesPositionCache() const
@@ -336,7 +211,7 @@ PTreeNode TBaseTree::GetNodeAt(int x, int y)
 THitInfo TBaseTree::GetHitTestInfoAt(int x, int y, bool relative)
 {
     THitInfo hit;
-    int width = std::max(clientWidth(), m_rangeX);
+    int width = std::max(clientWidth(), m_layout.RangeX());
     int height = std::max(clientHeight(), RangeY());
     if (x < 0)
         hit.HitPositions |= hiToLeft;
@@ -350,8 +225,8 @@ THitInfo TBaseTree::GetHitTestInfoAt(int x, int y, bool relative)
         return hit;
 
     if (relative) {
-        x -= m_offsetX;
-        y -= m_offsetY;
+        x -= m_layout.OffsetX();
+        y -= m_layout.OffsetY();
     }
     int top;
     PTreeNode node = GetNodeAt(x, y, false, top);
@@ -423,10 +298,9 @@ PTreeNode TBaseTree::TopNode()
     return GetNodeAt(0, 0);
 }
 
-void TBaseTree::SetTopNode(PTreeNode node)
+void TBaseTree::expandAncestors(PTreeNode node)
 {
-    if (!node || node == m_root)
-        return;
+    // From the top down, so that each toggle finds its parent expanded already.
     std::vector<PTreeNode> ancestors;
     for (PTreeNode run = node->Parent; run != m_root; run = run->Parent)
         ancestors.push_back(run);
@@ -434,21 +308,22 @@ void TBaseTree::SetTopNode(PTreeNode node)
         if (!((*it)->States & vsExpanded))
             ToggleNode(*it);
     }
+}
+
+void TBaseTree::SetTopNode(PTreeNode node)
+{
+    if (!node || node == m_root)
+        return;
+    expandAncestors(node);
     if (FullyVisible(node))
-        DoSetOffsetXY({ m_offsetX, -nodeTop(node) });
+        DoSetOffsetXY({ m_layout.OffsetX(), -nodeTop(node) });
 }
 
 bool TBaseTree::ScrollIntoView(PTreeNode node, bool center, bool horizontally)
 {
     if (!node || node == m_root)
         return false;
-    std::vector<PTreeNode> ancestors;
-    for (PTreeNode run = node->Parent; run != m_root; run = run->Parent)
-        ancestors.push_back(run);
-    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
-        if (!((*it)->States & vsExpanded))
-            ToggleNode(*it);
-    }
+    expandAncestors(node);
     // Without a window there is no client area to bring the node into.
     if (!m_host->HandleAllocated() || !FullyVisible(node))
         return false;
@@ -457,7 +332,7 @@ bool TBaseTree::ScrollIntoView(PTreeNode node, bool center, bool horizontally)
     bool fullRow = m_options->SelectionOptions().Contains(toFullRowSelect);
     TRect r = GetDisplayRect(node, NoColumn, !fullRow);
     int width = clientWidth(), height = clientHeight();
-    TPoint offset { m_offsetX, m_offsetY };
+    TPoint offset = m_layout.Offset();
     if (r.Top < 0 || r.Bottom > height) {
         if (center)
             offset.Y += height / 2 - (r.Top + r.Height() / 2);
@@ -479,8 +354,7 @@ TRect TBaseTree::InvalidateNode(PTreeNode node)
     if (!node || node == m_root)
         return {};
     // What the node shows may have changed, its width with it.
-    if (node == m_widestNode)
-        forgetWidestNode();
+    m_layout.Forget(node);
     if (Updating() || !m_host->HandleAllocated())
         return {};
     TRect r = GetDisplayRect(node, NoColumn, false, false);
@@ -499,7 +373,7 @@ void TBaseTree::InvalidateToBottom(PTreeNode node)
     }
     if (!FullyVisible(node))
         return;
-    int top = nodeTop(node) + m_offsetY;
+    int top = nodeTop(node) + m_layout.OffsetY();
     int height = clientHeight();
     if (top < height) {
         TRect r { 0, std::max(top, 0), clientWidth(), height };
@@ -522,14 +396,12 @@ int TBaseTree::GetMaxRightExtend()
     int height = clientHeight();
     if (height == 0)
         return 0;
-    int top;
-    PTreeNode node = GetNodeAt(0, 0, true, top);
-    while (node && top < height) {
-        int extent = nodeExtent(node);
-        noteExtent(node, extent);
+    const int offsetY = m_layout.OffsetY();
+    for (RowWalk rows = m_layout.RowsFrom(-std::int64_t(offsetY), false);
+         rows && rows.Top() + offsetY < height; rows.Next()) {
+        int extent = nodeExtent(rows.Node());
+        noteExtent(rows.Node(), extent);
         result = std::max(result, extent);
-        top += node->NodeHeight;
-        node = GetNextVisibleNoInit(node);
     }
     return result;
 }
@@ -538,39 +410,97 @@ void TBaseTree::UpdateScrollBars(bool doRepaint)
 {
     // The widest node is only known while it is on display; once it has left, the width is
     // learnt again from the rows on screen (and from rows laid out later).
-    if (m_widestNode && !FullyVisible(m_widestNode))
-        forgetWidestNode();
+    m_layout.ForgetWidestOffDisplay();
     GetMaxRightExtend();
     // FIXME: with header columns RangeX is their total width.
-    m_rangeX = m_widestExtent;
+    m_layout.SetRangeX(m_layout.WidestExtent());
     if (!m_host->HandleAllocated())
         return;
 
     TScrollStyle style = m_scrollBarOptions.ScrollBars();
     bool always = m_scrollBarOptions.AlwaysVisible();
-    int oldX = m_offsetX, oldY = m_offsetY;
-    auto update = [&](ScrollBarKind kind, int client, int range, int& offset) {
+    TPoint offset = m_layout.Offset();
+    auto update = [&](ScrollBarKind kind, int client, int range, int& axisOffset) {
         ScrollBarState state;
         if (client < range || always) {
             state.Visible = true;
             state.Enabled = client < range;
             state.Max = range;
             state.Page = client + 1;
-            state.Position = std::clamp(-offset, 0, std::max(0, range - client));
+            state.Position = std::clamp(-axisOffset, 0, std::max(0, range - client));
         }
         m_host->SetScrollBar(kind, state, doRepaint);
-        offset = -state.Position;
+        axisOffset = -state.Position;
     };
-    if (style == ssVertical || style == ssBoth)
-        update(ScrollBarKind::Vertical, clientHeight(), RangeY(), m_offsetY);
+    const bool vertical = style == ssVertical || style == ssBoth;
+    const bool horizontal = style == ssHorizontal || style == ssBoth;
+    if (vertical)
+        update(ScrollBarKind::Vertical, clientHeight(), RangeY(), offset.Y);
     else
         m_host->SetScrollBar(ScrollBarKind::Vertical, {}, doRepaint);
-    if (style == ssHorizontal || style == ssBoth)
-        update(ScrollBarKind::Horizontal, clientWidth(), m_rangeX, m_offsetX);
+    if (horizontal)
+        update(ScrollBarKind::Horizontal, clientWidth(), m_layout.RangeX(), offset.X);
     else
         m_host->SetScrollBar(ScrollBarKind::Horizontal, {}, doRepaint);
-    if (oldX != m_offsetX || oldY != m_offsetY)
+    // The scroll bars hold the offsets inside the ranges, as the layout clamps them.
+    TPoint moved = m_layout.SetOffset(offset, horizontal, vertical);
+    if (moved.X != 0 || moved.Y != 0)
         repaint();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tree as its layout sees it
+
+void TBaseTree::LayoutOwner::LayoutSettleHeights() const
+{
+    m_tree.settleHeights();
+}
+
+TSize TBaseTree::LayoutOwner::LayoutClientSize() const
+{
+    return { m_tree.clientWidth(), m_tree.clientHeight() };
+}
+
+bool TBaseTree::LayoutOwner::LayoutOnDisplay(PTreeNode node) const
+{
+    return m_tree.FullyVisible(node);
+}
+
+void TBaseTree::LayoutOwner::LayoutMeasure(PTreeNode node)
+{
+    m_tree.initialize(node);
+    m_tree.NodeHeight(node);
+}
+
+PTreeNode TBaseTree::LayoutOwner::LayoutNextRow(PTreeNode node, bool init)
+{
+    return init ? m_tree.GetNextVisible(node) : m_tree.GetNextVisibleNoInit(node);
+}
+
+LayoutCheckpoint TBaseTree::LayoutOwner::LayoutCheckpointAt(std::int64_t position)
+{
+    // Once enough lookups have been made on the unchanged tree to pay for it, the cache is built
+    // first: a big tree gets it from the worker while lookups walk, a small one builds it here.
+    TBaseTree& tree = m_tree;
+    tree.m_positionCache.NoteLookup();
+    if (!tree.UsesPositionCache() && tree.m_visibleCount > PositionCacheSpacing) {
+        if (tree.m_visibleCount >= tree.m_positionCache.BackgroundMinimum())
+            tree.queueValidation();
+        else if (tree.m_positionCache.CountUncachedLookup(tree.m_visibleCount))
+            tree.UpdatePositionCache();
+    }
+    if (!tree.UsesPositionCache())
+        return {};
+    std::uint32_t top = 0;
+    PTreeNode checkpoint = tree.m_positionCache.FindPosition(position, top);
+    return { checkpoint, top };
+}
+
+LayoutCheckpoint TBaseTree::LayoutOwner::LayoutCheckpointTop(PTreeNode node) const
+{
+    if (!m_tree.UsesPositionCache())
+        return {};
+    return { node, m_tree.cachedNodeTop(node) };
 }
 
 } // namespace treeview

@@ -169,10 +169,10 @@ void TBaseTree::navigate(WORD key, TShiftState shift)
             scrollBy(0, -clientHeight());
             break;
         case VK_HOME:
-            scrollBy(0, -m_offsetY);
+            scrollBy(0, -m_layout.OffsetY());
             break;
         case VK_END:
-            scrollBy(0, -RangeY() - m_offsetY);
+            scrollBy(0, -RangeY() - m_layout.OffsetY());
             break;
         case VK_LEFT:
             scrollBy(sideways, 0);

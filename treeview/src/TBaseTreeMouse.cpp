@@ -88,7 +88,7 @@ void TBaseTree::WMMButtonDown(TMessage& message)
     TPoint p = PointFromLParam(message.LParam);
     // FIXME: the header's own states keep the middle button for the header once it exists.
     bool panning = m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling });
-    bool scrollable = m_rangeX > clientWidth() || RangeY() > clientHeight();
+    bool scrollable = m_layout.RangeX() > clientWidth() || RangeY() > clientHeight();
     if (m_options->MiscOptions().Contains(toWheelPanning) && !panning && scrollable) {
         m_mouse.setLastClickPos(p);
         StartWheelPanning(p);
@@ -241,7 +241,7 @@ void TBaseTree::HandleMouseDown(TMessage& message, const THitInfo& hitInfo)
         && !selectionOptions.Contains(toDisableDrawSelection)) {
         m_host->SetMouseCapture(true);
         DoStateChange({ tsDrawSelPending });
-        m_mouse.startBand({ point.X - m_offsetX, point.Y - m_offsetY }, shift);
+        m_mouse.startBand({ point.X - m_layout.OffsetX(), point.Y - m_layout.OffsetY() }, shift);
     }
 
     m_mouse.setLastClickPos(point);
@@ -355,7 +355,7 @@ void TBaseTree::endCheckClick(const THitInfo& hitInfo)
 void TBaseTree::handleRubberBandMove(TPoint point)
 {
     const std::optional<TRect> changed
-        = m_mouse.moveBand({ point.X - m_offsetX, point.Y - m_offsetY });
+        = m_mouse.moveBand({ point.X - m_layout.OffsetX(), point.Y - m_layout.OffsetY() });
     SetDrawSelectionRect(m_mouse.band());
     if (!changed)
         return;
@@ -364,7 +364,7 @@ void TBaseTree::handleRubberBandMove(TPoint point)
         repaint();
     } else if (m_host->HandleAllocated()) {
         TRect both = *changed;
-        both.Offset(m_offsetX, m_offsetY);
+        both.Offset(m_layout.OffsetX(), m_layout.OffsetY());
         m_host->Invalidate(&both);
     }
 }

@@ -342,7 +342,7 @@ void TBaseTree::DeleteNode(PTreeNode node, bool reindex)
     if (!parentClearing)
         StructureChange(parent, crChildDeleted);
 
-    int oldOffsetX = m_offsetX, oldOffsetY = m_offsetY;
+    const TPoint oldOffset = m_layout.Offset();
     if (node->States & vsSelected) {
         if (!Updating()) {
             // The change is reported at once, while the node still exists.
@@ -377,7 +377,7 @@ void TBaseTree::DeleteNode(PTreeNode node, bool reindex)
         if (!Updating()) {
             ValidateCache();
             UpdateScrollBars(true);
-            if (oldOffsetX != m_offsetX || oldOffsetY != m_offsetY)
+            if (oldOffset != m_layout.Offset())
                 repaint();
         }
     }
@@ -409,8 +409,7 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
         m_lastStructureChangeNode = node->Parent;
     if (m_lastChangedNode == node)
         m_lastChangedNode = nullptr;
-    if (m_widestNode == node)
-        forgetWidestNode();
+    m_layout.Forget(node);
     m_mouse.forget(node);
     m_search.forget(node);
 }
@@ -432,7 +431,7 @@ void TBaseTree::DeleteChildren(PTreeNode node, bool resetHasChildren)
 
     InternalUpdate update(*this);
     InterruptValidation();
-    int oldOffsetX = m_offsetX, oldOffsetY = m_offsetY;
+    const TPoint oldOffset = m_layout.Offset();
     bool displayed = node == m_root || ChildrenDisplayed(node);
 
     node->States |= vsClearing;
@@ -469,7 +468,7 @@ void TBaseTree::DeleteChildren(PTreeNode node, bool resetHasChildren)
         packSelection();
         ValidateCache();
         UpdateScrollBars(true);
-        if (oldOffsetX == m_offsetX && oldOffsetY == m_offsetY)
+        if (oldOffset == m_layout.Offset())
             InvalidateToBottom(node);
         else
             repaint();
@@ -500,10 +499,7 @@ void TBaseTree::Clear()
         m_rangeAnchor = nullptr;
         DeleteChildren(m_root, true);
         m_visibleCount = 0;
-        m_offsetX = 0;
-        m_offsetY = 0;
-        forgetWidestNode();
-        m_rangeX = 0;
+        m_layout.Reset();
     } catch (...) {
         EndUpdate();
         throw;
@@ -705,7 +701,8 @@ void TBaseTree::MoveTo(
         ShowError(hcWrongMoveError);
 
     // A moved branch changes level, and with it its nodes' widths.
-    if (m_widestNode && (m_widestNode == source || HasAsParent(m_widestNode, source)))
+    if (PTreeNode widest = m_layout.WidestNode();
+        widest && (widest == source || HasAsParent(widest, source)))
         forgetWidestNode();
     bool moved = false;
     if (!childrenOnly) {

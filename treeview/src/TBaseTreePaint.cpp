@@ -5,14 +5,14 @@
 // Paint (WM_PAINT) -> PaintTree(window in tree coordinates)
 //   OnBeforePaint; button pictures and line pattern made again if their look changed
 //   the frame takes the painter's row bitmap (a paint inside a paint gets its own)
-//   first row = GetNodeAt(window top) (position cache); line image of that row
+//   rows from the layout's walk at the window's top (position cache); line image of the first
 //   per visible row until the window's bottom, the row bitmap sized to the row:
 //     OnBeforeItemPaint -> eraseRow (OnBeforeItemErase / OnAfterItemErase)
 //       -> paintCell: image slots, grid lines, prepareCell (OnBeforeCellPaint, selection, focus
 //          rectangle), tree lines, button, check, state and normal images, DoPaintNode (text),
 //          OnAfterCellPaint
 //     OnAfterItemPaint, drop mark, rubber band, copy the row to the target
-//     next visible node, line image follows it
+//     the walk's next row, line image follows it
 //   area below the last row: OnPaintBackground or picture or colour; OnAfterPaint
 #include "platform/Themes.h"
 #include "treeview/TBaseTree.h"
@@ -63,7 +63,7 @@ void TBaseTree::Paint()
     if (update.IsEmpty())
         return;
     TRect window = update;
-    window.Offset(-m_offsetX, -m_offsetY);
+    window.Offset(-m_layout.OffsetX(), -m_layout.OffsetY());
     PaintTree(Canvas(), window, { update.Left, update.Top }, WindowPaintFlags);
 }
 
@@ -151,17 +151,17 @@ void TBaseTree::paintRows(
     paintInfo.Canvas = &canvas;
     paintInfo.PaintOptions = flags;
 
-    int nodeTop = 0;
-    PTreeNode node = GetNodeAt(0, window.Top, false, nodeTop);
+    RowWalk rowWalk = m_layout.RowsFrom(std::max(0, window.Top), true);
+    int nodeTop = rowWalk ? int(rowWalk.Top()) : 0;
     TLineImage lineImage;
-    if (node)
-        DetermineLineImageAndSelectLevel(node, lineImage);
+    if (rowWalk)
+        DetermineLineImageAndSelectLevel(rowWalk.Node(), lineImage);
     int targetY = targetPos.Y + (nodeTop - window.Top);
     const int windowBottomY = targetPos.Y + window.Height();
     const bool selectedOnly = flags.Contains(tpfSelectedOnly);
-    while (node && targetY < windowBottomY) {
-        initialize(node);
-        int height = int(NodeHeight(node));
+    while (rowWalk && targetY < windowBottomY) {
+        PTreeNode node = rowWalk.Node();
+        int height = int(rowWalk.Height());
         if (!selectedOnly || inSelectedBranch(node)) {
             TBitmap& rowBitmap = rows.Row(window.Width(), height);
             canvas.SetWindowOrg({ window.Left, 0 });
@@ -174,10 +174,9 @@ void TBaseTree::paintRows(
         }
         targetY += height;
         nodeTop += height;
-        PTreeNode next = GetNextVisible(node);
-        if (next)
-            advanceLineImage(node, next, lineImage);
-        node = next;
+        rowWalk.Next();
+        if (rowWalk)
+            advanceLineImage(node, rowWalk.Node(), lineImage);
     }
 
     if (targetY < windowBottomY) {
@@ -209,7 +208,7 @@ void TBaseTree::paintRow(TTreePaintInfo& paintInfo, const TRect& window, int nod
     TCanvas& canvas = *paintInfo.Canvas;
     PTreeNode node = paintInfo.Node;
     const int height = int(node->NodeHeight);
-    TRect itemRect { 0, 0, std::max({ m_rangeX, clientWidth(), window.Right }), height };
+    TRect itemRect { 0, 0, std::max({ m_layout.RangeX(), clientWidth(), window.Right }), height };
     if (!DoBeforeItemPaint(canvas, node, itemRect)) {
         eraseRow(paintInfo, itemRect, nodeTop, useBackground);
         paintCell(paintInfo, window, lineImage);
@@ -290,7 +289,8 @@ void TBaseTree::paintCell(
     paintInfo.Position = 0;
     paintInfo.BidiMode = BiDiMode();
     paintInfo.Alignment = m_alignment;
-    paintInfo.CellRect = { 0, 0, std::max({ m_rangeX, clientWidth(), window.Right }), height };
+    paintInfo.CellRect
+        = { 0, 0, std::max({ m_layout.RangeX(), clientWidth(), window.Right }), height };
     if (m_states.Contains(tsEditing) && node == m_focusedNode
         && paintInfo.Column == m_focusedColumn)
         paintInfo.PaintOptions.Exclude(tpfSelection);

@@ -1,5 +1,6 @@
-// Scrolling: the one place the offsets change, automatic scrolling near the edges (during drags
-// and rubber bands, or always with toAutoScroll) and wheel panning from a middle click.
+// Scrolling: where the offsets are decided (the layout stores them), automatic scrolling near the
+// edges (during drags and rubber bands, or always with toAutoScroll) and wheel panning from a
+// middle click.
 //
 // Auto-scroll: a mouse move in an edge zone enters tsScrollPending and starts the scroll timer
 // with AutoScrollDelay; when it fires, tsScrolling takes over at AutoScrollInterval (the
@@ -47,13 +48,10 @@ std::vector<TRect> opaqueRows(TBitmap& image)
 
 bool TBaseTree::DoSetOffsetXY(TPoint value, TScrollUpdateOptions options, const TRect* clipRect)
 {
-    int x = std::min(0, std::max(value.X, clientWidth() - m_rangeX));
-    int y = std::min(0, std::max(value.Y, clientHeight() - RangeY()));
-    int deltaX = x - m_offsetX, deltaY = y - m_offsetY;
+    const TPoint delta = m_layout.SetOffset(value);
+    const int deltaX = delta.X, deltaY = delta.Y;
     if (deltaX == 0 && deltaY == 0)
         return false;
-    m_offsetX = x;
-    m_offsetY = y;
     if (m_states.Contains(tsHint)) {
         m_host->CancelHint();
         m_states.Exclude(tsHint);
@@ -82,7 +80,8 @@ bool TBaseTree::DoSetOffsetXY(TPoint value, TScrollUpdateOptions options, const 
 
 void TBaseTree::scrollBy(int dx, int dy, const TRect* clipRect)
 {
-    DoSetOffsetXY({ m_offsetX + dx, m_offsetY + dy }, DefaultScrollUpdateFlags, clipRect);
+    DoSetOffsetXY(
+        { m_layout.OffsetX() + dx, m_layout.OffsetY() + dy }, DefaultScrollUpdateFlags, clipRect);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -107,10 +106,10 @@ TScrollDirections TBaseTree::DetermineScrollDirections(int x, int y)
         return m_mouse.panningDirections({ x, y });
     const int edge = int(m_defaultNodeHeight);
     const int width = clientWidth(), height = clientHeight();
-    result.Set(sdLeft, x < edge && m_offsetX != 0);
-    result.Set(sdRight, width - m_offsetX < m_rangeX && x > width - edge);
-    result.Set(sdUp, y < edge && m_offsetY != 0);
-    result.Set(sdDown, height - m_offsetY < RangeY() && y > height - edge);
+    result.Set(sdLeft, x < edge && m_layout.OffsetX() != 0);
+    result.Set(sdRight, width - m_layout.OffsetX() < m_layout.RangeX() && x > width - edge);
+    result.Set(sdUp, y < edge && m_layout.OffsetY() != 0);
+    result.Set(sdDown, height - m_layout.OffsetY() < RangeY() && y > height - edge);
     // Over the tree itself the edges wait a while, so that a drag that only passes an edge does
     // not scroll the tree away under it.
     if (!result.Empty() && m_host->IsTreeWindowAt({ x, y })
@@ -180,13 +179,13 @@ void TBaseTree::DoTimerScroll()
 
     // A direction ends where the range does.
     TScrollDirections directions = m_mouse.scrollDirections();
-    if (m_offsetY == 0)
+    if (m_layout.OffsetY() == 0)
         directions.Exclude(sdUp);
-    if (clientHeight() - m_offsetY >= RangeY())
+    if (clientHeight() - m_layout.OffsetY() >= RangeY())
         directions.Exclude(sdDown);
-    if (m_offsetX == 0)
+    if (m_layout.OffsetX() == 0)
         directions.Exclude(sdLeft);
-    if (clientWidth() - m_offsetX >= m_rangeX)
+    if (clientWidth() - m_layout.OffsetX() >= m_layout.RangeX())
         directions.Exclude(sdRight);
     m_mouse.setScrollDirections(directions);
     m_host->Update();
@@ -204,7 +203,7 @@ void TBaseTree::StartWheelPanning(TPoint position)
     m_host->StopTimer(ScrollTimer);
     DoStateChange({ tsWheelPanning, tsWheelScrolling });
     const char* name = "TREE_MOVEALL";
-    if (clientWidth() >= m_rangeX)
+    if (clientWidth() >= m_layout.RangeX())
         name = "TREE_MOVENS";
     else if (clientHeight() >= RangeY())
         name = "TREE_MOVEEW";
@@ -236,8 +235,8 @@ void TBaseTree::StopWheelPanning()
 
 void TBaseTree::AdjustPanningCursor(int x, int y)
 {
-    const TCursor cursor
-        = m_mouse.panningCursorAt({ x, y }, clientWidth() < m_rangeX, clientHeight() < RangeY());
+    const TCursor cursor = m_mouse.panningCursorAt(
+        { x, y }, clientWidth() < m_layout.RangeX(), clientHeight() < RangeY());
     if (m_mouse.setPanningCursor(cursor))
         m_host->ShowCursor(cursor);
 }

@@ -119,7 +119,7 @@ void TBaseTree::invalidateSelectedOnScreen()
     for (PTreeNode node = GetNodeAt(0, 0, true, top); node && left > 0 && top < height;
          node = GetNextVisibleNoInit(node)) {
         if (node->States & vsSelected) {
-            TRect r { 0, top, std::max(clientWidth(), m_rangeX), top + node->NodeHeight };
+            TRect r { 0, top, std::max(clientWidth(), m_layout.RangeX()), top + node->NodeHeight };
             m_host->Invalidate(&r);
             --left;
         }

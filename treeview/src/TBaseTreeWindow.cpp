@@ -530,15 +530,15 @@ int TBaseTree::scrollBarTarget(TMessage& message, int bar)
         DoStateChange({}, { tsThumbTracking });
     if (bar == SB_VERT) {
         const int line = static_cast<int>(m_scrollBarOptions.VerticalIncrement());
-        return scrollBarOffset(code, m_offsetY, line, clientHeight(), RangeY(), thumb);
+        return scrollBarOffset(code, m_layout.OffsetY(), line, clientHeight(), RangeY(), thumb);
     }
     const int line = static_cast<int>(m_scrollBarOptions.HorizontalIncrement());
-    return scrollBarOffset(code, m_offsetX, line, clientWidth(), m_rangeX, thumb);
+    return scrollBarOffset(code, m_layout.OffsetX(), line, clientWidth(), m_layout.RangeX(), thumb);
 }
 
 void TBaseTree::WMVScroll(TMessage& message)
 {
-    scrollBy(0, scrollBarTarget(message, SB_VERT) - m_offsetY);
+    scrollBy(0, scrollBarTarget(message, SB_VERT) - m_layout.OffsetY());
     // While the thumb is dragged the bar is left alone (smoother); it takes the final position
     // when the drag ends.
     if (LOWORD(message.WParam) == SB_ENDSCROLL)
@@ -547,7 +547,7 @@ void TBaseTree::WMVScroll(TMessage& message)
 
 void TBaseTree::WMHScroll(TMessage& message)
 {
-    scrollBy(scrollBarTarget(message, SB_HORZ) - m_offsetX, 0);
+    scrollBy(scrollBarTarget(message, SB_HORZ) - m_layout.OffsetX(), 0);
     if (LOWORD(message.WParam) == SB_ENDSCROLL)
         UpdateScrollBars(false);
 }

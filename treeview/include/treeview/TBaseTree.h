@@ -34,6 +34,7 @@
 #include "treeview/SearchState.h"
 #include "treeview/TreeErrors.h"
 #include "treeview/TreeEvents.h"
+#include "treeview/TreeLayout.h"
 #include "treeview/TreeOptions.h"
 #include "treeview/TreePaint.h"
 #include "treeview/TreePainter.h"
@@ -349,8 +350,10 @@ public:
     void RepaintNode(PTreeNode node);
 
     // The scrollable extent: all nodes on display (RangeY) and the widest of them (RangeX).
-    int RangeX() const noexcept { return m_rangeX; }
-    int RangeY() const;
+    int RangeX() const noexcept { return m_layout.RangeX(); }
+    int RangeY() const { return m_layout.RangeY(); }
+    // The offsets, the ranges and the widest node as laid out.
+    const TreeLayout& Layout() const noexcept { return m_layout; }
 
     // -- Selection and focus ----------------------------------------------------------------
 
@@ -529,10 +532,10 @@ public:
     bool WantTabs() const noexcept { return m_wantTabs; }
     void SetWantTabs(bool value) noexcept { m_wantTabs = value; }
     // Scroll offsets, 0 or negative; setting one scrolls, within the scrollable range.
-    int OffsetX() const noexcept { return m_offsetX; }
-    int OffsetY() const noexcept { return m_offsetY; }
-    void SetOffsetX(int value) { DoSetOffsetXY({ value, m_offsetY }); }
-    void SetOffsetY(int value) { DoSetOffsetXY({ m_offsetX, value }); }
+    int OffsetX() const noexcept { return m_layout.OffsetX(); }
+    int OffsetY() const noexcept { return m_layout.OffsetY(); }
+    void SetOffsetX(int value) { DoSetOffsetXY({ value, m_layout.OffsetY() }); }
+    void SetOffsetY(int value) { DoSetOffsetXY({ m_layout.OffsetX(), value }); }
     void SetOffsetXY(TPoint value) { DoSetOffsetXY(value); }
 
     // -- Events -----------------------------------------------------------------------------
@@ -712,8 +715,8 @@ protected:
     // whatever measures a node (display rectangles, hit tests, painting, a new text). Adding
     // nodes measures nothing. The widest node is forgotten when it leaves the display or what
     // it shows may have changed, and the range is then learnt again from the rows on screen.
-    void noteExtent(PTreeNode node, int extent) noexcept;
-    void forgetWidestNode() noexcept;
+    void noteExtent(PTreeNode node, int extent) noexcept { m_layout.NoteExtent(node, extent); }
+    void forgetWidestNode() noexcept { m_layout.ForgetWidestNode(); }
 
     // -- Painting
     // Paints the client area through Canvas while WM_PAINT runs.
@@ -939,7 +942,10 @@ protected:
     // The top of a node on display, walked from the nearest checkpoint before it.
     std::int64_t cachedNodeTop(PTreeNode node) const;
     PTreeNode walkFrom(
-        PTreeNode run, std::int64_t top, std::int64_t target, std::int64_t& nodeTop) const;
+        PTreeNode run, std::int64_t top, std::int64_t target, std::int64_t& nodeTop) const
+    {
+        return m_layout.WalkFrom(run, top, target, nodeTop);
+    }
 
     bool Updating() const noexcept { return m_updateCount > 0; }
     bool ReadOnly() const noexcept { return m_options->MiscOptions().Contains(toReadOnly); }
@@ -1075,6 +1081,8 @@ private:
     bool isMainColumn(TColumnIndex column) const noexcept;
     // Pixels from the row's left edge to the node's text: margin, indentation, images.
     int textLead(PTreeNode node, TColumnIndex column);
+    // Expands every collapsed ancestor of node, from the top down.
+    void expandAncestors(PTreeNode node);
     // Tree coordinate of the top of a node that is on display.
     int nodeTop(PTreeNode node) const;
     // The right end of the node's content, in tree coordinates (Margin included).
@@ -1138,13 +1146,27 @@ private:
     int m_selectionLevel = -1;
     PTreeNode m_hotNode = nullptr;
     PTreeNode m_dropTargetNode = nullptr;
-    int m_offsetX = 0;
-    int m_offsetY = 0;
-    int m_rangeX = 0;
-    // The widest extent of a node on display that the tree has laid out, and that node. Adding
-    // nodes never measures them; rows are measured when they are laid out or come on screen.
-    int m_widestExtent = 0;
-    PTreeNode m_widestNode = nullptr;
+    // The layout (offsets, horizontal range, widest node, rows), and the tree as it sees it.
+    class LayoutOwner final : public ITreeLayoutOwner {
+    public:
+        explicit LayoutOwner(TBaseTree& tree) noexcept
+            : m_tree(tree)
+        {
+        }
+        PTreeNode LayoutRoot() const override { return m_tree.m_root; }
+        void LayoutSettleHeights() const override;
+        TSize LayoutClientSize() const override;
+        bool LayoutOnDisplay(PTreeNode node) const override;
+        void LayoutMeasure(PTreeNode node) override;
+        PTreeNode LayoutNextRow(PTreeNode node, bool init) override;
+        LayoutCheckpoint LayoutCheckpointAt(std::int64_t position) override;
+        LayoutCheckpoint LayoutCheckpointTop(PTreeNode node) const override;
+
+    private:
+        TBaseTree& m_tree;
+    };
+    LayoutOwner m_layoutOwner { *this };
+    TreeLayout m_layout { m_layoutOwner };
 
     // Stream reading: the end of the chunk being read, the nesting depth and the nodes marked
     // selected in the stream, selected once reading ends.

@@ -1,0 +1,158 @@
+// TreeLayout: the offsets with their one writer, the node at a position and a node's top.
+//
+// Tops come from TotalHeight: a node's top is the sum of the heights shown before it, which is
+// the TotalHeight of the visible earlier siblings of the node and of each ancestor plus the
+// ancestors' own heights. The hidden root's own row lies above the first node.
+#include "treeview/TreeLayout.h"
+
+#include "treeview/PositionCache.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace treeview {
+
+namespace {
+
+int clampToInt(std::int64_t value) noexcept
+{
+    return int(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+int TreeLayout::RangeY() const
+{
+    m_owner.LayoutSettleHeights();
+    PTreeNode root = m_owner.LayoutRoot();
+    return clampToInt(std::int64_t(root->TotalHeight) - root->NodeHeight);
+}
+
+TPoint TreeLayout::ClampOffset(TPoint value, bool clampX, bool clampY) const
+{
+    TSize client = m_owner.LayoutClientSize();
+    if (clampX)
+        value.X = std::min(0, std::max(value.X, std::max(0, client.cx) - m_rangeX));
+    if (clampY)
+        value.Y = std::min(0, std::max(value.Y, std::max(0, client.cy) - RangeY()));
+    return value;
+}
+
+TPoint TreeLayout::SetOffset(TPoint value, bool clampX, bool clampY)
+{
+    value = ClampOffset(value, clampX, clampY);
+    TPoint delta { value.X - m_offsetX, value.Y - m_offsetY };
+    m_offsetX = value.X;
+    m_offsetY = value.Y;
+    return delta;
+}
+
+PTreeNode TreeLayout::NodeAt(std::int64_t y, std::int64_t& top)
+{
+    m_owner.LayoutSettleHeights();
+    // Start at the last checkpoint at or above y, or at the hidden root, so that the walk may
+    // come from the end of the top level.
+    const LayoutCheckpoint checkpoint = m_owner.LayoutCheckpointAt(y);
+    if (checkpoint.Node)
+        return WalkFrom(checkpoint.Node, checkpoint.Top, y, top);
+    const PTreeNode root = m_owner.LayoutRoot();
+    return WalkFrom(root, -std::int64_t(root->NodeHeight), y, top);
+}
+
+PTreeNode TreeLayout::WalkFrom(
+    PTreeNode run, std::int64_t top, std::int64_t target, std::int64_t& nodeTop) const
+{
+    // Whole subtrees are stepped over by their TotalHeight; an expanded node whose subtree holds
+    // the target is entered, from its last child when the target lies in the lower half. Past
+    // the last sibling the walk goes on after the parent.
+    const PTreeNode root = m_owner.LayoutRoot();
+    while (run) {
+        if (run->States & vsVisible) {
+            std::int64_t bottom = top + run->TotalHeight;
+            if (target < bottom) {
+                if (target < top + run->NodeHeight) {
+                    nodeTop = top;
+                    return run;
+                }
+                top += run->NodeHeight;
+                PTreeNode holder = nullptr;
+                if (target - top > bottom - target) {
+                    // The children fill the rest of the node's total, so each one's top is the
+                    // bottom less the visible siblings after it; the first whose top is not
+                    // below the target holds it.
+                    for (PTreeNode child = run->LastChild; child; child = child->PrevSibling) {
+                        if (!(child->States & vsVisible))
+                            continue;
+                        bottom -= child->TotalHeight;
+                        if (target >= bottom) {
+                            holder = child;
+                            top = bottom;
+                            break;
+                        }
+                    }
+                }
+                run = holder ? holder : run->FirstChild;
+                continue;
+            }
+            top = bottom;
+        }
+        while (run != root && !run->NextSibling)
+            run = run->Parent;
+        run = run == root ? nullptr : run->NextSibling;
+    }
+    return nullptr;
+}
+
+std::int64_t TreeLayout::NodeTop(PTreeNode node) const
+{
+    m_owner.LayoutSettleHeights();
+    const PTreeNode root = m_owner.LayoutRoot();
+    // Summing the earlier siblings at every level costs as many steps as there are siblings
+    // on the nearer side; from the nearest checkpoint it is at most the spacing, with whole
+    // branches stepped over.
+    std::int64_t direct = 0;
+    for (PTreeNode run = node; run != root; run = run->Parent) {
+        std::int64_t after = std::int64_t(run->Parent->ChildCount) - run->Index;
+        direct += std::max<std::int64_t>(0, std::min<std::int64_t>(run->Index, after));
+    }
+    if (direct > PositionCache::Spacing) {
+        if (const LayoutCheckpoint cached = m_owner.LayoutCheckpointTop(node); cached.Node)
+            return cached.Top;
+    }
+
+    std::int64_t top = 0;
+    for (PTreeNode run = node; run != root; run = run->Parent) {
+        PTreeNode parent = run->Parent;
+        if (run->Index <= parent->ChildCount / 2) {
+            for (PTreeNode sibling = run->PrevSibling; sibling; sibling = sibling->PrevSibling) {
+                if (sibling->States & vsVisible)
+                    top += sibling->TotalHeight;
+            }
+        } else {
+            // The parent is on display and expanded, so its total holds all its visible
+            // children: take away those from this node on.
+            top += std::int64_t(parent->TotalHeight) - parent->NodeHeight;
+            for (PTreeNode sibling = run; sibling; sibling = sibling->NextSibling) {
+                if (sibling->States & vsVisible)
+                    top -= sibling->TotalHeight;
+            }
+        }
+        if (parent != root)
+            top += parent->NodeHeight;
+    }
+    return top;
+}
+
+TRect TreeLayout::RowRect(PTreeNode node)
+{
+    // Measuring a variable height may change the totals the top is summed from.
+    m_owner.LayoutMeasure(node);
+    int height = node->NodeHeight;
+    int top = clampToInt(NodeTop(node));
+    TRect r { 0, top, std::max(std::max(0, m_owner.LayoutClientSize().cx), m_rangeX),
+        top + height };
+    r.Offset(m_offsetX, m_offsetY);
+    return r;
+}
+
+} // namespace treeview
