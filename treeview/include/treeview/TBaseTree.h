@@ -955,6 +955,8 @@ protected:
     std::uint32_t CountVisibleChildren(PTreeNode node) const noexcept;
 
 private:
+    // [SECTION] Helpers of the facade, by concern: nodes and totals, streams, selection,
+    // navigation, sorting, expanding, check states, geometry
     static void* noNodeData() noexcept;
     class DeletionScope;
     class Toggling;
@@ -1097,6 +1099,7 @@ private:
     void optionsChanged(TTreeMiscOptions oldMisc, TTreeMiscOptions newMisc);
     void colorChanged(int index);
 
+    // [SECTION] State: the window host, nodes, totals and the update bracket
     std::unique_ptr<ITreeHost> m_windowHost;
     ITreeHost* m_host;
     NodeStore m_nodes;
@@ -1110,6 +1113,8 @@ private:
     std::uint32_t m_checkPropagationCount = 0;
     std::vector<HeightFrame>* m_heightFrames = nullptr;
     mutable bool m_heightsOwed = false;
+
+    // [SECTION] Position cache (PositionCache)
     // The position cache, and the tree as the cache and its worker see it.
     class CacheOwner final : public IPositionCacheOwner {
     public:
@@ -1133,11 +1138,13 @@ private:
     bool m_destroying = false;
     bool m_redrawSwitchedOff = false;
 
+    // [SECTION] Change reports
     // Pending change reports.
     PTreeNode m_lastStructureChangeNode = nullptr;
     TChangeReason m_lastStructureChangeReason = crIgnore;
     PTreeNode m_lastChangedNode = nullptr;
 
+    // [SECTION] Selection and focus (NodeSelection)
     // Selection and focus.
     NodeSelection m_selection;
     PTreeNode m_focusedNode = nullptr;
@@ -1146,6 +1153,8 @@ private:
     int m_selectionLevel = -1;
     PTreeNode m_hotNode = nullptr;
     PTreeNode m_dropTargetNode = nullptr;
+
+    // [SECTION] Layout (TreeLayout)
     // The layout (offsets, horizontal range, widest node, rows), and the tree as it sees it.
     class LayoutOwner final : public ITreeLayoutOwner {
     public:
@@ -1168,6 +1177,7 @@ private:
     LayoutOwner m_layoutOwner { *this };
     TreeLayout m_layout { m_layoutOwner };
 
+    // [SECTION] Stream reading and deletion
     // Stream reading: the end of the chunk being read, the nesting depth and the nodes marked
     // selected in the stream, selected once reading ends.
     std::int64_t m_readLimit = 0;
@@ -1178,6 +1188,7 @@ private:
     std::uint32_t m_deletionDepth = 0;
     std::exception_ptr m_deferredError;
 
+    // [SECTION] Options and properties
     std::unique_ptr<TCustomTreeOptions> m_options;
     TScrollBarOptions m_scrollBarOptions;
     TTreeColors m_colors;
@@ -1214,6 +1225,7 @@ private:
     int m_textMargin = 4;
     bool m_wantTabs = false;
 
+    // [SECTION] The window
     // The window: creation settings, the header's place, help.
     bool m_ctl3D = true;
     int m_helpContext = 0;
@@ -1236,6 +1248,7 @@ private:
     // Pixels the bevel and the border strip take on each side (as a rectangle's four fields).
     TRect bevelFrame() const noexcept;
 
+    // [SECTION] Mouse input and incremental search (MouseInput, SearchState)
     // Mouse input, incremental search and scrolling.
     // The hit test at a mouse message's point (client coordinates).
     THitInfo hitAt(const TMessage& message);
@@ -1247,6 +1260,7 @@ private:
     MouseInput m_mouse;
     SearchState m_search;
 
+    // [SECTION] Painting (TreePainter)
     // Painting.
     // Column hooks of the painter; the header fills them in once it has columns.
     bool paintColumnsInUse() const noexcept { return false; }
