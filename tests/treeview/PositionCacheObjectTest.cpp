@@ -63,79 +63,13 @@ struct RecordingOwner : IPositionCacheOwner {
     std::vector<StateChange> Changes;
 };
 
-// Repeats, for count top-level nodes of varied heights, the shapes a walk over the rows must
-// get right: an expanded node with a hidden child, a collapsed one, a hidden expanded one, a
-// nested expanded branch ending in a child whose children are all hidden, an expanded node
-// with only hidden children, and a leaf.
-void buildMixedTree(TestTree& tree, int count)
-{
-    tree.BeginUpdate();
-    for (int i = 0; i < count; ++i) {
-        PTreeNode node = tree.AddChild(nullptr);
-        tree.SetNodeHeight(node, std::uint32_t(10 + i % 7));
-        switch (i % 6) {
-        case 0:
-            for (int c = 0; c < 3; ++c)
-                tree.AddChild(node);
-            tree.ToggleNode(node);
-            tree.SetNodeVisible(node->FirstChild->NextSibling, false);
-            break;
-        case 1:
-            tree.AddChild(node);
-            tree.AddChild(node);
-            break;
-        case 2:
-            tree.AddChild(node);
-            tree.AddChild(node);
-            tree.ToggleNode(node);
-            tree.SetNodeVisible(node, false);
-            break;
-        case 3: {
-            PTreeNode inner = tree.AddChild(node);
-            tree.SetNodeHeight(tree.AddChild(inner), 25);
-            tree.AddChild(inner);
-            tree.ToggleNode(inner);
-            PTreeNode last = tree.AddChild(node);
-            tree.SetNodeVisible(tree.AddChild(last), false);
-            tree.ToggleNode(last);
-            tree.ToggleNode(node);
-            break;
-        }
-        case 4:
-            tree.SetNodeVisible(tree.AddChild(node), false);
-            tree.ToggleNode(node);
-            break;
-        default:
-            break;
-        }
-    }
-    tree.EndUpdate();
-}
-
-struct Row {
-    PTreeNode Node;
-    std::int64_t Top;
-};
-
-// The rows on display by the tree's own walk, with their tops summed from the heights.
-std::vector<Row> rowsOnDisplay(TestTree& tree)
-{
-    std::vector<Row> rows;
-    std::int64_t top = 0;
-    for (PTreeNode n = tree.GetFirstVisibleNoInit(); n; n = tree.GetNextVisibleNoInit(n)) {
-        rows.push_back({ n, top });
-        top += n->NodeHeight;
-    }
-    return rows;
-}
-
 // The checkpoints are the first row and every Spacing-th after it, as many as SizeFor says.
-void expectCheckpointsOfTheRows(const PositionCache& cache, const std::vector<Row>& rows)
+void expectCheckpointsOfTheRows(const PositionCache& cache, const std::vector<DisplayRow>& rows)
 {
     const auto& entries = cache.Entries();
     ASSERT_EQ(entries.size(), PositionCache::SizeFor(std::uint32_t(rows.size())));
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Row& row = rows[i * PositionCache::Spacing];
+        const DisplayRow& row = rows[i * PositionCache::Spacing];
         EXPECT_EQ(entries[i].Node, row.Node) << i;
         EXPECT_EQ(entries[i].AbsoluteTop, row.Top) << i;
     }
@@ -154,7 +88,7 @@ struct CacheFixture {
     TestTree Tree;
     RecordingOwner Owner { Tree };
     PositionCache Cache { Owner };
-    std::vector<Row> Rows;
+    std::vector<DisplayRow> Rows;
 };
 
 // Lifts a pause the test left behind, so that a failing test does not hold the worker.
@@ -210,7 +144,7 @@ TEST(PositionCacheObject, CheckpointsAndLookupsMatchTheRowsOnDisplay)
     // By node, and the top of every row walked from its checkpoint: within a branch, across
     // hidden and collapsed nodes, right before and on a checkpoint.
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const Row& row = rows[r];
+        const DisplayRow& row = rows[r];
         std::size_t holder = r / PositionCache::Spacing;
         ASSERT_EQ(f.Cache.FindNode(row.Node, top), entries[holder].Node) << r;
         ASSERT_EQ(top, entries[holder].AbsoluteTop) << r;

@@ -13,30 +13,12 @@ using namespace treetest;
 
 namespace {
 
-struct Row {
-    PTreeNode Node;
-    std::int64_t Top;
-    std::int64_t Height;
-};
-
-// The rows on display, found by walking the visible nodes and adding their heights.
-std::vector<Row> rowsOnDisplay(TestTree& tree)
-{
-    std::vector<Row> rows;
-    std::int64_t top = 0;
-    for (PTreeNode n = tree.GetFirstVisibleNoInit(); n; n = tree.GetNextVisibleNoInit(n)) {
-        rows.push_back({ n, top, n->NodeHeight });
-        top += n->NodeHeight;
-    }
-    return rows;
-}
-
 // Every row's first and last pixel names that row, and the pixel below the last row none.
 void expectLookupsMatchTheRows(TestTree& tree)
 {
-    std::vector<Row> rows = rowsOnDisplay(tree);
+    std::vector<DisplayRow> rows = rowsOnDisplay(tree);
     std::int64_t end = 0;
-    for (const Row& row : rows) {
+    for (const DisplayRow& row : rows) {
         end = row.Top + row.Height;
         if (row.Height == 0)
             continue;
@@ -79,7 +61,7 @@ TEST(PositionCache, CheckpointsEvery2000VisibleNodesRoundedHalfToEven)
         EXPECT_EQ(tree.UsesPositionCache(), c.entries > 0);
         EXPECT_EQ(tree.TreeStates().Contains(tsUseCache), c.entries > 0);
         ASSERT_EQ(tree.PositionCache().size(), c.entries);
-        std::vector<Row> rows = rowsOnDisplay(tree);
+        std::vector<DisplayRow> rows = rowsOnDisplay(tree);
         for (std::size_t i = 0; i < c.entries; ++i) {
             EXPECT_EQ(tree.PositionCache()[i].Node, rows[i * 2000].Node);
             EXPECT_EQ(tree.PositionCache()[i].AbsoluteTop, std::uint32_t(rows[i * 2000].Top));
@@ -185,7 +167,7 @@ TEST(PositionCache, RepeatedLookupsBuildTheCache)
         tree.GetNodeAt(0, 18 * 7000, false, top);
     EXPECT_FALSE(tree.UsesPositionCache());
     // The first row is 20 pixels high now, so row 7000 starts at 20 + 18 * 6999.
-    std::vector<Row> rows = rowsOnDisplay(tree);
+    std::vector<DisplayRow> rows = rowsOnDisplay(tree);
     EXPECT_EQ(tree.GetNodeAt(0, 20 + 18 * 6999, false, top), rows[7000].Node);
     EXPECT_EQ(top, 20 + 18 * 6999);
     EXPECT_TRUE(tree.UsesPositionCache());
@@ -244,9 +226,9 @@ TEST(PositionCache, DisplayRectanglesFromTheCacheMatchTheRows)
     }
     tree.SetNodeVisible(tree.GetFirst()->FirstChild->NextSibling, false);
     tree.EndUpdate();
-    std::vector<Row> rows = rowsOnDisplay(tree);
+    std::vector<DisplayRow> rows = rowsOnDisplay(tree);
     std::vector<TRect> uncached;
-    for (const Row& row : rows)
+    for (const DisplayRow& row : rows)
         uncached.push_back(tree.GetDisplayRect(row.Node, NoColumn, false));
     ASSERT_TRUE(tree.UpdatePositionCache());
     for (std::size_t i = 0; i < rows.size(); ++i) {

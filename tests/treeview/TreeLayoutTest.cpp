@@ -16,23 +16,6 @@ using namespace treetest;
 
 namespace {
 
-struct Row {
-    PTreeNode Node;
-    std::int64_t Top;
-};
-
-// The rows on display by the tree's own walk, with their tops summed from the heights.
-std::vector<Row> rowsOnDisplay(TestTree& tree)
-{
-    std::vector<Row> rows;
-    std::int64_t top = 0;
-    for (PTreeNode n = tree.GetFirstVisibleNoInit(); n; n = tree.GetNextVisibleNoInit(n)) {
-        rows.push_back({ n, top });
-        top += n->NodeHeight;
-    }
-    return rows;
-}
-
 // The owner a tree would be, over a test tree: the client size and the checkpoints are the
 // test's; measured nodes are written down.
 struct RecordingOwner : ITreeLayoutOwner {
@@ -56,7 +39,7 @@ struct RecordingOwner : ITreeLayoutOwner {
     LayoutCheckpoint LayoutCheckpointAt(std::int64_t position) override
     {
         LayoutCheckpoint found;
-        for (const Row& row : Checkpoints) {
+        for (const DisplayRow& row : Checkpoints) {
             if (row.Top > position)
                 break;
             found = { row.Node, row.Top };
@@ -67,56 +50,9 @@ struct RecordingOwner : ITreeLayoutOwner {
 
     TestTree& Tree;
     TSize Client { 100, 50 };
-    std::vector<Row> Checkpoints;
+    std::vector<DisplayRow> Checkpoints;
     std::vector<PTreeNode> Measured;
 };
-
-// Count top-level nodes of heights 10 to 16, repeating the shapes a walk must get right: an
-// expanded node with a hidden child, a collapsed one, a hidden expanded one, a nested expanded
-// branch ending in a child whose children are all hidden, an expanded node with only hidden
-// children, and a leaf.
-void buildMixedTree(TestTree& tree, int count)
-{
-    tree.BeginUpdate();
-    for (int i = 0; i < count; ++i) {
-        PTreeNode node = tree.AddChild(nullptr);
-        tree.SetNodeHeight(node, std::uint32_t(10 + i % 7));
-        switch (i % 6) {
-        case 0:
-            for (int c = 0; c < 3; ++c)
-                tree.AddChild(node);
-            tree.ToggleNode(node);
-            tree.SetNodeVisible(node->FirstChild->NextSibling, false);
-            break;
-        case 1:
-            tree.AddChild(node);
-            break;
-        case 2:
-            tree.AddChild(node);
-            tree.ToggleNode(node);
-            tree.SetNodeVisible(node, false);
-            break;
-        case 3: {
-            PTreeNode inner = tree.AddChild(node);
-            tree.SetNodeHeight(tree.AddChild(inner), 25);
-            tree.AddChild(inner);
-            tree.ToggleNode(inner);
-            PTreeNode last = tree.AddChild(node);
-            tree.SetNodeVisible(tree.AddChild(last), false);
-            tree.ToggleNode(last);
-            tree.ToggleNode(node);
-            break;
-        }
-        case 4:
-            tree.SetNodeVisible(tree.AddChild(node), false);
-            tree.ToggleNode(node);
-            break;
-        default:
-            break;
-        }
-    }
-    tree.EndUpdate();
-}
 
 struct Fixture {
     RecordingHost host;
@@ -212,7 +148,7 @@ TEST(TreeLayout, TheWidestNodeIsForgottenWhenItLeavesTheDisplay)
 TEST(TreeLayout, NodeAtAPositionAndRowRectangleAgreeRowByRow)
 {
     Fixture f;
-    const std::vector<Row> rows = rowsOnDisplay(f.tree);
+    const std::vector<DisplayRow> rows = rowsOnDisplay(f.tree);
     ASSERT_GT(rows.size(), 40u);
     const std::int64_t bottom = rows.back().Top + rows.back().Node->NodeHeight;
     ASSERT_EQ(bottom, f.layout.RangeY());
@@ -222,13 +158,13 @@ TEST(TreeLayout, NodeAtAPositionAndRowRectangleAgreeRowByRow)
 
     // From the top of the tree, and from checkpoints every few rows (some land inside expanded
     // branches, so that the walk climbs out of them).
-    std::vector<Row> checkpoints;
+    std::vector<DisplayRow> checkpoints;
     for (std::size_t i = 0; i < rows.size(); i += 5)
         checkpoints.push_back(rows[i]);
     for (bool useCheckpoints : { false, true }) {
         SCOPED_TRACE(useCheckpoints ? "from checkpoints" : "from the top");
-        f.owner.Checkpoints = useCheckpoints ? checkpoints : std::vector<Row> {};
-        for (const Row& row : rows) {
+        f.owner.Checkpoints = useCheckpoints ? checkpoints : std::vector<DisplayRow> {};
+        for (const DisplayRow& row : rows) {
             SCOPED_TRACE(NodePath(f.tree, row.Node));
             const std::int64_t height = row.Node->NodeHeight;
             for (std::int64_t y : { row.Top, row.Top + height / 2, row.Top + height - 1 }) {
@@ -249,7 +185,7 @@ TEST(TreeLayout, NodeAtAPositionAndRowRectangleAgreeRowByRow)
 TEST(TreeLayout, TheRowWalkGivesTheRowsOnDisplay)
 {
     Fixture f;
-    const std::vector<Row> rows = rowsOnDisplay(f.tree);
+    const std::vector<DisplayRow> rows = rowsOnDisplay(f.tree);
     // From every row's top and from inside it, to the end.
     for (std::size_t first = 0; first < rows.size(); ++first) {
         SCOPED_TRACE(first);
@@ -276,7 +212,7 @@ TEST(TreeLayout, AMeasuringWalkMeasuresTheRowsItUsesAsHeightsChange)
     f.tree.TreeOptions().SetMiscOptions(
         f.tree.TreeOptions().MiscOptions().Include(toVariableNodeHeight));
     f.tree.OnMeasureItem = [](TBaseTree&, TCanvas*, PTreeNode, int& height) { height = 30; };
-    const std::vector<Row> rows = rowsOnDisplay(f.tree);
+    const std::vector<DisplayRow> rows = rowsOnDisplay(f.tree);
     RowWalk walk = f.layout.RowsFrom(rows[2].Top, true);
     std::vector<std::int64_t> tops;
     for (int used = 0; used < 3 && walk; ++used, walk.Next()) {

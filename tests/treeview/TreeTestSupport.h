@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "treeview/TBaseTree.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -239,5 +240,73 @@ public:
 struct Record {
     int Id;
 };
+
+// A row on display: its node, its top in tree coordinates and its height.
+struct DisplayRow {
+    PTreeNode Node;
+    std::int64_t Top;
+    std::int64_t Height;
+};
+
+// The rows on display by the tree's own walk of the visible nodes, tops summed from the heights.
+inline std::vector<DisplayRow> rowsOnDisplay(TBaseTree& tree)
+{
+    std::vector<DisplayRow> rows;
+    std::int64_t top = 0;
+    for (PTreeNode n = tree.GetFirstVisibleNoInit(); n; n = tree.GetNextVisibleNoInit(n)) {
+        rows.push_back({ n, top, n->NodeHeight });
+        top += n->NodeHeight;
+    }
+    return rows;
+}
+
+// Repeats, for count top-level nodes of varied heights, the shapes a walk over the rows must
+// get right: an expanded node with a hidden child, a collapsed one, a hidden expanded one, a
+// nested expanded branch ending in a child whose children are all hidden, an expanded node
+// with only hidden children, and a leaf.
+inline void buildMixedTree(TestTree& tree, int count)
+{
+    tree.BeginUpdate();
+    for (int i = 0; i < count; ++i) {
+        PTreeNode node = tree.AddChild(nullptr);
+        tree.SetNodeHeight(node, std::uint32_t(10 + i % 7));
+        switch (i % 6) {
+        case 0:
+            for (int c = 0; c < 3; ++c)
+                tree.AddChild(node);
+            tree.ToggleNode(node);
+            tree.SetNodeVisible(node->FirstChild->NextSibling, false);
+            break;
+        case 1:
+            tree.AddChild(node);
+            tree.AddChild(node);
+            break;
+        case 2:
+            tree.AddChild(node);
+            tree.AddChild(node);
+            tree.ToggleNode(node);
+            tree.SetNodeVisible(node, false);
+            break;
+        case 3: {
+            PTreeNode inner = tree.AddChild(node);
+            tree.SetNodeHeight(tree.AddChild(inner), 25);
+            tree.AddChild(inner);
+            tree.ToggleNode(inner);
+            PTreeNode last = tree.AddChild(node);
+            tree.SetNodeVisible(tree.AddChild(last), false);
+            tree.ToggleNode(last);
+            tree.ToggleNode(node);
+            break;
+        }
+        case 4:
+            tree.SetNodeVisible(tree.AddChild(node), false);
+            tree.ToggleNode(node);
+            break;
+        default:
+            break;
+        }
+    }
+    tree.EndUpdate();
+}
 
 } // namespace treetest

@@ -91,10 +91,8 @@ public:
     // The cursor that shows where panning moves the view with the pointer at p; horizontal and
     // vertical say which ways the tree can scroll.
     TCursor panningCursorAt(TPoint p, bool horizontal, bool vertical) const noexcept;
-    TCursor panningCursor() const noexcept { return m_panningCursor; }
     // False when cursor is the one shown already.
     bool setPanningCursor(TCursor cursor) noexcept;
-    bool panningWindowShown() const noexcept { return m_panningWindowShown; }
     void setPanningWindowShown(bool value) noexcept { m_panningWindowShown = value; }
     // Panning ended: no direction is left, and the window and the cursor go.
     PanningEnd endPanning() noexcept;

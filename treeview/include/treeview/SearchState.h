@@ -57,7 +57,6 @@ public:
     void notFound(const Step& step);
 
     // The key just pressed types a character for the search.
-    bool keyPending() const noexcept { return m_keyPending; }
     void setKeyPending(bool value) noexcept { m_keyPending = value; }
     bool takeKeyPending() noexcept { return std::exchange(m_keyPending, false); }
 
