@@ -7,8 +7,11 @@
 #include "TreeInvariants.h"
 #include "TreeTestSupport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <numeric>
+#include <random>
 #include <vector>
 
 using namespace treeview;
@@ -47,8 +50,10 @@ struct RecordingOwner : ITreeLayoutOwner {
         return found;
     }
     LayoutCheckpoint LayoutCheckpointTop(PTreeNode) const override { return {}; }
+    std::uint64_t LayoutShapeStamp() const override { return Stamp; }
 
     TestTree& Tree;
+    std::uint64_t Stamp = 0;
     TSize Client { 100, 50 };
     std::vector<DisplayRow> Checkpoints;
     std::vector<PTreeNode> Measured;
@@ -179,6 +184,52 @@ TEST(TreeLayout, NodeAtAPositionAndRowRectangleAgreeRowByRow)
         std::int64_t top = -1;
         EXPECT_EQ(f.layout.NodeAt(bottom, top), nullptr);
         EXPECT_EQ(top, -1) << "no top below the last row";
+    }
+}
+
+TEST(TreeLayout, LookupsInAnyOrderFollowTheTreeAsItChanges)
+{
+    // A lookup may start from the last node found; that holds only until the shape changes, as
+    // the owner's stamp then says. Each round looks up every row in a shuffled order, then
+    // changes the tree: a branch collapsed, a height changed, the node last found deleted. The
+    // client area is as tall as the tree, so that the last node found is always near enough.
+    Fixture f;
+    f.owner.Client.cy = f.layout.RangeY();
+    std::mt19937 rng(11);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<DisplayRow> rows = rowsOnDisplay(f.tree);
+        std::vector<std::size_t> order(rows.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), rng);
+        // The last row first: it lies below wherever the last round's node was found.
+        std::swap(*std::find(order.begin(), order.end(), rows.size() - 1), order.front());
+        PTreeNode last = nullptr;
+        for (std::size_t i : order) {
+            const DisplayRow& row = rows[i];
+            std::int64_t top = -1;
+            last = f.layout.NodeAt(row.Top + row.Node->NodeHeight - 1, top);
+            ASSERT_EQ(last, row.Node) << NodePath(f.tree, row.Node);
+            EXPECT_EQ(top, row.Top);
+        }
+        switch (round) {
+        case 0:
+            for (const DisplayRow& row : rows) {
+                if (row.Node->FirstChild && (row.Node->States & vsExpanded)) {
+                    f.tree.ToggleNode(row.Node);
+                    break;
+                }
+            }
+            break;
+        case 1:
+            f.tree.SetNodeHeight(rows[1].Node, 40);
+            break;
+        default:
+            f.layout.Forget(last);
+            f.tree.DeleteNode(last);
+            break;
+        }
+        ++f.owner.Stamp;
     }
 }
 

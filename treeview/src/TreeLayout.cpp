@@ -50,13 +50,30 @@ TPoint TreeLayout::SetOffset(TPoint value, bool clampX, bool clampY)
 PTreeNode TreeLayout::NodeAt(std::int64_t y, std::int64_t& top)
 {
     m_owner.LayoutSettleHeights();
-    // Start at the last checkpoint at or above y, or at the hidden root, so that the walk may
-    // come from the end of the top level.
-    const LayoutCheckpoint checkpoint = m_owner.LayoutCheckpointAt(y);
-    if (checkpoint.Node)
-        return WalkFrom(checkpoint.Node, checkpoint.Top, y, top);
-    const PTreeNode root = m_owner.LayoutRoot();
-    return WalkFrom(root, -std::int64_t(root->NodeHeight), y, top);
+    // Start at the nearest of the last checkpoint and the last node found at or above y, or at
+    // the hidden root, so that the walk may come from the end of the top level. The last node
+    // found serves only within two pages below it (scrolling, hit tests near the last one):
+    // from there the walk goes through the rest of the node's siblings one by one, where from
+    // the top it steps over whole branches. It holds only on the shape it was found on: any
+    // change moves the stamp on.
+    LayoutCheckpoint start = m_owner.LayoutCheckpointAt(y);
+    const std::uint64_t stamp = m_owner.LayoutShapeStamp();
+    if (m_lastHit.Node && m_lastHitStamp == stamp && m_lastHit.Top <= y
+        && (!start.Node || m_lastHit.Top > start.Top)
+        && y - m_lastHit.Top <= 2 * std::int64_t(std::max(0, m_owner.LayoutClientSize().cy)))
+        start = m_lastHit;
+    if (!start.Node) {
+        const PTreeNode root = m_owner.LayoutRoot();
+        start = { root, -std::int64_t(root->NodeHeight) };
+    }
+    std::int64_t found = 0;
+    PTreeNode node = WalkFrom(start.Node, start.Top, y, found);
+    if (node) {
+        top = found;
+        m_lastHit = { node, found };
+        m_lastHitStamp = stamp;
+    }
+    return node;
 }
 
 PTreeNode TreeLayout::WalkFrom(

@@ -1170,6 +1170,10 @@ private:
         PTreeNode LayoutNextRow(PTreeNode node, bool init) override;
         LayoutCheckpoint LayoutCheckpointAt(std::int64_t position) override;
         LayoutCheckpoint LayoutCheckpointTop(PTreeNode node) const override;
+        std::uint64_t LayoutShapeStamp() const override
+        {
+            return m_tree.m_positionCache.ShapeStamp();
+        }
 
     private:
         TBaseTree& m_tree;

@@ -38,6 +38,8 @@ public:
     virtual LayoutCheckpoint LayoutCheckpointAt(std::int64_t position) = 0;
     // Node itself with its top, walked from the checkpoints; no node when they cannot be used.
     virtual LayoutCheckpoint LayoutCheckpointTop(PTreeNode node) const = 0;
+    // Moves on with every change of what is on display or of a height (the checkpoints' stamp).
+    virtual std::uint64_t LayoutShapeStamp() const = 0;
 };
 
 // The rows on display from one row down: each row's node, its top in tree coordinates and its
@@ -112,6 +114,7 @@ public:
         m_offsetX = m_offsetY = 0;
         m_rangeX = 0;
         ForgetWidestNode();
+        m_lastHit = {};
     }
 
     // -- The widest node. Rows are measured when they are laid out (on screen, for a display
@@ -135,6 +138,8 @@ public:
     {
         if (m_widestNode == node)
             ForgetWidestNode();
+        if (m_lastHit.Node == node)
+            m_lastHit = {};
     }
     // The widest extent is only known while its node is on display.
     void ForgetWidestOffDisplay()
@@ -171,6 +176,10 @@ private:
     int m_rangeX = 0;
     int m_widestExtent = 0;
     PTreeNode m_widestNode = nullptr;
+    // The last node found with its top, for the shape it was found on: scrolling and hit tests
+    // ask near the last answer, and a walk from it is short where one from the top is not.
+    LayoutCheckpoint m_lastHit;
+    std::uint64_t m_lastHitStamp = 0;
 };
 
 } // namespace treeview
