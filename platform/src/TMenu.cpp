@@ -89,7 +89,8 @@ public:
                 MenuAccess::Measure(*item, canvas, width, height);
             }
         });
-        return QSize(std::max(width, 0), std::max(height, 0));
+        // Qt leaves out an entry of no size; a line measured 0 wide still spans the menu.
+        return QSize(std::max(width, 1), std::max(height, 1));
     }
 
 protected:
@@ -250,7 +251,8 @@ void sync(TMenuItem& item)
     }
     action->setText(toQString(text));
     action->setSeparator(item.IsLine() && !impl.ownerDrawn);
-    action->setEnabled(item.Enabled());
+    // An owner-drawn line is no entry to point at or choose, as a separator is not.
+    action->setEnabled(item.Enabled() && !(item.IsLine() && impl.ownerDrawn));
     action->setVisible(item.Visible());
     // Only a checked entry is checkable, so an unchecked one shows no empty box.
     syncRadio(action, item.RadioItem());

@@ -8,7 +8,40 @@
 
 TStringList::~TStringList()
 {
+    // Whoever follows the list may be going away with it.
+    OnChange = nullptr;
     Clear();
+}
+
+void TStringList::changed()
+{
+    if (m_updateCount > 0) {
+        m_changedInUpdate = true;
+        return;
+    }
+    if (OnChange)
+        OnChange(*this);
+}
+
+template <class F> void TStringList::updating(F&& change)
+{
+    BeginUpdate();
+    try {
+        change();
+    } catch (...) {
+        // What changed so far is told with the next change.
+        --m_updateCount;
+        throw;
+    }
+    EndUpdate();
+}
+
+void TStringList::EndUpdate()
+{
+    if (m_updateCount == 0 || --m_updateCount > 0 || !m_changedInUpdate)
+        return;
+    m_changedInUpdate = false;
+    changed();
 }
 
 const std::string& TStringList::Strings(int index) const
@@ -21,6 +54,7 @@ void TStringList::SetString(int index, std::string text)
 {
     CheckIndex(index, m_items.size());
     m_items[static_cast<std::size_t>(index)].text = std::move(text);
+    changed();
 }
 
 TObject* TStringList::Objects(int index) const
@@ -36,6 +70,7 @@ void TStringList::SetObject(int index, TObject* object)
     if (m_ownsObjects && slot != object)
         delete slot;
     slot = object;
+    changed();
 }
 
 int TStringList::AddObject(std::string text, TObject* object)
@@ -50,6 +85,7 @@ void TStringList::InsertObject(int index, std::string text, TObject* object)
     if (index < 0 || index > Count())
         throw ERangeError();
     m_items.insert(m_items.begin() + index, Item { std::move(text), object });
+    changed();
 }
 
 void TStringList::Delete(int index)
@@ -64,18 +100,34 @@ TObject* TStringList::Extract(int index)
     CheckIndex(index, m_items.size());
     TObject* object = m_items[static_cast<std::size_t>(index)].object;
     m_items.erase(m_items.begin() + index);
+    changed();
     return object;
 }
 
 void TStringList::Clear()
 {
     // Detach first so that an object's destructor never sees a half-cleared list.
+    if (m_items.empty())
+        return;
     std::vector<Item> items;
     items.swap(m_items);
     if (m_ownsObjects) {
         for (Item& item : items)
             delete item.object;
     }
+    changed();
+}
+
+void TStringList::Assign(const TStringList& source)
+{
+    if (&source == this)
+        return;
+    updating([&] {
+        Clear();
+        m_items = source.m_items;
+        if (!m_items.empty())
+            changed();
+    });
 }
 
 void TStringList::Move(int fromIndex, int toIndex)
@@ -87,6 +139,7 @@ void TStringList::Move(int fromIndex, int toIndex)
     Item item = std::move(m_items[static_cast<std::size_t>(fromIndex)]);
     m_items.erase(m_items.begin() + fromIndex);
     m_items.insert(m_items.begin() + toIndex, std::move(item));
+    changed();
 }
 
 void TStringList::Exchange(int index1, int index2)
@@ -94,6 +147,7 @@ void TStringList::Exchange(int index1, int index2)
     CheckIndex(index1, m_items.size());
     CheckIndex(index2, m_items.size());
     std::swap(m_items[static_cast<std::size_t>(index1)], m_items[static_cast<std::size_t>(index2)]);
+    changed();
 }
 
 int TStringList::compareTexts(std::string_view a, std::string_view b) const noexcept
@@ -131,6 +185,11 @@ std::string TStringList::Text() const
 
 void TStringList::SetText(std::string_view text)
 {
+    updating([&] { setText(text); });
+}
+
+void TStringList::setText(std::string_view text)
+{
     Clear();
     std::size_t start = 0;
     while (start < text.size()) {
@@ -150,6 +209,7 @@ void TStringList::Sort()
 {
     std::stable_sort(m_items.begin(), m_items.end(),
         [this](const Item& a, const Item& b) { return compareTexts(a.text, b.text) < 0; });
+    changed();
 }
 
 void TStringList::CustomSort(const std::function<int(const TStringList&, int, int)>& compare)
@@ -165,4 +225,5 @@ void TStringList::CustomSort(const std::function<int(const TStringList&, int, in
     for (int i : order)
         sorted.push_back(std::move(m_items[static_cast<std::size_t>(i)]));
     m_items.swap(sorted);
+    changed();
 }

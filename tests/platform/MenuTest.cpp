@@ -485,3 +485,29 @@ TEST_F(Popups, OwnerDrawnEntriesAreSizedAndPaintedByTheirItems)
     EXPECT_EQ(shot.Canvas().Pixels(middle.X, middle.Y), clRed);
     EXPECT_TRUE(states.back().Contains(odSelected));
 }
+
+TEST_F(Popups, AnOwnerDrawnLineSpansTheMenuAndIsNoEntryToChoose)
+{
+    popup->SetOwnerDraw(true);
+    TMenuItem* line = popup->Items()->Items(1);
+    int lineClicks = 0;
+    line->OnClick = [&](TObject&) { ++lineClicks; };
+    popup->Popup(100, 100);
+    ASSERT_TRUE(NativePopupShowing(*popup));
+
+    // Measured 0 wide by the standard look, it still takes its row across the whole menu.
+    const TRect entry = NativeEntryRect(*first);
+    const TRect lineRect = NativeEntryRect(*line);
+    EXPECT_EQ(lineRect.Left, entry.Left);
+    EXPECT_EQ(lineRect.Right, entry.Right);
+    EXPECT_EQ(lineRect.Top, entry.Bottom);
+    EXPECT_EQ(lineRect.Height(), 8);
+    TBitmap shot = RenderNativeDropDown(*popup->Items());
+    EXPECT_EQ(shot.Canvas().Pixels(lineRect.Left + lineRect.Width() / 2, lineRect.Top + 3),
+        ColorToRGB(clBtnShadow));
+
+    EXPECT_FALSE(NativeMenuEntries(*popup->Items())[1].Enabled);
+    ClickNativeMenuEntry(*line);
+    EXPECT_EQ(lineClicks, 0);
+    EXPECT_TRUE(NativePopupShowing(*popup)) << "a click on the line leaves the menu open";
+}

@@ -16,7 +16,8 @@ TEST(ScriptedPrompts, AnswerInOrderAndRecordEveryPrompt)
         .CancelInput()
         .AnswerOpen({ "/photos/a.jpg", "/photos/b.bmp" })
         .AnswerSave("/tmp/library")
-        .AnswerFolder(std::nullopt);
+        .AnswerFolder(std::nullopt)
+        .AnswerPickOne(mrOk, 1);
 
     EXPECT_EQ(MessageDlg("This file has been modified since the last time it was saved.", mtWarning,
                   { mbYes, mbNo }),
@@ -33,14 +34,21 @@ TEST(ScriptedPrompts, AnswerInOrderAndRecordEveryPrompt)
     save.Filter = "OV Duder Ozuzozu File|*.ovlib|All Files|*.*";
     EXPECT_EQ(Prompts().SaveDialog(save), std::optional<std::string>("/tmp/library.ovlib"));
     EXPECT_EQ(Prompts().SelectDirectory("Select Directory", "/photos"), std::nullopt);
+    const std::optional<TPickOneAnswer> picked
+        = Prompts().PickOne("Select", "Select attribute to edit:", { "Place", "Rating" });
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->ModalResult, mrOk);
+    EXPECT_EQ(picked->ItemIndex, 1);
 
-    ASSERT_EQ(prompts.Records().size(), 6u);
+    ASSERT_EQ(prompts.Records().size(), 7u);
     EXPECT_EQ(prompts.Records()[0].Kind, PromptKind::Message);
     EXPECT_EQ(prompts.Records()[0].Type, mtWarning);
     EXPECT_EQ(prompts.Records()[0].Caption, Application->Title());
     EXPECT_EQ(prompts.Records()[1].Preset, "New Album");
     EXPECT_EQ(prompts.Records()[4].Options.Filter, save.Filter);
     EXPECT_EQ(prompts.Records()[5].Options.InitialDir, "/photos");
+    EXPECT_EQ(prompts.Records()[6].Text, "Select attribute to edit:");
+    EXPECT_EQ(prompts.Records()[6].Items, (std::vector<std::string> { "Place", "Rating" }));
     EXPECT_EQ(prompts.Pending(), 0);
 }
 
@@ -87,6 +95,29 @@ TEST(ScriptedPrompts, FailTheTestOnEverySurprise)
                 Prompts().OpenDialog({});
             },
             "allows one file" },
+        { "a pick-one index outside the options",
+            [] {
+                ScriptedPrompts prompts;
+                prompts.AnswerPickOne(mrOk, 2);
+                const auto a = Prompts().PickOne("Select", "Pick", { "a", "b" });
+                EXPECT_EQ(a->ModalResult, mrCancel) << "a refused answer cancels";
+                EXPECT_EQ(a->ItemIndex, -1);
+            },
+            "has 2 options; the script chose 2" },
+        { "a pick-one result other than OK or Cancel",
+            [] {
+                ScriptedPrompts prompts;
+                prompts.AnswerPickOne(mrYes, 0);
+                Prompts().PickOne("Select", "Pick", { "a" });
+            },
+            "ends with OK or Cancel" },
+        { "a pick-one dialog nobody scripted",
+            [] {
+                ScriptedPrompts prompts;
+                const auto a = Prompts().PickOne("Select", "Pick", { "a" });
+                EXPECT_TRUE(a) << "never the real window, which would wait for a user";
+            },
+            "Unexpected pick-one dialog" },
         { "an answer never asked for",
             [] {
                 ScriptedPrompts prompts;

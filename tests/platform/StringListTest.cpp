@@ -1,6 +1,7 @@
 #include "platform/Exceptions.h"
 #include "platform/TStringList.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,4 +85,95 @@ TEST(StringList, CustomSortIsStableAndLeavesTheListWhenTheComparisonThrows)
     auto throwing = [](const TStringList&, int, int) -> int { throw Exception("compare failed"); };
     EXPECT_THROW(list.CustomSort(throwing), Exception);
     EXPECT_EQ(list.Text(), "a1\na2\nb1\nb2\n");
+}
+
+TEST(StringList, OnChangeRunsOncePerChangeAndOncePerBracket)
+{
+    TStringList list(true);
+    int changes = 0;
+    list.OnChange = [&](TObject& sender) {
+        EXPECT_EQ(&sender, &list);
+        ++changes;
+    };
+    int deaths = 0;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int told;
+    };
+    const Case cases[] = {
+        { "add", [&] { list.Add("b"); }, 1 },
+        { "insert", [&] { list.Insert(0, "a"); }, 1 },
+        { "replace a text", [&] { list.SetString(1, "c"); }, 1 },
+        { "attach an object", [&] { list.SetObject(0, new Tracked(deaths)); }, 1 },
+        { "move", [&] { list.Move(0, 1); }, 1 },
+        { "exchange", [&] { list.Exchange(0, 1); }, 1 },
+        { "sort", [&] { list.Sort(); }, 1 },
+        { "set the text", [&] { list.SetText("x\ny\nz"); }, 1 },
+        { "delete", [&] { list.Delete(2); }, 1 },
+        { "extract", [&] { list.Extract(1); }, 1 },
+        { "a bracket",
+            [&] {
+                list.BeginUpdate();
+                list.BeginUpdate();
+                list.Add("p");
+                list.Add("q");
+                list.EndUpdate();
+                EXPECT_EQ(changes, 0) << "the outer bracket is still open";
+                list.EndUpdate();
+            },
+            1 },
+        { "a bracket that changed nothing",
+            [&] {
+                list.BeginUpdate();
+                list.EndUpdate();
+            },
+            0 },
+        { "clear", [&] { list.Clear(); }, 1 },
+        { "clear an empty list", [&] { list.Clear(); }, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        changes = 0;
+        c.change();
+        EXPECT_EQ(changes, c.told);
+    }
+    EXPECT_EQ(deaths, 1) << "the owned object went with the text it was attached to";
+
+    // A change whose handler throws is told, and the next bracket still works.
+    list.OnChange = [](TObject&) { throw EInvalidOperation("busy"); };
+    EXPECT_THROW(list.SetText("a"), EInvalidOperation);
+    list.OnChange = [&](TObject&) { ++changes; };
+    changes = 0;
+    list.SetText("b");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(StringList, AssignCopiesTheTextsAndSharesTheObjects)
+{
+    int deaths = 0;
+    Tracked first(deaths), second(deaths);
+    TStringList source;
+    source.AddObject("Place", &first);
+    source.AddObject("Rating", &second);
+    TStringList copy;
+    copy.Add("old");
+    int changes = 0;
+    copy.OnChange = [&](TObject&) { ++changes; };
+    copy.Assign(source);
+    EXPECT_EQ(changes, 1);
+    ASSERT_EQ(copy.Count(), 2);
+    EXPECT_EQ(copy[1], "Rating");
+    EXPECT_EQ(copy.Objects(0), &first);
+    EXPECT_EQ(copy.Objects(1), &second);
+
+    // The lists go their own ways afterwards.
+    source.SetString(0, "Camera");
+    source.Delete(1);
+    EXPECT_EQ(copy[0], "Place");
+    EXPECT_EQ(copy.Count(), 2);
+    copy.Assign(copy);
+    EXPECT_EQ(copy.Count(), 2) << "assigning a list to itself keeps it";
+    copy.Clear();
+    EXPECT_EQ(deaths, 0);
 }

@@ -37,6 +37,13 @@ std::vector<TDialogFilter> ParseDialogFilter(std::string_view filter);
 // fileName with the default extension added when its name has no extension.
 std::string ApplyDefaultExt(std::string fileName, std::string_view defaultExt);
 
+// How the pick-one dialog ended: its modal result (mrOk or mrCancel) and the index of the
+// option chosen, -1 for none.
+struct TPickOneAnswer {
+    int ModalResult = mrCancel;
+    int ItemIndex = -1;
+};
+
 class IPrompts {
 public:
     virtual ~IPrompts() = default;
@@ -55,6 +62,14 @@ public:
     virtual std::optional<std::string> SelectDirectory(
         const std::string& caption, const std::string& initialDir)
         = 0;
+    // Asked by the pick-one dialog before it shows its own window: an answer stands for the
+    // user's, nothing lets the window show (what the Qt dialogs do).
+    virtual std::optional<TPickOneAnswer> PickOne(const std::string& caption,
+        const std::string& text, const std::vector<std::string>& options)
+    {
+        (void)caption, (void)text, (void)options;
+        return std::nullopt;
+    }
 };
 
 // The prompts in use: the Qt dialogs unless SetPrompts installed others.

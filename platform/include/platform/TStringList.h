@@ -1,5 +1,7 @@
 // A list of 8-bit strings, each with an attached object. With OwnsObjects set, the list frees
-// the attached objects when items are deleted, replaced or the list is destroyed.
+// the attached objects when items are deleted, replaced or the list is destroyed. OnChange runs
+// after every change of the items (once per change, or once for a BeginUpdate/EndUpdate
+// bracket that changed something), so that a control showing the list can follow it.
 #pragma once
 
 #include "platform/TObject.h"
@@ -36,6 +38,9 @@ public:
     // Removes the item and hands its object to the caller, even when the list owns objects.
     TObject* Extract(int index);
     void Clear();
+    // Makes the items copies of source's strings with the same objects attached. The objects
+    // stay source's: assign only into a list that does not own its objects.
+    void Assign(const TStringList& source);
     void Move(int fromIndex, int toIndex);
     void Exchange(int index1, int index2);
 
@@ -56,14 +61,26 @@ public:
     bool OwnsObjects() const noexcept { return m_ownsObjects; }
     void SetOwnsObjects(bool value) noexcept { m_ownsObjects = value; }
 
+    // Counted: OnChange waits for the outermost EndUpdate.
+    void BeginUpdate() noexcept { ++m_updateCount; }
+    void EndUpdate();
+
+    std::function<void(TObject& sender)> OnChange;
+
 private:
     struct Item {
         std::string text;
         TObject* object = nullptr;
     };
     int compareTexts(std::string_view a, std::string_view b) const noexcept;
+    void changed();
+    // Runs change inside an update bracket.
+    template <class F> void updating(F&& change);
+    void setText(std::string_view text);
 
     std::vector<Item> m_items;
     bool m_ownsObjects;
     bool m_caseSensitive = false;
+    int m_updateCount = 0;
+    bool m_changedInUpdate = false;
 };

@@ -16,6 +16,8 @@ const char* kindName(PromptKind kind)
         return "open dialog";
     case PromptKind::Save:
         return "save dialog";
+    case PromptKind::PickOne:
+        return "pick-one dialog";
     default:
         return "folder dialog";
     }
@@ -113,6 +115,16 @@ ScriptedPrompts& ScriptedPrompts::AnswerFolder(std::optional<std::string> folder
     return *this;
 }
 
+ScriptedPrompts& ScriptedPrompts::AnswerPickOne(int result, int itemIndex)
+{
+    Answer a;
+    a.kind = PromptKind::PickOne;
+    a.result = result;
+    a.itemIndex = itemIndex;
+    m_script.push_back(std::move(a));
+    return *this;
+}
+
 std::optional<ScriptedPrompts::Answer> ScriptedPrompts::next(const PromptRecord& record)
 {
     m_records.push_back(record);
@@ -204,4 +216,28 @@ std::optional<std::string> ScriptedPrompts::SelectDirectory(
     r.Options.InitialDir = initialDir;
     const std::optional<Answer> a = next(r);
     return a ? a->path : std::nullopt;
+}
+
+std::optional<TPickOneAnswer> ScriptedPrompts::PickOne(
+    const std::string& caption, const std::string& text, const std::vector<std::string>& options)
+{
+    PromptRecord r;
+    r.Kind = PromptKind::PickOne;
+    r.Caption = caption;
+    r.Text = text;
+    r.Items = options;
+    const std::optional<Answer> a = next(r);
+    if (!a)
+        return TPickOneAnswer {};
+    if (a->result != mrOk && a->result != mrCancel) {
+        ADD_FAILURE() << "The pick-one dialog \"" << text << "\" ends with OK or Cancel, not "
+                      << a->result << ".";
+        return TPickOneAnswer {};
+    }
+    if (a->itemIndex < -1 || a->itemIndex >= static_cast<int>(options.size())) {
+        ADD_FAILURE() << "The pick-one dialog \"" << text << "\" has " << options.size()
+                      << " options; the script chose " << a->itemIndex << ".";
+        return TPickOneAnswer {};
+    }
+    return TPickOneAnswer { a->result, a->itemIndex };
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-enum class PromptKind { Message, Input, Open, Save, Folder };
+enum class PromptKind { Message, Input, Open, Save, Folder, PickOne };
 
 // One prompt as it was shown.
 struct PromptRecord {
@@ -19,6 +19,7 @@ struct PromptRecord {
     TMsgDlgButtons Buttons;
     std::string Preset;
     TFileDialogOptions Options;
+    std::vector<std::string> Items; // the pick-one dialog's options
 };
 
 // Installs itself as the prompts for its lifetime. Each prompt takes the next scripted answer
@@ -40,6 +41,9 @@ public:
     ScriptedPrompts& AnswerOpen(std::vector<std::string> files);
     ScriptedPrompts& AnswerSave(std::optional<std::string> fileName);
     ScriptedPrompts& AnswerFolder(std::optional<std::string> folder);
+    // The next pick-one dialog ends with result (mrOk or mrCancel) and itemIndex (-1 for none, or
+    // the index of one of its options).
+    ScriptedPrompts& AnswerPickOne(int result, int itemIndex);
 
     const std::vector<PromptRecord>& Records() const noexcept { return m_records; }
     int Pending() const noexcept { return static_cast<int>(m_script.size()); }
@@ -52,6 +56,8 @@ public:
     std::optional<std::string> SaveDialog(const TFileDialogOptions& options) override;
     std::optional<std::string> SelectDirectory(
         const std::string& caption, const std::string& initialDir) override;
+    std::optional<TPickOneAnswer> PickOne(const std::string& caption, const std::string& text,
+        const std::vector<std::string>& options) override;
 
 private:
     struct Answer {
@@ -61,6 +67,7 @@ private:
         bool cancelled = false;
         std::vector<std::string> files;
         std::optional<std::string> path;
+        int itemIndex = -1;
     };
     // The scripted answer for a prompt of this kind, or nothing (the test has failed then).
     std::optional<Answer> next(const PromptRecord& record);

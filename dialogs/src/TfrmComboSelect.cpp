@@ -1,0 +1,48 @@
+// The pick-one window's layout.
+#include "dialogs/TfrmComboSelect.h"
+
+#include "platform/TButton.h"
+#include "platform/TComboBox.h"
+#include "platform/TLabel.h"
+#include "platform/TStatusBar.h"
+
+TfrmComboSelect::TfrmComboSelect(TComponent* owner)
+    : TForm(owner)
+{
+    SetBorderStyle(bsDialog);
+    SetBorderIcons({ biSystemMenu });
+    SetPosition(poScreenCenter);
+    Font().SetName("Arial");
+    Font().SetSize(8);
+    SetClientWidth(357);
+    SetClientHeight(136);
+
+    lblText = new TLabel(this);
+    lblText->SetName("lblText");
+    lblText->SetParent(this);
+    lblText->SetLeft(18);
+    lblText->SetTop(16);
+
+    cbxOptions = new TComboBox(this);
+    cbxOptions->SetName("cbxOptions");
+    cbxOptions->SetParent(this);
+    cbxOptions->SetBounds(18, 32, 321, 21);
+
+    auto button = [this](const char* name, const char* caption, int left, TModalResult result) {
+        auto* b = new TButton(this);
+        b->SetName(name);
+        b->SetParent(this);
+        b->SetBounds(left, 72, 75, 25);
+        b->SetCaption(caption);
+        b->SetModalResult(result);
+        return b;
+    };
+    btnOK = button("btnOK", "OK", 183, mrOk);
+    btnOK->SetDefault(true);
+    btnCancel = button("btnCancel", "Cancel", 264, mrCancel);
+    btnCancel->SetCancel(true);
+
+    barStatus = new TStatusBar(this);
+    barStatus->SetName("barStatus");
+    barStatus->SetParent(this);
+}

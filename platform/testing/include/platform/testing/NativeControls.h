@@ -1,0 +1,21 @@
+// Standard controls and window frames as the GUI toolkit shows them, for tests: the list of a
+// combo box and the close box of a window, driven the way a user's clicks reach the program.
+#pragma once
+
+#include "platform/TComboBox.h"
+#include "platform/TForm.h"
+
+#include <string>
+#include <vector>
+
+// Whether the combo box's list is dropped down, and the texts it shows there.
+bool NativeComboListShowing(TComboBox& combo);
+std::vector<std::string> NativeComboListTexts(TComboBox& combo);
+// The text the closed combo box shows.
+std::string NativeComboText(TComboBox& combo);
+// Points at the index-th entry of the dropped-down list, presses the button there and lets it go,
+// as a user choosing that entry does (the list must show).
+void ClickNativeComboItem(TComboBox& combo, int index);
+
+// A click on the window's close box, as the window system reports it.
+void ClickNativeCloseBox(TForm& form);

@@ -1,0 +1,80 @@
+// The Qt widgets behind the standard controls, read and driven for tests.
+#include "platform/testing/NativeControls.h"
+
+#include "WindowData.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+QComboBox* comboOf(TComboBox& combo)
+{
+    combo.HandleNeeded();
+    return WindowAccess::Data(combo).client->findChild<QComboBox*>();
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button)
+{
+    const Qt::MouseButtons held
+        = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons();
+    QMouseEvent event(
+        type, QPointF(at), QPointF(target->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+bool NativeComboListShowing(TComboBox& combo)
+{
+    QComboBox* c = comboOf(combo);
+    return c && c->view() && c->view()->isVisible();
+}
+
+std::vector<std::string> NativeComboListTexts(TComboBox& combo)
+{
+    std::vector<std::string> texts;
+    if (QComboBox* c = comboOf(combo))
+        for (int i = 0; i < c->count(); ++i)
+            texts.push_back(c->itemText(i).toStdString());
+    return texts;
+}
+
+std::string NativeComboText(TComboBox& combo)
+{
+    QComboBox* c = comboOf(combo);
+    return c ? c->currentText().toStdString() : std::string();
+}
+
+void ClickNativeComboItem(TComboBox& combo, int index)
+{
+    QComboBox* c = comboOf(combo);
+    if (!c || !c->view() || !c->view()->isVisible()) {
+        ADD_FAILURE() << "the list of the combo box is not dropped down";
+        return;
+    }
+    QAbstractItemView* view = c->view();
+    const QModelIndex item = view->model()->index(index, c->modelColumn(), view->rootIndex());
+    if (!item.isValid()) {
+        ADD_FAILURE() << "the list has no entry " << index;
+        return;
+    }
+    view->scrollTo(item);
+    QWidget* viewport = view->viewport();
+    const QPoint at = view->visualRect(item).center();
+    // The pointer comes from the combo box, so the list takes the click as a new one.
+    sendMouse(viewport, QEvent::MouseMove, at, Qt::NoButton);
+    sendMouse(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+}
+
+void ClickNativeCloseBox(TForm& form)
+{
+    form.HandleNeeded();
+    QCloseEvent event;
+    QApplication::sendEvent(WindowAccess::Data(form).host, &event);
+}
