@@ -54,7 +54,7 @@ TEST(AddFileToLibrary, NewRecordsCarryEveryAttributeDefault)
     TFileInfo* info = f.library.AddFileToLibrary("/a.jpg");
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->TextValues, (std::vector<std::string> { "t-Place", "t-Note" }));
-    EXPECT_EQ(info->BoolValues, (std::vector<bool> { true }));
+    EXPECT_EQ(info->BoolValues, (std::vector<std::uint8_t> { 1 }));
     EXPECT_EQ(info->NumberValues, (std::vector<std::int16_t> { 7 }));
 }
 
