@@ -26,6 +26,10 @@ TEST(AddFileToLibrary, BuildsOneNodePerNameAndComparesPathsByteForByte)
         { "/Photos/x/b.jpg", true,
             "/\n  Photos\n    2004\n      a.jpg*\n      A.jpg*\n    x\n      b.jpg*\n  b.jpg*\n"
             "  photos\n    c.jpg*\n" },
+        // A file whose name is a directory of the library (it was one once) sits beside it.
+        { "/Photos/2004", true,
+            "/\n  Photos\n    2004\n      a.jpg*\n      A.jpg*\n    x\n      b.jpg*\n    2004*\n"
+            "  b.jpg*\n  photos\n    c.jpg*\n" },
     };
     LibraryFixture f;
     for (const Step& step : steps) {
@@ -42,6 +46,8 @@ TEST(AddFileToLibrary, BuildsOneNodePerNameAndComparesPathsByteForByte)
     }
     EXPECT_EQ(Library::Data(f.files, f.library.FindFileNode("/Photos/2004/A.jpg"))->GetCaption(),
         "A.jpg");
+    EXPECT_EQ(Library::Data(f.files, f.library.FindFileNode("/Photos/2004"))->FileInfo->FileName,
+        "/Photos/2004");
 }
 
 TEST(AddFileToLibrary, NewRecordsCarryEveryAttributeDefault)
