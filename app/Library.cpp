@@ -54,10 +54,46 @@ std::string joinPath(const std::vector<std::string_view>& parts)
     return path;
 }
 
-// The key of the path index: "/a//b.jpg" and "/a/b.jpg" name the same file node.
-std::string normalPath(std::string_view fileName)
+// Whether a path has the form of the files added from this disk: absolute, naming a file.
+bool isLinuxFilePath(std::string_view fileName)
 {
-    return joinPath(splitLibraryPath(fileName));
+    return !fileName.empty() && fileName.front() == '/' && fileName.back() != '/';
+}
+
+// The key of the path index. "/a//b.jpg" and "/a/b.jpg" name the same file; any other path
+// (written on another system, or relative) is matched exactly as written.
+std::string pathKey(std::string_view fileName)
+{
+    return isLinuxFilePath(fileName) ? joinPath(splitLibraryPath(fileName)) : std::string(fileName);
+}
+
+// Captions of the nodes that hold a stored path, from the top node down to the file. A path
+// that starts with "/" sits under the "/" node and splits at "/" only (a backslash is part of a
+// name on Linux). Any other path sits under a top node named by its first name, as C: for
+// C:\Photos\a.jpg or photos for photos/a.jpg. A path that holds a backslash was written on
+// Windows, which takes "\" and "/" alike, so it splits at both: C:\Photos/2004\a.jpg is C:,
+// Photos, 2004, a.jpg. Empty names are skipped; a path of one name is a file at the top, and a
+// path of none keeps its whole text as the file's caption.
+std::vector<std::string_view> nodeCaptions(std::string_view fileName)
+{
+    const bool rooted = !fileName.empty() && fileName.front() == '/';
+    const std::string_view separators
+        = !rooted && fileName.find('\\') != std::string_view::npos ? "\\/" : "/";
+    std::vector<std::string_view> captions;
+    if (rooted)
+        captions.push_back(fileName.substr(0, 1));
+    std::size_t start = 0;
+    while (start < fileName.size()) {
+        std::size_t end = fileName.find_first_of(separators, start);
+        if (end == std::string_view::npos)
+            end = fileName.size();
+        if (end > start)
+            captions.push_back(fileName.substr(start, end - start));
+        start = end + 1;
+    }
+    if (captions.empty())
+        captions.push_back(fileName);
+    return captions;
 }
 
 // Smallest byte counts of the records, to reject counts that cannot fit in what is left.
@@ -117,14 +153,9 @@ Contents readContents(TLibraryFileStream& stream, const std::function<void()>& p
     for (std::uint32_t i = 0; i < fileCount; ++i) {
         auto info = std::make_unique<TFileInfo>();
         info->LoadFromStream(stream, version);
-        std::string key;
-        try {
-            key = normalPath(info->FileName);
-        } catch (const EInOutError& e) {
-            reject(name, "file record " + std::to_string(i + 1) + ": " + e.Message());
-        }
-        // The same path twice is placed once, as adding it again would do.
-        if (paths.insert(std::move(key)).second)
+        // The same path twice is placed once, as adding it again would do. Every other path has
+        // a place, whatever system wrote it.
+        if (paths.insert(pathKey(info->FileName)).second)
             c.files.push_back(std::move(info));
         if (pump)
             pump();
@@ -290,16 +321,22 @@ TFileInfo* Library::AddFileToLibrary(const std::string& fileName, TFileInfo* fil
 TFileInfo* Library::placeFile(const std::string& fileName, TFileInfo* fileInfo, bool checkDisk)
 {
     FlagGuard busy(Busy);
-    std::vector<std::string_view> parts = splitLibraryPath(fileName);
-    if (checkDisk && CheckFileExists)
-        CheckFileExists(fileName);
-
-    PTreeNode node = childOrAdd(lstFiles.RootNode(), "/");
-    for (std::size_t i = 0; i + 1 < parts.size(); ++i)
-        node = childOrAdd(node, std::string(parts[i]));
-    std::string filePart(parts.back());
-    if (m_children.count(ChildKey { node, filePart }))
+    if (checkDisk) {
+        // Files come from this disk by absolute paths; only a library file brings others.
+        splitLibraryPath(fileName);
+        if (CheckFileExists)
+            CheckFileExists(fileName);
+    }
+    std::string key = pathKey(fileName);
+    if (m_paths.count(key))
         return nullptr;
+
+    // Only directories are indexed by caption: a file node that shares its caption with a
+    // directory (a path that was a file once and a directory later) stays beside it.
+    std::vector<std::string_view> captions = nodeCaptions(fileName);
+    PTreeNode node = lstFiles.RootNode();
+    for (std::size_t i = 0; i + 1 < captions.size(); ++i)
+        node = childOrAdd(node, std::string(captions[i]));
 
     // Create the record before the node, so a failing default leaves no half-made node.
     std::unique_ptr<TFileInfo> created;
@@ -310,22 +347,20 @@ TFileInfo* Library::placeFile(const std::string& fileName, TFileInfo* fileInfo, 
         fileInfo = created.get();
     }
     Modified = true;
-    PTreeNode fileNode = childOrAdd(node, filePart);
+    PTreeNode fileNode = lstFiles.AddChild(node == lstFiles.RootNode() ? nullptr : node);
     TNodeDataItem* data = Data(lstFiles, fileNode);
+    data->SetCaption(std::string(captions.back()));
     data->FileInfo = fileInfo;
     created.release();
-    m_paths[joinPath(parts)] = fileNode;
+    lstFiles.InvalidateNode(fileNode);
+    m_paths.emplace(std::move(key), fileNode);
     return fileInfo;
 }
 
 PTreeNode Library::FindFileNode(const std::string& fileName) const
 {
-    try {
-        auto it = m_paths.find(normalPath(fileName));
-        return it == m_paths.end() ? nullptr : it->second;
-    } catch (const EInOutError&) {
-        return nullptr;
-    }
+    auto it = m_paths.find(pathKey(fileName));
+    return it == m_paths.end() ? nullptr : it->second;
 }
 
 void Library::ClearLibrary()
@@ -372,13 +407,10 @@ void Library::lstTreesFreeNode(TBaseTree& Sender, PTreeNode Node)
             m_children.erase(child);
         if (data->FileInfo) {
             if (!m_paths.empty()) {
-                try {
-                    auto path = m_paths.find(normalPath(data->FileInfo->FileName));
-                    if (path != m_paths.end() && path->second == Node)
-                        m_paths.erase(path);
-                } catch (const EInOutError&) {
-                    // A record placed under another path than its own is not in the index.
-                }
+                // A record placed under another path than its own is not in the index.
+                auto path = m_paths.find(pathKey(data->FileInfo->FileName));
+                if (path != m_paths.end() && path->second == Node)
+                    m_paths.erase(path);
             }
             delete data->FileInfo;
         }
@@ -491,7 +523,7 @@ void Library::LoadFromFile(const std::string& fileName)
         contents = readContents(stream, OnPump);
     }
 
-    // From here on nothing can fail but memory: every path was checked while reading.
+    // From here on nothing can fail but memory: every record read has a place in the tree.
     ClearLibrary();
     Scan = contents.scan;
     {

@@ -25,9 +25,11 @@ struct TScanSettings {
 };
 
 // Holds the library shown in lstFiles (the "/" root, directories and files; each file node
-// owns its TFileInfo) and lstAlbum (albums and shared file references). The trees are the
+// owns its TFileInfo) and lstAlbum (albums and shared file references). A library file may also
+// hold paths written on another system or relative ones (C:\Photos\a.jpg, photos/a.jpg): they
+// sit under a top node named by their first name and are kept as written. The trees are the
 // caller's; this class installs its free, compare and image handlers on them and keeps
-// indexes from path to file node and from (parent, caption) to child. Main thread only.
+// indexes from path to file node and from (parent, caption) to directory. Main thread only.
 class Library {
 public:
     Library(treeview::TBaseTree& files, treeview::TBaseTree& album, TStringList& attributes);
@@ -58,7 +60,8 @@ public:
     TFileInfo* AddFileToLibrary(const std::string& fileName, TFileInfo* fileInfo = nullptr);
     // Empties both trees and the attribute list.
     void ClearLibrary();
-    // The file node of a path placed in the library, or nullptr.
+    // The file node of a path placed in the library, or nullptr. Absolute paths match however
+    // many slashes separate their names; other paths match exactly as written.
     treeview::PTreeNode FindFileNode(const std::string& fileName) const;
 
     // Writes the library to a temporary file beside fileName and renames it over fileName, so

@@ -80,7 +80,7 @@ void TAttribute::SaveToStream(TLibraryFileStream& stream) const
     stream.WriteWord(RangeChecked<std::uint16_t>(Index));
     stream.WriteWord(RangeChecked<std::uint16_t>(AttrType));
     stream.WriteString(DefaultText);
-    stream.WriteByte(DefaultBool ? 1 : 0);
+    stream.WriteByte(DefaultBool);
     stream.WriteSmallInt(DefaultNumber);
 }
 
@@ -92,7 +92,7 @@ void TAttribute::LoadFromStream(TLibraryFileStream& stream, std::uint16_t versio
     std::uint16_t index = stream.ReadWord();
     std::uint16_t attrType = stream.ReadWord();
     std::string defaultText = stream.ReadString();
-    bool defaultBool = stream.ReadByte() != 0;
+    std::uint8_t defaultBool = stream.ReadByte();
     std::int16_t defaultNumber = stream.ReadSmallInt();
     Name = std::move(name);
     Index = index;

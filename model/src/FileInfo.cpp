@@ -37,8 +37,8 @@ void TFileInfo::SaveToStream(TLibraryFileStream& stream) const
     for (const std::string& value : TextValues)
         stream.WriteString(value);
     stream.WriteWord(RangeChecked<std::uint16_t>(BoolValues.size()));
-    for (bool value : BoolValues)
-        stream.WriteByte(value ? 1 : 0);
+    for (std::uint8_t value : BoolValues)
+        stream.WriteByte(value);
     stream.WriteWord(RangeChecked<std::uint16_t>(NumberValues.size()));
     for (std::int16_t value : NumberValues)
         stream.WriteSmallInt(value);
@@ -53,9 +53,9 @@ void TFileInfo::LoadFromStream(TLibraryFileStream& stream, std::uint16_t version
     std::vector<std::string> texts(stream.ReadWord());
     for (std::string& value : texts)
         value = stream.ReadString();
-    std::vector<bool> bools(stream.ReadWord());
-    for (std::size_t i = 0; i < bools.size(); ++i)
-        bools[i] = stream.ReadByte() != 0;
+    std::vector<std::uint8_t> bools(stream.ReadWord());
+    for (std::uint8_t& value : bools)
+        value = stream.ReadByte();
     std::vector<std::int16_t> numbers(stream.ReadWord());
     for (std::int16_t& value : numbers)
         value = stream.ReadSmallInt();

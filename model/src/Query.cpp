@@ -333,7 +333,7 @@ bool TQueryMatcher::Matches(const TFileInfo& f) const
         bool m;
         switch (line.source) {
         case Source::YesNo: {
-            bool b = f.BoolValues[static_cast<std::size_t>(line.index)];
+            bool b = f.BoolValues[static_cast<std::size_t>(line.index)] != 0;
             m = line.op == Op::Eq   ? b == line.boolValue
                 : line.op == Op::Ne ? b != line.boolValue
                                     : false;

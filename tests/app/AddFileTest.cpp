@@ -26,6 +26,10 @@ TEST(AddFileToLibrary, BuildsOneNodePerNameAndComparesPathsByteForByte)
         { "/Photos/x/b.jpg", true,
             "/\n  Photos\n    2004\n      a.jpg*\n      A.jpg*\n    x\n      b.jpg*\n  b.jpg*\n"
             "  photos\n    c.jpg*\n" },
+        // A file whose name is a directory of the library (it was one once) sits beside it.
+        { "/Photos/2004", true,
+            "/\n  Photos\n    2004\n      a.jpg*\n      A.jpg*\n    x\n      b.jpg*\n    2004*\n"
+            "  b.jpg*\n  photos\n    c.jpg*\n" },
     };
     LibraryFixture f;
     for (const Step& step : steps) {
@@ -42,6 +46,8 @@ TEST(AddFileToLibrary, BuildsOneNodePerNameAndComparesPathsByteForByte)
     }
     EXPECT_EQ(Library::Data(f.files, f.library.FindFileNode("/Photos/2004/A.jpg"))->GetCaption(),
         "A.jpg");
+    EXPECT_EQ(Library::Data(f.files, f.library.FindFileNode("/Photos/2004"))->FileInfo->FileName,
+        "/Photos/2004");
 }
 
 TEST(AddFileToLibrary, NewRecordsCarryEveryAttributeDefault)
@@ -54,7 +60,7 @@ TEST(AddFileToLibrary, NewRecordsCarryEveryAttributeDefault)
     TFileInfo* info = f.library.AddFileToLibrary("/a.jpg");
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->TextValues, (std::vector<std::string> { "t-Place", "t-Note" }));
-    EXPECT_EQ(info->BoolValues, (std::vector<bool> { true }));
+    EXPECT_EQ(info->BoolValues, (std::vector<std::uint8_t> { 1 }));
     EXPECT_EQ(info->NumberValues, (std::vector<std::int16_t> { 7 }));
 }
 

@@ -65,9 +65,23 @@ struct Builder {
             u16(3);
         return *this;
     }
-    Builder& attribute(const std::string& name, int index, int type)
+    Builder& attribute(const std::string& name, int index, int type, int defaultBool = 0)
     {
-        return str(name).u16(index).u16(type).str("").u8(0).u16(0);
+        return str(name).u16(index).u16(type).str("").u8(defaultBool).u16(0);
+    }
+    // A file record with one value of each type for the attributes of valuedAttributes. Its
+    // first Yes/No byte is 2: Yes, and to be written back as 2.
+    Builder& valuedFile(const std::string& path)
+    {
+        return str(path).u16(1).str("on " + path).u16(2).u8(2).u8(0).u16(1).u16(-3);
+    }
+    Builder& valuedAttributes()
+    {
+        return i32(4)
+            .attribute("Note", 0, 0)
+            .attribute("Seen", 0, 1, 2)
+            .attribute("Done", 1, 1)
+            .attribute("Stars", 0, 2);
     }
 };
 
@@ -173,6 +187,114 @@ TEST(LibraryFile, AlbumEntriesResolveOrStayAsWritten)
     EXPECT_EQ(g.albumDump(), f.albumDump());
 }
 
+namespace {
+
+struct PathCase {
+    const char* name;
+    // The file records in the order of the file.
+    std::vector<std::string> paths;
+    // lstFiles after opening.
+    const char* tree;
+    // Indexes into paths in the order a save writes the records: the sorted tree's.
+    std::vector<std::size_t> saved;
+};
+
+// Opens a library of c's records, each also in an album entry, checks the trees, then saves,
+// reopens and saves again.
+void checkEveryRecordKept(const PathCase& c)
+{
+    // The album entries are named in the order the album sort keeps.
+    auto entry = [](std::size_t i) { return (i < 10 ? "p0" : "p") + std::to_string(i); };
+    auto withRecords = [&](const std::vector<std::size_t>& order) {
+        Builder file;
+        file.header().i32(static_cast<std::int64_t>(order.size()));
+        for (std::size_t i : order)
+            file.valuedFile(c.paths[i]);
+        file.i32(static_cast<std::int64_t>(c.paths.size() + 1)).i32(0).str("All").u8(0);
+        for (std::size_t i = 0; i < c.paths.size(); ++i)
+            file.i32(1).str(entry(i)).u8(1).str(c.paths[i]);
+        return file.valuedAttributes().b;
+    };
+    std::vector<std::size_t> asRead(c.paths.size());
+    std::string albums = "All\n";
+    for (std::size_t i = 0; i < c.paths.size(); ++i) {
+        asRead[i] = i;
+        albums += "  " + entry(i) + "* -> " + c.paths[i] + "\n";
+    }
+    TempDir dir;
+    writeAll(dir.file("in.ovlib"), withRecords(asRead));
+
+    LibraryFixture f;
+    ASSERT_NO_THROW(f.library.LoadFromFile(dir.file("in.ovlib")));
+    EXPECT_EQ(f.filesDump(), c.tree);
+    EXPECT_EQ(f.albumDump(), albums);
+    for (const std::string& path : c.paths) {
+        SCOPED_TRACE(path);
+        PTreeNode node = f.library.FindFileNode(path);
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(Library::Data(f.files, node)->FileInfo, nullptr);
+        EXPECT_EQ(Library::Data(f.files, node)->FileInfo->FileName, path);
+    }
+    // Shown like any file that is not on disk; directories and top nodes like folders.
+    for (PTreeNode node = f.files.GetFirst(); node; node = f.files.GetNext(node)) {
+        const TFileInfo* info = Library::Data(f.files, node)->FileInfo;
+        bool ghosted = false;
+        int image = -9;
+        f.library.lstTreesGetImageIndex(f.files, node, ikNormal, 0, ghosted, image);
+        bool jpeg = info && info->FileName.size() > 4
+            && info->FileName.compare(info->FileName.size() - 4, 4, ".jpg") == 0;
+        EXPECT_EQ(image, info ? (jpeg ? 4 : 5) : 0) << Library::Data(f.files, node)->GetCaption();
+    }
+
+    f.library.SaveToFile(dir.file("out.ovlib"));
+    const Bytes saved = readAll(dir.file("out.ovlib"));
+    EXPECT_EQ(saved, withRecords(c.saved));
+    LibraryFixture again;
+    ASSERT_NO_THROW(again.library.LoadFromFile(dir.file("out.ovlib")));
+    EXPECT_EQ(again.filesDump(), c.tree);
+    EXPECT_EQ(again.albumDump(), albums);
+    again.library.SaveToFile(dir.file("again.ovlib"));
+    EXPECT_EQ(readAll(dir.file("again.ovlib")), saved);
+}
+
+} // namespace
+
+// Paths of other systems, relative paths, paths that name no file and files whose path is a
+// directory of the library: every record is placed, found, shown as a file and written back.
+TEST(LibraryFile, EveryRecordIsPlacedFoundAndWrittenBackAsRead)
+{
+    const PathCase cases[] = {
+        { "drive letters and relative paths among absolute ones",
+            {
+                "/home/me/a.jpg", "C:\\Photos\\2004\\b.jpg", "photos/c.jpg",
+                "C:\\Photos/2004\\d.jpg", // a backslash: "/" separates too
+                "C:/Photos/2004/b.jpg", // another path to the same captions
+                "c:\\photos\\e.jpg", // another top node: captions compare byte for byte
+                "x.jpg", // one name: a file at the top
+                "\\\\server\\share\\f.jpg", "photos\\sub/g.jpg",
+                "/home/me/a\\b.jpg", // on Linux a backslash is part of a name
+                "C:\\Photos", // a file beside the directory of its name
+            },
+            "/\n  home\n    me\n      a.jpg*\n      a\\b.jpg*\n"
+            "C:\n  Photos\n    2004\n      b.jpg*\n      b.jpg*\n      d.jpg*\n  Photos*\n"
+            "c:\n  photos\n    e.jpg*\n"
+            "photos\n  sub\n    g.jpg*\n  c.jpg*\n"
+            "server\n  share\n    f.jpg*\n"
+            "x.jpg*\n",
+            { 0, 9, 1, 4, 3, 10, 5, 8, 2, 7, 6 } },
+        { "a file whose path is a directory, read after the directory", { "/a/b/c.jpg", "/a/b" },
+            "/\n  a\n    b\n      c.jpg*\n    b*\n", { 0, 1 } },
+        { "a file whose path is a directory, read before the directory", { "/a/b", "/a/b/c.jpg" },
+            "/\n  a\n    b\n      c.jpg*\n    b*\n", { 1, 0 } },
+        { "paths that name no file", { "", "/", "D:\\", "/dir/", "rel/", "/dir/x.jpg" },
+            "/\n  dir\n    x.jpg*\n  dir*\n*\n/*\nD:*\nrel*\n", { 5, 3, 0, 1, 2, 4 } },
+    };
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        checkEveryRecordKept(c);
+    }
+}
+
 TEST(LibraryFile, EveryTruncationIsRejectedAndNothingAdopted)
 {
     TempDir dir;
@@ -212,8 +334,6 @@ TEST(LibraryFile, DamagedFilesAreRejectedWithTheirReason)
         { "album count past the end", Builder().header().i32(0).i32(1000).b, "album entries" },
         { "attribute count past the end", Builder().header().i32(0).i32(0).i32(50).b,
             "attributes" },
-        { "relative path", Builder().header().i32(1).file("a.jpg").i32(0).i32(0).b,
-            "absolute path" },
         { "type 3", Builder().header().i32(0).i32(0).i32(1).attribute("X", 0, 3).b,
             "unknown type 3" },
         { "type 258", Builder().header().i32(0).i32(0).i32(1).attribute("X", 0, 258).b,

@@ -39,7 +39,7 @@ TEST(FileInfo, AddingSlotsGrowsTheArrayOfTheType)
 {
     TFileInfo f;
     attribute(atYesNo, 0).AddToFileInfo(f);
-    EXPECT_EQ(f.BoolValues, std::vector<bool> { true });
+    EXPECT_EQ(f.BoolValues, std::vector<std::uint8_t> { 1 });
     attribute(atText, 0).AddToFileInfo(f);
     attribute(atText, 1).AddToFileInfo(f);
     EXPECT_EQ(f.TextValues, (std::vector<std::string> { "dflt", "dflt" }));
@@ -59,7 +59,7 @@ TEST(FileInfo, RemovingSlotsMovesLaterValuesDown)
     EXPECT_TRUE(f.NumberValues.empty());
     f.BoolValues = { true, false };
     attribute(atYesNo, 0).RemoveFromFileInfo(f);
-    EXPECT_EQ(f.BoolValues, std::vector<bool> { false });
+    EXPECT_EQ(f.BoolValues, std::vector<std::uint8_t> { 0 });
 }
 
 TEST(FileInfo, SlotErrorsLeaveTheFileUnchanged)

@@ -172,22 +172,32 @@ TEST(LibraryFileStream, ReadersCheckTheVersionBeforeReading)
 TEST(LibraryFileStream, StoredValuesAreReadAsThePartsSay)
 {
     TempDir dir;
-    // A Boolean byte of 2 reads as true; the attribute type keeps only its low 8 bits;
-    // the index takes the whole unsigned word.
+    // A Boolean byte of 2 reads as true and is written back as 2; the attribute type keeps
+    // only its low 8 bits; the index takes the whole unsigned word.
     writeAll(dir.file("w"),
         { 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x00, // file: one Boolean stored as 2
             0x01, 0x00, 'n', 0xFF, 0xFF, 0x02, 0x01, 0x00, 0x00, 0x07, 0x00, 0x00 }, // attribute
         21);
-    TLibraryFileStream s(dir.file("w"), fmOpenRead);
     TFileInfo f;
-    f.LoadFromStream(s, 1);
-    EXPECT_EQ(f.BoolValues, std::vector<bool> { true });
     TAttribute a;
-    a.LoadFromStream(s, 1);
+    {
+        TLibraryFileStream s(dir.file("w"), fmOpenRead);
+        f.LoadFromStream(s, 1);
+        a.LoadFromStream(s, 1);
+    }
+    ASSERT_EQ(f.BoolValues.size(), 1u);
+    EXPECT_TRUE(f.BoolValues[0]);
     EXPECT_EQ(a.Index, 65535);
     EXPECT_EQ(a.AttrType, 2);
     EXPECT_TRUE(a.DefaultBool);
     EXPECT_EQ(a.DefaultNumber, 0);
+    EXPECT_EQ(written(dir,
+                  [&](auto& s) {
+                      f.SaveToStream(s);
+                      a.SaveToStream(s);
+                  }),
+        (Bytes { 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x01, 0x00, 'n', 0xFF, 0xFF,
+            0x02, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00 }));
 }
 
 TEST(LibraryFileStream, RandomRecordsRoundTrip)
@@ -206,7 +216,7 @@ TEST(LibraryFileStream, RandomRecordsRoundTrip)
         f.FileName = "/photos/" + text() + ".jpg";
         for (unsigned n = rng() % 6; n > 0; --n) {
             f.TextValues.push_back(text());
-            f.BoolValues.push_back(rng() % 2);
+            f.BoolValues.push_back(static_cast<std::uint8_t>(rng())); // any byte, kept as stored
             f.NumberValues.push_back(std::int16_t(rng()));
         }
     }
@@ -215,7 +225,7 @@ TEST(LibraryFileStream, RandomRecordsRoundTrip)
         a.Index = int(rng() % 65536);
         a.AttrType = std::int8_t(rng() % 3);
         a.DefaultText = text();
-        a.DefaultBool = rng() % 2;
+        a.DefaultBool = static_cast<std::uint8_t>(rng());
         a.DefaultNumber = std::int16_t(rng());
     }
     written(dir, [&](auto& s) {

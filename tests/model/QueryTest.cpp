@@ -169,7 +169,8 @@ struct QueryFixture : ::testing::Test {
         yesNo.Name = "Printed", yesNo.AttrType = atYesNo, yesNo.Index = 0;
         number.Name = "Rating", number.AttrType = atNumber, number.Index = 0;
         file.TextValues = { "Beach" };
-        file.BoolValues = { true };
+        // A Yes/No byte of 2, as a library file may hold: it is Yes like 1.
+        file.BoolValues = { 2 };
         file.NumberValues = { 4 };
     }
 
@@ -311,7 +312,7 @@ TEST_F(QueryFixture, PreparedMatcherAgreesWithTheLineByLineRules)
         for (int k = 0; k < 10; ++k) {
             TFileInfo f(std::string("/dir") + texts[rng() % 10] + "/" + texts[rng() % 10] + ".jpg");
             f.TextValues = { texts[rng() % 10] };
-            f.BoolValues = { bool(rng() % 2) };
+            f.BoolValues = { static_cast<std::uint8_t>(rng() % 3) };
             f.NumberValues = { std::int16_t(int(rng() % 41) - 20) };
             ASSERT_EQ(matcher.Matches(f), reference(f)) << "round " << round;
         }

@@ -24,7 +24,8 @@ public:
     std::int32_t Index = -1;
     std::int8_t AttrType = atText;
     std::string DefaultText;
-    bool DefaultBool = false;
+    // Held as a byte like the Yes/No values of TFileInfo: any byte but 0 is Yes.
+    std::uint8_t DefaultBool = 0;
     std::int16_t DefaultNumber = 0;
 
     // Sets F's array of this type to Index + 1 elements and stores the default at Index: for an

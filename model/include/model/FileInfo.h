@@ -18,7 +18,9 @@ public:
     }
 
     std::vector<std::string> TextValues;
-    std::vector<bool> BoolValues;
+    // Yes/No values in the byte they are held in: 0 is No, any other byte Yes. A byte read from
+    // a library file is written back as it was.
+    std::vector<std::uint8_t> BoolValues;
     std::vector<std::int16_t> NumberValues;
     std::string FileName;
 
