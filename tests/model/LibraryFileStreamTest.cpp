@@ -169,7 +169,7 @@ TEST(LibraryFileStream, ReadersCheckTheVersionBeforeReading)
     EXPECT_TRUE(sameAttribute(a, ratingAttribute()));
 }
 
-TEST(LibraryFileStream, StoredValuesAreReadAsThePartsSay)
+TEST(LibraryFileStream, StoredValuesAreReadAsWritten)
 {
     TempDir dir;
     // A Boolean byte of 2 reads as true and is written back as 2; the attribute type keeps
