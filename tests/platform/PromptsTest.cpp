@@ -34,13 +34,27 @@ TEST(ScriptedPrompts, AnswerInOrderAndRecordEveryPrompt)
     EXPECT_EQ(Prompts().SaveDialog(save), std::optional<std::string>("/tmp/library.ovlib"));
     EXPECT_EQ(Prompts().SelectDirectory("Select Directory", "/photos"), std::nullopt);
 
-    ASSERT_EQ(prompts.Records().size(), 6u);
+    TAboutPrompt about { false, 0, "About", { "OV Duder Ozuzozu", "Version: 1.0.0" } };
+    bool shown = false;
+    prompts.ExpectAbout().ExpectSplash();
+    Prompts().ShowAbout(about, [&] { shown = true; });
+    about.Splash = true;
+    about.Seconds = 3;
+    Prompts().ShowAbout(about, [&] { shown = true; });
+    EXPECT_FALSE(shown) << "recorded, not shown";
+
+    ASSERT_EQ(prompts.Records().size(), 8u);
     EXPECT_EQ(prompts.Records()[0].Kind, PromptKind::Message);
     EXPECT_EQ(prompts.Records()[0].Type, mtWarning);
     EXPECT_EQ(prompts.Records()[0].Caption, Application->Title());
     EXPECT_EQ(prompts.Records()[1].Preset, "New Album");
     EXPECT_EQ(prompts.Records()[4].Options.Filter, save.Filter);
     EXPECT_EQ(prompts.Records()[5].Options.InitialDir, "/photos");
+    EXPECT_EQ(prompts.Records()[6].Kind, PromptKind::About);
+    EXPECT_EQ(prompts.Records()[6].Caption, "About");
+    EXPECT_EQ(prompts.Records()[6].Text, "OV Duder Ozuzozu\nVersion: 1.0.0");
+    EXPECT_EQ(prompts.Records()[7].Kind, PromptKind::Splash);
+    EXPECT_EQ(prompts.Records()[7].Seconds, 3);
     EXPECT_EQ(prompts.Pending(), 0);
 }
 
@@ -87,6 +101,20 @@ TEST(ScriptedPrompts, FailTheTestOnEverySurprise)
                 Prompts().OpenDialog({});
             },
             "allows one file" },
+        { "an about box nobody scripted",
+            [] {
+                ScriptedPrompts prompts;
+                Prompts().ShowAbout({}, [] {});
+            },
+            "Unexpected about box" },
+        { "a splash where the about box was expected",
+            [] {
+                ScriptedPrompts prompts;
+                prompts.ExpectAbout();
+                Prompts().ShowAbout({ true, 3, "About", {} }, [] {});
+                Prompts().ShowAbout({}, [] {});
+            },
+            "expected an about box but a splash came" },
         { "an answer never asked for",
             [] {
                 ScriptedPrompts prompts;

@@ -5,6 +5,7 @@
 #include "platform/EnumSet.h"
 #include "platform/Types.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,15 @@ std::vector<TDialogFilter> ParseDialogFilter(std::string_view filter);
 // fileName with the default extension added when its name has no extension.
 std::string ApplyDefaultExt(std::string fileName, std::string_view defaultExt);
 
+// The about box as the prompts see it: the program's own window that only informs, shown
+// modally until the user closes it or, as a splash, until its time is up.
+struct TAboutPrompt {
+    bool Splash = false;
+    int Seconds = 0; // a splash's time on screen
+    std::string Caption;
+    std::vector<std::string> Lines; // the texts shown, top to bottom
+};
+
 class IPrompts {
 public:
     virtual ~IPrompts() = default;
@@ -55,6 +65,8 @@ public:
     virtual std::optional<std::string> SelectDirectory(
         const std::string& caption, const std::string& initialDir)
         = 0;
+    // Shows the about box: show runs the window's modal loop.
+    virtual void ShowAbout(const TAboutPrompt& about, const std::function<void()>& show) = 0;
 };
 
 // The prompts in use: the Qt dialogs unless SetPrompts installed others.

@@ -16,6 +16,10 @@ const char* kindName(PromptKind kind)
         return "open dialog";
     case PromptKind::Save:
         return "save dialog";
+    case PromptKind::About:
+        return "about box";
+    case PromptKind::Splash:
+        return "splash";
     default:
         return "folder dialog";
     }
@@ -24,7 +28,10 @@ const char* kindName(PromptKind kind)
 std::string withArticle(PromptKind kind)
 {
     const std::string name = kindName(kind);
-    return (kind == PromptKind::Input || kind == PromptKind::Open ? "an " : "a ") + name;
+    return (kind == PromptKind::Input || kind == PromptKind::Open || kind == PromptKind::About
+                   ? "an "
+                   : "a ")
+        + name;
 }
 
 bool offered(TMsgDlgButtons buttons, int result)
@@ -109,6 +116,22 @@ ScriptedPrompts& ScriptedPrompts::AnswerFolder(std::optional<std::string> folder
     Answer a;
     a.kind = PromptKind::Folder;
     a.path = std::move(folder);
+    m_script.push_back(std::move(a));
+    return *this;
+}
+
+ScriptedPrompts& ScriptedPrompts::ExpectAbout()
+{
+    Answer a;
+    a.kind = PromptKind::About;
+    m_script.push_back(std::move(a));
+    return *this;
+}
+
+ScriptedPrompts& ScriptedPrompts::ExpectSplash()
+{
+    Answer a;
+    a.kind = PromptKind::Splash;
     m_script.push_back(std::move(a));
     return *this;
 }
@@ -204,4 +227,15 @@ std::optional<std::string> ScriptedPrompts::SelectDirectory(
     r.Options.InitialDir = initialDir;
     const std::optional<Answer> a = next(r);
     return a ? a->path : std::nullopt;
+}
+
+void ScriptedPrompts::ShowAbout(const TAboutPrompt& about, const std::function<void()>&)
+{
+    PromptRecord r;
+    r.Kind = about.Splash ? PromptKind::Splash : PromptKind::About;
+    r.Caption = about.Caption;
+    for (std::size_t i = 0; i < about.Lines.size(); ++i)
+        r.Text += (i == 0 ? "" : "\n") + about.Lines[i];
+    r.Seconds = about.Seconds;
+    next(r);
 }

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-enum class PromptKind { Message, Input, Open, Save, Folder };
+enum class PromptKind { Message, Input, Open, Save, Folder, About, Splash };
 
 // One prompt as it was shown.
 struct PromptRecord {
     PromptKind Kind = PromptKind::Message;
     std::string Caption;
-    std::string Text; // the message, or the input box's prompt
+    std::string Text; // the message, the input box's prompt, or the about box's lines
+    int Seconds = 0; // a splash's time on screen
     TMsgDlgType Type = mtCustom;
     TMsgDlgButtons Buttons;
     std::string Preset;
@@ -40,6 +41,9 @@ public:
     ScriptedPrompts& AnswerOpen(std::vector<std::string> files);
     ScriptedPrompts& AnswerSave(std::optional<std::string> fileName);
     ScriptedPrompts& AnswerFolder(std::optional<std::string> folder);
+    // The about box, or the splash, comes next; it is recorded and not shown.
+    ScriptedPrompts& ExpectAbout();
+    ScriptedPrompts& ExpectSplash();
 
     const std::vector<PromptRecord>& Records() const noexcept { return m_records; }
     int Pending() const noexcept { return static_cast<int>(m_script.size()); }
@@ -52,6 +56,7 @@ public:
     std::optional<std::string> SaveDialog(const TFileDialogOptions& options) override;
     std::optional<std::string> SelectDirectory(
         const std::string& caption, const std::string& initialDir) override;
+    void ShowAbout(const TAboutPrompt& about, const std::function<void()>& show) override;
 
 private:
     struct Answer {
