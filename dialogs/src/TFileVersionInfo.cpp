@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 const char* const TFileVersionInfo::KeyNames[KeyCount + 1] = { "", "Comments", "CompanyName",
     "FileDescription", "FileVersion", "InternalName", "LegalCopyright", "LegalTradeMarks",
@@ -37,7 +38,6 @@ std::size_t align4(std::size_t offset)
 }
 
 struct Block {
-    std::size_t start = 0;
     std::size_t end = 0; // start + length, inside the parent
     std::uint16_t valueLength = 0;
     bool text = true;
@@ -78,7 +78,6 @@ public:
         if (parentEnd > m_data.size() || offset > parentEnd || parentEnd - offset < 2)
             fail();
         Block b;
-        b.start = offset;
         const std::uint16_t length = word(offset);
         if (length == 0)
             return std::nullopt;

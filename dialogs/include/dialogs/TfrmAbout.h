@@ -37,7 +37,6 @@ public:
     // ERangeError for a negative Seconds (and EIntOverflow for one too large to count in
     // milliseconds); with 0 only a click or Escape ends it.
     void ShowSplash(int Seconds);
-    bool Splash() const noexcept { return m_splash; }
 
     // The texts shown, top to bottom.
     std::vector<std::string> Lines() const;
