@@ -1,9 +1,11 @@
-// The main window's layout, its File menu and the glue between the window and the library.
+// The main window's layout, its File and Help menus and the glue between the window and the
+// library.
 #include "TfrmMain.h"
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "resources/ProgramInfo.h"
 #include "resources/TreeIcons.h"
 
 TfrmMain::TfrmMain(TComponent* owner)
@@ -14,8 +16,10 @@ TfrmMain::TfrmMain(TComponent* owner)
     , actFileSave(nullptr)
     , actFileSaveAs(nullptr)
     , actFileExit(nullptr)
+    , actHelpAbout(nullptr)
     , mnuMain(new TMainMenu(this))
     , dlgStatus(new TOVStatusDialog(this))
+    , dlgAbout(new TOVAboutBox(this))
     , pnlLeftSide(new TCustomControl(this))
     , lstFiles(new treeview::TStringTree(this))
     , lstAlbum(new treeview::TStringTree(this))
@@ -26,6 +30,8 @@ TfrmMain::TfrmMain(TComponent* owner)
     mgrActions->SetName("mgrActions");
     dlgStatus->SetName("dlgStatus");
     dlgStatus->SetCaption("Progress");
+    dlgAbout->SetName("dlgAbout");
+    dlgAbout->SetHomePage(OV_HOME_PAGE);
 
     mnuMain->SetName("mnuMain");
     auto* file = new TMenuItem(this);
@@ -39,6 +45,10 @@ TfrmMain::TfrmMain(TComponent* owner)
     separator->SetCaption("-");
     file->Add(separator);
     actFileExit = addFileAction("actFileExit", "E&xit", file);
+    auto* help = new TMenuItem(this);
+    help->SetCaption("&Help");
+    mnuMain->Items()->Add(help);
+    actHelpAbout = addFileAction("actHelpAbout", "&About", help);
     SetMenu(mnuMain);
 
     setUpTrees();
@@ -69,6 +79,7 @@ TfrmMain::TfrmMain(TComponent* owner)
     actFileSave->OnExecute = [this](TObject&) { CurrentLibrary->FileSave(false); };
     actFileSaveAs->OnExecute = [this](TObject&) { CurrentLibrary->FileSave(true); };
     actFileExit->OnExecute = [this](TObject&) { Close(); };
+    actHelpAbout->OnExecute = [this](TObject&) { dlgAbout->About(); };
     // Closing offers to save a modified library; cancelling that save keeps the window open.
     OnCloseQuery = [this](TObject&, bool& canClose) { canClose = CurrentLibrary->FileNew(); };
 

@@ -1,9 +1,10 @@
-// The main window: holds the open library (its two trees and attribute list) and the File
-// menu commands. The trees sit in the left panel; grids, thumbnails and the rest move in as
-// they are built.
+// The main window: holds the open library (its two trees and attribute list), the File menu
+// commands and Help > About. The trees sit in the left panel; grids, thumbnails and the rest move
+// in as they are built.
 #pragma once
 
 #include "Library.h"
+#include "dialogs/TOVAboutBox.h"
 #include "dialogs/TOVStatusDialog.h"
 #include "platform/TAction.h"
 #include "platform/TCustomControl.h"
@@ -27,8 +28,10 @@ public:
     TAction* actFileSave;
     TAction* actFileSaveAs;
     TAction* actFileExit;
+    TAction* actHelpAbout;
     TMainMenu* mnuMain;
     TOVStatusDialog* dlgStatus;
+    TOVAboutBox* dlgAbout;
 
     TCustomControl* pnlLeftSide;
     treeview::TStringTree* lstFiles;

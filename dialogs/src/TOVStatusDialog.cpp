@@ -6,6 +6,7 @@
 #include "platform/TLabel.h"
 #include "platform/TProgressBar.h"
 #include "platform/TTimer.h"
+#include "resources/ProgramInfo.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void pump()
 
 TOVStatusDialog::TOVStatusDialog(TComponent* owner)
     : TComponent(owner)
-    , m_about("v1.0 - https://www.orviktechnologies.example")
+    , m_about("v1.0 - " OV_HOME_PAGE)
 {
 }
 

@@ -27,6 +27,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -284,6 +285,13 @@ bool TApplication::processMessages()
 void TApplication::ProcessMessages()
 {
     while (processMessages()) { }
+}
+
+std::string TApplication::ExeName()
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
 }
 
 void TApplication::HandleMessage()

@@ -164,6 +164,13 @@ public:
             return std::nullopt;
         return dir.toStdString();
     }
+
+    void ShowAbout(const TAboutPrompt&, const std::function<void()>& show) override
+    {
+        // Nobody could see it, and nothing waits for an answer.
+        if (HasQtGui())
+            show();
+    }
 };
 
 } // namespace

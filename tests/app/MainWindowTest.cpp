@@ -1,7 +1,9 @@
-// The main window's File commands, driven through its actions with scripted dialogs.
+// The main window's File commands and Help > About, driven through its actions and menu with
+// scripted dialogs; the program file's version block.
 #include "LibraryFixture.h"
 #include "TempDir.h"
 #include "TfrmMain.h"
+#include "dialogs/TFileVersionInfo.h"
 #include "platform/Application.h"
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeMenu.h"
@@ -123,4 +125,37 @@ TEST_F(MainWindowTest, FileOpenFromTheMenuShowsTheLibraryInTheTrees)
         window.SaveToFile(std::string(out) + "/main-window-open.png");
     }
     delete form;
+}
+
+TEST_F(MainWindowTest, HelpAboutShowsTheAboutBoxWithThisBuildsVersionAndHomePage)
+{
+    auto* form = new TfrmMain(Application);
+    form->Show();
+    ASSERT_TRUE(WaitWhilePumping([&] { return form->Showing(); }));
+    TMenuItem* help = form->mnuMain->Items()->Items(form->mnuMain->Items()->Count() - 1);
+    EXPECT_EQ(help->Caption(), "&Help");
+    ASSERT_EQ(help->Count(), 1);
+    EXPECT_EQ(help->Items(0)->Action(), form->actHelpAbout);
+    EXPECT_EQ(form->actHelpAbout->Caption(), "&About");
+
+    ScriptedPrompts prompts;
+    prompts.ExpectAbout();
+    OpenNativeSubmenu(*help);
+    ClickNativeMenuEntry(*help->Items(0));
+    ASSERT_TRUE(WaitWhilePumping([&] { return prompts.Pending() == 0; }));
+    ASSERT_EQ(prompts.Records().size(), 1u);
+    EXPECT_EQ(prompts.Records()[0].Kind, PromptKind::About);
+    EXPECT_EQ(prompts.Records()[0].Text,
+        Application->Title()
+            + "\nVersion: " OV_EXPECTED_VERSION "\n" OV_EXPECTED_COMPANY "\n" OV_EXPECTED_HOME_PAGE
+              "\n" OV_EXPECTED_COPYRIGHT);
+    delete form;
+}
+
+TEST(ProgramFile, CarriesTheVersionBlockWithTheBuildsValues)
+{
+    const TFileVersionInfo info(OV_PROGRAM_FILE);
+    EXPECT_EQ(info.GetKeyValue(4), OV_EXPECTED_VERSION);
+    EXPECT_EQ(info.GetKeyValue(2), OV_EXPECTED_COMPANY);
+    EXPECT_EQ(info.GetKeyValue(6), OV_EXPECTED_COPYRIGHT);
 }

@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 
 #include "RecordingControl.h"
+#include "platform/FileSystem.h"
 #include "platform/TForm.h"
 #include "platform/TTimer.h"
 #include "platform/testing/FakeClock.h"
@@ -143,4 +144,13 @@ TEST(ApplicationRun, RunsTheRealEventLoopWithAFormHoldingAHostControl)
     delete form;
     EXPECT_EQ(Application->MainForm(), nullptr);
     ResetApplicationForTests();
+}
+
+TEST(ApplicationFile, ExeNameIsTheRunningProgramsFile)
+{
+    const std::string name = TApplication::ExeName();
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(name.front(), '/') << "a full path, whatever the current directory";
+    EXPECT_EQ(name.substr(name.rfind('/') + 1), "platform_gui_tests");
+    EXPECT_TRUE(FileExists(name));
 }

@@ -2,6 +2,7 @@
 #include "platform/Application.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
+#include "platform/testing/NativeInput.h"
 
 #include <memory>
 
@@ -78,6 +79,7 @@ TEST_F(Forms, FixedFramesStillTakeTheProgramsSizesAndFrameChangesKeepTheFormShow
         form.SetBorderStyle(style);
         form.SetBounds(10, 10, 200, 100);
         form.Show();
+        EXPECT_EQ(NativeFrameless(form), style == bsNone);
         form.SetBounds(10, 10, 320, 140);
         EXPECT_EQ(form.ClientRect(), Rect(0, 0, 320, 140));
         EXPECT_EQ(RenderControl(form).Width(), 320);
@@ -86,6 +88,7 @@ TEST_F(Forms, FixedFramesStillTakeTheProgramsSizesAndFrameChangesKeepTheFormShow
         EXPECT_TRUE(form.Showing()) << "the toolkit hides a window whose frame changes";
         form.SetBorderStyle(style == bsDialog ? bsSizeable : bsDialog);
         EXPECT_TRUE(form.Showing());
+        EXPECT_FALSE(NativeFrameless(form));
         form.SetClientWidth(250);
         EXPECT_EQ(RenderControl(form).Width(), 250);
     }

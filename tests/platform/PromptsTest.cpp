@@ -40,7 +40,16 @@ TEST(ScriptedPrompts, AnswerInOrderAndRecordEveryPrompt)
     EXPECT_EQ(picked->ModalResult, mrOk);
     EXPECT_EQ(picked->ItemIndex, 1);
 
-    ASSERT_EQ(prompts.Records().size(), 7u);
+    TAboutPrompt about { false, 0, "About", { "OV Duder Ozuzozu", "Version: 1.0.0" } };
+    bool shown = false;
+    prompts.ExpectAbout().ExpectSplash();
+    Prompts().ShowAbout(about, [&] { shown = true; });
+    about.Splash = true;
+    about.Seconds = 3;
+    Prompts().ShowAbout(about, [&] { shown = true; });
+    EXPECT_FALSE(shown) << "recorded, not shown";
+
+    ASSERT_EQ(prompts.Records().size(), 9u);
     EXPECT_EQ(prompts.Records()[0].Kind, PromptKind::Message);
     EXPECT_EQ(prompts.Records()[0].Type, mtWarning);
     EXPECT_EQ(prompts.Records()[0].Caption, Application->Title());
@@ -49,6 +58,11 @@ TEST(ScriptedPrompts, AnswerInOrderAndRecordEveryPrompt)
     EXPECT_EQ(prompts.Records()[5].Options.InitialDir, "/photos");
     EXPECT_EQ(prompts.Records()[6].Text, "Select attribute to edit:");
     EXPECT_EQ(prompts.Records()[6].Items, (std::vector<std::string> { "Place", "Rating" }));
+    EXPECT_EQ(prompts.Records()[7].Kind, PromptKind::About);
+    EXPECT_EQ(prompts.Records()[7].Caption, "About");
+    EXPECT_EQ(prompts.Records()[7].Text, "OV Duder Ozuzozu\nVersion: 1.0.0");
+    EXPECT_EQ(prompts.Records()[8].Kind, PromptKind::Splash);
+    EXPECT_EQ(prompts.Records()[8].Seconds, 3);
     EXPECT_EQ(prompts.Pending(), 0);
 }
 
@@ -118,6 +132,20 @@ TEST(ScriptedPrompts, FailTheTestOnEverySurprise)
                 EXPECT_TRUE(a) << "never the real window, which would wait for a user";
             },
             "Unexpected pick-one dialog" },
+        { "an about box nobody scripted",
+            [] {
+                ScriptedPrompts prompts;
+                Prompts().ShowAbout({}, [] {});
+            },
+            "Unexpected about box" },
+        { "a splash where the about box was expected",
+            [] {
+                ScriptedPrompts prompts;
+                prompts.ExpectAbout();
+                Prompts().ShowAbout({ true, 3, "About", {} }, [] {});
+                Prompts().ShowAbout({}, [] {});
+            },
+            "expected an about box but a splash came" },
         { "an answer never asked for",
             [] {
                 ScriptedPrompts prompts;

@@ -2,6 +2,7 @@
 // fill, and the button's clicks, default and cancel keys and modal results.
 #include "RecordingControl.h"
 #include "platform/Application.h"
+#include "platform/TBevel.h"
 #include "platform/TButton.h"
 #include "platform/TForm.h"
 #include "platform/TLabel.h"
@@ -9,6 +10,7 @@
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeInput.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -98,6 +100,68 @@ TEST_F(StandardControls, LabelDrawsItsTextAsItStandsInItsOwnFont)
     normal->Font().SetHeight(-10);
     shot = RenderControl(*form);
     EXPECT_LT(InkIn(shot, normal->BoundsRect()), normalInk * 2 / 3);
+}
+
+TEST_F(StandardControls, ALinkLabelShowsTheHandAndTakesClicks)
+{
+    auto* link = add<TLabel>(10, 20);
+    link->SetCaption("https://www.orviktechnologies.example");
+    link->Font().SetColor(clBlue);
+    link->Font().SetStyle({ fsUnderline });
+    link->SetCursor(crHandPoint);
+    int clicks = 0;
+    link->OnClick = [&](TObject&) { ++clicks; };
+    form->Show();
+
+    EXPECT_TRUE(NativeCursorIs(*link, { 3, 3 }, crHandPoint));
+    EXPECT_FALSE(NativeCursorIs(*form, { 5, 5 }, crHandPoint)) << "only over the link";
+    SendNativeMouse(*link, NativeMouseAction::Press, NativeButton::Left, { 5, 5 });
+    SendNativeMouse(*link, NativeMouseAction::Release, NativeButton::Left, { 5, 5 });
+    EXPECT_EQ(clicks, 1);
+
+    // The underline: a row of blue across the text.
+    TBitmap shot = RenderControl(*form);
+    const TRect r = link->BoundsRect();
+    int longest = 0;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        int blue = 0;
+        for (int x = r.Left; x < r.Right; ++x) {
+            const TColor c = shot.Canvas().Pixels(x, y);
+            blue += GetBValue(c) > 160 && GetRValue(c) < 100 && GetGValue(c) < 100;
+        }
+        longest = std::max(longest, blue);
+    }
+    EXPECT_GT(longest, r.Width() * 9 / 10);
+}
+
+TEST_F(StandardControls, BevelDrawsAnEtchedFrameBehindTheControlsOverIt)
+{
+    form->SetColor(clBtnFace);
+    auto* bevel = add<TBevel>(10, 10);
+    bevel->SetWidth(100);
+    bevel->SetHeight(60);
+    auto* label = add<TLabel>(20, 20);
+    label->SetCaption("Inside");
+    form->Show();
+    const TColor shadow = ColorToRGB(clBtnShadow);
+    const TColor highlight = ColorToRGB(clBtnHighlight);
+    ASSERT_NE(shadow, highlight);
+    for (TBevelStyle style : { bsLowered, bsRaised }) {
+        SCOPED_TRACE(int(style));
+        bevel->SetStyle(style);
+        TBitmap shot = RenderControl(*form);
+        const TColor outer = style == bsLowered ? shadow : highlight;
+        const TColor inner = style == bsLowered ? highlight : shadow;
+        // The outer rectangle from the top-left corner, the inner one a pixel in.
+        for (TPoint p : { TPoint { 10, 10 }, TPoint { 60, 10 }, TPoint { 10, 40 },
+                 TPoint { 108, 68 }, TPoint { 108, 40 } })
+            EXPECT_EQ(shot.Canvas().Pixels(p.X, p.Y), outer) << p.X << "," << p.Y;
+        for (TPoint p :
+            { TPoint { 11, 11 }, TPoint { 109, 69 }, TPoint { 60, 69 }, TPoint { 109, 40 } })
+            EXPECT_EQ(shot.Canvas().Pixels(p.X, p.Y), inner) << p.X << "," << p.Y;
+        EXPECT_EQ(shot.Canvas().Pixels(100, 60), ColorToRGB(clBtnFace));
+        EXPECT_GT(InkIn(shot, label->BoundsRect()), 20) << "the label over the bevel shows";
+    }
 }
 
 TEST_F(StandardControls, ProgressBarKeepsItsPositionWithinItsRange)

@@ -45,6 +45,9 @@ public:
     void Terminate();
     bool Terminated() const noexcept { return m_terminated; }
 
+    // The running program's own file, as a full path ("" when the system cannot tell).
+    static std::string ExeName();
+
     const std::string& Title() const noexcept { return m_title; }
     void SetTitle(std::string value) { m_title = std::move(value); }
 

@@ -5,6 +5,7 @@
 #include "platform/EnumSet.h"
 #include "platform/Types.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,15 @@ struct TPickOneAnswer {
     int ItemIndex = -1;
 };
 
+// The about box as the prompts see it: the program's own window that only informs, shown
+// modally until the user closes it or, as a splash, until its time is up.
+struct TAboutPrompt {
+    bool Splash = false;
+    int Seconds = 0; // a splash's time on screen
+    std::string Caption;
+    std::vector<std::string> Lines; // the texts shown, top to bottom
+};
+
 class IPrompts {
 public:
     virtual ~IPrompts() = default;
@@ -70,6 +80,8 @@ public:
         (void)caption, (void)text, (void)options;
         return std::nullopt;
     }
+    // Shows the about box: show runs the window's modal loop.
+    virtual void ShowAbout(const TAboutPrompt& about, const std::function<void()>& show) = 0;
 };
 
 // The prompts in use: the Qt dialogs unless SetPrompts installed others.

@@ -2,6 +2,7 @@
 // the Qt widget of a standard control, where the toolkit would deliver them).
 #include "platform/testing/NativeInput.h"
 
+#include "GuiPrivate.h"
 #include "WindowData.h"
 
 #include <QApplication>
@@ -230,4 +231,18 @@ void SendNativeThumbDrag(TWinControl& control, int bar, int position)
     QApplication::sendEvent(b, &release);
     if (FindControl(handle))
         b->setSliderDown(false);
+}
+
+bool NativeCursorIs(TWinControl& control, TPoint position, TCursor cursor)
+{
+    control.HandleNeeded();
+    QPoint local(position.X, position.Y);
+    // A widget without a cursor of its own shows its parent's.
+    return mouseTarget(control, local)->cursor().shape() == toQCursor(cursor).shape();
+}
+
+bool NativeFrameless(TWinControl& form)
+{
+    form.HandleNeeded();
+    return WindowAccess::Data(form).host->windowFlags().testFlag(Qt::FramelessWindowHint);
 }

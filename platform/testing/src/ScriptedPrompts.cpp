@@ -18,6 +18,10 @@ const char* kindName(PromptKind kind)
         return "save dialog";
     case PromptKind::PickOne:
         return "pick-one dialog";
+    case PromptKind::About:
+        return "about box";
+    case PromptKind::Splash:
+        return "splash";
     default:
         return "folder dialog";
     }
@@ -26,7 +30,10 @@ const char* kindName(PromptKind kind)
 std::string withArticle(PromptKind kind)
 {
     const std::string name = kindName(kind);
-    return (kind == PromptKind::Input || kind == PromptKind::Open ? "an " : "a ") + name;
+    return (kind == PromptKind::Input || kind == PromptKind::Open || kind == PromptKind::About
+                   ? "an "
+                   : "a ")
+        + name;
 }
 
 bool offered(TMsgDlgButtons buttons, int result)
@@ -121,6 +128,22 @@ ScriptedPrompts& ScriptedPrompts::AnswerPickOne(int result, int itemIndex)
     a.kind = PromptKind::PickOne;
     a.result = result;
     a.itemIndex = itemIndex;
+    m_script.push_back(std::move(a));
+    return *this;
+}
+
+ScriptedPrompts& ScriptedPrompts::ExpectAbout()
+{
+    Answer a;
+    a.kind = PromptKind::About;
+    m_script.push_back(std::move(a));
+    return *this;
+}
+
+ScriptedPrompts& ScriptedPrompts::ExpectSplash()
+{
+    Answer a;
+    a.kind = PromptKind::Splash;
     m_script.push_back(std::move(a));
     return *this;
 }
@@ -240,4 +263,15 @@ std::optional<TPickOneAnswer> ScriptedPrompts::PickOne(
         return TPickOneAnswer {};
     }
     return TPickOneAnswer { a->result, a->itemIndex };
+}
+
+void ScriptedPrompts::ShowAbout(const TAboutPrompt& about, const std::function<void()>&)
+{
+    PromptRecord r;
+    r.Kind = about.Splash ? PromptKind::Splash : PromptKind::About;
+    r.Caption = about.Caption;
+    for (std::size_t i = 0; i < about.Lines.size(); ++i)
+        r.Text += (i == 0 ? "" : "\n") + about.Lines[i];
+    r.Seconds = about.Seconds;
+    next(r);
 }

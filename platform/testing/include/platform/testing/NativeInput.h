@@ -1,5 +1,6 @@
 // Input for tests at the level below the layer: events as the GUI toolkit delivers them to a
-// window, for checking how the layer translates them into messages.
+// window, for checking how the layer translates them into messages; and what the toolkit
+// shows of a window that the layer's own state cannot tell.
 #pragma once
 
 #include "platform/TControl.h"
@@ -72,3 +73,8 @@ enum class NativeScroll { LineUp, LineDown, PageUp, PageDown, Top, Bottom };
 void SendNativeScroll(TWinControl& control, int bar, NativeScroll action);
 // Drags the scroll bar's thumb to position, then lets it go.
 void SendNativeThumbDrag(TWinControl& control, int bar, int position);
+
+// Whether the toolkit shows the mouse pointer cursor over the control at a client position.
+bool NativeCursorIs(TWinControl& control, TPoint position, TCursor cursor);
+// Whether the form's window has no frame (no title bar, no border) on the screen.
+bool NativeFrameless(TWinControl& form);

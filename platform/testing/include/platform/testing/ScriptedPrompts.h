@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-enum class PromptKind { Message, Input, Open, Save, Folder, PickOne };
+enum class PromptKind { Message, Input, Open, Save, Folder, PickOne, About, Splash };
 
 // One prompt as it was shown.
 struct PromptRecord {
     PromptKind Kind = PromptKind::Message;
     std::string Caption;
-    std::string Text; // the message, or the input box's prompt
+    std::string Text; // the message, the input box's prompt, or the about box's lines
+    int Seconds = 0; // a splash's time on screen
     TMsgDlgType Type = mtCustom;
     TMsgDlgButtons Buttons;
     std::string Preset;
@@ -44,6 +45,9 @@ public:
     // The next pick-one dialog ends with result (mrOk or mrCancel) and itemIndex (-1 for none, or
     // the index of one of its options).
     ScriptedPrompts& AnswerPickOne(int result, int itemIndex);
+    // The about box, or the splash, comes next; it is recorded and not shown.
+    ScriptedPrompts& ExpectAbout();
+    ScriptedPrompts& ExpectSplash();
 
     const std::vector<PromptRecord>& Records() const noexcept { return m_records; }
     int Pending() const noexcept { return static_cast<int>(m_script.size()); }
@@ -58,6 +62,7 @@ public:
         const std::string& caption, const std::string& initialDir) override;
     std::optional<TPickOneAnswer> PickOne(const std::string& caption, const std::string& text,
         const std::vector<std::string>& options) override;
+    void ShowAbout(const TAboutPrompt& about, const std::function<void()>& show) override;
 
 private:
     struct Answer {
