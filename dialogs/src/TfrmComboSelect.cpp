@@ -1,6 +1,7 @@
 // The pick-one window's layout.
 #include "dialogs/TfrmComboSelect.h"
 
+#include "platform/TBevel.h"
 #include "platform/TButton.h"
 #include "platform/TComboBox.h"
 #include "platform/TLabel.h"
@@ -16,6 +17,17 @@ TfrmComboSelect::TfrmComboSelect(TComponent* owner)
     Font().SetSize(8);
     SetClientWidth(357);
     SetClientHeight(136);
+
+    // The frames first, so that the controls made after them stay in front.
+    auto bevel = [this](const char* name, int top, int height) {
+        auto* b = new TBevel(this);
+        b->SetName(name);
+        b->SetParent(this);
+        b->SetBounds(8, top, 341, height);
+        return b;
+    };
+    Bevel1 = bevel("Bevel1", 6, 56);
+    Bevel2 = bevel("Bevel2", 66, 38);
 
     lblText = new TLabel(this);
     lblText->SetName("lblText");

@@ -3,6 +3,7 @@
 #include "dialogs/TOVComboSelectDialog.h"
 #include "dialogs/TfrmComboSelect.h"
 #include "platform/Application.h"
+#include "platform/TBevel.h"
 #include "platform/TButton.h"
 #include "platform/TComboBox.h"
 #include "platform/TLabel.h"
@@ -134,6 +135,15 @@ TEST_F(PickOne, TheWindowShowsTheTextsAndACopyOfTheOptionsWithNothingChosen)
         EXPECT_EQ(form.cbxOptions->Top(), 32);
         EXPECT_EQ(form.cbxOptions->Width(), 321);
         EXPECT_EQ(form.barStatus->BoundsRect(), Rect(0, 136 - 19, 357, 136));
+        // The frames hold the prompt with its list and the buttons, above the status bar; the
+        // button clicks below reach the buttons over them.
+        auto inside = [](const TRect& inner, const TRect& outer) {
+            return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right
+                && inner.Bottom <= outer.Bottom;
+        };
+        EXPECT_TRUE(inside(form.cbxOptions->BoundsRect(), form.Bevel1->BoundsRect()));
+        EXPECT_TRUE(inside(form.btnCancel->BoundsRect(), form.Bevel2->BoundsRect()));
+        EXPECT_LE(form.Bevel2->BoundsRect().Bottom, form.barStatus->Top());
         EXPECT_EQ(form.btnOK->Caption(), "OK");
         EXPECT_EQ(form.btnCancel->Caption(), "Cancel");
 

@@ -1,9 +1,10 @@
-// The pick-one window: a prompt, a drop-down list, OK and Cancel. TOVComboSelectDialog fills it
-// in, shows it modally and reads the choice back.
+// The pick-one window: a prompt, a drop-down list, OK and Cancel, in two frames.
+// TOVComboSelectDialog fills it in, shows it modally and reads the choice back.
 #pragma once
 
 #include "platform/TForm.h"
 
+class TBevel;
 class TButton;
 class TComboBox;
 class TLabel;
@@ -20,4 +21,7 @@ public:
     TButton* btnOK = nullptr;
     TButton* btnCancel = nullptr;
     TStatusBar* barStatus = nullptr;
+    // Frames around the prompt with its list and around the buttons.
+    TBevel* Bevel1 = nullptr;
+    TBevel* Bevel2 = nullptr;
 };
