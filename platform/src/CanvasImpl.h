@@ -5,6 +5,7 @@
 #include "platform/TCanvas.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
@@ -23,9 +24,16 @@ struct TCanvas::Impl {
     TPoint windowOrg;
     std::uint64_t revision = 0; // counts drawing on a bitmap, for caches of the picture
 
-    TFont fontValues; // the font the cached QFont was made from
+    TFont fontValues; // the font the cached one was made from
+    const struct CachedFont* font = nullptr;
+    std::uint64_t fontGeneration = 0; // the font cache's generation that font belongs to
+};
+
+// A font made once for every canvas that uses the same name, height and style, with its
+// measures: making them is the costly part of measuring a short text.
+struct CachedFont {
     QFont font;
-    bool fontValid = false;
+    QFontMetrics metrics;
 };
 
 struct CanvasAccess {
@@ -39,6 +47,7 @@ struct CanvasAccess {
     static void EndPainting(TCanvas& canvas);
     static std::uint64_t Revision(const TCanvas& canvas) { return canvas.m_impl->revision; }
     static QFont Font(TCanvas& canvas);
+    static const CachedFont& Cached(TCanvas& canvas);
     // Readies the painter for one drawing operation; nullptr when drawing goes nowhere (a
     // bitmap without a picture). Raises EInvalidOperation when the canvas cannot draw.
     static QPainter* Prepare(TCanvas& canvas);
