@@ -11,8 +11,12 @@
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 struct TCanvas::Impl {
     QImage* image = nullptr; // bitmap target; drawn on through ownPainter
@@ -32,8 +36,21 @@ struct TCanvas::Impl {
 // A font made once for every canvas that uses the same name, height and style, with its
 // measures: making them is the costly part of measuring a short text.
 struct CachedFont {
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept
+        {
+            return std::hash<std::string_view> {}(text);
+        }
+    };
+    static constexpr std::size_t ShortText = 64; // longer texts are measured every time
+    static constexpr std::size_t WidthLimit = 4096;
+
     QFont font;
     QFontMetrics metrics;
+    // Widths of short texts: grids and trees measure the same captions frame after frame,
+    // and shaping a text costs far more than finding it here.
+    mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths;
 };
 
 struct CanvasAccess {

@@ -421,7 +421,7 @@ const CachedFont& CanvasAccess::Cached(TCanvas& canvas)
         const QFont font = toQFont(f);
         it = cache
                  .emplace(std::move(key),
-                     std::make_unique<CachedFont>(CachedFont { font, QFontMetrics(font) }))
+                     std::make_unique<CachedFont>(CachedFont { font, QFontMetrics(font), {} }))
                  .first;
     }
     d.fontValues = f;
@@ -773,7 +773,17 @@ int TCanvas::TextWidth(std::u16string_view text)
 }
 int TCanvas::TextWidth(std::string_view text)
 {
-    return CanvasAccess::TextExtent(*this, toQString(text)).width();
+    if (text.size() > CachedFont::ShortText)
+        return CanvasAccess::TextExtent(*this, toQString(text)).width();
+    requireGui();
+    const CachedFont& font = CanvasAccess::Cached(*this);
+    if (const auto it = font.widths.find(text); it != font.widths.end())
+        return it->second;
+    const int width = font.metrics.horizontalAdvance(toQString(text));
+    if (font.widths.size() >= CachedFont::WidthLimit)
+        font.widths.clear();
+    font.widths.emplace(std::string(text), width);
+    return width;
 }
 int TCanvas::TextHeight(std::u16string_view text)
 {
