@@ -2,6 +2,7 @@
 // markup that is broken or huge.
 #include "HTMLTestSupport.h"
 #include "platform/TImageList.h"
+#include "platform/Themes.h"
 
 #include <string>
 
@@ -158,6 +159,21 @@ TEST_F(HTMLDrawingTest, ControlsDrawClassicOrThemedAndFocusedAnchorsFramed)
     EXPECT_GT(InkIn(bitmap, inner(boxes[0])), 3) << "checked";
     EXPECT_EQ(InkIn(bitmap, inner(boxes[1])), 0) << "unchecked";
     EXPECT_EQ(at(boxes[2].Left + 3, boxes[2].Top + 3), ColorToRGB(clBtnFace));
+    // The box is a square in the middle of the control's height; classic ones are sunken,
+    // light at the bottom right.
+    const int side = std::min(boxes[0].Width(), boxes[0].Height());
+    const int top = boxes[0].Top + (boxes[0].Height() - side) / 2;
+    EXPECT_EQ(at(boxes[0].Left + side - 1, top + side - 1), ColorToRGB(clBtnHighlight));
+    // With the theme service on, the same controls take its look: a mid grey frame all round.
+    ThemeServices().SetThemesEnabled(true);
+    bitmap = TBitmap(320, 160);
+    draw(in);
+    ThemeServices().SetThemesEnabled(false);
+    EXPECT_EQ(at(boxes[0].Left, top), RGB(96, 96, 96));
+    EXPECT_EQ(at(boxes[0].Left + side - 1, top + side - 1), RGB(96, 96, 96));
+    EXPECT_GT(InkIn(bitmap, inner(boxes[0])), 3) << "checked";
+    EXPECT_EQ(InkIn(bitmap, inner(boxes[1])), 0) << "unchecked";
+
     // The focus rectangle: a dotted frame round the focused anchor.
     const TRect link = l.AnchorRects[0];
     int dots = 0;
