@@ -40,14 +40,14 @@ TEST_F(HTMLDrawingTest, TextColoursAndBackgroundsLandInTheirBoxes)
 {
     const HTMLLayout l = draw("<FONT COLOR=\"#FF0000\">red</FONT>      "
                               "<FONT BGCOLOR=\"clyellow\">fill</FONT>      <HI>high</HI>");
-    const TRect red = piece(l, "red")->Box;
+    const TRect red = piece(l, "red").Box;
     EXPECT_GT(count(red, clRed), 5);
     EXPECT_EQ(count(beside(red), clRed), 0);
-    const TRect fill = piece(l, "fill")->Box;
+    const TRect fill = piece(l, "fill").Box;
     EXPECT_EQ(at(fill.Left, fill.Top), clYellow);
     EXPECT_EQ(at(fill.Right - 1, fill.Bottom - 1), clYellow);
     EXPECT_EQ(at(fill.Right, fill.Top), clWhite);
-    const TRect high = piece(l, "high")->Box;
+    const TRect high = piece(l, "high").Box;
     EXPECT_EQ(at(high.Left, high.Top), ColorToRGB(clHighlight));
     EXPECT_GT(count(high, ColorToRGB(clHighlightText)), 5);
 }
@@ -65,7 +65,7 @@ TEST_F(HTMLDrawingTest, RulesZigzagsAndShadows)
     EXPECT_EQ(at(in.Rect.Left - 1, ruleY), clWhite);
     EXPECT_EQ(l.Lines[1].Top, ruleY + 2);
 
-    const TRect wrong = piece(l, "wrong")->Box;
+    const TRect wrong = piece(l, "wrong").Box;
     const TRect underline { wrong.Left, wrong.Bottom - 3, wrong.Right, wrong.Bottom };
     EXPECT_GT(count(underline, clRed), wrong.Width() / 2);
     EXPECT_EQ(at(wrong.Left, wrong.Bottom - 1), clRed);
@@ -73,14 +73,14 @@ TEST_F(HTMLDrawingTest, RulesZigzagsAndShadows)
     EXPECT_EQ(count({ wrong.Left, wrong.Top, wrong.Right, wrong.Bottom - 4 }, clRed), 0);
 
     // The shadow shows right of and below the glyphs, grey on white.
-    const TRect shad = piece(l, "MMM")->Box;
+    const TRect shad = piece(l, "MMM").Box;
     EXPECT_GT(count({ shad.Right - 1, shad.Top, shad.Right + 2, shad.Bottom + 2 }, clGray)
             + count({ shad.Left, shad.Bottom - 2, shad.Right + 2, shad.Bottom + 2 }, clGray),
         2);
     // Without the tag the same text leaves no grey there.
     bitmap = TBitmap(320, 160);
     const HTMLLayout plain = draw("above<HR><E>wrong</E> MMM");
-    const TRect noShad = piece(plain, " MMM")->Box;
+    const TRect noShad = piece(plain, " MMM").Box;
     EXPECT_EQ(count({ noShad.Right - 1, noShad.Top, noShad.Right + 2, noShad.Bottom + 2 }, clGray)
             + count(
                 { noShad.Left, noShad.Bottom - 2, noShad.Right + 2, noShad.Bottom + 2 }, clGray),

@@ -22,9 +22,9 @@ constexpr const char* Links = "Go <A HREF=\"http://one.example\">one</A> and "
 TEST_F(HTMLHitTest, APointOnAnAnchorWordGivesItsAddressAndBox)
 {
     const HTMLLayout l = layout(Links);
-    const TRect one = piece(l, "one")->Box;
-    const TRect two = piece(l, "two")->Box;
-    const TRect more = piece(l, " more")->Box;
+    const TRect one = piece(l, "one").Box;
+    const TRect two = piece(l, "two").Box;
+    const TRect more = piece(l, " more").Box;
     const TRect secondAnchor { two.Left, std::min(two.Top, more.Top), more.Right,
         std::max(two.Bottom, more.Bottom) };
     const struct {
@@ -53,14 +53,14 @@ TEST_F(HTMLHitTest, APointOnAnAnchorWordGivesItsAddressAndBox)
 TEST_F(HTMLHitTest, PointsOffTheAnchorsGiveNone)
 {
     const HTMLLayout l = layout(Links);
-    const TRect one = piece(l, "one")->Box;
-    const TRect and_ = piece(l, " and ")->Box;
-    const TRect end = piece(l, " end")->Box;
+    const TRect one = piece(l, "one").Box;
+    const TRect and_ = piece(l, " and ").Box;
+    const TRect end = piece(l, " end").Box;
     const TPoint misses[] = {
         { one.Right, centre(one).Y }, // just right of the anchor: the plain " and "
         { one.Left - 1, centre(one).Y },
         centre(and_),
-        centre(piece(l, "Go ")->Box),
+        centre(piece(l, "Go ").Box),
         { end.Right + 5, centre(end).Y }, // right of the text
         { centre(one).X, one.Bottom + 2 }, // below the line
         { -1, -1 },
@@ -80,7 +80,7 @@ TEST_F(HTMLHitTest, TheGridsShiftedRectangleMovesTheAnswers)
     const TRect cell { 10, 10, 310, 150 };
     TRect shifted = cell;
     shifted.Offset(2, 2);
-    const TRect one = piece(layout(Links, cell), "one")->Box;
+    const TRect one = piece(layout(Links, cell), "one").Box;
     TRect expected = one;
     expected.Offset(2, 2);
     const DrawHTMLTextResult r = hit(Links, { one.Left + 2, one.Top + 2 }, shifted);
@@ -116,7 +116,7 @@ TEST_F(HTMLHitTest, AControlUnderThePointReportsItself)
         EXPECT_EQ(r.ControlValue, c.value);
         EXPECT_EQ(r.ControlRect, c.control->Box);
     }
-    const DrawHTMLTextResult none = hit(html, centre(piece(l, " or ")->Box));
+    const DrawHTMLTextResult none = hit(html, centre(piece(l, " or ").Box));
     EXPECT_FALSE(none.OnAnchor);
     EXPECT_EQ(none.ControlID, "");
 }
@@ -130,7 +130,7 @@ TEST_F(HTMLHitTest, MeasuringReportsSizeAndFocusWithoutDrawing)
     const DrawHTMLTextResult r = DrawHTMLText(canvas(), in);
     const HTMLLayout l = layout(Links);
     EXPECT_EQ(r.Needed, l.Needed);
-    EXPECT_EQ(r.Needed.cx, piece(l, " end")->Box.Right - 10);
+    EXPECT_EQ(r.Needed.cx, piece(l, " end").Box.Right - 10);
     EXPECT_EQ(r.FocusRect, l.AnchorRects[1]);
     EXPECT_EQ(InkIn(bitmap, { 0, 0, 320, 160 }), 0) << "measuring draws nothing";
 }

@@ -60,13 +60,13 @@ TEST_F(HTMLLayoutTest, TagsSetTheFontOfTheirText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const HTMLPiece* p = piece(l, c.text);
+        const HTMLPiece* p = find(l, c.text);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->Font.Style(), c.style);
     }
-    EXPECT_EQ(piece(l, "a")->Font.Color(), clBlue);
-    EXPECT_EQ(piece(l, "a")->Anchor, 0);
-    EXPECT_EQ(piece(l, "b")->Anchor, -1);
+    EXPECT_EQ(piece(l, "a").Font.Color(), clBlue);
+    EXPECT_EQ(piece(l, "a").Anchor, 0);
+    EXPECT_EQ(piece(l, "b").Anchor, -1);
 }
 
 TEST_F(HTMLLayoutTest, FontSizesColoursAndTheirEnds)
@@ -83,19 +83,19 @@ TEST_F(HTMLLayoutTest, FontSizesColoursAndTheirEnds)
         { "0", 0 }, { "9", 500 }, { "x", 9 } };
     for (const auto& c : sizes) {
         SCOPED_TRACE(c.text);
-        ASSERT_NE(piece(l, c.text), nullptr);
-        EXPECT_EQ(piece(l, c.text)->Font.Size(), c.points);
+        ASSERT_NE(find(l, c.text), nullptr);
+        EXPECT_EQ(piece(l, c.text).Font.Size(), c.points);
     }
 
     // Font settings do not nest: the first closing FONT goes back to the cell's own font.
     const HTMLLayout nested = layout("<FONT COLOR=\"clred\" FACE=\"Other\">r<FONT COLOR=\"#0000FF\""
                                      ">b</FONT>c</FONT>d");
-    EXPECT_EQ(piece(nested, "r")->Font.Color(), clRed);
-    EXPECT_EQ(piece(nested, "r")->Font.Name(), "Other");
-    EXPECT_EQ(piece(nested, "b")->Font.Color(), clBlue);
-    EXPECT_EQ(piece(nested, "c")->Font.Color(), clBlack);
-    EXPECT_EQ(piece(nested, "c")->Font.Name(), canvas().Font().Name());
-    EXPECT_EQ(piece(nested, "d")->Font.Color(), clBlack);
+    EXPECT_EQ(piece(nested, "r").Font.Color(), clRed);
+    EXPECT_EQ(piece(nested, "r").Font.Name(), "Other");
+    EXPECT_EQ(piece(nested, "b").Font.Color(), clBlue);
+    EXPECT_EQ(piece(nested, "c").Font.Color(), clBlack);
+    EXPECT_EQ(piece(nested, "c").Font.Name(), canvas().Font().Name());
+    EXPECT_EQ(piece(nested, "d").Font.Color(), clBlack);
 
     // In a selected cell FONT, anchor and blink colours are not applied.
     DrawHTMLTextInput in
@@ -103,12 +103,12 @@ TEST_F(HTMLLayoutTest, FontSizesColoursAndTheirEnds)
     in.Selected = true;
     const HTMLLayout selected = LayoutHTML(canvas(), in);
     for (const char* text : { "f", "a", "k" })
-        EXPECT_EQ(piece(selected, text)->Font.Color(), clBlack) << text;
+        EXPECT_EQ(piece(selected, text).Font.Color(), clBlack) << text;
     in.Selected = false;
     const HTMLLayout blinking = LayoutHTML(canvas(), in);
-    EXPECT_EQ(piece(blinking, "k")->Font.Color(), clRed);
+    EXPECT_EQ(piece(blinking, "k").Font.Color(), clRed);
     in.BlinkOff = true;
-    EXPECT_EQ(piece(LayoutHTML(canvas(), in), "k")->Font.Color(), clBlack);
+    EXPECT_EQ(piece(LayoutHTML(canvas(), in), "k").Font.Color(), clBlack);
     EXPECT_EQ(canvas().Font().Color(), clBlack) << "the canvas font is given back";
     EXPECT_EQ(canvas().Font().Height(), -12);
 }
@@ -121,17 +121,17 @@ TEST_F(HTMLLayoutTest, AnchorsTakeHoverColoursAndUnderline)
     in.HoverColor = clYellow;
     in.AnchorColor = clGreen;
     HTMLLayout l = LayoutHTML(canvas(), in);
-    EXPECT_EQ(piece(l, "one")->Font.Color(), clGreen);
-    EXPECT_EQ(piece(l, "one")->Background, clNone);
-    EXPECT_EQ(piece(l, "two")->Font.Color(), clRed);
-    EXPECT_EQ(piece(l, "two")->Background, clYellow);
-    EXPECT_TRUE(piece(l, "one")->Font.Style().Contains(fsUnderline));
-    EXPECT_EQ(piece(l, " ")->Background, clNone) << "colours end with the anchor";
-    EXPECT_EQ(piece(l, " ")->Font.Color(), clBlack);
+    EXPECT_EQ(piece(l, "one").Font.Color(), clGreen);
+    EXPECT_EQ(piece(l, "one").Background, clNone);
+    EXPECT_EQ(piece(l, "two").Font.Color(), clRed);
+    EXPECT_EQ(piece(l, "two").Background, clYellow);
+    EXPECT_TRUE(piece(l, "one").Font.Style().Contains(fsUnderline));
+    EXPECT_EQ(piece(l, " ").Background, clNone) << "colours end with the anchor";
+    EXPECT_EQ(piece(l, " ").Font.Color(), clBlack);
     in.HoverUnderlineOnly = true;
     l = LayoutHTML(canvas(), in);
-    EXPECT_FALSE(piece(l, "one")->Font.Style().Contains(fsUnderline));
-    EXPECT_TRUE(piece(l, "two")->Font.Style().Contains(fsUnderline));
+    EXPECT_FALSE(piece(l, "one").Font.Style().Contains(fsUnderline));
+    EXPECT_TRUE(piece(l, "two").Font.Style().Contains(fsUnderline));
 }
 
 TEST_F(HTMLLayoutTest, BreaksStartLinesBelowTheLineBefore)
@@ -143,13 +143,13 @@ TEST_F(HTMLLayoutTest, BreaksStartLinesBelowTheLineBefore)
     EXPECT_EQ(l.Lines[0].Height, h);
     EXPECT_EQ(l.Lines[1].Top, 10 + h);
     EXPECT_EQ(l.Lines[2].Top, 10 + 2 * h) << "an empty line has the font's height";
-    EXPECT_EQ(piece(l, "b")->Box, (TRect { 10, 10 + h, 10 + width("b"), 10 + 2 * h }));
+    EXPECT_EQ(piece(l, "b").Box, (TRect { 10, 10 + h, 10 + width("b"), 10 + 2 * h }));
     const int big = height(-((20 * 96 + 36) / 72));
     EXPECT_EQ(l.Lines[3].Height, big);
     // Pieces stand on the line's bottom.
-    EXPECT_EQ(piece(l, "big")->Box.Bottom, l.Lines[3].Top + big);
-    EXPECT_EQ(piece(l, " c")->Box.Bottom, l.Lines[3].Top + big);
-    EXPECT_EQ(piece(l, " c")->Box.Top, l.Lines[3].Top + big - h);
+    EXPECT_EQ(piece(l, "big").Box.Bottom, l.Lines[3].Top + big);
+    EXPECT_EQ(piece(l, " c").Box.Bottom, l.Lines[3].Top + big);
+    EXPECT_EQ(piece(l, " c").Box.Top, l.Lines[3].Top + big - h);
     EXPECT_EQ(l.Needed, (TSize { std::max(l.Lines[3].Width, width("a")), 3 * h + big }));
 }
 
@@ -157,28 +157,28 @@ TEST_F(HTMLLayoutTest, ParagraphAlignmentIndentsAndLists)
 {
     const TRect rect { 10, 10, 310, 150 };
     HTMLLayout l = layout("<P ALIGN=\"right\">right</P><P ALIGN=\"center\">mid</P>left", rect);
-    EXPECT_EQ(piece(l, "right")->Box.Right, rect.Right);
-    EXPECT_EQ(piece(l, "mid")->Box.Left, rect.Left + (rect.Width() - width("mid")) / 2);
-    EXPECT_EQ(piece(l, "left")->Box.Left, rect.Left) << "alignment ends with the paragraph";
+    EXPECT_EQ(piece(l, "right").Box.Right, rect.Right);
+    EXPECT_EQ(piece(l, "mid").Box.Left, rect.Left + (rect.Width() - width("mid")) / 2);
+    EXPECT_EQ(piece(l, "left").Box.Left, rect.Left) << "alignment ends with the paragraph";
 
     l = layout("<P INDENT=\"30\">in</P>a<IND x=\"50\">b<IND x=\"5\">c", rect);
-    EXPECT_EQ(piece(l, "in")->Box.Left, rect.Left + 30);
-    EXPECT_EQ(piece(l, "b")->Box.Left, rect.Left + 50);
-    EXPECT_EQ(piece(l, "c")->Box.Left, rect.Left + 50 + width("b")) << "IND never moves back";
+    EXPECT_EQ(piece(l, "in").Box.Left, rect.Left + 30);
+    EXPECT_EQ(piece(l, "b").Box.Left, rect.Left + 50);
+    EXPECT_EQ(piece(l, "c").Box.Left, rect.Left + 50 + width("b")) << "IND never moves back";
 
     // A list item moves 12 pixels per level, draws its bullet, and moves on 12 more.
     l = layout("<UL><LI>one<UL><LI>two</UL></UL><LI>top", rect);
-    ASSERT_NE(piece(l, "\xE2\x80\xA2"), nullptr);
-    EXPECT_EQ(piece(l, "\xE2\x80\xA2")->Box.Left, rect.Left + 12);
-    EXPECT_EQ(piece(l, "one")->Box.Left, rect.Left + 24);
+    ASSERT_NE(find(l, "\xE2\x80\xA2"), nullptr);
+    EXPECT_EQ(piece(l, "\xE2\x80\xA2").Box.Left, rect.Left + 12);
+    EXPECT_EQ(piece(l, "one").Box.Left, rect.Left + 24);
     const HTMLPiece* second = nullptr;
     for (const HTMLPiece& p : l.Pieces)
         if (p.Text == "o")
             second = second ? second : &p;
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->Box.Left, rect.Left + 24 + width("one") + 24) << "level 2: 24, an o";
-    EXPECT_EQ(piece(l, "two")->Box.Left, second->Box.Left + 12);
-    EXPECT_EQ(piece(l, "top")->Box.Left, piece(l, "two")->Box.Right + 12);
+    EXPECT_EQ(piece(l, "two").Box.Left, second->Box.Left + 12);
+    EXPECT_EQ(piece(l, "top").Box.Left, piece(l, "two").Box.Right + 12);
 }
 
 TEST_F(HTMLLayoutTest, WordWrapMovesWhatDoesNotFitDown)
@@ -189,9 +189,9 @@ TEST_F(HTMLLayoutTest, WordWrapMovesWhatDoesNotFitDown)
     in.WordWrap = true;
     HTMLLayout l = LayoutHTML(canvas(), in);
     ASSERT_EQ(l.Lines.size(), 2u);
-    EXPECT_EQ(piece(l, "bbb ")->Box.Left, width("aaa "));
-    EXPECT_EQ(piece(l, "ccc")->Box.Left, 0);
-    EXPECT_EQ(piece(l, "ccc")->Line, 1);
+    EXPECT_EQ(piece(l, "bbb ").Box.Left, width("aaa "));
+    EXPECT_EQ(piece(l, "ccc").Box.Left, 0);
+    EXPECT_EQ(piece(l, "ccc").Line, 1);
 
     // A word wider than the rectangle stays where it is, and so does text joined to the word
     // before it without a blank.
@@ -200,17 +200,17 @@ TEST_F(HTMLLayoutTest, WordWrapMovesWhatDoesNotFitDown)
     in.HTML = html;
     l = LayoutHTML(canvas(), in);
     EXPECT_EQ(l.Lines.size(), 1u);
-    EXPECT_EQ(piece(l, wide)->Box.Left, width("a "));
+    EXPECT_EQ(piece(l, wide).Box.Left, width("a "));
     in.HTML = "aaa bbb<B>ccc</B> d";
     l = LayoutHTML(canvas(), in);
-    EXPECT_EQ(piece(l, "ccc")->Line, 0);
-    EXPECT_EQ(piece(l, "ccc")->Box.Left, width("aaa bbb"));
-    ASSERT_NE(piece(l, " "), nullptr) << "blanks at a run's start are a piece of their own";
-    EXPECT_EQ(piece(l, "d")->Line, 1);
+    EXPECT_EQ(piece(l, "ccc").Line, 0);
+    EXPECT_EQ(piece(l, "ccc").Box.Left, width("aaa bbb"));
+    ASSERT_NE(find(l, " "), nullptr) << "blanks at a run's start are a piece of their own";
+    EXPECT_EQ(piece(l, "d").Line, 1);
     in.HTML = "aaa bbb <B>ccc</B>";
     l = LayoutHTML(canvas(), in);
-    EXPECT_EQ(piece(l, "ccc")->Line, 1);
-    EXPECT_EQ(piece(l, "ccc")->Box.Left, 0);
+    EXPECT_EQ(piece(l, "ccc").Line, 1);
+    EXPECT_EQ(piece(l, "ccc").Box.Left, 0);
 }
 
 TEST_F(HTMLLayoutTest, WithoutWrapLongRunsEndInAnEllipsisInside)
@@ -224,7 +224,7 @@ TEST_F(HTMLLayoutTest, WithoutWrapLongRunsEndInAnEllipsisInside)
     EXPECT_EQ(first.Text.substr(first.Text.size() - 3), "...");
     EXPECT_LE(first.Box.Right, rect.Right);
     EXPECT_GT(first.Box.Right, rect.Right - width("W...")) << "as much as fits is kept";
-    EXPECT_EQ(piece(l, "more"), nullptr) << "nothing follows past the edge";
+    EXPECT_EQ(find(l, "more"), nullptr) << "nothing follows past the edge";
     in.EndEllipsis = false;
     EXPECT_EQ(LayoutHTML(canvas(), in).Pieces.front().Text, "abcdefghij");
 }
@@ -234,12 +234,12 @@ TEST_F(HTMLLayoutTest, RaisedAndLoweredTextMakesTheLineTaller)
     const int h = height();
     HTMLLayout l = layout("a<SUB>b</SUB>");
     EXPECT_EQ(l.Lines[0].Height, h + h / 4);
-    EXPECT_EQ(piece(l, "b")->Box.Top, piece(l, "a")->Box.Top + h / 4);
+    EXPECT_EQ(piece(l, "b").Box.Top, piece(l, "a").Box.Top + h / 4);
     l = layout("a<SUP>b</SUP><BR>c");
     EXPECT_EQ(l.Lines[0].Height, h + h / 4);
-    EXPECT_EQ(piece(l, "b")->Box.Top, 10);
-    EXPECT_EQ(piece(l, "a")->Box.Top, 10 + h / 4);
-    EXPECT_EQ(piece(l, "c")->Box.Top, 10 + h + h / 4);
+    EXPECT_EQ(piece(l, "b").Box.Top, 10);
+    EXPECT_EQ(piece(l, "a").Box.Top, 10 + h / 4);
+    EXPECT_EQ(piece(l, "c").Box.Top, 10 + h + h / 4);
     l = layout("a<SUP>b</SUP><SUB>c</SUB>d</SUP>e");
     EXPECT_EQ(l.Lines[0].Height, h + 2 * (h / 4));
     EXPECT_EQ(l.Needed.cy, h + 2 * (h / 4));
@@ -249,27 +249,27 @@ TEST_F(HTMLLayoutTest, EachLineKeepsTheFontAndColoursItStartsWith)
 {
     const HTMLLayout l = layout("<FONT COLOR=\"clred\" BGCOLOR=\"clyellow\"><B>a<BR>b</B>"
                                 "</FONT>c<HI>h<BR>i</HI>j");
-    EXPECT_EQ(piece(l, "b")->Font.Color(), clRed);
-    EXPECT_EQ(piece(l, "b")->Background, clYellow);
-    EXPECT_TRUE(piece(l, "b")->Font.Style().Contains(fsBold));
-    EXPECT_EQ(piece(l, "c")->Font.Color(), clBlack);
-    EXPECT_EQ(piece(l, "c")->Background, clNone);
-    EXPECT_EQ(piece(l, "i")->Font.Color(), clHighlightText);
-    EXPECT_EQ(piece(l, "i")->Background, clHighlight);
-    EXPECT_EQ(piece(l, "j")->Background, clNone);
+    EXPECT_EQ(piece(l, "b").Font.Color(), clRed);
+    EXPECT_EQ(piece(l, "b").Background, clYellow);
+    EXPECT_TRUE(piece(l, "b").Font.Style().Contains(fsBold));
+    EXPECT_EQ(piece(l, "c").Font.Color(), clBlack);
+    EXPECT_EQ(piece(l, "c").Background, clNone);
+    EXPECT_EQ(piece(l, "i").Font.Color(), clHighlightText);
+    EXPECT_EQ(piece(l, "i").Background, clHighlight);
+    EXPECT_EQ(piece(l, "j").Background, clNone);
 }
 
 TEST_F(HTMLLayoutTest, RotatedTextTakesItsTurnedBox)
 {
     const HTMLLayout l = layout("<R a=\"90\">up</R>flat");
-    const HTMLPiece* up = piece(l, "up");
+    const HTMLPiece* up = find(l, "up");
     ASSERT_NE(up, nullptr);
     EXPECT_EQ(up->Font.Orientation(), 900);
     EXPECT_EQ(up->Box.Width(), height());
     EXPECT_EQ(up->Box.Height(), width("up"));
     EXPECT_EQ(up->Origin, (TPoint { 0, width("up") })) << "turned about its bottom-left";
-    EXPECT_EQ(piece(l, "flat")->Font.Orientation(), 0);
-    EXPECT_EQ(piece(l, "flat")->Box.Left, up->Box.Right);
+    EXPECT_EQ(piece(l, "flat").Font.Orientation(), 0);
+    EXPECT_EQ(piece(l, "flat").Box.Left, up->Box.Right);
 }
 
 } // namespace

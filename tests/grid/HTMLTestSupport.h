@@ -71,13 +71,22 @@ protected:
     {
         return LayoutHTML(canvas(), input(html, rect));
     }
-    // The text pieces in order, for finding a word's box.
-    static const HTMLPiece* piece(const HTMLLayout& l, std::string_view text)
+    // The first text piece showing text, or nullptr.
+    static const HTMLPiece* find(const HTMLLayout& l, std::string_view text)
     {
         for (const HTMLPiece& p : l.Pieces)
             if (p.Kind == HTMLPieceKind::Text && p.Text == text)
                 return &p;
         return nullptr;
+    }
+    // The first text piece showing text; a missing one fails the test and gives an empty one.
+    static const HTMLPiece& piece(const HTMLLayout& l, std::string_view text)
+    {
+        if (const HTMLPiece* p = find(l, text))
+            return *p;
+        ADD_FAILURE() << "no piece shows \"" << text << "\"";
+        static const HTMLPiece none;
+        return none;
     }
     // Width and height of text in the cell font, bold when asked.
     int width(std::string_view text, TFontStyles style = {})
