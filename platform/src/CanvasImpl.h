@@ -5,13 +5,18 @@
 #include "platform/TCanvas.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 struct TCanvas::Impl {
     QImage* image = nullptr; // bitmap target; drawn on through ownPainter
@@ -23,9 +28,29 @@ struct TCanvas::Impl {
     TPoint windowOrg;
     std::uint64_t revision = 0; // counts drawing on a bitmap, for caches of the picture
 
-    TFont fontValues; // the font the cached QFont was made from
+    TFont fontValues; // the font the cached one was made from
+    const struct CachedFont* font = nullptr;
+    std::uint64_t fontGeneration = 0; // the font cache's generation that font belongs to
+};
+
+// A font made once for every canvas that uses the same name, height and style, with its
+// measures: making them is the costly part of measuring a short text.
+struct CachedFont {
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept
+        {
+            return std::hash<std::string_view> {}(text);
+        }
+    };
+    static constexpr std::size_t ShortText = 64; // longer texts are measured every time
+    static constexpr std::size_t WidthLimit = 4096;
+
     QFont font;
-    bool fontValid = false;
+    QFontMetrics metrics;
+    // Widths of short texts: grids and trees measure the same captions frame after frame,
+    // and shaping a text costs far more than finding it here.
+    mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths;
 };
 
 struct CanvasAccess {
@@ -39,6 +64,7 @@ struct CanvasAccess {
     static void EndPainting(TCanvas& canvas);
     static std::uint64_t Revision(const TCanvas& canvas) { return canvas.m_impl->revision; }
     static QFont Font(TCanvas& canvas);
+    static const CachedFont& Cached(TCanvas& canvas);
     // Readies the painter for one drawing operation; nullptr when drawing goes nowhere (a
     // bitmap without a picture). Raises EInvalidOperation when the canvas cannot draw.
     static QPainter* Prepare(TCanvas& canvas);

@@ -12,10 +12,26 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
 QString g_pinnedFamily;
+
+// Fonts by name, height and style, for every canvas of the process (main thread only). A
+// program uses a handful; the bound only keeps markup that names many fonts from growing it.
+using FontCache = std::unordered_map<std::string, std::unique_ptr<CachedFont>>;
+constexpr std::size_t FontCacheLimit = 256;
+// Grows whenever the cache is emptied, so canvases do not keep fonts it freed.
+std::uint64_t g_fontCacheGeneration = 1;
+
+FontCache& fontCache()
+{
+    static FontCache cache;
+    return cache;
+}
 
 // Classic values, used when no GUI runs to ask the palette.
 TColor fixedSystemColor(int index)
@@ -255,6 +271,8 @@ TColor fromQColor(const QColor& color)
 void PinFontFamily(const QString& family)
 {
     g_pinnedFamily = family;
+    fontCache().clear();
+    ++g_fontCacheGeneration;
 }
 
 QFont toQFont(const TFont& font)
@@ -330,6 +348,14 @@ void TFont::SetStyle(TFontStyles value)
     changed();
 }
 
+void TFont::SetOrientation(int tenthsOfDegree)
+{
+    if (tenthsOfDegree == m_orientation)
+        return;
+    m_orientation = tenthsOfDegree;
+    changed();
+}
+
 void TFont::Assign(const TFont& other)
 {
     if (SameAs(other))
@@ -373,21 +399,46 @@ void CanvasAccess::EndPainting(TCanvas& canvas)
     }
 }
 
-QFont CanvasAccess::Font(TCanvas& canvas)
+const CachedFont& CanvasAccess::Cached(TCanvas& canvas)
 {
     TCanvas::Impl& d = *canvas.m_impl;
-    if (!d.fontValid || !d.fontValues.SameAs(canvas.m_font)) {
-        d.fontValues = canvas.m_font;
-        d.font = toQFont(canvas.m_font);
-        d.fontValid = true;
+    if (d.font && d.fontGeneration == g_fontCacheGeneration && d.fontValues.SameAs(canvas.m_font))
+        return *d.font;
+    const TFont& f = canvas.m_font;
+    std::string key = f.Name();
+    key += '\0';
+    key += std::to_string(f.Height());
+    key += '/';
+    key += std::to_string(f.Style().Bits());
+    FontCache& cache = fontCache();
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() >= FontCacheLimit) {
+            // Other canvases may point into the cache: make them look their fonts up again.
+            cache.clear();
+            ++g_fontCacheGeneration;
+        }
+        const QFont font = toQFont(f);
+        it = cache
+                 .emplace(std::move(key),
+                     std::make_unique<CachedFont>(CachedFont { font, QFontMetrics(font), {} }))
+                 .first;
     }
-    return d.font;
+    d.fontValues = f;
+    d.font = it->second.get();
+    d.fontGeneration = g_fontCacheGeneration;
+    return *d.font;
+}
+
+QFont CanvasAccess::Font(TCanvas& canvas)
+{
+    return Cached(canvas).font;
 }
 
 QSize CanvasAccess::TextExtent(TCanvas& canvas, const QString& text)
 {
     requireGui();
-    const QFontMetrics m(Font(canvas));
+    const QFontMetrics& m = Cached(canvas).metrics;
     return QSize(m.horizontalAdvance(text), m.height());
 }
 
@@ -395,12 +446,30 @@ void CanvasAccess::TextOut(TCanvas& canvas, int x, int y, const QString& text, c
 {
     requireGui();
     QPainter* p = CanvasAccess::Prepare(canvas);
-    const QFont font = Font(canvas);
-    const QFontMetrics m(font);
+    const CachedFont& cached = Cached(canvas);
+    const QFont& font = cached.font;
+    const QFontMetrics& m = cached.metrics;
     const int width = m.horizontalAdvance(text);
     canvas.m_penPos = { x + width, y };
     if (!p)
         return;
+    if (canvas.m_font.Orientation() % 3600 != 0) {
+        // Turned about (x, y); the clip rectangle stays upright.
+        if (clip) {
+            const QTransform t = p->transform();
+            p->resetTransform();
+            p->setClipRect(t.mapRect(toQRect(*clip)), Qt::IntersectClip);
+            p->setTransform(t);
+        }
+        p->translate(x, y);
+        p->rotate(-canvas.m_font.Orientation() / 10.0);
+        if (canvas.m_brush.Style() != bsClear)
+            p->fillRect(QRect(0, 0, width, m.height()), toQColor(canvas.m_brush.Color()));
+        p->setFont(font);
+        p->setPen(toQColor(canvas.m_font.Color()));
+        p->drawText(QPoint(0, m.ascent()), text);
+        return;
+    }
     if (clip) {
         // Both clips are in device coordinates once the transform is taken off.
         const QTransform t = p->transform();
@@ -704,7 +773,17 @@ int TCanvas::TextWidth(std::u16string_view text)
 }
 int TCanvas::TextWidth(std::string_view text)
 {
-    return CanvasAccess::TextExtent(*this, toQString(text)).width();
+    if (text.size() > CachedFont::ShortText)
+        return CanvasAccess::TextExtent(*this, toQString(text)).width();
+    requireGui();
+    const CachedFont& font = CanvasAccess::Cached(*this);
+    if (const auto it = font.widths.find(text); it != font.widths.end())
+        return it->second;
+    const int width = font.metrics.horizontalAdvance(toQString(text));
+    if (font.widths.size() >= CachedFont::WidthLimit)
+        font.widths.clear();
+    font.widths.emplace(std::string(text), width);
+    return width;
 }
 int TCanvas::TextHeight(std::u16string_view text)
 {
@@ -723,6 +802,12 @@ TSize TCanvas::TextExtent(std::string_view text)
 {
     const QSize s = CanvasAccess::TextExtent(*this, toQString(text));
     return { s.width(), s.height() };
+}
+TTextMetric TCanvas::TextMetrics()
+{
+    requireGui();
+    const QFontMetrics& m = CanvasAccess::Cached(*this).metrics;
+    return { m.ascent() + m.descent(), m.ascent(), m.descent(), std::max(0, m.leading()) };
 }
 int TCanvas::DrawText(std::u16string_view text, TRect& rect, UINT format)
 {

@@ -74,8 +74,9 @@ enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = EnumSet<TFontStyle>;
 
 // A font by name, size and style. Height is in pixels: negative for the character height, as
-// fonts are usually given; Size is in points at 96 pixels per inch. OnChange fires after every
-// change (not copied with the font).
+// fonts are usually given; Size is in points at 96 pixels per inch. A height of 0 (size 0)
+// draws at the smallest size, one pixel. Orientation turns text counter-clockwise in tenths of
+// a degree. OnChange fires after every change (not copied with the font).
 class TFont {
 public:
     static constexpr int PixelsPerInch = 96;
@@ -98,12 +99,14 @@ public:
     void SetColor(TColor value);
     TFontStyles Style() const noexcept { return m_style; }
     void SetStyle(TFontStyles value);
+    int Orientation() const noexcept { return m_orientation; }
+    void SetOrientation(int tenthsOfDegree);
     void Assign(const TFont& other);
-    // Same name, height, colour and style.
+    // Same name, height, colour, style and orientation.
     bool SameAs(const TFont& other) const noexcept
     {
         return m_name == other.m_name && m_height == other.m_height && m_color == other.m_color
-            && m_style == other.m_style;
+            && m_style == other.m_style && m_orientation == other.m_orientation;
     }
 
     std::function<void(TFont& sender)> OnChange;
@@ -115,6 +118,7 @@ private:
         m_height = other.m_height;
         m_color = other.m_color;
         m_style = other.m_style;
+        m_orientation = other.m_orientation;
     }
     void changed();
 
@@ -122,6 +126,16 @@ private:
     int m_height = -12;
     TColor m_color = clWindowText;
     TFontStyles m_style;
+    int m_orientation = 0;
+};
+
+// The measures of a font, in pixels: Height = Ascent + Descent; ExternalLeading is the room the
+// font asks for between lines.
+struct TTextMetric {
+    int Height = 0;
+    int Ascent = 0;
+    int Descent = 0;
+    int ExternalLeading = 0;
 };
 
 // DrawText formats.
@@ -209,6 +223,8 @@ public:
     // on an empty bitmap. The data stays valid until the next drawing on the canvas.
     bool LockPixels(TPixelData& data);
 
+    // Text with its top-left at (x, y); a font with an Orientation turns it about that point.
+    // Extents stay those of the unturned text.
     void TextOut(int x, int y, std::u16string_view text);
     void TextOut(int x, int y, std::string_view text);
     // Text at (x, y) clipped to rect; an opaque brush fills rect first.
@@ -220,6 +236,8 @@ public:
     int TextHeight(std::string_view text);
     TSize TextExtent(std::u16string_view text);
     TSize TextExtent(std::string_view text);
+    // The measures of the canvas's Font.
+    TTextMetric TextMetrics();
     // Formats text in rect by the DT_ flags and returns its height. With DT_CALCRECT nothing is
     // drawn and rect's Right and Bottom are set to fit the text. "&" marks a prefix character
     // (it is dropped, "&&" gives "&") unless DT_NOPREFIX is given.
