@@ -62,16 +62,17 @@ bool followLinks(const std::string& target, std::string& path)
     }
 }
 
-void splitPath(const std::string& path, std::string& folder, std::string& name)
+struct PathParts {
+    std::string folder;
+    std::string name;
+};
+
+PathParts splitPath(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        folder = ".";
-        name = path;
-    } else {
-        folder = slash == 0 ? std::string("/") : path.substr(0, slash);
-        name = path.substr(slash + 1);
-    }
+    if (slash == std::string::npos)
+        return { std::string("."), path };
+    return { slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1) };
 }
 
 int openFolder(const std::string& folder)
@@ -183,8 +184,8 @@ void AtomicFile::open()
     std::string real;
     if (!followLinks(m_target, real))
         fail(reasonOf(errno));
-    std::string folder;
-    splitPath(real, folder, m_name);
+    const auto [folder, name] = splitPath(real);
+    m_name = name;
     m_temporaryName = "." + m_name + TemporarySuffix;
     m_folder = openFolder(folder);
     if (m_folder < 0)
@@ -324,9 +325,7 @@ void RemoveSaveLeftover(const std::string& target, std::string_view signature)
     std::string real;
     if (!followLinks(target, real))
         return;
-    std::string folder;
-    std::string name;
-    splitPath(real, folder, name);
+    const auto [folder, name] = splitPath(real);
     ClosedOnExit dir { openFolder(folder) };
     if (dir.fd >= 0)
         removeLeftover(dir.fd, "." + name + TemporarySuffix, signature);

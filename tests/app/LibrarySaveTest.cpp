@@ -24,8 +24,9 @@ namespace {
 
 std::string readAll(const std::string& name)
 {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string content(fs::file_size(name), '\0');
+    std::ifstream(name, std::ios::binary).read(content.data(), std::streamsize(content.size()));
+    return content;
 }
 
 std::vector<std::string> listing(const fs::path& dir)
@@ -142,8 +143,9 @@ TEST(LibrarySave, TheNewFileKeepsTheOldModeAndGroup)
             if (c.oldMode) {
                 f.library.SaveToFile(target);
                 ASSERT_EQ(::chmod(target.c_str(), *c.oldMode), 0);
-                if (c.oldGroup && otherGroup)
+                if (c.oldGroup && otherGroup) {
                     ASSERT_EQ(::chown(target.c_str(), uid_t(-1), *otherGroup), 0);
+                }
             }
             const mode_t previousUmask = ::umask(c.umask);
             Seams seams(namedOnly);
@@ -152,8 +154,9 @@ TEST(LibrarySave, TheNewFileKeepsTheOldModeAndGroup)
             struct stat info;
             ASSERT_EQ(::stat(target.c_str(), &info), 0);
             EXPECT_EQ(info.st_mode & 07777, c.mode);
-            if (c.oldGroup && otherGroup)
+            if (c.oldGroup && otherGroup) {
                 EXPECT_EQ(info.st_gid, *otherGroup);
+            }
         }
     }
 }

@@ -28,8 +28,9 @@ void writeFile(const std::string& name, const std::string& content)
 
 std::string readFile(const std::string& name)
 {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string content(fs::file_size(name), '\0');
+    std::ifstream(name, std::ios::binary).read(content.data(), std::streamsize(content.size()));
+    return content;
 }
 
 std::vector<std::string> listing(const fs::path& dir)
