@@ -105,8 +105,12 @@ Leftover removeLeftover(int folder, const std::string& name, std::string_view si
     // O_NONBLOCK: a pipe put there must not stop us; O_NOFOLLOW: a link is never ours.
     ClosedOnExit file { ::openat(
         folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) };
-    if (file.fd < 0)
-        return errno == ENOENT ? Leftover::None : Leftover::NotOurs;
+    if (file.fd < 0) {
+        // Something we may not open (or a link) is not ours; nothing at all is no leftover.
+        struct stat info;
+        const bool there = ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+        return there ? Leftover::NotOurs : Leftover::None;
+    }
     struct stat info;
     if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1
         || info.st_uid != ::geteuid())
@@ -190,6 +194,10 @@ void AtomicFile::open()
     m_folder = openFolder(folder);
     if (m_folder < 0)
         fail(reasonOf(errno));
+    // Found out now rather than after the whole content is written.
+    const long longestName = ::fpathconf(m_folder, _PC_NAME_MAX);
+    if (longestName > 0 && m_temporaryName.size() > std::size_t(longestName))
+        fail(reasonOf(ENAMETOOLONG));
 
     const Leftover leftover = removeLeftover(m_folder, m_temporaryName, m_signature);
     auto inTheWay = [&](Leftover what) {
@@ -217,20 +225,19 @@ void AtomicFile::open()
         m_fd = createIn(m_folder, m_temporaryName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
         if (m_fd < 0)
             refused(errno);
-        m_named = true;
     }
     // Nobody else can see an unnamed file yet; a named one may have been taken for a leftover
-    // in the moment before the lock, so check that the name is still this file.
+    // in the moment before the lock. The name is ours to remove only once we hold the lock
+    // and it still leads to this file.
     struct stat mine;
     if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(m_fd, &mine) != 0)
         inTheWay(Leftover::Busy);
-    if (m_named) {
+    if (!m_unnamed) {
         struct stat now;
         if (::fstatat(m_folder, m_temporaryName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0
-            || !sameFile(now, mine)) {
-            m_named = false;
+            || !sameFile(now, mine))
             inTheWay(Leftover::Busy);
-        }
+        m_named = true;
     }
 
     struct stat old;
