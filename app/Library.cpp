@@ -89,7 +89,7 @@ struct Contents {
     std::vector<std::unique_ptr<TAttribute>> attributes;
 };
 
-// what may end in a message of its own, with its full stop.
+// The reason may end with a message of its own, full stop included.
 [[noreturn]] void reject(const std::string& fileName, const std::string& what)
 {
     throw EReadError("The library file \"" + fileName + "\" is damaged: " + what
