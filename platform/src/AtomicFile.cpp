@@ -188,8 +188,9 @@ void AtomicFile::open()
     std::string real;
     if (!followLinks(m_target, real))
         fail(reasonOf(errno));
-    const auto [folder, name] = splitPath(real);
-    m_name = name;
+    PathParts parts = splitPath(real);
+    const std::string& folder = parts.folder;
+    m_name = std::move(parts.name);
     m_temporaryName = "." + m_name + TemporarySuffix;
     m_folder = openFolder(folder);
     if (m_folder < 0)
