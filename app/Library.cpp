@@ -1,12 +1,14 @@
 // Placing files in the library tree, clearing, the trees' handlers, and the library file.
 //
-// Save: writeTo(temporary beside the target) -> Sync -> close -> rename over the target.
+// Save: AtomicFile (a temporary beside the real target) -> writeTo -> flush -> Commit (on disk,
+//       renamed over the target).
 // Open: readContents (everything read and checked, nothing touched) -> adopt (clear, build the
 //       trees from the checked contents, sort). Only adopt changes the library.
 #include "Library.h"
 
 #include "model/Globals.h"
 #include "platform/Application.h"
+#include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompts.h"
@@ -14,10 +16,7 @@
 #include "platform/Types.h"
 
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <string_view>
-#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
@@ -96,6 +95,16 @@ std::vector<std::string_view> nodeCaptions(std::string_view fileName)
     return captions;
 }
 
+// What every library file starts with: the magic as a string, then the version.
+std::string fileSignature()
+{
+    const std::string magic = Library::Magic;
+    std::string signature { static_cast<char>(magic.size()), '\0' };
+    signature += magic;
+    signature += { '\x01', '\0' };
+    return signature;
+}
+
 // Smallest byte counts of the records, to reject counts that cannot fit in what is left.
 constexpr std::int64_t MinFileRecord = 8;
 constexpr std::int64_t MinAlbumEntry = 7;
@@ -116,19 +125,27 @@ struct Contents {
     std::vector<std::unique_ptr<TAttribute>> attributes;
 };
 
+// The reason may end with a message of its own, full stop included.
 [[noreturn]] void reject(const std::string& fileName, const std::string& what)
 {
-    throw EReadError("The library file \"" + fileName + "\" is damaged: " + what + ".");
+    throw EReadError("The library file \"" + fileName + "\" is damaged: " + what
+        + (what.ends_with('.') ? "" : "."));
 }
 
-void checkRoom(
-    TLibraryFileStream& stream, std::uint64_t count, std::int64_t minSize, const char* what)
+// "1 byte follows", "2 bytes follow".
+std::string bytesFollow(std::int64_t count)
+{
+    return std::to_string(count) + (count == 1 ? " byte follows" : " bytes follow");
+}
+
+void checkRoom(TLibraryFileStream& stream, std::uint64_t count, std::int64_t minSize,
+    const char* one, const char* many)
 {
     std::int64_t left = stream.Size() - stream.Position();
     if (count > static_cast<std::uint64_t>(left / minSize))
         reject(stream.FileName(),
-            "it counts " + std::to_string(count) + " " + what + " but only " + IntToStr(left)
-                + " bytes follow");
+            "it counts " + std::to_string(count) + " " + (count == 1 ? one : many) + " but only "
+                + bytesFollow(left));
 }
 
 Contents readContents(TLibraryFileStream& stream, const std::function<void()>& pump)
@@ -147,7 +164,7 @@ Contents readContents(TLibraryFileStream& stream, const std::function<void()>& p
     c.scan.ScanSubdirectories = stream.ReadByte() != 0;
 
     auto fileCount = static_cast<std::uint32_t>(stream.ReadInteger());
-    checkRoom(stream, fileCount, MinFileRecord, "file records");
+    checkRoom(stream, fileCount, MinFileRecord, "file record", "file records");
     c.files.reserve(fileCount);
     std::unordered_set<std::string> paths;
     for (std::uint32_t i = 0; i < fileCount; ++i) {
@@ -164,7 +181,8 @@ Contents readContents(TLibraryFileStream& stream, const std::function<void()>& p
     std::int32_t albumCount = stream.ReadInteger();
     if (albumCount < 0)
         reject(name, "the album count " + std::to_string(albumCount) + " is negative");
-    checkRoom(stream, static_cast<std::uint32_t>(albumCount), MinAlbumEntry, "album entries");
+    checkRoom(stream, static_cast<std::uint32_t>(albumCount), MinAlbumEntry, "album entry",
+        "album entries");
     c.albums.reserve(static_cast<std::size_t>(albumCount));
     for (std::int32_t i = 0; i < albumCount; ++i) {
         AlbumEntry entry;
@@ -179,7 +197,7 @@ Contents readContents(TLibraryFileStream& stream, const std::function<void()>& p
     }
 
     auto attributeCount = static_cast<std::uint32_t>(stream.ReadInteger());
-    checkRoom(stream, attributeCount, MinAttributeRecord, "attributes");
+    checkRoom(stream, attributeCount, MinAttributeRecord, "attribute", "attributes");
     std::array<std::vector<bool>, 3> slots;
     for (std::uint32_t i = 0; i < attributeCount; ++i) {
         std::int64_t start = stream.Position();
@@ -218,8 +236,7 @@ Contents readContents(TLibraryFileStream& stream, const std::function<void()>& p
                     + " leave slot gaps");
     }
     if (stream.Position() != stream.Size())
-        reject(name,
-            std::to_string(stream.Size() - stream.Position()) + " bytes follow the last attribute");
+        reject(name, bytesFollow(stream.Size() - stream.Position()) + " the last attribute");
     for (const auto& info : c.files) {
         if (info->TextValues.size() != counts[atText] || info->BoolValues.size() != counts[atYesNo]
             || info->NumberValues.size() != counts[atNumber])
@@ -276,8 +293,8 @@ Library::Library(TBaseTree& files, TBaseTree& album, TStringList& attributes)
         if (!FileExists(fileName))
             throw EInOutError("File not found");
     };
-    CreateStream = [](const std::string& fileName) {
-        return std::make_unique<TLibraryFileStream>(fileName, fmCreate);
+    CreateStream = [](int handle, const std::string& fileName) {
+        return std::make_unique<TLibraryFileStream>(handle, fileName);
     };
     for (TBaseTree* tree : { &lstFiles, &lstAlbum }) {
         tree->SetNodeDataSize(static_cast<int>(sizeof(TNodeDataItem)));
@@ -490,28 +507,12 @@ void Library::writeTo(TLibraryFileStream& stream)
 
 void Library::SaveToFile(const std::string& fileName)
 {
-    // Beside the target, so the rename stays on one file system and replaces it in one step.
-    std::string temporary;
-    for (int attempt = 0;; ++attempt) {
-        temporary
-            = fileName + ".saving-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        if (!FileExists(temporary) && !DirectoryExists(temporary))
-            break;
-    }
-    std::unique_ptr<TLibraryFileStream> stream;
-    try {
-        stream = CreateStream(temporary);
-        writeTo(*stream);
-        stream->Sync();
-        stream.reset();
-        if (!RenameFile(temporary, fileName))
-            throw EWriteError(
-                "Cannot save the library as \"" + fileName + "\": " + std::strerror(errno) + ".");
-    } catch (...) {
-        stream.reset();
-        DeleteFile(temporary);
-        throw;
-    }
+    AtomicFile file(fileName, fileSignature());
+    std::unique_ptr<TLibraryFileStream> stream = CreateStream(file.Handle(), fileName);
+    writeTo(*stream);
+    stream->FlushBuffer();
+    stream.reset();
+    file.Commit();
     Modified = false;
 }
 
@@ -668,6 +669,7 @@ bool Library::FileOpen(const std::string* reopenCaption)
         fileName = chosen.front();
     }
     StatusGuard status(*this, "Opening file...");
+    RemoveSaveLeftover(fileName, fileSignature());
     LoadFromFile(fileName);
     CurrentFileName = fileName;
     if (OnFileAdopted)

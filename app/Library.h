@@ -51,8 +51,10 @@ public:
     // Called after every file, album node and attribute read or written; the window pumps its
     // messages here.
     std::function<void()> OnPump;
-    // Opens the stream a save writes to; tests replace it to inject write failures.
-    std::function<std::unique_ptr<TLibraryFileStream>(const std::string& fileName)> CreateStream;
+    // Makes the stream a save writes through handle (fileName names it in messages); tests
+    // replace it to inject write failures.
+    std::function<std::unique_ptr<TLibraryFileStream>(int handle, const std::string& fileName)>
+        CreateStream;
 
     // Places an absolute path ("/dir/sub/name.jpg") in lstFiles. Returns the file record of a
     // new file node, or nullptr when the library already holds that path (fileInfo then stays
@@ -64,8 +66,10 @@ public:
     // many slashes separate their names; other paths match exactly as written.
     treeview::PTreeNode FindFileNode(const std::string& fileName) const;
 
-    // Writes the library to a temporary file beside fileName and renames it over fileName, so
-    // a failure leaves any previous file untouched. Clears Modified on success only.
+    // Writes the library to a temporary file beside the file fileName names (through links)
+    // and renames it over that file once on disk, so a failure or a crash leaves any previous
+    // file untouched; the new file keeps the old one's mode and group. Clears Modified on
+    // success only.
     void SaveToFile(const std::string& fileName);
     // Reads and checks the whole file, then replaces the library with it. A rejected file
     // raises EReadError (or the error that ended the read) and leaves the library as it was.

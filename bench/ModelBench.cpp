@@ -86,6 +86,9 @@ void BM_DecodeFileRecords(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeFileRecords)->Unit(benchmark::kMillisecond);
 
+// GCC 12 warns falsely of overlapping copies in the string assignments here at -O3.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 void BM_FileMatchesQuery(benchmark::State& state)
 {
     TAttribute text, yesNo, number;
@@ -109,6 +112,7 @@ void BM_FileMatchesQuery(benchmark::State& state)
     }
     state.counters["matches"] = matches;
 }
+#pragma GCC diagnostic pop
 BENCHMARK(BM_FileMatchesQuery)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -16,16 +16,34 @@ packages=(g++ cmake ninja-build qt6-base-dev libjpeg62-turbo-dev libcurl4-openss
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth clang-format)
 $fuzz && packages+=(clang libclang-rt-14-dev)
 
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+
+# apt-get, waiting up to ten minutes while another installation holds the package manager's
+# locks: apt-get itself waits for dpkg's lock (DPkg::Lock::Timeout) but not for the package
+# lists' lock that update takes. Its output shows only when it fails.
+apt_get() {
+  local deadline=$((SECONDS + 600)) out told=false
+  while ! out=$("${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+      apt-get -o DPkg::Lock::Timeout=600 "$@" 2>&1); do
+    if [[ "$out" != *"Could not get lock"* ]] || [ $SECONDS -ge $deadline ]; then
+      printf '%s\n' "$out" >&2
+      return 1
+    fi
+    $told || echo "Waiting for another package installation to finish..." >&2
+    told=true
+    sleep 5
+  done
+}
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing missing packages: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 build_dir=$1

@@ -15,8 +15,9 @@ void TLibraryFileStream::readExact(void* buffer, std::int64_t count, const char*
     if (got != count) {
         std::int64_t offset = Position() - got;
         throw EReadError("The library file \"" + FileName() + "\" ends unexpectedly: " + what
-            + " at offset " + IntToStr(offset) + " needs " + IntToStr(count) + " bytes, but only "
-            + IntToStr(got) + " remain.");
+            + " at offset " + IntToStr(offset) + " needs " + IntToStr(count)
+            + (count == 1 ? " byte" : " bytes") + ", but only " + IntToStr(got)
+            + (got == 1 ? " remains." : " remain."));
     }
 }
 

@@ -174,6 +174,17 @@ TFileStream::TFileStream(const std::string& fileName, std::uint16_t mode)
     m_buffer.resize(static_cast<std::size_t>(BufferSize));
 }
 
+TFileStream::TFileStream(int handle, const std::string& fileName)
+    : m_fileName(fileName)
+    , m_handle(handle)
+    , m_ownsHandle(false)
+{
+    // The stream starts where the handle stands.
+    const off_t position = ::lseek(handle, 0, SEEK_CUR);
+    m_bufferStart = position > 0 ? std::int64_t(position) : 0;
+    m_buffer.resize(static_cast<std::size_t>(BufferSize));
+}
+
 TFileStream::~TFileStream()
 {
     try {
@@ -181,7 +192,7 @@ TFileStream::~TFileStream()
     } catch (const Exception&) {
         // Nowhere to report it: callers that care flush before destruction.
     }
-    if (m_handle >= 0)
+    if (m_handle >= 0 && m_ownsHandle)
         ::close(m_handle);
 }
 

@@ -3,14 +3,23 @@
 
 namespace {
 
+// Appended rather than written as "F" + number: GCC 12 warns falsely of overlapping copies in
+// that operator at -O3.
+std::string numbered(const char* prefix, int number)
+{
+    std::string name = prefix;
+    name += std::to_string(number);
+    return name;
+}
+
 std::string keyName(WORD key)
 {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
         return std::string(1, char(key));
     if (key >= VK_F1 && key <= VK_F24)
-        return "F" + std::to_string(key - VK_F1 + 1);
+        return numbered("F", key - VK_F1 + 1);
     if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9)
-        return "Num " + std::to_string(key - VK_NUMPAD0);
+        return numbered("Num ", key - VK_NUMPAD0);
     switch (key) {
     case VK_BACK:
         return "BkSp";

@@ -330,6 +330,8 @@ TEST(LibraryFile, DamagedFilesAreRejectedWithTheirReason)
         { "version 2", Builder().header(2).b,
             "Invalid file version when reading file main Procedure." },
         { "file count past the end", Builder().header().i32(-1).b, "file records" },
+        { "one file record missing", Builder().header().i32(1).b,
+            "it counts 1 file record but only 0 bytes follow." },
         { "negative album count", Builder().header().i32(0).i32(-1).b, "negative" },
         { "album count past the end", Builder().header().i32(0).i32(1000).b, "album entries" },
         { "attribute count past the end", Builder().header().i32(0).i32(0).i32(50).b,
@@ -348,7 +350,7 @@ TEST(LibraryFile, DamagedFilesAreRejectedWithTheirReason)
             Builder().header().i32(1).file("/a.jpg").i32(0).i32(1).attribute("X", 0, 1).b,
             "do not match" },
         { "byte after the attributes", Builder().header().i32(0).i32(0).i32(0).u8(0).b,
-            "1 bytes follow" },
+            "1 byte follows the last attribute." },
     };
     TempDir dir;
     LibraryFixture f;
@@ -362,6 +364,7 @@ TEST(LibraryFile, DamagedFilesAreRejectedWithTheirReason)
             ADD_FAILURE() << "accepted";
         } catch (const EReadError& e) {
             EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+            EXPECT_EQ(e.Message().find(".."), std::string::npos) << e.Message();
         }
         EXPECT_EQ(f.filesDump(), before);
         EXPECT_EQ(f.attributes.Count(), 0);
@@ -373,8 +376,8 @@ namespace {
 // Stops writing for good after a budget of bytes, like a full disk.
 class FailingStream : public TLibraryFileStream {
 public:
-    FailingStream(const std::string& name, std::int64_t budget)
-        : TLibraryFileStream(name, fmCreate)
+    FailingStream(int handle, const std::string& name, std::int64_t budget)
+        : TLibraryFileStream(handle, name)
         , m_budget(budget)
     {
     }
@@ -403,8 +406,8 @@ TEST(LibraryFile, AFailedSaveLeavesThePreviousFile)
     const Case cases[] = {
         { "write error",
             [](LibraryFixture& f, std::string&) {
-                f.library.CreateStream = [](const std::string& name) {
-                    return std::make_unique<FailingStream>(name, 40);
+                f.library.CreateStream = [](int handle, const std::string& name) {
+                    return std::make_unique<FailingStream>(handle, name, 40);
                 };
             },
             "Stream write error" },

@@ -8,6 +8,9 @@
 
 namespace {
 
+// GCC 12 warns falsely of overlapping copies in the string assignments here at -O3.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 TAttribute attribute(std::int8_t type, int index)
 {
     TAttribute a;
@@ -19,6 +22,7 @@ TAttribute attribute(std::int8_t type, int index)
     a.DefaultNumber = -7;
     return a;
 }
+#pragma GCC diagnostic pop
 
 } // namespace
 

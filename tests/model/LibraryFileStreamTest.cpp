@@ -274,6 +274,10 @@ TEST(LibraryFileStream, EveryTruncationRaisesAReadErrorAndYieldsNothing)
             FAIL() << "a truncated stream was read without an error";
         } catch (const EReadError& e) {
             EXPECT_NE(e.Message().find("ends unexpectedly"), std::string::npos) << e.Message();
+            if (cut == 1) {
+                EXPECT_NE(e.Message().find("needs 2 bytes, but only 1 remains."), std::string::npos)
+                    << e.Message();
+            }
         }
         if (cut < fileRecordSize) {
             EXPECT_TRUE(sameFile(f, TFileInfo("untouched")));

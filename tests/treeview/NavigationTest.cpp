@@ -65,10 +65,10 @@ struct Fixture {
 
     std::string walk(PTreeNode first, const std::function<PTreeNode(PTreeNode)>& next)
     {
-        std::string result;
+        TNodeArray nodes;
         for (PTreeNode n = first; n; n = next(n))
-            result += (result.empty() ? "" : " ") + NodePath(tree, n);
-        return result;
+            nodes.push_back(n);
+        return NodePaths(tree, nodes);
     }
 };
 
@@ -280,12 +280,7 @@ TEST(Navigation, SelectedAndCutNodesInTreeOrder)
     EXPECT_TRUE(f.tree.GetSortedSelection(false).empty());
     for (const char* path : { "/3", "/1/2/0", "/1", "/0/1", "/0/1/0" })
         f.tree.AddToSelection(f.at(path));
-    auto paths = [&](const TNodeArray& nodes) {
-        std::string result;
-        for (PTreeNode n : nodes)
-            result += (result.empty() ? "" : " ") + NodePath(f.tree, n);
-        return result;
-    };
+    auto paths = [&](const TNodeArray& nodes) { return NodePaths(f.tree, nodes); };
     EXPECT_EQ(f.walk(f.tree.GetFirstSelected(), [&](auto n) { return f.tree.GetNextSelected(n); }),
         "/0/1 /0/1/0 /1 /1/2/0 /3");
     EXPECT_EQ(paths(f.tree.GetSortedSelection(false)), "/0/1 /0/1/0 /1 /1/2/0 /3");

@@ -118,7 +118,9 @@ TEST(Scroll, ScrollIntoViewMovesAsLittleAsNeededOrCentres)
         SCOPED_TRACE(testing::Message() << c.index << (c.center ? " centred" : ""));
         Fixture f;
         f.tree.SetOffsetY(c.offsetBefore);
-        PTreeNode node = NodeByPath(f.tree, "/" + std::to_string(c.index));
+        std::string path(1, '/');
+        path += std::to_string(c.index);
+        PTreeNode node = NodeByPath(f.tree, path);
         EXPECT_EQ(f.tree.ScrollIntoView(node, c.center), c.offsetBefore != c.offsetAfter);
         EXPECT_EQ(f.tree.OffsetY(), c.offsetAfter);
     }

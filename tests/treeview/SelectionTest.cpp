@@ -221,10 +221,10 @@ TEST(Selection, CopyAndCutMarkTheSelectedEnabledNodes)
     f.select("/0/0 /0/1 /1/0/0");
     f.at("/0/1")->States |= vsDisabled;
     auto marked = [&] {
-        std::string result;
+        TNodeArray nodes;
         for (PTreeNode n = f.tree.GetFirstCutCopy(); n; n = f.tree.GetNextCutCopy(n))
-            result += (result.empty() ? "" : " ") + NodePath(f.tree, n);
-        return result;
+            nodes.push_back(n);
+        return NodePaths(f.tree, nodes);
     };
 
     f.host.ClipboardWorks = false;

@@ -33,8 +33,11 @@ inline std::string NodePath(const TBaseTree& tree, PTreeNode node)
     for (PTreeNode run = node; run && run != tree.RootNode(); run = run->Parent)
         indexes.push_back(run->Index);
     std::string path;
-    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
-        path += "/" + std::to_string(*it);
+    // Appended piece by piece: GCC 12 warns falsely of overlapping copies in "/" + text at -O3.
+    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
+        path += '/';
+        path += std::to_string(*it);
+    }
     return path;
 }
 
@@ -52,8 +55,11 @@ inline PTreeNode NodeByPath(const TBaseTree& tree, const std::string& path)
 inline std::string NodePaths(const TBaseTree& tree, const TNodeArray& nodes)
 {
     std::string result;
-    for (PTreeNode n : nodes)
-        result += (result.empty() ? "" : " ") + NodePath(tree, n);
+    for (PTreeNode n : nodes) {
+        if (!result.empty())
+            result += ' ';
+        result += NodePath(tree, n);
+    }
     return result;
 }
 

@@ -15,6 +15,11 @@ public:
         : TFileStream(fileName, mode)
     {
     }
+    // Writes a library through an open file that stays the caller's; fileName is for messages.
+    TLibraryFileStream(int handle, const std::string& fileName)
+        : TFileStream(handle, fileName)
+    {
+    }
 
     void WriteInteger(std::int32_t value);
     void WriteByte(std::uint8_t value);

@@ -71,6 +71,9 @@ class TFileStream : public TStream {
 public:
     // Raises EFCreateError (fmCreate) or EFOpenError when the file cannot be opened.
     TFileStream(const std::string& fileName, std::uint16_t mode);
+    // Reads and writes through handle, an open file that stays the caller's (not closed here);
+    // fileName names it in messages.
+    TFileStream(int handle, const std::string& fileName);
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
     ~TFileStream() override;
@@ -101,6 +104,7 @@ private:
 
     std::string m_fileName;
     int m_handle = -1;
+    bool m_ownsHandle = true;
     std::vector<std::uint8_t> m_buffer;
     // The buffer holds either bytes read from the file at m_bufferStart (m_bufferLength of them,
     // m_bufferPos consumed) or bytes waiting to be written at m_bufferStart (m_bufferPos of them).
