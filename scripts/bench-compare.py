@@ -3,7 +3,7 @@
 each benchmark for both, with the ratio new/old. The machine is shared: alternating runs keep a
 drift in its speed from landing on one side only.
 
-    scripts/bench-compare.py OLD_BUILD NEW_BUILD BENCH [--rounds N] [--filter REGEX]
+    scripts/bench-compare.py OLD_BUILD NEW_BUILD BENCH [--rounds N] [--filter REGEX] [--pin CPU]
 
 BENCH is a binary name in <build>/bench/ (tree_bench, paint_bench, tree_mouse_bench, ...).
 """
@@ -14,9 +14,11 @@ import subprocess
 import sys
 
 
-def run(binary, regex):
+def run(binary, regex, pin):
+    # Pinned to one CPU at the highest priority, builds sharing the machine take less of it.
+    prefix = ["taskset", "-c", pin, "nice", "-n", "-20"] if pin else []
     out = subprocess.run(
-        [binary, f"--benchmark_filter={regex}", "--benchmark_format=json"],
+        prefix + [binary, f"--benchmark_filter={regex}", "--benchmark_format=json"],
         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     # A benchmark program that fails at exit has still printed its figures.
     data = json.loads(out.stdout)
@@ -36,12 +38,13 @@ def main():
     p.add_argument("bench")
     p.add_argument("--rounds", type=int, default=5)
     p.add_argument("--filter", default=".")
+    p.add_argument("--pin", default="", help="run on this CPU only, at the highest priority")
     a = p.parse_args()
     samples = {"old": {}, "new": {}}
     for _ in range(a.rounds):
         for side in ("old", "new"):
             build = getattr(a, side)
-            for name, (value, unit) in run(f"{build}/bench/{a.bench}", a.filter).items():
+            for name, (value, unit) in run(f"{build}/bench/{a.bench}", a.filter, a.pin).items():
                 samples[side].setdefault(name, []).append((value, unit))
     print(f"{'benchmark':60} {'old':>12} {'new':>12} {'new/old':>8}")
     worst = 0.0
