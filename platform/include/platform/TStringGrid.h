@@ -65,12 +65,12 @@ private:
 
 // Owns its rows; never owns the objects in the cells (ReleaseCellObject lets a derived grid free
 // the ones it owns when rows are dropped). Main thread only.
-class TStringGrid {
+class TStringGrid : public TObject {
 public:
     TStringGrid();
     TStringGrid(const TStringGrid&) = delete;
     TStringGrid& operator=(const TStringGrid&) = delete;
-    virtual ~TStringGrid();
+    ~TStringGrid() override;
 
     // Counts.
     int ColCount() const noexcept { return m_colCount; }
