@@ -19,7 +19,12 @@ TCellGrid::TCellGrid()
     SetDefaultRowHeight(21);
 }
 
-TCellGrid::~TCellGrid() = default;
+TCellGrid::~TCellGrid()
+{
+    // Hidden rows are the grid's too: their properties go with them.
+    for (HiddenRowStore::Item& item : m_hidden.TakeAll())
+        ReleaseRow(std::move(item.Row));
+}
 
 int TCellGrid::FixedRows() const noexcept
 {

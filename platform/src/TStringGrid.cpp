@@ -374,3 +374,66 @@ void TStringGrid::ExchangeRows(int index1, int index2)
         return;
     std::swap(m_rows[index1], m_rows[index2]);
 }
+
+void TStringGrid::ReleaseRow(RowHandle row)
+{
+    if (row)
+        releaseRow(*row);
+}
+
+std::vector<TStringGrid::RowHandle> TStringGrid::ExtractRows(
+    const std::vector<int>& ascendingIndexes)
+{
+    std::vector<RowHandle> taken;
+    const int oldRows = RowCount();
+    if (ascendingIndexes.empty())
+        return taken;
+    taken.reserve(ascendingIndexes.size());
+    std::size_t next = 0;
+    std::size_t write = 0;
+    for (std::size_t read = 0; read < m_rows.size(); ++read) {
+        if (next < ascendingIndexes.size() && ascendingIndexes[next] == static_cast<int>(read)) {
+            taken.push_back(std::move(m_rows[read]));
+            ++next;
+            continue;
+        }
+        if (write != read)
+            m_rows[write] = std::move(m_rows[read]);
+        ++write;
+    }
+    m_rows.resize(write);
+    const int rows = RowCount();
+    if (m_fixedRows >= rows)
+        m_fixedRows = std::max(rows - 1, 0);
+    countsShrunk(m_colCount, oldRows);
+    return taken;
+}
+
+void TStringGrid::InjectRows(std::vector<std::pair<int, RowHandle>> ascendingPlaces)
+{
+    if (ascendingPlaces.empty())
+        return;
+    const std::size_t total = m_rows.size() + ascendingPlaces.size();
+    std::vector<RowHandle> merged;
+    merged.reserve(total);
+    std::size_t next = 0;
+    std::size_t old = 0;
+    for (std::size_t i = 0; i < total; ++i) {
+        if (next < ascendingPlaces.size()
+            && (ascendingPlaces[next].first <= static_cast<int>(i) || old == m_rows.size()))
+            merged.push_back(std::move(ascendingPlaces[next++].second));
+        else
+            merged.push_back(std::move(m_rows[old++]));
+    }
+    m_rows = std::move(merged);
+}
+
+const std::string& TStringGrid::GridRow::Text(int col) const noexcept
+{
+    return col >= 0 && col < static_cast<int>(texts.size()) ? texts[col] : emptyText();
+}
+
+TObject* TStringGrid::GridRow::Object(int col) const noexcept
+{
+    return col >= 0 && col < static_cast<int>(objects.size()) ? objects[col] : nullptr;
+}

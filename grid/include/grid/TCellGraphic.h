@@ -50,6 +50,8 @@ public:
 
     // The options of a radio group (the element's own object, owned here).
     std::vector<std::string> RadioOptions;
+    // A contracted node's mark on the rows it hid.
+    std::uint64_t HiddenGroup = 0;
 
     // Copies every published field, CellCreated included, but not the element's objects.
     void Assign(const TCellGraphic& source);

@@ -9,9 +9,11 @@
 //   [SECTION] Life, settings and update counter
 //   [SECTION] Cell questions (built-in answer, then the event)
 //   [SECTION] Cell graphics, check boxes, typed values
+//   [SECTION] Hidden rows and columns, nodes
 #pragma once
 
 #include "grid/GridSettings.h"
+#include "grid/HiddenRowStore.h"
 #include "grid/TBaseGrid.h"
 #include "grid/TCellGraphic.h"
 #include "platform/DateTime.h"
@@ -36,6 +38,7 @@ using TIsFixedCellEvent = std::function<void(TObject& sender, int row, int col, 
 using TGetEditorTypeEvent
     = std::function<void(TObject& sender, int col, int row, TEditorType& editor)>;
 using TCheckBoxClickEvent = std::function<void(TObject& sender, int col, int row, bool state)>;
+using TNodeClickEvent = std::function<void(TObject& sender, int row, int rowReal)>;
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Life, settings and update counter
@@ -134,13 +137,79 @@ public:
     // The value written by FloatFormat ("%.Nf", "%f", "%e", "%g", with text around).
     std::string FormatFloat(double value) const;
 
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Hidden rows and columns, nodes
+
+    // Display and real columns over the column visibility flags (columns from 512 on are always
+    // visible).
+    int RealColIndex(int col) const noexcept;
+    int DisplColIndex(int col) const noexcept;
+    int RealCurrentCol() const noexcept { return RealColIndex(Col()); }
+    int HiddenColCount() const noexcept { return m_hiddenColCount; }
+    // Moves a visible column's cells past ColCount (hidden columns live there, in real order) and
+    // back. Columns are real.
+    void HideColumn(int col);
+    void UnHideColumn(int col);
+    bool IsHiddenColumn(int col) const noexcept;
+
+    int RealRowIndex(int row) const noexcept { return m_hidden.RealRowIndex(row); }
+    int DisplRowIndex(int row) const noexcept { return m_hidden.DisplRowIndex(row); }
+    bool IsHiddenRow(int row) const noexcept { return m_hidden.Contains(row); }
+    int NumHiddenRows() const noexcept { return m_hidden.Count(); }
+    const HiddenRowStore& HiddenRows() const noexcept { return m_hidden; }
+    // Real rows. Rows travel whole; a range partly hidden is hidden (shown) row by row.
+    void HideRows(int fromRow, int toRow);
+    void UnHideRows(int fromRow, int toRow);
+    void UnHideAllRows();
+
+    // A node row carries a node graphic in column 0; span 0 reaches to the next node row.
+    void AddNode(int row, int span);
+    void RemoveNode(int row);
+    bool IsNodeRow(int row) const;
+    bool GetNodeState(int row) const;
+    int GetNodeSpan(int row) const;
+    // Display rows. Expanding shows exactly the rows that contracting hid.
+    void ExpandNode(int row);
+    void ContractNode(int row);
+    int GetNodeLevel(int row) const;
+    virtual bool HasNodes() const;
+    virtual int GetRowIndent(int row) const;
+
+    TNodeClickEvent OnExpandNode;
+    TNodeClickEvent OnContractNode;
+
+    int FixedFooters() const noexcept { return m_fixedFooters; }
+    // Saves the selection and selects a place outside the cells; RestoreSelection puts it back.
+    void ParkSelection();
+    void RestoreSelection();
+
 protected:
+    // Ends an open cell edit; no editor without a window.
+    virtual void EndControlEdit();
+    // Owner cells of the properties in the grid's rows from the row on, after rows moved.
+    void RenumberRows(int fromRow);
+    // Applies the current-cell rules after rows left the grid (fixedRows: the count before).
+    void RowsRemoved(int oldRow, int fixedRows);
+
     // No window: nothing to repaint.
     virtual void InvalidateGrid();
     virtual void InvalidateFooter();
 
 private:
+    std::vector<HiddenRowStore::Item> takeRealRows(const std::vector<int>& realRows);
+    void showItems(std::vector<HiddenRowStore::Item> items);
+    void moveStoredColumn(int from, int to);
+
     int m_updateCount = 0;
+    HiddenRowStore m_hidden;
+    std::vector<bool> m_colVisible = std::vector<bool>(513, true);
+    int m_hiddenColCount = 0;
+    int m_fixedFooters = 0;
+    std::uint64_t m_nextNodeGroup = 1;
+    std::optional<TGridRect> m_parkedSelection;
+    // The fixed rows the layer gave up when hidden rows left none below them; they come back
+    // with the rows.
+    std::optional<int> m_fixedRowsBeforeHide;
 };
 
 } // namespace grid

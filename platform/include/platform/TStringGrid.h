@@ -67,6 +67,17 @@ private:
 // the ones it owns when rows are dropped). Main thread only.
 class TStringGrid : public TObject {
 public:
+    // A row: all its cells (hidden columns too) and its height. Rows taken out of the grid travel
+    // as handles and come back whole.
+    struct GridRow {
+        std::vector<std::string> texts;
+        std::vector<TObject*> objects; // empty until the row holds an object
+        int height = 0;
+        const std::string& Text(int col) const noexcept;
+        TObject* Object(int col) const noexcept;
+    };
+    using RowHandle = std::unique_ptr<GridRow>;
+
     TStringGrid();
     TStringGrid(const TStringGrid&) = delete;
     TStringGrid& operator=(const TStringGrid&) = delete;
@@ -145,19 +156,22 @@ public:
     void DeleteRow(int index) { DeleteRowRange(index, 1); }
     void MoveRow(int fromIndex, int toIndex);
     void ExchangeRows(int index1, int index2);
+    // Takes the rows at the ascending indexes out in one pass and hands them over in that order.
+    std::vector<RowHandle> ExtractRows(const std::vector<int>& ascendingIndexes);
+    // Puts rows back in one pass; each goes to the index it has once all are in (ascending).
+    void InjectRows(std::vector<std::pair<int, RowHandle>> ascendingPlaces);
+    // Releases the objects of a row taken out (as dropping it from the grid would) and frees it.
+    void ReleaseRow(RowHandle row);
+    const GridRow& RowAt(int index) const { return *m_rows.at(index); }
 
 protected:
+    GridRow& EditRow(int index) { return *m_rows.at(index); }
     // Asked before the current cell moves; false vetoes the move.
     virtual bool SelectCell(int col, int row);
     // Called for each object of a row the grid drops. The string grid owns no objects.
     virtual void ReleaseCellObject(TObject* object);
 
 private:
-    struct GridRow {
-        std::vector<std::string> texts;
-        std::vector<TObject*> objects; // empty until the row holds an object
-        int height = 0;
-    };
     static const std::string& emptyText() noexcept;
     const GridRow* rowAt(int row) const noexcept
     {
