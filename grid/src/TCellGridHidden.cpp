@@ -98,9 +98,10 @@ void TCellGrid::UnHideColumn(int col)
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Rows
 
-void TCellGrid::RenumberRows(int fromRow)
+void TCellGrid::RenumberRows(int fromRow, int toRow)
 {
-    for (int r = std::max(fromRow, 0); r < RowCount(); ++r) {
+    const int last = toRow < 0 ? RowCount() - 1 : std::min(toRow, RowCount() - 1);
+    for (int r = std::max(fromRow, 0); r <= last; ++r) {
         const GridRow& row = RowAt(r);
         for (std::size_t c = 0; c < row.objects.size(); ++c) {
             if (row.objects[c])

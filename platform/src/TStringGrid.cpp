@@ -437,3 +437,21 @@ TObject* TStringGrid::GridRow::Object(int col) const noexcept
 {
     return col >= 0 && col < static_cast<int>(objects.size()) ? objects[col] : nullptr;
 }
+
+void TStringGrid::PermuteRows(int first, const std::vector<int>& sourceRows)
+{
+    const int n = static_cast<int>(sourceRows.size());
+    if (first < 0 || first + n > RowCount())
+        return;
+    std::vector<bool> seen(n, false);
+    for (int source : sourceRows) {
+        if (source < first || source >= first + n || seen[source - first])
+            return;
+        seen[source - first] = true;
+    }
+    std::vector<RowHandle> moved(n);
+    for (int i = 0; i < n; ++i)
+        moved[i] = std::move(m_rows[sourceRows[i]]);
+    for (int i = 0; i < n; ++i)
+        m_rows[first + i] = std::move(moved[i]);
+}

@@ -10,12 +10,14 @@
 //   [SECTION] Cell questions (built-in answer, then the event)
 //   [SECTION] Cell graphics, check boxes, typed values
 //   [SECTION] Hidden rows and columns, nodes
+//   [SECTION] Sorting
 #pragma once
 
 #include "grid/GridSettings.h"
 #include "grid/HiddenRowStore.h"
 #include "grid/TBaseGrid.h"
 #include "grid/TCellGraphic.h"
+#include "grid/TIntList.h"
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
 
@@ -39,6 +41,10 @@ using TGetEditorTypeEvent
     = std::function<void(TObject& sender, int col, int row, TEditorType& editor)>;
 using TCheckBoxClickEvent = std::function<void(TObject& sender, int col, int row, bool state)>;
 using TNodeClickEvent = std::function<void(TObject& sender, int row, int rowReal)>;
+using TCustomCompareEvent = std::function<void(
+    TObject& sender, const std::string& str1, const std::string& str2, int& res)>;
+using TRawCompareEvent
+    = std::function<void(TObject& sender, int col, int row1, int row2, int& res)>;
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Life, settings and update counter
@@ -183,11 +189,36 @@ public:
     void ParkSelection();
     void RestoreSelection();
 
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Sorting
+
+    // Rows are ordered in one pass once the order is known, so an exception from a compare
+    // event leaves them as they were. Each cell of a sort column is read once per sort.
+    int CompareCells(int col, int row1, int row2);
+    int CompareRows(int col, int row1, int row2);
+    int CompareRowsByIndex(int index, int row1, int row2);
+    virtual void SortByColumn();
+    virtual void SortByIndex();
+    virtual void SortNodeGroups();
+    virtual void SwapRows(int row1, int row2);
+    // Raises Exception "Sort row should be smaller than number of fixed rows" past FixedRows.
+    void SetSortRow(int value);
+    TSortIndexList& SortIndexes() noexcept { return m_sortIndexes; }
+    // The image index of an image-list cell, else -1.
+    int GetCellPicture(int col, int row) const;
+
+    TCustomCompareEvent OnCustomCompare;
+    TRawCompareEvent OnRawCompare;
+
 protected:
+    // The plain text of an HTML cell text for sorting; the HTML engine supplies it.
+    virtual std::string HTMLPlainText(const std::string& text) const { return text; }
+
     // Ends an open cell edit; no editor without a window.
     virtual void EndControlEdit();
-    // Owner cells of the properties in the grid's rows from the row on, after rows moved.
-    void RenumberRows(int fromRow);
+    // Owner cells of the properties in the grid's rows fromRow..toRow (to the last row when -1),
+    // after rows moved.
+    void RenumberRows(int fromRow, int toRow = -1);
     // Applies the current-cell rules after rows left the grid (fixedRows: the count before).
     void RowsRemoved(int oldRow, int fixedRows);
 
@@ -196,6 +227,9 @@ protected:
     virtual void InvalidateFooter();
 
 private:
+    friend class SortContext;
+    void sortRows(int first, int last, int col, bool byIndex);
+
     std::vector<HiddenRowStore::Item> takeRealRows(const std::vector<int>& realRows);
     void showItems(std::vector<HiddenRowStore::Item> items);
     void moveStoredColumn(int from, int to);
@@ -210,6 +244,7 @@ private:
     // The fixed rows the layer gave up when hidden rows left none below them; they come back
     // with the rows.
     std::optional<int> m_fixedRowsBeforeHide;
+    TSortIndexList m_sortIndexes;
 };
 
 } // namespace grid

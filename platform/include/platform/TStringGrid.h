@@ -160,6 +160,8 @@ public:
     std::vector<RowHandle> ExtractRows(const std::vector<int>& ascendingIndexes);
     // Puts rows back in one pass; each goes to the index it has once all are in (ascending).
     void InjectRows(std::vector<std::pair<int, RowHandle>> ascendingPlaces);
+    // Puts the rows listed (a permutation of first..first + n - 1) at first, first + 1, ...
+    void PermuteRows(int first, const std::vector<int>& sourceRows);
     // Releases the objects of a row taken out (as dropping it from the grid would) and frees it.
     void ReleaseRow(RowHandle row);
     const GridRow& RowAt(int index) const { return *m_rows.at(index); }
