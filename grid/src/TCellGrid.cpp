@@ -56,6 +56,8 @@ void TCellGrid::InvalidateFooter()
 
 void TCellGrid::SetRowCount(int value)
 {
+    if (RowCount() <= FixedRows() && FixedRowAlways)
+        RestoreSelection();
     TBaseGrid::SetRowCount(value);
     SetRowCountLimit(value);
     if (FixedRowAlways && value >= 2)

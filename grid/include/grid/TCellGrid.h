@@ -11,6 +11,7 @@
 //   [SECTION] Cell graphics, check boxes, typed values
 //   [SECTION] Hidden rows and columns, nodes
 //   [SECTION] Sorting
+//   [SECTION] Row and column operations
 #pragma once
 
 #include "grid/GridSettings.h"
@@ -210,6 +211,32 @@ public:
     TCustomCompareEvent OnCustomCompare;
     TRawCompareEvent OnRawCompare;
 
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Row and column operations
+
+    // Rows (columns) move whole: texts, objects, properties, graphics, heights (widths and
+    // visibility). Rows removed release their properties; user objects are only forgotten.
+    void SelectRange(int fromCol, int toCol, int fromRow, int toRow);
+    void AddRow();
+    virtual void InsertRows(int row, int count);
+    virtual void RemoveRows(int row, int count);
+    virtual void RemoveRowsAndCells(int row, int count);
+    // Like RemoveRows with the current row kept off the footer rows; needs row < RowCount.
+    void DeleteRowsRaw(int row, int count);
+    void RemoveSelectedRows();
+    virtual void ClearRect(int col1, int row1, int col2, int row2);
+    void ClearRows(int row, int count);
+    void ClearCols(int col, int count);
+    void ClearGrid();
+    virtual void InsertCols(int col, int count);
+    virtual void RemoveCols(int col, int count);
+    // Raises ECellGridError "Invalid Row accessed" outside 0 .. RowCount - 1.
+    bool RowSelect(int row) const;
+    void SetRowSelect(int row, bool selected);
+    void ClearRowSelect();
+    void SplitColumnCells(int col);
+    void MergeColumnCells(int col, bool textOnly);
+
 protected:
     // The plain text of an HTML cell text for sorting; the HTML engine supplies it.
     virtual std::string HTMLPlainText(const std::string& text) const { return text; }
@@ -233,6 +260,9 @@ private:
     std::vector<HiddenRowStore::Item> takeRealRows(const std::vector<int>& realRows);
     void showItems(std::vector<HiddenRowStore::Item> items);
     void moveStoredColumn(int from, int to);
+    void removeDisplayRows(int row, int count);
+    // Runs f on every row, in the grid and hidden.
+    template <class F> void forEveryRow(F f);
 
     int m_updateCount = 0;
     HiddenRowStore m_hidden;
@@ -245,6 +275,7 @@ private:
     // with the rows.
     std::optional<int> m_fixedRowsBeforeHide;
     TSortIndexList m_sortIndexes;
+    std::vector<bool> m_rowSelect; // by display row, grown on demand
 };
 
 } // namespace grid
