@@ -12,6 +12,7 @@
 //   [SECTION] Hidden rows and columns, nodes
 //   [SECTION] Sorting
 //   [SECTION] Row and column operations
+//   [SECTION] Filter and footer
 #pragma once
 
 #include "grid/GridSettings.h"
@@ -42,6 +43,7 @@ using TGetEditorTypeEvent
     = std::function<void(TObject& sender, int col, int row, TEditorType& editor)>;
 using TCheckBoxClickEvent = std::function<void(TObject& sender, int col, int row, bool state)>;
 using TNodeClickEvent = std::function<void(TObject& sender, int row, int rowReal)>;
+using TGridProgressEvent = std::function<void(TObject& sender, int progress)>;
 using TCustomCompareEvent = std::function<void(
     TObject& sender, const std::string& str1, const std::string& str2, int& res)>;
 using TRawCompareEvent
@@ -237,6 +239,26 @@ public:
     void SplitColumnCells(int col);
     void MergeColumnCells(int col, bool textOnly);
 
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Filter and footer
+
+    // Whether the row's cells meet every condition of Filter (the columns there are real).
+    virtual bool MatchesFilter(int row);
+    // Hides the data rows that fail the filter, in one pass with each condition read once.
+    void ApplyFilter();
+    bool FilterActive() const noexcept { return m_filterActive; }
+    void SetFilterActive(bool value);
+    TGridProgressEvent OnFilterProgress;
+
+    // FloatingFooter's fields that take effect at once: the footer row, last-row mode, repaint.
+    void SetFooterVisible(bool value);
+    void SetFooterStyle(TFooterStyle value);
+    // Recomputes the footer cells of the column (-1: all columns) in last-row mode.
+    virtual void CalcFooter(int col);
+    // What the footer panel shows in the preview styles: the current row's text of
+    // FloatingFooter.Column, or CustomTemplate with each "<#n>" replaced by the text of column n.
+    std::string FooterPreviewText() const;
+
 protected:
     // The plain text of an HTML cell text for sorting; the HTML engine supplies it.
     virtual std::string HTMLPlainText(const std::string& text) const { return text; }
@@ -261,6 +283,7 @@ private:
     void showItems(std::vector<HiddenRowStore::Item> items);
     void moveStoredColumn(int from, int to);
     void removeDisplayRows(int row, int count);
+    int storageCol(int realCol) const noexcept;
     // Runs f on every row, in the grid and hidden.
     template <class F> void forEveryRow(F f);
 
@@ -276,6 +299,9 @@ private:
     std::optional<int> m_fixedRowsBeforeHide;
     TSortIndexList m_sortIndexes;
     std::vector<bool> m_rowSelect; // by display row, grown on demand
+    bool m_filterActive = false;
+    std::optional<int> m_filterFixedRows;
+    bool m_filterAddedRow = false;
 };
 
 } // namespace grid
