@@ -28,7 +28,8 @@ TCellGrid::~TCellGrid()
 
 int TCellGrid::FixedRows() const noexcept
 {
-    const int fixed = TBaseGrid::FixedRows();
+    // While hidden rows have left none below the header, the header is still the header.
+    const int fixed = std::max(TBaseGrid::FixedRows(), m_fixedRowsBeforeHide.value_or(0));
     return fixed == 0 && FixedRowAlways ? 1 : fixed;
 }
 

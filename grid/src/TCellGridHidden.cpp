@@ -168,6 +168,11 @@ void TCellGrid::showItems(std::vector<HiddenRowStore::Item> items)
     const int first = places.front().first;
     InjectRows(std::move(places));
     RenumberRows(first);
+    restoreFixedRows();
+}
+
+void TCellGrid::restoreFixedRows()
+{
     if (m_fixedRowsBeforeHide && RowCount() > *m_fixedRowsBeforeHide)
         SetFixedRows(*std::exchange(m_fixedRowsBeforeHide, std::nullopt));
 }
@@ -252,6 +257,7 @@ void TCellGrid::ContractNode(int row)
             ++next;
         last = next <= lastData ? RealRowIndex(next) - 1 : RealRowIndex(lastData);
     }
+    last = std::min(last, RowCount() + m_hidden.Count() - 1);
     g->CellBoolean = true;
     g->HiddenGroup = m_nextNodeGroup++;
     std::vector<int> shown;

@@ -33,6 +33,7 @@ void TCellGrid::InsertRows(int row, int count)
     if (row < static_cast<int>(m_rowSelect.size()))
         m_rowSelect.insert(m_rowSelect.begin() + row, count, false);
     RenumberRows(row);
+    restoreFixedRows();
 }
 
 void TCellGrid::removeDisplayRows(int row, int count)
@@ -41,7 +42,10 @@ void TCellGrid::removeDisplayRows(int row, int count)
     std::vector<int> real;
     for (int r = row; r < row + count; ++r)
         real.push_back(RealRowIndex(r));
+    const int fixedRows = FixedRows();
     DeleteRowRange(row, count);
+    if (TBaseGrid::FixedRows() < fixedRows && !m_fixedRowsBeforeHide)
+        m_fixedRowsBeforeHide = fixedRows;
     m_hidden.RemoveReal(real);
     if (row < static_cast<int>(m_rowSelect.size())) {
         const int end = std::min(row + count, static_cast<int>(m_rowSelect.size()));

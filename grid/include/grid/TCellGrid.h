@@ -281,6 +281,7 @@ private:
 
     std::vector<HiddenRowStore::Item> takeRealRows(const std::vector<int>& realRows);
     void showItems(std::vector<HiddenRowStore::Item> items);
+    void restoreFixedRows();
     void moveStoredColumn(int from, int to);
     void removeDisplayRows(int row, int count);
     int storageCol(int realCol) const noexcept;
@@ -294,8 +295,8 @@ private:
     int m_fixedFooters = 0;
     std::uint64_t m_nextNodeGroup = 1;
     std::optional<TGridRect> m_parkedSelection;
-    // The fixed rows the layer gave up when hidden rows left none below them; they come back
-    // with the rows.
+    // The fixed rows the layer gave up when hidden or removed rows left none below them; they
+    // come back with the next rows.
     std::optional<int> m_fixedRowsBeforeHide;
     TSortIndexList m_sortIndexes;
     std::vector<bool> m_rowSelect; // by display row, grown on demand
