@@ -17,11 +17,15 @@ TCellProperties::TCellProperties(TBaseGrid* grid, int col, int row)
     , m_ownerRow(row)
 {
     ++s_liveCount;
+    if (m_grid)
+        ++m_grid->m_propertyCount;
 }
 
 TCellProperties::~TCellProperties()
 {
     --s_liveCount;
+    if (m_grid)
+        --m_grid->m_propertyCount;
 }
 
 void TCellProperties::Assign(const TCellProperties& source)

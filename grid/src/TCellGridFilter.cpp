@@ -41,8 +41,12 @@ void TCellGrid::ApplyFilter()
     const int dataRows = std::max(last - first + 1, 1);
     std::vector<int> failing;
     for (int r = first; r <= last; ++r) {
-        const bool matches = std::all_of(conditions.begin(), conditions.end(),
-            [&](const auto& c) { return c.second.Matches(GetCellText(c.first, r)); });
+        const bool matches = std::all_of(conditions.begin(), conditions.end(), [&](const auto& c) {
+            // The stored text serves unless the owner changes what cells show.
+            if (!OnGetDisplText)
+                return c.second.Matches(StoredText(c.first, r));
+            return c.second.Matches(GetCellText(c.first, r));
+        });
         if (!matches)
             failing.push_back(RealRowIndex(r));
         if (OnFilterProgress)

@@ -100,6 +100,8 @@ void TCellGrid::UnHideColumn(int col)
 
 void TCellGrid::RenumberRows(int fromRow, int toRow)
 {
+    if (PropertyCount() == 0)
+        return;
     const int last = toRow < 0 ? RowCount() - 1 : std::min(toRow, RowCount() - 1);
     for (int r = std::max(fromRow, 0); r <= last; ++r) {
         const GridRow& row = RowAt(r);

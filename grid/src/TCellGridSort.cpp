@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace grid {
 
@@ -33,12 +34,26 @@ public:
     int compareRows(int col, int row1, int row2);
     int compareRowsByIndex(int index, int row1, int row2);
 
+    // A row's sort key packed for a quick first comparison: the first 16 bytes of its text, or
+    // its number in an order-keeping form. Equal keys go on to the full comparison.
+    struct PackedKey {
+        std::uint64_t key;
+        std::uint64_t more; // the text's bytes 8 to 15
+        int row;
+    };
+    // Packs the rows' keys when one comparison serves the whole column (one style, no blank
+    // rule); false otherwise. text: equal keys still compare their texts.
+    bool packKeys(int col, int first, int last, std::vector<PackedKey>& keys, bool& text);
+    std::string_view textOf(int col, int row) { return m_columns[col].keys[row].text; }
+
 private:
     struct CellKey {
         bool ready = false;
         bool checked = false;
         TSortStyle autoStyle = ssAlphabetic;
-        std::string text;
+        // The cell's text as the grid stores it, or as made for the key (owned).
+        std::string_view text;
+        std::string owned;
         double number = 0;
         double date = 0;
     };
@@ -102,7 +117,12 @@ const SortContext::CellKey& SortContext::key(Column& column, int col, int row)
     if (k.ready)
         return k;
     k.ready = true;
-    k.text = m_grid.GetCellText(col, row);
+    if (m_grid.OnGetDisplText) {
+        k.owned = m_grid.GetCellText(col, row);
+        k.text = k.owned;
+    } else {
+        k.text = m_grid.StoredText(col, row);
+    }
     TSortStyle style = column.style;
     if (style == ssAutomatic) {
         const std::string_view t = k.text;
@@ -148,13 +168,16 @@ const SortContext::CellKey& SortContext::key(Column& column, int col, int row)
         k.number = m_grid.GetCellPicture(col, row);
         break;
     case ssHTML:
-        k.text = m_grid.HTMLPlainText(k.text);
+        k.owned = m_grid.HTMLPlainText(std::string(k.text));
+        k.text = k.owned;
         break;
     case ssAlphaNoCase:
-        k.text = UpperCase(k.text);
+        k.owned = UpperCase(k.text);
+        k.text = k.owned;
         break;
     case ssAnsiAlphaNoCase:
-        k.text = AnsiUpperCase(k.text);
+        k.owned = AnsiUpperCase(k.text);
+        k.text = k.owned;
         break;
     default:
         break;
@@ -201,7 +224,7 @@ int SortContext::compareCells(int col, int row1, int row2)
     case ssCustom:
         result = 0;
         if (m_grid.OnCustomCompare)
-            m_grid.OnCustomCompare(m_grid, k1.text, k2.text, result);
+            m_grid.OnCustomCompare(m_grid, std::string(k1.text), std::string(k2.text), result);
         result = sign(result);
         break;
     case ssRaw:
@@ -227,9 +250,80 @@ int SortContext::compareCells(int col, int row1, int row2)
     return result;
 }
 
+namespace {
+
+std::uint64_t packText(std::string_view text, std::size_t from)
+{
+    std::uint64_t key = 0;
+    for (std::size_t i = from; i < from + 8; ++i)
+        key = (key << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    return key;
+}
+
+std::uint64_t packNumber(double value)
+{
+    if (value == 0)
+        value = 0; // -0 sorts with 0
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits & 0x8000000000000000ull) ? ~bits : bits | 0x8000000000000000ull;
+}
+
+} // namespace
+
+bool SortContext::packKeys(int col, int first, int last, std::vector<PackedKey>& keys, bool& text)
+{
+    if (m_grid.SortSettings.IgnoreBlanks)
+        return false;
+    Column& c = column(col);
+    TSortStyle style = c.style;
+    for (int r = first; r <= last; ++r) {
+        const CellKey& k = key(c, col, r);
+        if (c.style != ssAutomatic)
+            continue;
+        if (r == first)
+            style = k.autoStyle;
+        else if (k.autoStyle != style)
+            return false;
+    }
+    bool number;
+    switch (style) {
+    case ssAlphabetic:
+    case ssAlphaCase:
+    case ssAlphaNoCase:
+    case ssHTML:
+        number = false;
+        break;
+    case ssNumeric:
+    case ssFinancial:
+    case ssImages:
+    case ssDate:
+    case ssShortDateEU:
+    case ssShortDateUS:
+        number = true;
+        break;
+    default:
+        return false;
+    }
+    const bool date = style == ssDate || style == ssShortDateEU || style == ssShortDateUS;
+    keys.clear();
+    keys.reserve(last - first + 1);
+    for (int r = first; r <= last; ++r) {
+        const CellKey& k = c.keys[r];
+        if (number)
+            keys.push_back({ packNumber(date ? k.date : k.number), 0, r });
+        else
+            keys.push_back({ packText(k.text, 0), packText(k.text, 8), r });
+    }
+    text = !number;
+    return true;
+}
+
 int SortContext::compareRows(int col, int row1, int row2)
 {
     // The following columns break ties, in a loop rather than by recursion.
+    if (row1 == row2)
+        return 0;
     const int lastCol = m_grid.ColCount() - 1;
     for (;;) {
         const int r = compareCells(col, row1, row2);
@@ -261,9 +355,9 @@ namespace {
 // The quicksort the grid has always used (middle pivot, pointers crossing), on an index
 // permutation. The smaller part is recursed into and the larger one looped on; past a depth
 // limit a part is heap-sorted instead, so no order of rows makes it quadratic.
-template <class Compare> class RowOrder {
+template <class T, class Compare> class RowOrder {
 public:
-    RowOrder(std::vector<int>& rows, int direction, Compare compare)
+    RowOrder(std::vector<T>& rows, int direction, Compare compare)
         : m_rows(rows)
         , m_direction(direction)
         , m_compare(compare)
@@ -280,7 +374,7 @@ public:
 
 private:
     // Whether a belongs after b in the sorted order.
-    bool after(int a, int b) { return m_compare(a, b) == m_direction; }
+    bool after(const T& a, const T& b) { return m_compare(a, b) == m_direction; }
 
     void quick(int lo, int hi, int depth)
     {
@@ -289,7 +383,7 @@ private:
                 heap(lo, hi);
                 return;
             }
-            const int pivot = m_rows[(lo + hi) / 2]; // an alias of the middle row, not a copy
+            const T pivot = m_rows[(lo + hi) / 2]; // names the middle row; no row is copied
             int i = lo;
             int j = hi;
             do {
@@ -342,7 +436,7 @@ private:
         }
     }
 
-    std::vector<int>& m_rows;
+    std::vector<T>& m_rows;
     int m_direction;
     Compare m_compare;
 };
@@ -357,7 +451,28 @@ void TCellGrid::sortRows(int first, int last, int col, bool byIndex)
     for (int i = 0; i < int(order.size()); ++i)
         order[i] = first + i;
     SortContext context(*this);
-    if (byIndex) {
+    std::vector<SortContext::PackedKey> packed;
+    bool text = false;
+    if (!byIndex && context.packKeys(col, first, last, packed, text)) {
+        const bool moreColumns = SortSettings.Full && col < ColCount() - 1;
+        auto compare = [&](const SortContext::PackedKey& a, const SortContext::PackedKey& b) {
+            if (a.row == b.row)
+                return 0; // the pivot meeting itself
+            if (a.key != b.key)
+                return a.key < b.key ? -1 : 1;
+            if (a.more != b.more)
+                return a.more < b.more ? -1 : 1;
+            if (text) {
+                const int r = CompareStr(context.textOf(col, a.row), context.textOf(col, b.row));
+                if (r != 0)
+                    return r < 0 ? -1 : 1;
+            }
+            return moreColumns ? context.compareRows(col + 1, a.row, b.row) : 0;
+        };
+        RowOrder(packed, SortSettings.Direction == sdDescending ? -1 : 1, compare).sort();
+        for (std::size_t i = 0; i < packed.size(); ++i)
+            order[i] = packed[i].row;
+    } else if (byIndex) {
         auto compare = [&](int a, int b) { return context.compareRowsByIndex(0, a, b); };
         RowOrder(order, 1, compare).sort();
     } else {

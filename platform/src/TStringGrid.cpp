@@ -389,19 +389,29 @@ std::vector<TStringGrid::RowHandle> TStringGrid::ExtractRows(
     if (ascendingIndexes.empty())
         return taken;
     taken.reserve(ascendingIndexes.size());
-    std::size_t next = 0;
-    std::size_t write = 0;
-    for (std::size_t read = 0; read < m_rows.size(); ++read) {
-        if (next < ascendingIndexes.size() && ascendingIndexes[next] == static_cast<int>(read)) {
-            taken.push_back(std::move(m_rows[read]));
-            ++next;
-            continue;
+    if (ascendingIndexes.size() == 1) {
+        // One row: the rows below close up in one move.
+        const int index = ascendingIndexes.front();
+        if (index < 0 || index >= oldRows)
+            return taken;
+        taken.push_back(std::move(m_rows[index]));
+        m_rows.erase(m_rows.begin() + index);
+    } else {
+        std::size_t next = 0;
+        std::size_t write = 0;
+        for (std::size_t read = 0; read < m_rows.size(); ++read) {
+            if (next < ascendingIndexes.size()
+                && ascendingIndexes[next] == static_cast<int>(read)) {
+                taken.push_back(std::move(m_rows[read]));
+                ++next;
+                continue;
+            }
+            if (write != read)
+                m_rows[write] = std::move(m_rows[read]);
+            ++write;
         }
-        if (write != read)
-            m_rows[write] = std::move(m_rows[read]);
-        ++write;
+        m_rows.resize(write);
     }
-    m_rows.resize(write);
     const int rows = RowCount();
     if (m_fixedRows >= rows)
         m_fixedRows = std::max(rows - 1, 0);

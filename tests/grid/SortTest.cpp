@@ -153,6 +153,16 @@ TEST_F(SortTest, RowsMoveWholeAndTiesFallThrough)
     EXPECT_EQ(column(grid, 1), "[3][2][1][1]");
 }
 
+TEST_F(SortTest, LongSharedBeginningsStillOrderByTheWholeText)
+{
+    TCellGrid grid;
+    const std::string same(20, 'k');
+    fillColumn(grid, { same + "c", same + "a", same, same + "b", "k" });
+    grid.SortSettings.Column = 1;
+    grid.SortByColumn();
+    EXPECT_EQ(column(grid, 1), "[k][" + same + "][" + same + "a][" + same + "b][" + same + "c]");
+}
+
 TEST_F(SortTest, FrameKeepsFixedColumnAndCurrentRow)
 {
     TCellGrid grid;

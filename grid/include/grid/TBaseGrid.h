@@ -173,6 +173,9 @@ public:
     TColor GridLineColor() const noexcept { return m_gridLineColor; }
     void SetGridLineColor(TColor value);
     std::uint32_t PaintCounter() const noexcept { return m_paintCounter; }
+    // Property objects made for this grid and alive: none means no cell has properties, so
+    // moving rows has no owner cells to renumber.
+    int PropertyCount() const noexcept { return m_propertyCount; }
     bool LastRowMode() const noexcept { return m_lastRowMode; }
     int RowCountLimit() const noexcept { return m_rowCountLimit; }
 
@@ -204,7 +207,10 @@ protected:
     }
 
 private:
+    friend class TCellProperties;
+
     bool m_defaultDrawing = false;
+    int m_propertyCount = 0;
     int m_gridLineWidth = 1;
     TColor m_gridLineColor = 0xC0C0C0;
     std::uint32_t m_paintCounter = 0;

@@ -7,6 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/TObject.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,8 +105,12 @@ public:
     void SetCells(int col, int row, std::string text)
     {
         if (GridRow* r = rowAt(row); r && col >= 0) {
-            if (col >= static_cast<int>(r->texts.size()))
+            if (col >= static_cast<int>(r->texts.size())) {
+                // A row filled cell by cell grows once, to the column count.
+                if (r->texts.capacity() < static_cast<std::size_t>(m_colCount))
+                    r->texts.reserve(std::max(m_colCount, col + 1));
                 r->texts.resize(col + 1);
+            }
             r->texts[col] = std::move(text);
         }
     }
