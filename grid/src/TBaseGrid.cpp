@@ -130,7 +130,7 @@ TCellObject TBaseGrid::GetCellObject(int col, int row) const noexcept
 std::string TBaseGrid::GetCellText(int col, int row) const
 {
     const TPoint base = MergeBaseCell(col, row);
-    std::string value = Cells(base.X, base.Y);
+    std::string value(Cells(base.X, base.Y));
     if (base.Y < m_rowCountLimit)
         GetDisplayText(base.X, base.Y, value);
     return value;
@@ -140,10 +140,10 @@ void TBaseGrid::SetCellText(int col, int row, std::string value)
 {
     if (HasCellProperties(col, row)) {
         const TPoint base = MergeBaseCell(col, row);
-        SetCells(base.X, base.Y, std::move(value));
+        SetCells(base.X, base.Y, value);
         RepaintCell(col, row);
     } else {
-        SetCells(col, row, std::move(value));
+        SetCells(col, row, value);
     }
     if (m_lastRowMode && row == RowCount() - 1)
         LastRowChanged();

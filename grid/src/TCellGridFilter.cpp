@@ -41,6 +41,11 @@ void TCellGrid::ApplyFilter()
     const int dataRows = std::max(last - first + 1, 1);
     std::vector<int> failing;
     for (int r = first; r <= last; ++r) {
+        // Rows lie apart in memory: ask for the next ones early, or a big grid waits on each.
+        if (r + 16 <= last)
+            __builtin_prefetch(&RowAt(r + 16));
+        if (r + 8 <= last)
+            __builtin_prefetch(RowAt(r + 8).texts.data());
         const bool matches = std::all_of(conditions.begin(), conditions.end(), [&](const auto& c) {
             // The stored text serves unless the owner changes what cells show.
             if (!OnGetDisplText)

@@ -141,7 +141,7 @@ void TCellGrid::InsertCols(int col, int count)
         return;
     forEveryRow([&](GridRow& row) {
         if (col < static_cast<int>(row.texts.size()))
-            row.texts.insert(row.texts.begin() + col, count, std::string());
+            row.texts.insert(row.texts.begin() + col, count, CellText());
         if (col < static_cast<int>(row.objects.size()))
             row.objects.insert(row.objects.begin() + col, count, nullptr);
     });

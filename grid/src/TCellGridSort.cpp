@@ -489,11 +489,11 @@ void TCellGrid::sortRows(int first, int last, int col, bool byIndex)
     std::vector<std::string> texts;
     std::vector<TObject*> objects;
     for (int source : order) {
-        texts.push_back(Cells(col, source));
+        texts.emplace_back(Cells(col, source));
         objects.push_back(Objects(col, source));
     }
     for (int i = 0; i < int(order.size()); ++i) {
-        SetCells(col, first + i, std::move(texts[i]));
+        SetCells(col, first + i, texts[i]);
         SetObjects(col, first + i, objects[i]);
     }
     RenumberRows(first, last);
@@ -516,7 +516,7 @@ public:
     {
         if (grid.SortSettings.NormalCellsOnly && grid.FixedCols() > 0) {
             for (int r = first; r <= last; ++r)
-                m_fixedTexts.push_back(grid.Cells(0, r));
+                m_fixedTexts.emplace_back(grid.Cells(0, r));
         }
         if (grid.Navigation.MoveRowOnSort && m_row >= first && m_row <= last)
             m_marker = &grid.RowAt(m_row);
@@ -525,7 +525,7 @@ public:
     ~SortFrame()
     {
         for (std::size_t i = 0; i < m_fixedTexts.size(); ++i)
-            m_grid.SetCells(0, m_first + int(i), std::move(m_fixedTexts[i]));
+            m_grid.SetCells(0, m_first + int(i), m_fixedTexts[i]);
         if (m_marker) {
             for (int r = m_first; r <= m_last; ++r) {
                 if (&m_grid.RowAt(r) == m_marker) {
@@ -603,11 +603,11 @@ void TCellGrid::SwapRows(int row1, int row2)
 {
     if (SortSettings.SingleColumn) {
         const int col = SortSettings.Column;
-        std::string text = Cells(col, row1);
+        std::string text(Cells(col, row1));
         TObject* object = Objects(col, row1);
         SetCells(col, row1, Cells(col, row2));
         SetObjects(col, row1, Objects(col, row2));
-        SetCells(col, row2, std::move(text));
+        SetCells(col, row2, text);
         SetObjects(col, row2, object);
     } else {
         ExchangeRows(row1, row2);

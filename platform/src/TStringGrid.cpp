@@ -22,7 +22,7 @@ int TGridRowStrings::Count() const noexcept
 
 std::string TGridRowStrings::Strings(int index) const
 {
-    return m_grid.Cells(index, m_row);
+    return std::string(m_grid.Cells(index, m_row));
 }
 
 void TGridRowStrings::SetString(int index, std::string text)
@@ -37,7 +37,7 @@ std::string TGridRowStrings::CommaText() const
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             result += ',';
-        const std::string& text = m_grid.Cells(i, m_row);
+        const std::string_view text = m_grid.Cells(i, m_row);
         const bool quote = std::any_of(text.begin(), text.end(),
             [](char c) { return isBlankOrControl(c) || c == '"' || c == ','; });
         if (!quote) {
@@ -114,12 +114,6 @@ TStringGrid::~TStringGrid()
 {
     for (auto& row : m_rows)
         releaseRow(*row);
-}
-
-const std::string& TStringGrid::emptyText() noexcept
-{
-    static const std::string empty;
-    return empty;
 }
 
 void TStringGrid::releaseRow(GridRow& row)
@@ -438,9 +432,10 @@ void TStringGrid::InjectRows(std::vector<std::pair<int, RowHandle>> ascendingPla
     m_rows = std::move(merged);
 }
 
-const std::string& TStringGrid::GridRow::Text(int col) const noexcept
+std::string_view TStringGrid::GridRow::Text(int col) const noexcept
 {
-    return col >= 0 && col < static_cast<int>(texts.size()) ? texts[col] : emptyText();
+    return col >= 0 && col < static_cast<int>(texts.size()) ? texts[col].view()
+                                                            : std::string_view();
 }
 
 TObject* TStringGrid::GridRow::Object(int col) const noexcept

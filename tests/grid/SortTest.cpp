@@ -280,7 +280,7 @@ TEST_F(SortTest, AdversarialOrderStaysFastAndSorted)
     EXPECT_LT(compares, 100LL * n);
     int previous = -1;
     for (int r = 1; r <= n; ++r) {
-        const int v = valueOf(grid.Cells(1, r));
+        const int v = valueOf(std::string(grid.Cells(1, r)));
         ASSERT_LE(previous, v) << "row " << r;
         previous = v;
     }

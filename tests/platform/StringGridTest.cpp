@@ -43,7 +43,7 @@ std::string rowOrder(const TStringGrid& grid)
 {
     std::string order;
     for (int r = 0; r < grid.RowCount(); ++r)
-        order += grid.Cells(0, r) + (grid.Cells(0, r).empty() ? "-" : "") + " ";
+        order += std::string(grid.Cells(0, r)) + (grid.Cells(0, r).empty() ? "-" : "") + " ";
     return order;
 }
 
@@ -74,7 +74,7 @@ TEST(StringGridTest, RowsMoveWholeWithHiddenColumnsObjectsAndHeights)
         c.act(grid);
         EXPECT_EQ(rowOrder(grid), c.order);
         for (int r = 0; r < grid.RowCount(); ++r) {
-            const std::string& label = grid.Cells(0, r);
+            const std::string_view label = grid.Cells(0, r);
             if (label.empty()) {
                 EXPECT_EQ(grid.Cells(6, r), "");
                 EXPECT_EQ(grid.Objects(6, r), nullptr);
@@ -254,6 +254,43 @@ TEST(StringGridTest, CommaTextOfARow)
     EXPECT_EQ(grid.Cells(5, 1), "c") << "items past ColCount land in hidden columns";
     EXPECT_EQ(grid.Cells(7, 1), "");
     EXPECT_EQ(grid.StoredCols(1), 8);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CellTextTest, ShortAndLongTextsCopyMoveAndAssign)
+{
+    for (std::size_t length : { 0, 1, 30, 31, 32, 200 }) {
+        SCOPED_TRACE(length);
+        const std::string text(length, 'q');
+        CellText a(text);
+        EXPECT_EQ(a.view(), text);
+        CellText copy(a);
+        CellText moved(std::move(copy));
+        EXPECT_EQ(moved.view(), text);
+        EXPECT_TRUE(copy.empty()) << "a text moved from is left empty";
+        CellText assigned;
+        assigned = moved;
+        assigned = std::string_view("x");
+        assigned = moved;
+        EXPECT_EQ(assigned.view(), text);
+        // A text assigned a part of itself.
+        assigned.assign(assigned.view().substr(length / 2));
+        EXPECT_EQ(assigned.view(), text.substr(length / 2));
+    }
+}
+
+TEST(CellTextTest, ACellWrittenFromAnotherCellOfItsGrowingRow)
+{
+    TStringGrid grid;
+    grid.SetCells(0, 1, "short");
+    grid.SetCells(9, 1, grid.Cells(0, 1)); // the row's cells move as it grows
+    EXPECT_EQ(grid.Cells(9, 1), "short");
+    grid.SetCells(1, 1, std::string(40, 'l'));
+    grid.SetCells(20, 1, grid.Cells(1, 1));
+    EXPECT_EQ(grid.Cells(20, 1), std::string(40, 'l'));
 }
 
 } // namespace

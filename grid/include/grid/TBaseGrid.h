@@ -197,7 +197,7 @@ protected:
     void SetLastRowMode(bool value) noexcept { m_lastRowMode = value; }
     void SetRowCountLimit(int value) noexcept { m_rowCountLimit = value; }
     // The stored text of the cell's merge base, without the display hook.
-    const std::string& StoredText(int col, int row) const noexcept
+    std::string_view StoredText(int col, int row) const noexcept
     {
         const TCellProperties* p = FindCellProperties(col, row);
         if (!p || p->IsBaseCell)

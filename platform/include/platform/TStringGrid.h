@@ -3,11 +3,13 @@
 // pixels and input come with the grid's window. The rules are in docs/grid.md.
 #pragma once
 
+#include "platform/CellText.h"
 #include "platform/EnumSet.h"
 #include "platform/Exceptions.h"
 #include "platform/TObject.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,10 +73,10 @@ public:
     // A row: all its cells (hidden columns too) and its height. Rows taken out of the grid travel
     // as handles and come back whole.
     struct GridRow {
-        std::vector<std::string> texts;
+        std::vector<CellText> texts;
         std::vector<TObject*> objects; // empty until the row holds an object
         int height = 0;
-        const std::string& Text(int col) const noexcept;
+        std::string_view Text(int col) const noexcept;
         TObject* Object(int col) const noexcept;
     };
     using RowHandle = std::unique_ptr<GridRow>;
@@ -95,23 +97,31 @@ public:
     void SetFixedRows(int value);
 
     // Cells.
-    const std::string& Cells(int col, int row) const noexcept
+    std::string_view Cells(int col, int row) const noexcept
     {
         const GridRow* r = rowAt(row);
         if (!r || col < 0 || col >= static_cast<int>(r->texts.size()))
-            return emptyText();
-        return r->texts[col];
+            return {};
+        return r->texts[col].view();
     }
-    void SetCells(int col, int row, std::string text)
+    void SetCells(int col, int row, std::string_view text)
     {
         if (GridRow* r = rowAt(row); r && col >= 0) {
             if (col >= static_cast<int>(r->texts.size())) {
+                // The text may be another cell of this row, which growing moves: keep a copy.
+                const char* first = reinterpret_cast<const char*>(r->texts.data());
+                const char* last = first + r->texts.size() * sizeof(CellText);
+                std::string keep;
+                if (std::less_equal<>()(first, text.data()) && std::less<>()(text.data(), last))
+                    text = keep.assign(text);
                 // A row filled cell by cell grows once, to the column count.
                 if (r->texts.capacity() < static_cast<std::size_t>(m_colCount))
                     r->texts.reserve(std::max(m_colCount, col + 1));
                 r->texts.resize(col + 1);
+                r->texts[col].assign(text);
+                return;
             }
-            r->texts[col] = std::move(text);
+            r->texts[col].assign(text);
         }
     }
     TObject* Objects(int col, int row) const noexcept
@@ -179,7 +189,6 @@ protected:
     virtual void ReleaseCellObject(TObject* object);
 
 private:
-    static const std::string& emptyText() noexcept;
     const GridRow* rowAt(int row) const noexcept
     {
         return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[row].get() : nullptr;
