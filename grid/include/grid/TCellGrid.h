@@ -1,0 +1,308 @@
+// TCellGrid: the grid control's facade. This header holds its data half: settings, the
+// built-in answers to cell-level questions with the events that have the last word, the update
+// counter, cell graphics and check boxes, typed cell values, hidden rows and columns with nodes,
+// row and column operations, sorting, the filter and the footer. The window half (painting,
+// input, editors) comes later and overrides the seams marked "no window".
+//
+// Index
+//   [SECTION] Errors and events
+//   [SECTION] Life, settings and update counter
+//   [SECTION] Cell questions (built-in answer, then the event)
+//   [SECTION] Cell graphics, check boxes, typed values
+//   [SECTION] Hidden rows and columns, nodes
+//   [SECTION] Sorting
+//   [SECTION] Row and column operations
+//   [SECTION] Filter and footer
+#pragma once
+
+#include "grid/GridSettings.h"
+#include "grid/HiddenRowStore.h"
+#include "grid/TBaseGrid.h"
+#include "grid/TCellGraphic.h"
+#include "grid/TIntList.h"
+#include "platform/DateTime.h"
+#include "platform/Exceptions.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace grid {
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Errors and events
+
+OV_DECLARE_EXCEPTION(ECellGridError, Exception, "Cell grid error");
+
+using TGridFormatEvent = std::function<void(
+    TObject& sender, int col, TSortStyle& style, std::string& prefix, std::string& suffix)>;
+using TGetCheckEvent = std::function<void(TObject& sender, int col, int row, std::string& value)>;
+using TCanEditCellEvent = std::function<void(TObject& sender, int row, int col, bool& canEdit)>;
+using TIsFixedCellEvent = std::function<void(TObject& sender, int row, int col, bool& isFixed)>;
+using TGetEditorTypeEvent
+    = std::function<void(TObject& sender, int col, int row, TEditorType& editor)>;
+using TCheckBoxClickEvent = std::function<void(TObject& sender, int col, int row, bool state)>;
+using TNodeClickEvent = std::function<void(TObject& sender, int row, int rowReal)>;
+using TGridProgressEvent = std::function<void(TObject& sender, int progress)>;
+using TCustomCompareEvent = std::function<void(
+    TObject& sender, const std::string& str1, const std::string& str2, int& res)>;
+using TRawCompareEvent
+    = std::function<void(TObject& sender, int col, int row1, int row2, int& res)>;
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Life, settings and update counter
+
+class TCellGrid : public TBaseGrid {
+public:
+    TCellGrid();
+    ~TCellGrid() override;
+
+    TSortSettings SortSettings;
+    TFloatingFooter FloatingFooter;
+    TFilter Filter;
+    TCellNode CellNode;
+    TNavigation Navigation;
+    TMouseActions MouseActions;
+    TControlLook ControlLook;
+
+    std::string CheckTrue = "Y";
+    std::string CheckFalse = "N";
+    std::string FloatFormat = "%.2f";
+    TVAlignment VAlignment = vtaTop;
+    bool EnableHTML = true;
+    bool FixedRowAlways = false;
+    bool FixedColAlways = false;
+
+    // The counts as the grid sets them: RowCount also bounds the display hook (RowCountLimit),
+    // and with the "always" flags one fixed row (column) stays once there are two.
+    void SetRowCount(int value);
+    void SetColCount(int value);
+
+    // Fixed counts read 1 when 0 and the "always" flag is set.
+    int FixedRows() const noexcept;
+    int FixedCols() const noexcept;
+
+    // The update counter brackets bulk changes; painting resumes with one full repaint.
+    void BeginUpdate() noexcept { ++m_updateCount; }
+    void EndUpdate();
+    void ResetUpdate() noexcept { m_updateCount = 0; }
+    int UpdateCount() const noexcept { return m_updateCount; }
+
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Cell questions (built-in answer, then the event)
+
+    virtual void GetCellFormat(
+        int col, TSortStyle& style, std::string& prefix, std::string& suffix);
+    virtual TEditorType GetCellEditor(int col, int row);
+    virtual bool IsFixedCell(int col, int row, bool isFixed);
+    virtual bool CanEditCell(int col, int row);
+    virtual std::string GetCheckTrue(int col, int row);
+    virtual std::string GetCheckFalse(int col, int row);
+
+    TGridFormatEvent OnGetFormat;
+    TGetEditorTypeEvent OnGetEditorType;
+    TIsFixedCellEvent OnIsFixedCell;
+    TCanEditCellEvent OnCanEditCell;
+    TGetCheckEvent OnGetCheckTrue;
+    TGetCheckEvent OnGetCheckFalse;
+    TCheckBoxClickEvent OnCheckBoxClick;
+
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Cell graphics, check boxes, typed values
+
+    TCellGraphic* CreateCellGraphic(int col, int row);
+    bool RemoveCellGraphic(int col, int row);
+    virtual TCellGraphic* GetCellGraphic(int col, int row) const;
+    virtual TCellType GetCellType(int col, int row) const;
+
+    void AddCheckBox(int col, int row, bool state, bool data);
+    void RemoveCheckBox(int col, int row);
+    bool HasCheckBox(int col, int row) const;
+    bool HasCheckBoxOrRadio(int col, int row) const;
+    // The state of the cell's own check box; false (state untouched) for any other cell.
+    bool GetCheckBoxState(int col, int row, bool& state);
+    // Check boxes only: a plain box takes the state, a data box its true or false text.
+    void SetCheckBoxState(int col, int row, bool state);
+    virtual bool ToggleCheckBox(int col, int row, bool askCanEdit);
+
+    // A radio group over the options, the selected one by index (-1: by the cell's text).
+    void AddRadio(int col, int row, std::vector<std::string> options, int index);
+    bool IsRadioCell(int col, int row) const;
+    const std::vector<std::string>* GetRadioOptions(int col, int row) const;
+    bool GetRadioIndex(int col, int row, int& index) const;
+    void ToggleRadio(int col, int row, bool askCanEdit);
+    bool IsButtonCell(int col, int row) const;
+    bool GetCellComment(int col, int row, std::string& comment) const;
+    void GetCellErrorRange(int col, int row, int& from, int& length) const;
+    bool GetCellRotation(int col, int row, int& angle) const;
+
+    // Raises ECellGridError when the text is no whole integer ("" reads 0).
+    int IntegerCells(int col, int row) const;
+    void SetIntegerCells(int col, int row, int value);
+    // Raises ECellGridError when the text is no number ("" reads 0).
+    double FloatCells(int col, int row) const;
+    void SetFloatCells(int col, int row, double value);
+    void SetDateCells(int col, int row, TDateTime value);
+    // The value written by FloatFormat ("%.Nf", "%f", "%e", "%g", with text around).
+    std::string FormatFloat(double value) const;
+
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Hidden rows and columns, nodes
+
+    // Display and real columns over the column visibility flags (columns from 512 on are always
+    // visible).
+    int RealColIndex(int col) const noexcept;
+    int DisplColIndex(int col) const noexcept;
+    int RealCurrentCol() const noexcept { return RealColIndex(Col()); }
+    int HiddenColCount() const noexcept { return m_hiddenColCount; }
+    // Moves a visible column's cells past ColCount (hidden columns live there, in real order) and
+    // back. Columns are real.
+    void HideColumn(int col);
+    void UnHideColumn(int col);
+    bool IsHiddenColumn(int col) const noexcept;
+
+    int RealRowIndex(int row) const noexcept { return m_hidden.RealRowIndex(row); }
+    int DisplRowIndex(int row) const noexcept { return m_hidden.DisplRowIndex(row); }
+    bool IsHiddenRow(int row) const noexcept { return m_hidden.Contains(row); }
+    int NumHiddenRows() const noexcept { return m_hidden.Count(); }
+    const HiddenRowStore& HiddenRows() const noexcept { return m_hidden; }
+    // Real rows. Rows travel whole; a range partly hidden is hidden (shown) row by row.
+    void HideRows(int fromRow, int toRow);
+    void UnHideRows(int fromRow, int toRow);
+    void UnHideAllRows();
+
+    // A node row carries a node graphic in column 0; span 0 reaches to the next node row.
+    void AddNode(int row, int span);
+    void RemoveNode(int row);
+    bool IsNodeRow(int row) const;
+    bool GetNodeState(int row) const;
+    int GetNodeSpan(int row) const;
+    // Display rows. Expanding shows exactly the rows that contracting hid.
+    void ExpandNode(int row);
+    void ContractNode(int row);
+    int GetNodeLevel(int row) const;
+    virtual bool HasNodes() const;
+    virtual int GetRowIndent(int row) const;
+
+    TNodeClickEvent OnExpandNode;
+    TNodeClickEvent OnContractNode;
+
+    int FixedFooters() const noexcept { return m_fixedFooters; }
+    // Saves the selection and selects a place outside the cells; RestoreSelection puts it back.
+    void ParkSelection();
+    void RestoreSelection();
+
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Sorting
+
+    // Rows are ordered in one pass once the order is known, so an exception from a compare
+    // event leaves them as they were. Each cell of a sort column is read once per sort.
+    int CompareCells(int col, int row1, int row2);
+    int CompareRows(int col, int row1, int row2);
+    int CompareRowsByIndex(int index, int row1, int row2);
+    virtual void SortByColumn();
+    virtual void SortByIndex();
+    virtual void SortNodeGroups();
+    virtual void SwapRows(int row1, int row2);
+    // Raises Exception "Sort row should be smaller than number of fixed rows" past FixedRows.
+    void SetSortRow(int value);
+    TSortIndexList& SortIndexes() noexcept { return m_sortIndexes; }
+    // The image index of an image-list cell, else -1.
+    int GetCellPicture(int col, int row) const;
+
+    TCustomCompareEvent OnCustomCompare;
+    TRawCompareEvent OnRawCompare;
+
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Row and column operations
+
+    // Rows (columns) move whole: texts, objects, properties, graphics, heights (widths and
+    // visibility). Rows removed release their properties; user objects are only forgotten.
+    void SelectRange(int fromCol, int toCol, int fromRow, int toRow);
+    void AddRow();
+    virtual void InsertRows(int row, int count);
+    virtual void RemoveRows(int row, int count);
+    virtual void RemoveRowsAndCells(int row, int count);
+    // Like RemoveRows with the current row kept off the footer rows; needs row < RowCount.
+    void DeleteRowsRaw(int row, int count);
+    void RemoveSelectedRows();
+    virtual void ClearRect(int col1, int row1, int col2, int row2);
+    void ClearRows(int row, int count);
+    void ClearCols(int col, int count);
+    void ClearGrid();
+    virtual void InsertCols(int col, int count);
+    virtual void RemoveCols(int col, int count);
+    // Raises ECellGridError "Invalid Row accessed" outside 0 .. RowCount - 1.
+    bool RowSelect(int row) const;
+    void SetRowSelect(int row, bool selected);
+    void ClearRowSelect();
+    void SplitColumnCells(int col);
+    void MergeColumnCells(int col, bool textOnly);
+
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Filter and footer
+
+    // Whether the row's cells meet every condition of Filter (the columns there are real).
+    virtual bool MatchesFilter(int row);
+    // Hides the data rows that fail the filter, in one pass with each condition read once.
+    void ApplyFilter();
+    bool FilterActive() const noexcept { return m_filterActive; }
+    void SetFilterActive(bool value);
+    TGridProgressEvent OnFilterProgress;
+
+    // FloatingFooter's fields that take effect at once: the footer row, last-row mode, repaint.
+    void SetFooterVisible(bool value);
+    void SetFooterStyle(TFooterStyle value);
+    // Recomputes the footer cells of the column (-1: all columns) in last-row mode.
+    virtual void CalcFooter(int col);
+    // What the footer panel shows in the preview styles: the current row's text of
+    // FloatingFooter.Column, or CustomTemplate with each "<#n>" replaced by the text of column n.
+    std::string FooterPreviewText() const;
+
+protected:
+    // The plain text of an HTML cell text for sorting, as the HTML engine gives it.
+    virtual std::string HTMLPlainText(const std::string& text) const;
+
+    // Ends an open cell edit; no editor without a window.
+    virtual void EndControlEdit();
+    // Owner cells of the properties in the grid's rows fromRow..toRow (to the last row when -1),
+    // after rows moved.
+    void RenumberRows(int fromRow, int toRow = -1);
+    // Applies the current-cell rules after rows left the grid (fixedRows: the count before).
+    void RowsRemoved(int oldRow, int fixedRows);
+
+    // No window: nothing to repaint.
+    virtual void InvalidateGrid();
+    virtual void InvalidateFooter();
+
+private:
+    friend class SortContext;
+    void sortRows(int first, int last, int col, bool byIndex);
+
+    std::vector<HiddenRowStore::Item> takeRealRows(const std::vector<int>& realRows);
+    void showItems(std::vector<HiddenRowStore::Item> items);
+    void restoreFixedRows();
+    void moveStoredColumn(int from, int to);
+    void removeDisplayRows(int row, int count);
+    int storageCol(int realCol) const noexcept;
+    // Runs f on every row, in the grid and hidden.
+    template <class F> void forEveryRow(F f);
+
+    int m_updateCount = 0;
+    HiddenRowStore m_hidden;
+    std::vector<bool> m_colVisible = std::vector<bool>(513, true);
+    int m_hiddenColCount = 0;
+    int m_fixedFooters = 0;
+    std::uint64_t m_nextNodeGroup = 1;
+    std::optional<TGridRect> m_parkedSelection;
+    // The fixed rows the layer gave up when hidden or removed rows left none below them; they
+    // come back with the next rows.
+    std::optional<int> m_fixedRowsBeforeHide;
+    TSortIndexList m_sortIndexes;
+    std::vector<bool> m_rowSelect; // by display row, grown on demand
+    bool m_filterActive = false;
+    std::optional<int> m_filterFixedRows;
+    bool m_filterAddedRow = false;
+};
+
+} // namespace grid

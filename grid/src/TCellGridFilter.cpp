@@ -1,0 +1,186 @@
+// The filter (rows that fail it go to the hidden-row store), the floating footer's row and
+// its calculations, and the footer panel's preview text.
+#include "grid/CellUtil.h"
+#include "grid/TCellGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace grid {
+
+int TCellGrid::storageCol(int realCol) const noexcept
+{
+    if (!IsHiddenColumn(realCol))
+        return DisplColIndex(realCol);
+    int hiddenBelow = 0;
+    for (int c = 0; c < realCol; ++c)
+        hiddenBelow += IsHiddenColumn(c) ? 1 : 0;
+    return ColCount() + hiddenBelow;
+}
+
+bool TCellGrid::MatchesFilter(int row)
+{
+    for (const TFilterData& f : Filter) {
+        if (!MatchConditionList(
+                f.Condition, GetCellText(storageCol(f.Column), row), f.CaseSensitive))
+            return false;
+    }
+    return true;
+}
+
+void TCellGrid::ApplyFilter()
+{
+    std::vector<std::pair<int, TCompiledCondition>> conditions;
+    for (const TFilterData& f : Filter)
+        conditions.emplace_back(
+            storageCol(f.Column), TCompiledCondition(f.Condition, f.CaseSensitive));
+
+    const int first = FixedRows();
+    const int last = RowCount() - 1 - m_fixedFooters;
+    const int dataRows = std::max(last - first + 1, 1);
+    std::vector<int> failing;
+    for (int r = first; r <= last; ++r) {
+        // Rows lie apart in memory: ask for the next ones early, or a big grid waits on each.
+        if (r + 16 <= last)
+            __builtin_prefetch(&RowAt(r + 16));
+        if (r + 8 <= last)
+            __builtin_prefetch(RowAt(r + 8).texts.data());
+        const bool matches = std::all_of(conditions.begin(), conditions.end(), [&](const auto& c) {
+            // The stored text serves unless the owner changes what cells show.
+            if (!OnGetDisplText)
+                return c.second.Matches(StoredText(c.first, r));
+            return c.second.Matches(GetCellText(c.first, r));
+        });
+        if (!matches)
+            failing.push_back(RealRowIndex(r));
+        if (OnFilterProgress)
+            OnFilterProgress(*this, int(std::lround((r - first + 1) * 100.0 / dataRows)));
+    }
+    if (!failing.empty())
+        m_hidden.Add(takeRealRows(failing));
+}
+
+void TCellGrid::SetFilterActive(bool value)
+{
+    if (value == m_filterActive)
+        return;
+    m_filterActive = value;
+    if (value) {
+        const int fixedRows = FixedRows();
+        m_filterFixedRows = fixedRows;
+        BeginUpdate();
+        ApplyFilter();
+        EndUpdate();
+        if (RowCount() == m_fixedFooters + fixedRows && !FixedRowAlways) {
+            // Keep one row under the header, above any footer row.
+            InsertRows(RowCount() - m_fixedFooters, 1);
+            SetFixedRows(fixedRows);
+            m_fixedRowsBeforeHide.reset();
+            m_filterAddedRow = true;
+        } else {
+            m_filterFixedRows.reset();
+        }
+        return;
+    }
+    if (m_filterAddedRow && m_filterFixedRows
+        && RowCount() == *m_filterFixedRows + m_fixedFooters + 1) {
+        const int row = *m_filterFixedRows;
+        bool empty = true;
+        for (int c = 0; c < StoredCols(row) && empty; ++c)
+            empty = Cells(c, row).empty() && !HasCellProperties(c, row);
+        // A row the user has written to is theirs now.
+        if (empty)
+            removeDisplayRows(row, 1);
+    }
+    m_filterAddedRow = false;
+    UnHideAllRows();
+    if (m_filterFixedRows && RowCount() > *m_filterFixedRows)
+        SetFixedRows(*m_filterFixedRows);
+    m_filterFixedRows.reset();
+}
+
+void TCellGrid::SetFooterVisible(bool value)
+{
+    FloatingFooter.Visible = value;
+    m_fixedFooters = value ? 1 : 0;
+    SetLastRowMode(value && FloatingFooter.FooterStyle == fsFixedLastRow);
+    InvalidateFooter();
+    InvalidateGrid();
+}
+
+void TCellGrid::SetFooterStyle(TFooterStyle value)
+{
+    FloatingFooter.FooterStyle = value;
+    SetLastRowMode(FloatingFooter.Visible && value == fsFixedLastRow);
+    InvalidateGrid();
+    InvalidateFooter();
+}
+
+void TCellGrid::CalcFooter(int col)
+{
+    if (!LastRowMode())
+        return;
+    const int footer = RowCount() - 1;
+    const int first = col < 0 ? 0 : col;
+    const int last = col < 0 ? ColCount() - 1 : col;
+    for (int c = first; c <= last; ++c) {
+        const TCellProperties* p = FindCellProperties(c, footer);
+        if (!p || p->CalcType < 1 || p->CalcType > 5)
+            continue;
+        const int kind = p->CalcType;
+        const int rows = footer - FixedRows();
+        if (kind == 3) {
+            SetCellText(c, footer, FormatFloat(rows));
+            continue;
+        }
+        // No data rows: nothing to average and no extreme, so the cell stays empty.
+        if (rows <= 0 && kind != 1) {
+            SetCellText(c, footer, std::string());
+            continue;
+        }
+        double sum = 0;
+        double low = std::numeric_limits<double>::infinity();
+        double high = -std::numeric_limits<double>::infinity();
+        for (int r = FixedRows(); r < footer; ++r) {
+            const double v = FloatCells(c, r);
+            sum += v;
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        const double result = kind == 1 ? sum : kind == 2 ? sum / rows : kind == 4 ? low : high;
+        SetCellText(c, footer, FormatFloat(result));
+    }
+}
+
+std::string TCellGrid::FooterPreviewText() const
+{
+    switch (FloatingFooter.FooterStyle) {
+    case fsColumnPreview:
+        return GetCellText(FloatingFooter.Column, Row());
+    case fsCustomPreview: {
+        const std::string& t = FloatingFooter.CustomTemplate;
+        std::string out;
+        std::size_t p = 0;
+        for (;;) {
+            const std::size_t open = t.find("<#", p);
+            const std::size_t close = open == std::string::npos ? open : t.find('>', open);
+            if (close == std::string::npos) {
+                out.append(t, p);
+                return out;
+            }
+            out.append(t, p, open - p);
+            const std::string tag = t.substr(open + 2, close - open - 2);
+            const bool number = !tag.empty()
+                && std::all_of(tag.begin(), tag.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (number && tag.size() < 9)
+                out += GetCellText(std::stoi(tag), Row());
+            p = close + 1;
+        }
+    }
+    default:
+        return std::string();
+    }
+}
+
+} // namespace grid

@@ -1,0 +1,218 @@
+// The window-free half of a string grid: cells with a text and an object slot in rows that move
+// as handles, counts, sizes, options, the current cell and the selection. Drawing, scrolling by
+// pixels and input come with the grid's window. The rules are in docs/grid.md.
+#pragma once
+
+#include "platform/CellText.h"
+#include "platform/EnumSet.h"
+#include "platform/Exceptions.h"
+#include "platform/TObject.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+OV_DECLARE_EXCEPTION(EInvalidGridOperation, Exception, "Invalid grid operation");
+
+enum TGridOption {
+    goFixedVertLine,
+    goFixedHorzLine,
+    goVertLine,
+    goHorzLine,
+    goRangeSelect,
+    goDrawFocusSelected,
+    goRowSizing,
+    goColSizing,
+    goRowMoving,
+    goColMoving,
+    goEditing,
+    goTabs,
+    goRowSelect,
+    goAlwaysShowEditor,
+    goThumbTracking,
+};
+using TGridOptions = EnumSet<TGridOption>;
+
+// Columns Left..Right and rows Top..Bottom, all inclusive.
+struct TGridRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    constexpr bool operator==(const TGridRect&) const = default;
+};
+
+class TStringGrid;
+
+// One row seen as a list of ColCount texts.
+class TGridRowStrings {
+public:
+    TGridRowStrings(TStringGrid& grid, int row)
+        : m_grid(grid)
+        , m_row(row)
+    {
+    }
+    int Count() const noexcept;
+    std::string Strings(int index) const;
+    void SetString(int index, std::string text);
+    std::string CommaText() const;
+    void SetCommaText(std::string_view text);
+
+private:
+    TStringGrid& m_grid;
+    int m_row;
+};
+
+// Owns its rows; never owns the objects in the cells (ReleaseCellObject lets a derived grid free
+// the ones it owns when rows are dropped). Main thread only.
+class TStringGrid : public TObject {
+public:
+    // A row: all its cells (hidden columns too) and its height. Rows taken out of the grid travel
+    // as handles and come back whole.
+    struct GridRow {
+        std::vector<CellText> texts;
+        std::vector<TObject*> objects; // empty until the row holds an object
+        int height = 0;
+        std::string_view Text(int col) const noexcept;
+        TObject* Object(int col) const noexcept;
+    };
+    using RowHandle = std::unique_ptr<GridRow>;
+
+    TStringGrid();
+    TStringGrid(const TStringGrid&) = delete;
+    TStringGrid& operator=(const TStringGrid&) = delete;
+    ~TStringGrid() override;
+
+    // Counts.
+    int ColCount() const noexcept { return m_colCount; }
+    void SetColCount(int value);
+    int RowCount() const noexcept { return static_cast<int>(m_rows.size()); }
+    void SetRowCount(int value);
+    int FixedCols() const noexcept { return m_fixedCols; }
+    void SetFixedCols(int value);
+    int FixedRows() const noexcept { return m_fixedRows; }
+    void SetFixedRows(int value);
+
+    // Cells.
+    std::string_view Cells(int col, int row) const noexcept
+    {
+        const GridRow* r = rowAt(row);
+        if (!r || col < 0 || col >= static_cast<int>(r->texts.size()))
+            return {};
+        return r->texts[col].view();
+    }
+    void SetCells(int col, int row, std::string_view text)
+    {
+        if (GridRow* r = rowAt(row); r && col >= 0) {
+            if (col >= static_cast<int>(r->texts.size())) {
+                // The text may be another cell of this row, which growing moves: keep a copy.
+                const char* first = reinterpret_cast<const char*>(r->texts.data());
+                const char* last = first + r->texts.size() * sizeof(CellText);
+                std::string keep;
+                if (std::less_equal<>()(first, text.data()) && std::less<>()(text.data(), last))
+                    text = keep.assign(text);
+                // A row filled cell by cell grows once, to the column count.
+                if (r->texts.capacity() < static_cast<std::size_t>(m_colCount))
+                    r->texts.reserve(std::max(m_colCount, col + 1));
+                r->texts.resize(col + 1);
+                r->texts[col].assign(text);
+                return;
+            }
+            r->texts[col].assign(text);
+        }
+    }
+    TObject* Objects(int col, int row) const noexcept
+    {
+        const GridRow* r = rowAt(row);
+        if (!r || col < 0 || col >= static_cast<int>(r->objects.size()))
+            return nullptr;
+        return r->objects[col];
+    }
+    void SetObjects(int col, int row, TObject* object);
+    TGridRowStrings Rows(int row) { return TGridRowStrings(*this, row); }
+    // The number of columns stored for the row, hidden ones included (0 outside the counts).
+    int StoredCols(int row) const noexcept;
+
+    // Sizes.
+    int DefaultColWidth() const noexcept { return m_defaultColWidth; }
+    void SetDefaultColWidth(int value);
+    int DefaultRowHeight() const noexcept { return m_defaultRowHeight; }
+    void SetDefaultRowHeight(int value);
+    int ColWidths(int col) const noexcept;
+    void SetColWidths(int col, int width);
+    int RowHeights(int row) const noexcept;
+    void SetRowHeights(int row, int height);
+
+    TGridOptions Options() const noexcept { return m_options; }
+    void SetOptions(TGridOptions value) { m_options = value; }
+
+    // Current cell, selection and scroll position.
+    int Col() const noexcept { return m_col; }
+    int Row() const noexcept { return m_row; }
+    void SetCol(int value) { FocusCell(value, m_row); }
+    void SetRow(int value) { FocusCell(m_col, value); }
+    // Moves the current cell when the cell is a non-fixed one and SelectCell allows it.
+    bool FocusCell(int col, int row);
+    const TGridRect& Selection() const noexcept { return m_selection; }
+    void SetSelection(const TGridRect& value);
+    // The selection lies wholly outside the cells: nothing shows as selected.
+    bool SelectionParked() const noexcept;
+    int TopRow() const noexcept { return m_topRow; }
+    void SetTopRow(int value);
+    int LeftCol() const noexcept { return m_leftCol; }
+    void SetLeftCol(int value);
+
+    // Row handles: the rows move with all their cells and their heights.
+    void InsertRowRange(int index, int count);
+    void DeleteRowRange(int index, int count);
+    void DeleteRow(int index) { DeleteRowRange(index, 1); }
+    void MoveRow(int fromIndex, int toIndex);
+    void ExchangeRows(int index1, int index2);
+    // Takes the rows at the ascending indexes out in one pass and hands them over in that order.
+    std::vector<RowHandle> ExtractRows(const std::vector<int>& ascendingIndexes);
+    // Puts rows back in one pass; each goes to the index it has once all are in (ascending).
+    void InjectRows(std::vector<std::pair<int, RowHandle>> ascendingPlaces);
+    // Puts the rows listed (a permutation of first..first + n - 1) at first, first + 1, ...
+    void PermuteRows(int first, const std::vector<int>& sourceRows);
+    // Releases the objects of a row taken out (as dropping it from the grid would) and frees it.
+    void ReleaseRow(RowHandle row);
+    const GridRow& RowAt(int index) const { return *m_rows.at(index); }
+
+protected:
+    GridRow& EditRow(int index) { return *m_rows.at(index); }
+    // Asked before the current cell moves; false vetoes the move.
+    virtual bool SelectCell(int col, int row);
+    // Called for each object of a row the grid drops. The string grid owns no objects.
+    virtual void ReleaseCellObject(TObject* object);
+
+private:
+    const GridRow* rowAt(int row) const noexcept
+    {
+        return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[row].get() : nullptr;
+    }
+    GridRow* rowAt(int row) noexcept
+    {
+        return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[row].get() : nullptr;
+    }
+    void releaseRow(GridRow& row);
+    // Brings the current cell, selection and scroll position back inside shrunk counts.
+    void countsShrunk(int oldCols, int oldRows);
+
+    std::vector<std::unique_ptr<GridRow>> m_rows;
+    std::vector<int> m_colWidths; // may reach past ColCount: hidden columns keep their widths
+    int m_colCount = 5;
+    int m_fixedCols = 1;
+    int m_fixedRows = 1;
+    int m_defaultColWidth = 64;
+    int m_defaultRowHeight = 24;
+    TGridOptions m_options { goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine,
+        goRangeSelect };
+    int m_col = 1;
+    int m_row = 1;
+    TGridRect m_selection { 1, 1, 1, 1 };
+    int m_topRow = 1;
+    int m_leftCol = 1;
+};
