@@ -1,8 +1,10 @@
 // The main window as a whole: its components by name and place, menus and popups in order,
 // panes that stay visible in a small window, and the caption after a failed open.
 #include "MainWindowFixture.h"
+#include "platform/testing/NativeMenu.h"
 #include "platform/testing/ScriptedPrompts.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -208,4 +210,36 @@ TEST_F(MainWindowLayout, AFileThatIsNoLibraryIsSaidSoAndLeavesNoNameInTheCaption
         EXPECT_EQ(form->Caption(), Application->Title() + " - []");
         EXPECT_TRUE(form->Enabled());
     }
+}
+
+TEST_F(MainWindowLayout, PicturesOfTheWindowItsMenuAndAPopupForALookByEye)
+{
+    const char* out = std::getenv("OV_TEST_RENDER_DIR");
+    if (!out)
+        GTEST_SKIP() << "OV_TEST_RENDER_DIR names no folder for the pictures";
+    auto form = makeWindow();
+    for (const char* path : { "/photos/2024/beach.jpg", "/photos/2024/dunes.jpg",
+             "/photos/2024/notes.txt", "/photos/2025/snow.jpg" })
+        form->CurrentLibrary->AddFileToLibrary(path);
+    form->lstFiles->FullExpand();
+    form->Show();
+    ASSERT_TRUE(WaitWhilePumping([&] { return form->lstFiles->Showing(); }));
+    form->lstFiles->SetFocusedNode(
+        form->CurrentLibrary->FindFileNode("/photos/2024/beach.jpg")->Parent);
+    form->ShowFileList("Query 001", form->TabFiles(0).get());
+    RunIdle();
+    RenderControl(*form).SaveToFile(std::string(out) + "/main-window.png");
+
+    TMenuItem* file = form->mnuMain->Items()->Items(0);
+    OpenNativeSubmenu(*file);
+    ASSERT_TRUE(WaitWhilePumping([&] { return NativeSubmenuShowing(*file); }));
+    RenderNativeDropDown(*file).SaveToFile(std::string(out) + "/file-menu.png");
+    CloseNativeMenus(*form->mnuMain);
+
+    form->mnuPopLibrary->Popup(100, 100);
+    ASSERT_TRUE(
+        WaitWhilePumping([&] { return NativePopupShowing(*form->mnuPopLibrary->PopupBar()); }));
+    RenderNativeDropDown(*form->mnuPopLibrary->PopupBar()->Items())
+        .SaveToFile(std::string(out) + "/library-popup.png");
+    CloseNativeMenus(*form->mnuPopLibrary->PopupBar());
 }
