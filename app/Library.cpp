@@ -151,7 +151,13 @@ void checkRoom(TLibraryFileStream& stream, std::uint64_t count, std::int64_t min
 Contents readContents(TLibraryFileStream& stream, const std::function<void()>& pump)
 {
     const std::string& name = stream.FileName();
-    if (stream.ReadString() != Library::Magic)
+    // A file too short, or with a length that runs past its end, is no library either.
+    std::string magic;
+    try {
+        magic = stream.ReadString();
+    } catch (const EReadError&) {
+    }
+    if (magic != Library::Magic)
         throw EReadError("This is not a Orvik Technologies Dovir Ozuze file.");
     std::uint16_t version = stream.ReadWord();
     if (version != 1)
@@ -382,6 +388,8 @@ PTreeNode Library::FindFileNode(const std::string& fileName) const
 
 void Library::ClearLibrary()
 {
+    if (OnClearing)
+        OnClearing();
     m_paths.clear();
     m_children.clear();
     // Albums first, so no album node ever points at a freed file record.
@@ -668,11 +676,24 @@ bool Library::FileOpen(const std::string* reopenCaption)
             return false;
         fileName = chosen.front();
     }
+    openFile(fileName);
+    return true;
+}
+
+bool Library::FileOpenFile(const std::string& fileName)
+{
+    if (!FileNew())
+        return false;
+    openFile(fileName);
+    return true;
+}
+
+void Library::openFile(const std::string& fileName)
+{
     StatusGuard status(*this, "Opening file...");
     RemoveSaveLeftover(fileName, fileSignature());
     LoadFromFile(fileName);
     CurrentFileName = fileName;
     if (OnFileAdopted)
         OnFileAdopted(fileName);
-    return true;
 }

@@ -60,8 +60,11 @@ public:
     // new file node, or nullptr when the library already holds that path (fileInfo then stays
     // the caller's). Without fileInfo a new record gets the default of every attribute.
     TFileInfo* AddFileToLibrary(const std::string& fileName, TFileInfo* fileInfo = nullptr);
-    // Empties both trees and the attribute list.
+    // Empties both trees and the attribute list, after OnClearing.
     void ClearLibrary();
+    // Runs first in every clearing, while the file records still exist (the window lets go of
+    // its references to them).
+    std::function<void()> OnClearing;
     // The file node of a path placed in the library, or nullptr. Absolute paths match however
     // many slashes separate their names; other paths match exactly as written.
     treeview::PTreeNode FindFileNode(const std::string& fileName) const;
@@ -98,6 +101,8 @@ public:
     // New, then opens a chosen file, or reopenCaption (a recent-files entry) with every "&"
     // removed. False when New stopped or the dialog was cancelled.
     bool FileOpen(const std::string* reopenCaption = nullptr);
+    // New, then opens fileName as it is written (a recent file). False when New stopped.
+    bool FileOpenFile(const std::string& fileName);
 
     // Tree handlers, installed on both trees by the constructor.
     void lstTreesGetImageIndex(treeview::TBaseTree& Sender, treeview::PTreeNode Node,
@@ -132,6 +137,7 @@ private:
             OnPump();
     }
     void writeTo(TLibraryFileStream& stream);
+    void openFile(const std::string& fileName);
 
     std::unordered_map<std::string, treeview::PTreeNode> m_paths;
     std::unordered_map<ChildKey, treeview::PTreeNode, ChildKeyHash> m_children;

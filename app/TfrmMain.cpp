@@ -1,57 +1,432 @@
-// The main window's layout, its File and Help menus and the glue between the window and the
-// library.
+// The main window's components, actions and menus, its start-up and closing, and the File and
+// Help commands. Settings live in TfrmMainSettings.cpp, the thumbnail tabs in TfrmMainTabs.cpp.
+//
+// Start-up: splash -> fit and centre -> popups -> File View page -> New (the two fixed tabs)
+//           -> LoadSettings -> the program's version -> the silent update check when wanted.
+// Closing:  CloseQuery (menu loop, New offering to save; refused while a command runs)
+//           -> OnClose (clear the library, write the settings; a failed write is reported).
 #include "TfrmMain.h"
 
+#include "dialogs/TFileVersionInfo.h"
+#include "model/Globals.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/TScreen.h"
+#include "resources/ActionIcons.h"
 #include "resources/ProgramInfo.h"
 #include "resources/TreeIcons.h"
 
-TfrmMain::TfrmMain(TComponent* owner)
-    : TForm(owner)
-    , mgrActions(new TActionManager(this))
-    , actFileNew(nullptr)
-    , actFileOpen(nullptr)
-    , actFileSave(nullptr)
-    , actFileSaveAs(nullptr)
-    , actFileExit(nullptr)
-    , actHelpAbout(nullptr)
-    , mnuMain(new TMainMenu(this))
-    , dlgStatus(new TOVStatusDialog(this))
-    , dlgAbout(new TOVAboutBox(this))
-    , pnlLeftSide(new TCustomControl(this))
-    , lstFiles(new treeview::TStringTree(this))
-    , lstAlbum(new treeview::TStringTree(this))
-    , pnlMiddle(new TCustomControl(this))
-    , imgTreeIcons(new TImageList(this))
+#include <cstdio>
+
+// Counts a command that runs a pumping loop, so the window refuses others meanwhile.
+class TfrmMain::CommandGuard {
+public:
+    explicit CommandGuard(TfrmMain& form)
+        : m_form(form)
+    {
+        ++m_form.m_commandDepth;
+    }
+    CommandGuard(const CommandGuard&) = delete;
+    CommandGuard& operator=(const CommandGuard&) = delete;
+    ~CommandGuard() { --m_form.m_commandDepth; }
+
+private:
+    TfrmMain& m_form;
+};
+
+MainStartUp& TfrmMain::DefaultStartUp()
 {
-    SetBounds(100, 100, 800, 600);
+    static MainStartUp startUp {
+        [](TfrmMain& form) { form.dlgAbout->Splash(3); },
+        {},
+        [] { return TFileVersionInfo(TApplication::ExeName()).GetKeyValue(4); },
+        // The updater comes later; the check has nowhere to go yet.
+        nullptr,
+    };
+    return startUp;
+}
+
+std::string TfrmMain::DefaultSettingsFileName()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string folder;
+    if (config && config[0] == '/')
+        folder = config;
+    else {
+        const char* home = std::getenv("HOME");
+        folder = std::string(home ? home : "") + "/.config";
+    }
+    return IncludeTrailingPathDelimiter(folder) + "ovduderozuzozu/Settings.ini";
+}
+
+TfrmMain::TfrmMain(TComponent* owner)
+    : TfrmMain(owner, DefaultStartUp())
+{
+}
+
+TfrmMain::TfrmMain(TComponent* owner, MainStartUp startUp)
+    : TForm(owner)
+    , m_startUp(std::move(startUp))
+{
+    m_settingsFileName = m_startUp.SettingsFileName.empty() ? DefaultSettingsFileName()
+                                                            : m_startUp.SettingsFileName;
+    createComponents();
+    createActions();
+    createMenus();
+    layOut();
+    setUpTrees();
+    wireLibrary();
+    formCreate(m_startUp);
+}
+
+TfrmMain::~TfrmMain()
+{
+    // The library's handlers free the node records; run them while the library still exists.
+    m_tabLists.clear();
+    lstFiles->Clear();
+    lstAlbum->Clear();
+    CurrentLibrary.reset();
+}
+
+// ---- Components
+
+void TfrmMain::createComponents()
+{
+    SetName("frmMain");
+    SetBounds(0, 0, 954, 699);
+    TFont font;
+    font.SetName("Arial");
+    font.SetSize(8);
+    SetFont(font);
+
+    mgrActions = new TActionManager(this);
     mgrActions->SetName("mgrActions");
+    imgActions = new TImageList(this);
+    imgActions->SetName("imgActions");
+    resources::LoadActionIcons(*imgActions);
+    mgrActions->SetImages(imgActions);
+    imgTreeIcons = new TImageList(this);
+    imgTreeIcons->SetName("imgTreeIcons");
+    resources::LoadTreeIcons(*imgTreeIcons);
+
+    mnuMain = new TMainMenu(this);
+    mnuMain->SetName("mnuMain");
+    mnuMain->SetImages(imgActions);
+    mnuPopLibrary = new TOVXPPopupMenu(this);
+    mnuPopLibrary->SetName("mnuPopLibrary");
+    mnuPopAlbum = new TOVXPPopupMenu(this);
+    mnuPopAlbum->SetName("mnuPopAlbum");
+    mnuPopPreview = new TOVXPPopupMenu(this);
+    mnuPopPreview->SetName("mnuPopPreview");
+    dlgStatus = new TOVStatusDialog(this);
     dlgStatus->SetName("dlgStatus");
     dlgStatus->SetCaption("Progress");
+    dlgSelect = new TOVComboSelectDialog(this);
+    dlgSelect->SetName("dlgSelect");
+    dlgAbout = new TOVAboutBox(this);
     dlgAbout->SetName("dlgAbout");
     dlgAbout->SetHomePage(OV_HOME_PAGE);
+    tmrRecheckUpdates = new TTimer(this);
+    tmrRecheckUpdates->SetName("tmrRecheckUpdates");
+    tmrRecheckUpdates->SetEnabled(false);
 
-    mnuMain->SetName("mnuMain");
-    auto* file = new TMenuItem(this);
-    file->SetCaption("&File");
-    mnuMain->Items()->Add(file);
-    actFileNew = addFileAction("actFileNew", "&New Library", file);
-    actFileOpen = addFileAction("actFileOpen", "&Open Library...", file);
-    actFileSave = addFileAction("actFileSave", "&Save Library", file);
-    actFileSaveAs = addFileAction("actFileSaveAs", "Save Library &As...", file);
-    auto* separator = new TMenuItem(this);
-    separator->SetCaption("-");
-    file->Add(separator);
-    actFileExit = addFileAction("actFileExit", "E&xit", file);
-    auto* help = new TMenuItem(this);
-    help->SetCaption("&Help");
-    mnuMain->Items()->Add(help);
-    actHelpAbout = addFileAction("actHelpAbout", "&About", help);
+    barStatus = new TStatusBar(this);
+    pnlLeftSide = new TCustomControl(this);
+    lstFiles = new treeview::TStringTree(this);
+    Splitter3 = new TSplitter(this);
+    lstAlbum = new treeview::TStringTree(this);
+    Splitter1 = new TSplitter(this);
+    pnlRightSide = new TCustomControl(this);
+    pagAttributeEditors = new TPageControl(this);
+    tabFileInfo = new TTabSheet(this);
+    grdFileInfo = new TCustomControl(this);
+    tabQuickEdit = new TTabSheet(this);
+    cbxQuickEditAttribute = new TComboBox(this);
+    grdQuickEdit = new TCustomControl(this);
+    Splitter2 = new TSplitter(this);
+    pnlMiddle = new TCustomControl(this);
+    tabThumbs = new TTabControl(this);
+    mnuThumbs = new TActionMainMenuBar(this);
+    scrThumbs = new TCustomControl(this);
+    Splitter4 = new TSplitter(this);
+    scrImagePreview = new TCustomControl(this);
+    imgPreview = new TCustomControl(this);
+}
+
+void TfrmMain::layOut()
+{
+    // Children align in the order they join their parent: the status bar takes the bottom,
+    // each splitter sits just inside the panel it sizes, and the middle gets what is left.
+    auto place = [](TControl* control, const char* name, TWinControl* parent, TAlign align) {
+        control->SetName(name);
+        control->SetParent(parent);
+        control->SetAlign(align);
+    };
+    place(barStatus, "barStatus", this, alBottom);
+    place(pnlLeftSide, "pnlLeftSide", this, alLeft);
+    pnlLeftSide->SetWidth(193);
+    pnlLeftSide->Constraints().MinWidth = 30;
+    place(Splitter1, "Splitter1", this, alLeft);
+    place(pnlRightSide, "pnlRightSide", this, alRight);
+    pnlRightSide->SetWidth(232);
+    pnlRightSide->Constraints().MinWidth = 30;
+    place(Splitter2, "Splitter2", this, alRight);
+    place(pnlMiddle, "pnlMiddle", this, alClient);
+    pnlMiddle->Constraints().MinWidth = 30;
+
+    lstAlbum->SetHeight(308);
+    place(lstAlbum, "lstAlbum", pnlLeftSide, alBottom);
+    lstAlbum->Constraints().MinHeight = 30;
+    place(Splitter3, "Splitter3", pnlLeftSide, alBottom);
+    place(lstFiles, "lstFiles", pnlLeftSide, alClient);
+    lstFiles->Constraints().MinHeight = 30;
+
+    tabThumbs->SetHeight(145);
+    place(tabThumbs, "tabThumbs", pnlMiddle, alTop);
+    tabThumbs->Constraints().MinHeight = 30;
+    place(Splitter4, "Splitter4", pnlMiddle, alTop);
+    place(scrImagePreview, "scrImagePreview", pnlMiddle, alClient);
+    scrImagePreview->Constraints().MinHeight = 30;
+    scrImagePreview->SetColor(clWindow);
+    place(imgPreview, "imgPreview", scrImagePreview, alClient);
+    imgPreview->SetColor(clWindow);
+
+    place(mnuThumbs, "mnuThumbs", tabThumbs, alTop);
+    mnuThumbs->SetCaption("Thumbnail Menu");
+    mnuThumbs->SetEdgeBorders(true);
+    TFont barFont;
+    barFont.SetName("Tahoma");
+    barFont.SetSize(8);
+    mnuThumbs->SetFont(barFont);
+    place(scrThumbs, "scrThumbs", tabThumbs, alClient);
+    scrThumbs->SetColor(clWindow);
+
+    place(pagAttributeEditors, "pagAttributeEditors", pnlRightSide, alClient);
+    tabFileInfo->SetName("tabFileInfo");
+    tabFileInfo->SetCaption("File Info");
+    tabFileInfo->SetPageControl(pagAttributeEditors);
+    place(grdFileInfo, "grdFileInfo", tabFileInfo, alClient);
+    grdFileInfo->SetColor(clWindow);
+    tabQuickEdit->SetName("tabQuickEdit");
+    tabQuickEdit->SetCaption("Quick Edit");
+    tabQuickEdit->SetPageControl(pagAttributeEditors);
+    place(cbxQuickEditAttribute, "cbxQuickEditAttribute", tabQuickEdit, alTop);
+    place(grdQuickEdit, "grdQuickEdit", tabQuickEdit, alClient);
+    grdQuickEdit->SetColor(clWindow);
+
+    scrImagePreview->SetPopupMenu(mnuPopPreview);
+    imgPreview->SetPopupMenu(mnuPopPreview);
+    auto fullScreen = [this](TObject&) { actPreviewFullScreen->Execute(); };
+    scrImagePreview->OnDblClick = fullScreen;
+    imgPreview->OnDblClick = fullScreen;
+}
+
+// ---- Actions and menus
+
+TAction* TfrmMain::addAction(
+    const char* name, const char* caption, const char* category, int image, TNotifyEvent onExecute)
+{
+    auto* action = new TAction(this);
+    action->SetName(name);
+    action->SetCaption(caption);
+    action->SetHint(category);
+    action->SetImageIndex(image);
+    action->SetActionList(mgrActions);
+    action->OnExecute = std::move(onExecute);
+    return action;
+}
+
+void TfrmMain::createActions()
+{
+    // Commands still to come run nothing yet; the actions and menus are all in place.
+    const TNotifyEvent later = [](TObject&) {};
+    actThumbsCloseTab = addAction("actThumbsCloseTab", "Close", "Thumbs", 9,
+        [this](TObject& s) { actThumbsCloseTabExecute(s); });
+    actThumbsExportList = addAction("actThumbsExportList", "Export File List", "Thumbs", 2,
+        [this](TObject& s) { actThumbsExportListExecute(s); });
+    actThumbsCopyFiles = addAction("actThumbsCopyFiles", "Copy Files To Folder", "Thumbs", 8,
+        [this](TObject& s) { actThumbsCopyFilesExecute(s); });
+    actFileNew = addAction("actFileNew", "New Library", "File", 0, [this](TObject&) {
+        runCommand([this] {
+            if (CurrentLibrary->FileNew())
+                UpdateCaption();
+        });
+    });
+    actFileOpen = addAction("actFileOpen", "Open Library", "File", 1, [this](TObject&) {
+        runCommand([this] {
+            // A failed open leaves an unnamed library: the caption must say so.
+            struct Caption {
+                TfrmMain& form;
+                ~Caption() { form.UpdateCaption(); }
+            } caption { *this };
+            CurrentLibrary->FileOpen();
+        });
+    });
+    auto save = [this](TObject& sender) {
+        runCommand([&] { CurrentLibrary->FileSave(&sender == actFileSaveAs); });
+    };
+    actFileSave = addAction("actFileSave", "Save Library", "File", 2, save);
+    actFileSaveAs = addAction("actFileSaveAs", "Save Library As", "File", 3, save);
+    actFileExit = addAction("actFileExit", "Exit", "File", 4, [this](TObject&) { Close(); });
+    actLibraryAddFiles
+        = addAction("actLibraryAddFiles", "Add File(s) To Library", "Library", 12, later);
+    actLibraryAddDirectory
+        = addAction("actLibraryAddDirectory", "Add Directory To Library", "Library", 13, later);
+    actLibraryRemoveItems
+        = addAction("actLibraryRemoveItems", "Remove Items From Library", "Library", 5, later);
+    actLibraryScanDirectory
+        = addAction("actLibraryScanDirectory", "Scan Selected Directory", "Library", 14, later);
+    actAlbumNew = addAction("actAlbumNew", "Create New Album", "Albums", 15, later);
+    actAlbumNewSub = addAction("actAlbumNewSub", "Create New Sub-Album", "Albums", -1, later);
+    actAlbumRename = addAction("actAlbumRename", "Rename Album", "Albums", -1, later);
+    actAlbumRemove = addAction("actAlbumRemove", "Remove Items From Album", "Albums", 16, later);
+    actAttributeNew = addAction("actAttributeNew", "New Attribute", "Attributes", 17, later);
+    actAttributeEdit = addAction("actAttributeEdit", "Edit Attribute", "Attributes", -1, later);
+    actAttributeDelete
+        = addAction("actAttributeDelete", "Delete Attribute", "Attributes", 18, later);
+    auto previewSize = [this](TObject& s) { actPreviewSizeExecute(s); };
+    actPreviewFull = addAction("actPreviewFull", "Full Size", "Preview", -1, previewSize);
+    actPreviewFit = addAction("actPreviewFit", "Fit Window", "Preview", -1, previewSize);
+    for (TAction* mode : { actPreviewFull, actPreviewFit }) {
+        mode->SetGroupIndex(1);
+        mode->SetAutoCheck(true);
+    }
+    actPreviewFull->SetChecked(true);
+    actPreviewFullScreen
+        = addAction("actPreviewFullScreen", "View Full Screen", "Preview", -1, later);
+    actQueryNew = addAction("actQueryNew", "New Query", "Query", 6, later);
+    actSystemOptions = addAction("actSystemOptions", "Options", "System", 11, later);
+    actSystemCheckForUpdates = addAction(
+        "actSystemCheckForUpdates", "Check For Updates", "System", -1, [this](TObject&) {
+            if (m_startUp.CheckForUpdates)
+                m_startUp.CheckForUpdates(*this, true);
+        });
+    actHelpAbout
+        = addAction("actHelpAbout", "About", "Help", -1, [this](TObject&) { dlgAbout->About(); });
+    mgrActions->OnUpdate
+        = [this](TAction& action, bool& handled) { mgrActionsUpdate(action, handled); };
+
+    for (std::size_t i = 0; i < actFileReopen.size(); ++i) {
+        auto* action = new TAction(this);
+        char name[32];
+        std::snprintf(name, sizeof name, "actFileReopen%03zu", i + 1);
+        action->SetName(name);
+        action->OnExecute = [this, i](TObject&) {
+            const std::string fileName = m_reopenPaths[i];
+            runCommand([&] {
+                struct Caption {
+                    TfrmMain& form;
+                    ~Caption() { form.UpdateCaption(); }
+                } caption { *this };
+                CurrentLibrary->FileOpenFile(fileName);
+            });
+        };
+        actFileReopen[i] = action;
+    }
+}
+
+TMenuItem* TfrmMain::addMenu(TMenuItem* parent, const char* caption, TAction* action)
+{
+    auto* item = new TMenuItem(this);
+    if (action)
+        item->SetAction(action);
+    item->SetCaption(caption);
+    parent->Add(item);
+    return item;
+}
+
+void TfrmMain::createMenus()
+{
+    TMenuItem* bar = mnuMain->Items();
+    TMenuItem* file = addMenu(bar, "&File");
+    addMenu(file, "&New Library", actFileNew);
+    addMenu(file, "&Open Library", actFileOpen);
+    mnuFileReopen = addMenu(file, "&Reopen Library");
+    addMenu(file, "&Save Library", actFileSave);
+    addMenu(file, "S&ave Library As", actFileSaveAs);
+    addMenu(file, "-");
+    addMenu(file, "&Exit", actFileExit);
+    TMenuItem* library = addMenu(bar, "&Library");
+    addMenu(library, "&Add File(s) To Library", actLibraryAddFiles);
+    addMenu(library, "A&dd Directory To Library", actLibraryAddDirectory);
+    addMenu(library, "&Remove Items From Library", actLibraryRemoveItems);
+    addMenu(library, "-");
+    addMenu(library, "&Scan Selected Directory", actLibraryScanDirectory);
+    TMenuItem* albums = addMenu(bar, "&Albums");
+    addMenu(albums, "&Create New Album", actAlbumNew);
+    addMenu(albums, "C&reate New Sub-Album", actAlbumNewSub);
+    addMenu(albums, "R&ename Album", actAlbumRename);
+    addMenu(albums, "Re&move Items From Album", actAlbumRemove);
+    TMenuItem* attributes = addMenu(bar, "A&ttributes");
+    addMenu(attributes, "&New Attribute", actAttributeNew);
+    addMenu(attributes, "&Edit Attribute", actAttributeEdit);
+    addMenu(attributes, "&Delete Attribute", actAttributeDelete);
+    TMenuItem* preview = addMenu(bar, "&Preview");
+    addMenu(preview, "&Full Size", actPreviewFull)->SetRadioItem(true);
+    addMenu(preview, "F&it Window", actPreviewFit)->SetRadioItem(true);
+    addMenu(preview, "-");
+    addMenu(preview, "&View Full Screen", actPreviewFullScreen);
+    TMenuItem* query = addMenu(bar, "&Query");
+    addMenu(query, "&New Query", actQueryNew);
+    TMenuItem* system = addMenu(bar, "&System");
+    addMenu(system, "&Options", actSystemOptions);
+    addMenu(system, "-");
+    addMenu(system, "&Check For Updates", actSystemCheckForUpdates);
+    TMenuItem* help = addMenu(bar, "&Help");
+    addMenu(help, "&About", actHelpAbout);
+    mnuMain->OnEnterMenuLoop = [this](TObject& sender) { mnuMainEnterMenuLoop(sender); };
     SetMenu(mnuMain);
 
-    setUpTrees();
+    TMenuItem* thumbs = addMenu(mnuThumbs->Items(), "&Thumbs");
+    addMenu(thumbs, "&Export File List", actThumbsExportList);
+    addMenu(thumbs, "C&opy Files To Folder", actThumbsCopyFiles);
+    addMenu(thumbs, "&Close", actThumbsCloseTab);
+    addMenu(mnuThumbs->Items(), "&Close", actThumbsCloseTab);
+}
+
+void TfrmMain::createPopups()
+{
+    auto fill = [this](TOVXPPopupMenu* menu, std::initializer_list<TAction*> actions) {
+        menu->SetActionManager(mgrActions);
+        for (TAction* action : actions) {
+            TMenuItem* item = menu->AddAction(action);
+            if (!action)
+                item->SetCaption("-");
+        }
+    };
+    fill(mnuPopLibrary,
+        { actLibraryAddFiles, actLibraryAddDirectory, actLibraryRemoveItems, nullptr,
+            actLibraryScanDirectory });
+    fill(mnuPopAlbum, { actAlbumNew, actAlbumNewSub, actAlbumRename, actAlbumRemove });
+    fill(mnuPopPreview, { actPreviewFull, actPreviewFit, nullptr, actPreviewFullScreen });
+}
+
+void TfrmMain::setUpTrees()
+{
+    using namespace treeview;
+    pnlMiddle->SetColor(clBtnFace);
+    auto getText = [](TCustomStringTree& sender, PTreeNode node, TColumnIndex column, TVSTTextType,
+                       std::u16string& text) { lstTreesGetText(sender, node, column, text); };
+    for (TStringTree* tree : { lstFiles, lstAlbum }) {
+        tree->OnGetText = getText;
+        tree->SetImages(imgTreeIcons);
+        TCustomTreeOptions& options = tree->TreeOptions();
+        options.SetPaintOptions(
+            { toShowButtons, toShowRoot, toShowTreeLines, toThemeAware, toUseBlendedImages });
+        options.SetSelectionOptions({ toMultiSelect, toRightClickSelect });
+        tree->OnFocusChanged = [this](TBaseTree& sender, PTreeNode node, TColumnIndex column) {
+            lstTreesFocusChanged(sender, node, column);
+        };
+    }
+    lstFiles->SetPopupMenu(mnuPopLibrary);
+    lstAlbum->SetPopupMenu(mnuPopAlbum);
+    // The library tree's drags are started by the program (album filing, later).
+    lstFiles->SetDragType(dtVCL);
+}
+
+void TfrmMain::wireLibrary()
+{
     CurrentLibrary = std::make_unique<Library>(*lstFiles, *lstAlbum, Attributes);
     Library& library = *CurrentLibrary;
     library.OnPump = [this] { pumpMessages(); };
@@ -66,86 +441,117 @@ TfrmMain::TfrmMain(TComponent* owner)
         dlgStatus->Close();
         SetEnabled(true);
     };
-    library.OnFileAdopted = [this](const std::string&) { UpdateCaption(); };
-
-    actFileNew->OnExecute = [this](TObject&) {
-        if (CurrentLibrary->FileNew())
-            UpdateCaption();
-    };
-    actFileOpen->OnExecute = [this](TObject&) {
-        CurrentLibrary->FileOpen();
+    library.OnFileAdopted = [this](const std::string& fileName) {
+        AddRecentFile(fileName);
         UpdateCaption();
     };
-    actFileSave->OnExecute = [this](TObject&) { CurrentLibrary->FileSave(false); };
-    actFileSaveAs->OnExecute = [this](TObject&) { CurrentLibrary->FileSave(true); };
-    actFileExit->OnExecute = [this](TObject&) { Close(); };
-    actHelpAbout->OnExecute = [this](TObject&) { dlgAbout->About(); };
-    // Closing offers to save a modified library; cancelling that save keeps the window open.
-    OnCloseQuery = [this](TObject&, bool& canClose) { canClose = CurrentLibrary->FileNew(); };
+    // The tabs refer to the records the clearing frees: they go first.
+    library.OnClearing = [this] { resetTabs(); };
 
+    // Closing offers to save a modified library; cancelling that save keeps the window open,
+    // and so does a File command still reading or writing.
+    OnCloseQuery = [this](TObject& sender, bool& canClose) {
+        if (CommandRunning()) {
+            canClose = false;
+            return;
+        }
+        mnuMainEnterMenuLoop(sender);
+        CommandGuard guard(*this);
+        canClose = CurrentLibrary->FileNew();
+        if (canClose)
+            UpdateCaption();
+    };
+    OnClose = [this](TObject&, TCloseAction&) {
+        CurrentLibrary->ClearLibrary();
+        try {
+            SaveSettings();
+        } catch (...) {
+            // The window closes all the same; the user learns the layout was not kept.
+            Application->HandleException(std::current_exception());
+        }
+    };
+}
+
+void TfrmMain::formCreate(MainStartUp& startUp)
+{
+    if (startUp.ShowSplash)
+        startUp.ShowSplash(*this);
+    fitAndCentre();
+    createPopups();
+    pagAttributeEditors->SetActivePage(tabFileInfo);
+    // New clears the library, which makes the fixed tabs.
+    CurrentLibrary->FileNew();
     UpdateCaption();
+    LoadSettings();
+    if (startUp.ReadFileVersion)
+        CurrentVer = startUp.ReadFileVersion();
+    if (AutoCheckForUpdates && startUp.CheckForUpdates)
+        startUp.CheckForUpdates(*this, false);
 }
 
-TfrmMain::~TfrmMain()
+void TfrmMain::fitAndCentre()
 {
-    // The library's handlers free the node records; run them while the library still exists.
-    lstFiles->Clear();
-    lstAlbum->Clear();
-    CurrentLibrary.reset();
+    const TRect area = Screen->WorkAreaRect();
+    if (!area.IsEmpty())
+        SetBoundsRect(FitAndCentre(BoundsRect(), area));
 }
 
-void TfrmMain::setUpTrees()
+TRect FitAndCentre(const TRect& bounds, const TRect& workArea)
 {
-    using namespace treeview;
-    pnlLeftSide->SetName("pnlLeftSide");
-    pnlLeftSide->SetParent(this);
-    pnlLeftSide->SetWidth(193);
-    pnlLeftSide->SetAlign(alLeft);
-    lstAlbum->SetName("lstAlbum");
-    lstAlbum->SetParent(pnlLeftSide);
-    lstAlbum->SetHeight(308);
-    lstAlbum->SetAlign(alBottom);
-    lstFiles->SetName("lstFiles");
-    lstFiles->SetParent(pnlLeftSide);
-    lstFiles->SetAlign(alClient);
-    pnlMiddle->SetName("pnlMiddle");
-    pnlMiddle->SetParent(this);
-    pnlMiddle->SetAlign(alClient);
-    pnlMiddle->SetColor(clWindow);
-
-    imgTreeIcons->SetName("imgTreeIcons");
-    resources::LoadTreeIcons(*imgTreeIcons);
-    auto getText = [](TCustomStringTree& sender, PTreeNode node, TColumnIndex column, TVSTTextType,
-                       std::u16string& text) { lstTreesGetText(sender, node, column, text); };
-    for (TStringTree* tree : { lstFiles, lstAlbum }) {
-        tree->OnGetText = getText;
-        tree->SetImages(imgTreeIcons);
-        TCustomTreeOptions& options = tree->TreeOptions();
-        options.SetPaintOptions(
-            { toShowButtons, toShowRoot, toShowTreeLines, toThemeAware, toUseBlendedImages });
-        options.SetSelectionOptions({ toMultiSelect, toRightClickSelect });
-    }
-    // The library tree's drags are started by the program (album filing, later).
-    lstFiles->SetDragType(dtVCL);
+    int width = bounds.Width();
+    int height = bounds.Height();
+    if (workArea.Width() < width)
+        width = workArea.Width() - 50;
+    if (workArea.Height() < height)
+        height = workArea.Height() - 50;
+    const int left = workArea.Left + workArea.Width() / 2 - width / 2;
+    const int top = workArea.Top + workArea.Height() / 2 - height / 2;
+    return { left, top, left + width, top + height };
 }
 
-TAction* TfrmMain::addFileAction(const char* name, const char* caption, TMenuItem* menu)
+// ---- Commands
+
+void TfrmMain::runCommand(const std::function<void()>& command)
 {
-    auto* action = new TAction(this);
-    action->SetName(name);
-    action->SetCaption(caption);
-    action->SetActionList(mgrActions);
-    auto* item = new TMenuItem(this);
-    item->SetAction(action);
-    item->SetCaption(caption);
-    menu->Add(item);
-    return action;
+    // A command arriving while another pumps its loop would run on a half-read library.
+    if (CommandRunning())
+        return;
+    CommandGuard guard(*this);
+    command();
 }
 
 void TfrmMain::UpdateCaption()
 {
     SetCaption(Application->Title() + " - ["
         + std::string(ExtractFileName(CurrentLibrary->CurrentFileName)) + "]");
+}
+
+void TfrmMain::mnuMainEnterMenuLoop(TObject&)
+{
+    FinishGridEdits();
+    mnuFileReopen->Clear();
+    for (std::size_t i = 0; i < RecentFiles.size() && i < actFileReopen.size(); ++i) {
+        m_reopenPaths[i] = RecentFiles[i];
+        actFileReopen[i]->SetCaption(ReopenCaption(RecentFiles[i]));
+        auto* item = new TMenuItem(nullptr);
+        item->SetAction(actFileReopen[i]);
+        mnuFileReopen->Add(item);
+    }
+}
+
+void TfrmMain::FinishGridEdits()
+{
+}
+
+std::string ReopenCaption(const std::string& fileName)
+{
+    std::string caption;
+    for (char c : fileName) {
+        caption += c;
+        if (c == '&')
+            caption += '&';
+    }
+    return caption;
 }
 
 void TfrmMain::pumpMessages()

@@ -1,53 +1,218 @@
-// The main window: holds the open library (its two trees and attribute list), the File menu
-// commands and Help > About. The trees sit in the left panel; grids, thumbnails and the rest move
-// in as they are built.
+// The main window: holds the open library (its two trees and attribute list), every component,
+// action and menu of the window, start-up and closing, the settings file with the recent files,
+// the thumbnail tabs and their commands, and the enabling of the actions.
 #pragma once
 
 #include "Library.h"
 #include "dialogs/TOVAboutBox.h"
+#include "dialogs/TOVComboSelectDialog.h"
 #include "dialogs/TOVStatusDialog.h"
+#include "dialogs/TOVXPPopupMenu.h"
+#include "platform/Prompts.h"
 #include "platform/TAction.h"
+#include "platform/TActionBar.h"
+#include "platform/TComboBox.h"
 #include "platform/TCustomControl.h"
 #include "platform/TForm.h"
 #include "platform/TImageList.h"
 #include "platform/TMenu.h"
+#include "platform/TSplitter.h"
+#include "platform/TStatusBar.h"
 #include "platform/TStringList.h"
+#include "platform/TTabControl.h"
+#include "platform/TTimer.h"
 #include "treeview/TStringTree.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+class TfrmMain;
+
+// What start-up does that tests and benchmarks replace. The one-argument constructor takes
+// TfrmMain::DefaultStartUp().
+struct MainStartUp {
+    // Shows the splash and returns when it has closed; nullptr shows none.
+    std::function<void(TfrmMain&)> ShowSplash;
+    // Where the settings live; empty for $XDG_CONFIG_HOME/ovduderozuzozu/Settings.ini
+    // (~/.config when the variable is unset or not absolute).
+    std::string SettingsFileName;
+    // The program file's own version ("FileVersion" of its version block).
+    std::function<std::string()> ReadFileVersion;
+    // Starts an update check; statusWinShown is false for the silent check at start-up.
+    std::function<void(TfrmMain&, bool statusWinShown)> CheckForUpdates;
+};
+
+// The files of one thumbnail tab. Shared, so a walk over them keeps them while the tab is
+// closed or rebuilt under it; the records belong to the library tree.
+using TThumbFileList = std::vector<TFileInfo*>;
+
+// The program's one window. Components are owned by the form; the library by CurrentLibrary;
+// the tabs' lists by the tabs (freed when a tab is closed or the library cleared). Main thread
+// only.
 class TfrmMain : public TForm {
 public:
     explicit TfrmMain(TComponent* owner);
+    TfrmMain(TComponent* owner, MainStartUp startUp);
     ~TfrmMain() override;
 
+    // The start-up the one-argument constructor uses: the 3-second splash, the settings in the
+    // user's configuration folder, the version block of the program file.
+    static MainStartUp& DefaultStartUp();
+    static std::string DefaultSettingsFileName();
+
+    // ---- Components, in the order of the window's layout.
     TActionManager* mgrActions;
+    TImageList* imgActions;
+    TImageList* imgTreeIcons;
+    TAction* actThumbsCloseTab;
+    TAction* actThumbsExportList;
+    TAction* actThumbsCopyFiles;
     TAction* actFileNew;
     TAction* actFileOpen;
     TAction* actFileSave;
     TAction* actFileSaveAs;
     TAction* actFileExit;
+    TAction* actLibraryAddFiles;
+    TAction* actLibraryAddDirectory;
+    TAction* actLibraryRemoveItems;
+    TAction* actLibraryScanDirectory;
+    TAction* actAlbumNew;
+    TAction* actAlbumNewSub;
+    TAction* actAlbumRename;
+    TAction* actAlbumRemove;
+    TAction* actAttributeNew;
+    TAction* actAttributeEdit;
+    TAction* actAttributeDelete;
+    TAction* actPreviewFull;
+    TAction* actPreviewFit;
+    TAction* actPreviewFullScreen;
+    TAction* actQueryNew;
+    TAction* actSystemOptions;
+    TAction* actSystemCheckForUpdates;
     TAction* actHelpAbout;
-    TMainMenu* mnuMain;
-    TOVStatusDialog* dlgStatus;
-    TOVAboutBox* dlgAbout;
+    // actFileReopen001 .. actFileReopen010, in no action list.
+    std::array<TAction*, 10> actFileReopen {};
 
+    TMainMenu* mnuMain;
+    TMenuItem* mnuFileReopen;
+    TOVXPPopupMenu* mnuPopLibrary;
+    TOVXPPopupMenu* mnuPopAlbum;
+    TOVXPPopupMenu* mnuPopPreview;
+    TOVStatusDialog* dlgStatus;
+    TOVComboSelectDialog* dlgSelect;
+    TOVAboutBox* dlgAbout;
+    TTimer* tmrRecheckUpdates;
+
+    TStatusBar* barStatus;
     TCustomControl* pnlLeftSide;
     treeview::TStringTree* lstFiles;
+    TSplitter* Splitter3;
     treeview::TStringTree* lstAlbum;
+    TSplitter* Splitter1;
+    TCustomControl* pnlRightSide;
+    TPageControl* pagAttributeEditors;
+    TTabSheet* tabFileInfo;
+    TCustomControl* grdFileInfo;
+    TTabSheet* tabQuickEdit;
+    TComboBox* cbxQuickEditAttribute;
+    TCustomControl* grdQuickEdit;
+    TSplitter* Splitter2;
     TCustomControl* pnlMiddle;
-    TImageList* imgTreeIcons;
+    TTabControl* tabThumbs;
+    TActionMainMenuBar* mnuThumbs;
+    TCustomControl* scrThumbs;
+    TSplitter* Splitter4;
+    TCustomControl* scrImagePreview;
+    TCustomControl* imgPreview;
+
+    // ---- State.
     TStringList Attributes { true };
     std::unique_ptr<Library> CurrentLibrary;
+    // Most recent first, at most 10, compared byte for byte.
+    std::vector<std::string> RecentFiles;
+    TFileInfo* CurrentFileInfo = nullptr;
+    // The program's version for the updater.
+    std::string CurrentVer;
+    const std::string& SettingsFileName() const noexcept { return m_settingsFileName; }
 
     // Caption: the title, then " - [", the library file's name, "]".
     void UpdateCaption();
+    // Puts fileName at the top of RecentFiles.
+    void AddRecentFile(const std::string& fileName);
+    void LoadSettings();
+    // Raises the settings file's error when it cannot be written.
+    void SaveSettings();
+    // Commits open grid edits and rebuilds the "Reopen Library" submenu.
+    void mnuMainEnterMenuLoop(TObject& Sender);
+    // Commits an edit in progress in either attribute grid; nothing to commit yet.
+    void FinishGridEdits();
+
+    // ---- Thumbnail tabs.
+    // The files of a tab (never null).
+    std::shared_ptr<const TThumbFileList> TabFiles(int index) const;
+    // Makes the tab of that caption (found without regard to ASCII case, or appended) show a
+    // copy of files when given, selects it and rebuilds the strip.
+    void ShowFileList(const std::string& caption, const TThumbFileList* files);
+    void LoadThumbnails();
+    void ShowPreview(TFileInfo* fileInfo);
+    void lstTreesFocusChanged(
+        treeview::TBaseTree& Sender, treeview::PTreeNode Node, treeview::TColumnIndex Column);
+
+    void actThumbsCloseTabExecute(TObject& Sender);
+    void actThumbsExportListExecute(TObject& Sender);
+    void actThumbsCopyFilesExecute(TObject& Sender);
+    void actPreviewSizeExecute(TObject& Sender);
+    void mgrActionsUpdate(TAction& Action, bool& Handled);
+
+    // Pumps messages at most every 16 ms; the long loops of the library and the tab commands
+    // call it.
+    void pumpMessages();
+    // True while a File command or a tab command runs a loop that pumps messages: the window
+    // takes no other command then.
+    bool CommandRunning() const noexcept { return m_commandDepth > 0; }
 
 private:
-    TAction* addFileAction(const char* name, const char* caption, TMenuItem* menu);
-    void setUpTrees();
-    void pumpMessages();
+    class CommandGuard;
 
+    void createComponents();
+    void createActions();
+    void createMenus();
+    void createPopups();
+    void layOut();
+    void setUpTrees();
+    void wireLibrary();
+    void formCreate(MainStartUp& startUp);
+    TAction* addAction(const char* name, const char* caption, const char* category, int image,
+        TNotifyEvent onExecute = nullptr);
+    TMenuItem* addMenu(TMenuItem* parent, const char* caption, TAction* action = nullptr);
+    void fitAndCentre();
+    void resetTabs();
+    void freeTabs();
+    // Runs a command unless another is running (then it is refused quietly).
+    void runCommand(const std::function<void()>& command);
+
+    // The object of a thumbnail tab.
+    struct ThumbTab : TObject {
+        std::shared_ptr<const TThumbFileList> Files = std::make_shared<const TThumbFileList>();
+    };
+    std::vector<std::unique_ptr<ThumbTab>> m_tabLists;
+    std::array<std::string, 10> m_reopenPaths;
+    std::string m_settingsFileName;
+    MainStartUp m_startUp;
     std::uint32_t m_lastPump = 0;
+    int m_commandDepth = 0;
 };
+
+// Where a window of the given size goes on a screen of that work area: narrower or lower by 50
+// pixels than the area when it is larger, and centred on the area.
+TRect FitAndCentre(const TRect& bounds, const TRect& workArea);
+// bounds kept when they overlap a display by a reachable piece (at least 40 x 20 pixels),
+// otherwise fitted and centred on the primary display's work area.
+TRect BoundsOnScreen(
+    const TRect& bounds, const std::vector<TRect>& monitors, const TRect& workArea);
+// The caption of a recent-files entry: its path with every "&" doubled.
+std::string ReopenCaption(const std::string& fileName);

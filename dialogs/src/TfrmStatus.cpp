@@ -7,6 +7,7 @@
 #include "platform/TProgressBar.h"
 #include "platform/TTimer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -60,6 +61,13 @@ TfrmStatus::TfrmStatus(TComponent* owner)
     lblStart = label("lblStart", 96, 80, "00:00:00");
     lblElapsedTime = label("lblElapsedTime", 8, 96, "Elapsed Time:");
     lblElapsed = label("lblElapsed", 96, 96, "00:00:00");
+    // The values stand clear of the wider caption, whatever the font makes of it.
+    const int values = std::max(96,
+        std::max(lblStartTime->Left() + lblStartTime->Width(),
+            lblElapsedTime->Left() + lblElapsedTime->Width())
+            + 6);
+    lblStart->SetLeft(values);
+    lblElapsed->SetLeft(values);
 
     tmrUpdate = new TTimer(this);
     tmrUpdate->SetName("tmrUpdate");

@@ -73,6 +73,11 @@ bool TControl::storeBounds(int left, int top, int width, int height, bool& resiz
     if (left == m_left && top == m_top && width == m_width && height == m_height)
         return false;
     resized = width != m_width || height != m_height;
+    // The size asked for by anyone but the parent's alignment, which may squeeze it for a while.
+    if (!m_parent || !m_parent->m_aligning) {
+        m_wantedWidth = width;
+        m_wantedHeight = height;
+    }
     m_left = left;
     m_top = top;
     m_width = width;
@@ -976,29 +981,72 @@ void TWinControl::AlignControls()
         ~Reset() { flag = false; }
     } reset { m_aligning };
     TRect r = ClientRect();
+    const std::vector<TControl*> children = m_controls;
+    auto shown
+        = [](const TControl* c, TAlign align) { return c->Visible() && c->Align() == align; };
+    // What the controls aligned after position i along one axis need at least, so an edge
+    // control shrinks before they fall below their minimums. Only minimums make anything
+    // shrink: without them every control keeps its size, as it always has.
+    auto reserved = [&](std::size_t after, bool vertical) {
+        int need = 0;
+        for (std::size_t j = 0; j < children.size(); ++j) {
+            const TControl* c = children[j];
+            const bool edge = vertical ? (shown(c, alTop) || shown(c, alBottom))
+                                       : (shown(c, alLeft) || shown(c, alRight));
+            const int minimum = vertical ? c->Constraints().MinHeight : c->Constraints().MinWidth;
+            // An edge control without a minimum (a splitter, say) keeps its size.
+            if (edge && j > after)
+                need += minimum > 0 ? minimum : (vertical ? c->m_wantedHeight : c->m_wantedWidth);
+            else if (shown(c, alClient))
+                need += minimum;
+        }
+        return need;
+    };
+    bool constrained[2] = { false, false };
+    for (const TControl* c : children)
+        if (c->Visible() && c->Align() != alNone) {
+            constrained[0] = constrained[0] || c->Constraints().MinWidth > 0;
+            constrained[1] = constrained[1] || c->Constraints().MinHeight > 0;
+        }
+    auto fitted = [&](const TControl* c, std::size_t i, bool vertical, int room) {
+        if (!constrained[vertical ? 1 : 0])
+            return vertical ? c->Height() : c->Width();
+        const int minimum = vertical ? c->Constraints().MinHeight : c->Constraints().MinWidth;
+        const int need = reserved(i, vertical);
+        const int size = vertical ? c->m_wantedHeight : c->m_wantedWidth;
+        return std::max(minimum, std::min(size, room - need));
+    };
     // The edges first, in the order top, bottom, left, right; whatever remains is the client's.
     for (TAlign align : { alTop, alBottom, alLeft, alRight, alClient }) {
-        const std::vector<TControl*> children = m_controls;
-        for (TControl* c : children) {
-            if (c->Align() != align || !c->Visible())
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            TControl* c = children[i];
+            if (!shown(c, align))
                 continue;
             switch (align) {
-            case alTop:
-                c->SetBounds(r.Left, r.Top, r.Width(), c->Height());
-                r.Top = std::min(r.Bottom, r.Top + c->Height());
+            case alTop: {
+                const int h = fitted(c, i, true, r.Height());
+                c->SetBounds(r.Left, r.Top, r.Width(), h);
+                r.Top = std::min(r.Bottom, r.Top + h);
                 break;
-            case alBottom:
-                c->SetBounds(r.Left, r.Bottom - c->Height(), r.Width(), c->Height());
-                r.Bottom = std::max(r.Top, r.Bottom - c->Height());
+            }
+            case alBottom: {
+                const int h = fitted(c, i, true, r.Height());
+                c->SetBounds(r.Left, r.Bottom - h, r.Width(), h);
+                r.Bottom = std::max(r.Top, r.Bottom - h);
                 break;
-            case alLeft:
-                c->SetBounds(r.Left, r.Top, c->Width(), r.Height());
-                r.Left = std::min(r.Right, r.Left + c->Width());
+            }
+            case alLeft: {
+                const int w = fitted(c, i, false, r.Width());
+                c->SetBounds(r.Left, r.Top, w, r.Height());
+                r.Left = std::min(r.Right, r.Left + w);
                 break;
-            case alRight:
-                c->SetBounds(r.Right - c->Width(), r.Top, c->Width(), r.Height());
-                r.Right = std::max(r.Left, r.Right - c->Width());
+            }
+            case alRight: {
+                const int w = fitted(c, i, false, r.Width());
+                c->SetBounds(r.Right - w, r.Top, w, r.Height());
+                r.Right = std::max(r.Left, r.Right - w);
                 break;
+            }
             default:
                 c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
                 break;

@@ -277,7 +277,13 @@ void TForm::SetVisible(bool value)
         HandleNeeded();
         applyPosition();
         host = WindowAccess::Data(*this).host;
-        host->show();
+        if (m_windowState == wsMaximized) {
+            m_normalBounds = BoundsRect();
+            host->showMaximized();
+        } else if (m_windowState == wsMinimized)
+            host->showMinimized();
+        else
+            host->show();
         // The offscreen platform of the tests has no stacking order to change.
         if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
             host->raise();
@@ -285,6 +291,44 @@ void TForm::SetVisible(bool value)
         DoShow();
     } else if (host)
         host->hide();
+}
+
+TWindowState TForm::WindowState() const
+{
+    const HostWidget* host = WindowAccess::Data(const_cast<TForm&>(*this)).host;
+    if (!host || !host->isVisible())
+        return m_windowState;
+    if (host->isMaximized())
+        return wsMaximized;
+    return host->isMinimized() ? wsMinimized : wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState value)
+{
+    HostWidget* host = WindowAccess::Data(*this).host;
+    const bool showing = host && host->isVisible();
+    if (value == wsMaximized && WindowState() != wsMaximized)
+        m_normalBounds = BoundsRect();
+    m_windowState = value;
+    if (!showing)
+        return;
+    if (value == wsMaximized)
+        host->showMaximized();
+    else if (value == wsMinimized)
+        host->showMinimized();
+    else
+        host->showNormal();
+}
+
+TRect TForm::NormalBounds() const
+{
+    const HostWidget* host = WindowAccess::Data(const_cast<TForm&>(*this)).host;
+    if (WindowState() == wsNormal)
+        return BoundsRect();
+    // Our own bounds from before we maximized the form; Qt's when the user did.
+    if (m_normalBounds.IsEmpty() && host && host->isVisible() && !host->normalGeometry().isEmpty())
+        return fromQRect(host->normalGeometry());
+    return m_normalBounds;
 }
 
 void TForm::DoShow()

@@ -249,8 +249,10 @@ void sync(TMenuItem& item)
         if (!keys.empty())
             text += "\t" + keys;
     }
-    action->setText(toQString(text));
-    action->setSeparator(item.IsLine() && !impl.ownerDrawn);
+    const bool separator = item.IsLine() && !impl.ownerDrawn;
+    // The style draws a separator's text beside its line: "-" would show as a stray dash.
+    action->setText(separator ? QString() : toQString(text));
+    action->setSeparator(separator);
     // An owner-drawn line is no entry to point at or choose, as a separator is not.
     action->setEnabled(item.Enabled() && !(item.IsLine() && impl.ownerDrawn));
     action->setVisible(item.Visible());

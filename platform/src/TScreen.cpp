@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <map>
 
 struct ScreenAccess {
@@ -118,4 +119,24 @@ void TScreen::SetCursors(TCursor id, const TBitmap& image, TPoint hotSpot)
 bool TScreen::HasCursor(TCursor id) const
 {
     return id <= 0 ? id >= crSizeAll : m_custom.count(id) > 0;
+}
+
+TRect TScreen::WorkAreaRect() const
+{
+    const QScreen* screen = HasQtGui() ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? fromQRect(screen->availableGeometry()) : TRect {};
+}
+
+std::vector<TRect> TScreen::MonitorRects() const
+{
+    std::vector<TRect> rects;
+    if (!HasQtGui())
+        return rects;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        rects.push_back(fromQRect(primary->geometry()));
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            rects.push_back(fromQRect(screen->geometry()));
+    return rects;
 }

@@ -136,7 +136,8 @@ TEST_F(MainWindowTest, HelpAboutShowsTheAboutBoxWithThisBuildsVersionAndHomePage
     EXPECT_EQ(help->Caption(), "&Help");
     ASSERT_EQ(help->Count(), 1);
     EXPECT_EQ(help->Items(0)->Action(), form->actHelpAbout);
-    EXPECT_EQ(form->actHelpAbout->Caption(), "&About");
+    EXPECT_EQ(help->Items(0)->Caption(), "&About");
+    EXPECT_EQ(form->actHelpAbout->Caption(), "About");
 
     ScriptedPrompts prompts;
     prompts.ExpectAbout();

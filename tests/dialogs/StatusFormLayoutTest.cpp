@@ -54,11 +54,19 @@ TEST_F(StatusFormLayout, SitsCentredWithItsControlsWhereTheLayoutSays)
     };
     for (const Place& p :
         { Place { form.lblStatusText, 8, 8 }, Place { form.lblStatusTextExtra, 8, 32 },
-            Place { form.lblStartTime, 8, 80 }, Place { form.lblStart, 96, 80 },
-            Place { form.lblElapsedTime, 8, 96 }, Place { form.lblElapsed, 96, 96 } }) {
+            Place { form.lblStartTime, 8, 80 }, Place { form.lblElapsedTime, 8, 96 } }) {
         SCOPED_TRACE(p.control->Name());
         EXPECT_EQ(p.control->Left(), p.left);
         EXPECT_EQ(p.control->Top(), p.top);
+    }
+    // The values line up at 96, or further right when a caption reaches there.
+    for (TLabel* value : { form.lblStart, form.lblElapsed }) {
+        SCOPED_TRACE(value->Name());
+        EXPECT_EQ(value->Left(), form.lblStart->Left());
+        EXPECT_GE(value->Left(), 96);
+        EXPECT_GE(value->Left(), form.lblStartTime->BoundsRect().Right + 4);
+        EXPECT_GE(value->Left(), form.lblElapsedTime->BoundsRect().Right + 4);
+        EXPECT_EQ(value->Top(), value == form.lblStart ? 80 : 96);
     }
     EXPECT_EQ(form.barProgress->BoundsRect(), Rect(8, 56, 8 + 377, 56 + 17));
     EXPECT_EQ(form.lblStartTime->Caption(), "Start Time:");

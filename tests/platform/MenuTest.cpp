@@ -511,3 +511,29 @@ TEST_F(Popups, AnOwnerDrawnLineSpansTheMenuAndIsNoEntryToChoose)
     EXPECT_EQ(lineClicks, 0);
     EXPECT_TRUE(NativePopupShowing(*popup)) << "a click on the line leaves the menu open";
 }
+
+TEST_F(Menus, ASeparatorIsALineAcrossTheDropDownWithNoTextBesideIt)
+{
+    OpenNativeSubmenu(*file);
+    TMenuItem* separator = file->Items(2);
+    ASSERT_TRUE(separator->IsLine());
+    TBitmap shot = RenderNativeDropDown(*file);
+    const TRect entry = NativeEntryRect(*separator);
+    ASSERT_FALSE(entry.IsEmpty());
+    const TColor background = shot.Canvas().Pixels(entry.Right - 2, entry.Top);
+    // Every inked row of the entry is the line: it spans most of the width. A dash drawn as the
+    // caption's text would ink a few pixels near the left end only.
+    int lineRows = 0;
+    for (int y = entry.Top; y < entry.Bottom; ++y) {
+        int inked = 0;
+        // Inside the drop-down's frame.
+        for (int x = entry.Left + 3; x < entry.Right - 3; ++x)
+            inked += shot.Canvas().Pixels(x, y) != background;
+        if (inked == 0)
+            continue;
+        SCOPED_TRACE(y);
+        EXPECT_GT(inked, entry.Width() / 2);
+        ++lineRows;
+    }
+    EXPECT_GT(lineRows, 0) << "the line shows";
+}

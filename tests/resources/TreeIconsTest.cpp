@@ -4,6 +4,7 @@
 #include "platform/TCanvas.h"
 #include "platform/TImageList.h"
 #include "platform/testing/GuiTest.h"
+#include "resources/ActionIcons.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -26,15 +27,10 @@ std::vector<TBitmap> drawAll(const TImageList& list, TColor background)
     return result;
 }
 
-TEST_F(TreeIcons, SixDistinctIconsWithTransparentCorners)
+// Every icon leaves its top-right corner see-through, draws something, and differs from the
+// others of its list.
+void expectDistinctTransparentIcons(const TImageList& list)
 {
-    TImageList list;
-    list.SetSize(32, 32); // replaced by the icons' own size
-    resources::LoadTreeIcons(list);
-    ASSERT_EQ(list.Width(), 16);
-    ASSERT_EQ(list.Height(), 16);
-    ASSERT_EQ(list.Count(), resources::TreeIconCount);
-
     const TColor background = 0x123456;
     std::vector<TBitmap> icons = drawAll(list, background);
     for (int i = 0; i < list.Count(); ++i) {
@@ -53,9 +49,33 @@ TEST_F(TreeIcons, SixDistinctIconsWithTransparentCorners)
             EXPECT_FALSE(same) << "icons " << j << " and " << i << " look the same";
         }
     }
+}
+
+TEST_F(TreeIcons, SixDistinctIconsWithTransparentCorners)
+{
+    TImageList list;
+    list.SetSize(32, 32); // replaced by the icons' own size
+    resources::LoadTreeIcons(list);
+    ASSERT_EQ(list.Width(), 16);
+    ASSERT_EQ(list.Height(), 16);
+    ASSERT_EQ(list.Count(), resources::TreeIconCount);
+
+    expectDistinctTransparentIcons(list);
     // Loading again replaces the icons instead of adding more.
     resources::LoadTreeIcons(list);
     EXPECT_EQ(list.Count(), resources::TreeIconCount);
+}
+
+TEST_F(TreeIcons, NineteenDistinctActionIconsWithTransparentCorners)
+{
+    TImageList list;
+    resources::LoadActionIcons(list);
+    ASSERT_EQ(list.Width(), 16);
+    ASSERT_EQ(list.Height(), 16);
+    ASSERT_EQ(list.Count(), resources::ActionIconCount);
+    expectDistinctTransparentIcons(list);
+    resources::LoadActionIcons(list);
+    EXPECT_EQ(list.Count(), resources::ActionIconCount);
 }
 
 } // namespace

@@ -32,6 +32,14 @@ using TBorderStyle = TFormBorderStyle;
 enum TControlStateItem { csLButtonDown, csClicked };
 using TControlState = EnumSet<TControlStateItem>;
 
+// The smallest size a control keeps when its parent aligns its children: an edge control gives
+// up its size (down to its own minimum) before the control filling the rest falls below its
+// minimum. 0 sets no limit.
+struct TSizeConstraints {
+    int MinWidth = 0;
+    int MinHeight = 0;
+};
+
 using TMouseEvent
     = std::function<void(TObject& sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject& sender, TShiftState shift, int x, int y)>;
@@ -75,7 +83,9 @@ public:
     virtual TPoint ScreenToClient(TPoint p) const;
 
     TAlign Align() const noexcept { return m_align; }
-    void SetAlign(TAlign value);
+    virtual void SetAlign(TAlign value);
+    TSizeConstraints& Constraints() noexcept { return m_constraints; }
+    const TSizeConstraints& Constraints() const noexcept { return m_constraints; }
 
     bool Visible() const noexcept { return m_visible; }
     virtual void SetVisible(bool value);
@@ -163,7 +173,10 @@ private:
     int m_top = 0;
     int m_width = 0;
     int m_height = 0;
+    int m_wantedWidth = 0;
+    int m_wantedHeight = 0;
     TAlign m_align = alNone;
+    TSizeConstraints m_constraints;
     bool m_visible = true;
     bool m_enabled = true;
     TCursor m_cursor = crDefault;

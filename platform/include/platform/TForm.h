@@ -11,6 +11,7 @@
 class TMainMenu;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 
 // Where a form goes when it is shown: where its bounds say, or centred on the screen or over
 // the application's main form.
@@ -43,6 +44,12 @@ public:
     void SetBorderStyle(TFormBorderStyle value);
     TBorderIcons BorderIcons() const noexcept { return m_borderIcons; }
     void SetBorderIcons(TBorderIcons value);
+    // Applied when the form shows, and at once while it shows. A form the user maximizes or
+    // restores reports that state.
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState value);
+    // The bounds the form has, or would get back, in the normal state.
+    TRect NormalBounds() const;
     // Sizes the form so that its client area gets the given size.
     void SetClientWidth(int value) { SetWidth(Width() - ClientWidth() + value); }
     void SetClientHeight(int value) { SetHeight(Height() - ClientHeight() + value); }
@@ -93,6 +100,8 @@ private:
     TFormBorderStyle m_borderStyle = bsSizeable;
     TBorderIcons m_borderIcons { biSystemMenu, biMinimize, biMaximize };
     TModalResult m_modalResult = mrNone;
+    TWindowState m_windowState = wsNormal;
+    TRect m_normalBounds;
     bool m_modal = false;
     TMainMenu* m_menu = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "platform/Types.h"
 
 #include <map>
+#include <vector>
 
 using TCursor = int;
 constexpr TCursor crDefault = 0;
@@ -40,6 +41,12 @@ public:
     // controls then use like the built-in ones. Ids above 0 are free for the program.
     void SetCursors(TCursor id, const TBitmap& image, TPoint hotSpot);
     bool HasCursor(TCursor id) const;
+
+    // The primary display's area for windows (without the desktop's panels), in screen
+    // coordinates; empty without a GUI.
+    TRect WorkAreaRect() const;
+    // The bounds of every display, the primary one first; none without a GUI.
+    std::vector<TRect> MonitorRects() const;
 
     struct CustomCursor {
         TBitmap image;

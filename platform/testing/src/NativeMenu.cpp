@@ -34,7 +34,8 @@ std::vector<NativeMenuEntry> NativeMenuEntries(TMenuItem& parent)
         return entries;
     for (QAction* a : container->actions()) {
         NativeMenuEntry e;
-        e.Text = a->text().toStdString();
+        // A separator shows no text; its caption is "-".
+        e.Text = a->isSeparator() ? std::string("-") : a->text().toStdString();
         e.Enabled = a->isEnabled();
         e.Visible = a->isVisible();
         e.Checked = a->isCheckable() && a->isChecked();

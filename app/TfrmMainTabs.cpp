@@ -1,0 +1,232 @@
+// The thumbnail tabs: their lists, the focus changes that fill "File View" and "Album View", the
+// current file, the tab commands (close, export, copy) and the enabling of the actions.
+// Painting the strip and the preview waits for the picture loader; the strip shows no
+// thumbnails yet.
+#include "TfrmMain.h"
+#include "platform/Application.h"
+#include "platform/FileSystem.h"
+#include "platform/Prompts.h"
+#include "platform/Strings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+
+using namespace treeview;
+
+namespace {
+
+// Whether two names reach the same file on disk (a copy onto itself must leave it alone).
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa { };
+    struct stat sb { };
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev
+        && sa.st_ino == sb.st_ino;
+}
+
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// Without regard to ASCII case; equal texts keep a fixed order by their bytes.
+bool textLess(const std::string& a, const std::string& b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char ca = upper(a[i]);
+        const char cb = upper(b[i]);
+        if (ca != cb)
+            return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb);
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
+bool sameText(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// ---- Tabs
+
+std::shared_ptr<const TThumbFileList> TfrmMain::TabFiles(int index) const
+{
+    auto* tab = static_cast<ThumbTab*>(tabThumbs->Objects(index));
+    return tab ? tab->Files : std::make_shared<const TThumbFileList>();
+}
+
+void TfrmMain::freeTabs()
+{
+    ShowPreview(nullptr);
+    tabThumbs->Clear();
+    m_tabLists.clear();
+}
+
+void TfrmMain::resetTabs()
+{
+    freeTabs();
+    ShowFileList("File View", nullptr);
+    ShowFileList("Album View", nullptr);
+}
+
+void TfrmMain::ShowFileList(const std::string& caption, const TThumbFileList* files)
+{
+    int index = -1;
+    for (int i = 0; i < tabThumbs->Count() && index < 0; ++i)
+        if (sameText(tabThumbs->Caption(i), caption))
+            index = i;
+    if (index < 0) {
+        m_tabLists.push_back(std::make_unique<ThumbTab>());
+        index = tabThumbs->AddTab(caption, m_tabLists.back().get());
+    }
+    if (files)
+        static_cast<ThumbTab*>(tabThumbs->Objects(index))->Files
+            = std::make_shared<const TThumbFileList>(*files);
+    tabThumbs->SetTabIndex(index);
+    LoadThumbnails();
+}
+
+void TfrmMain::LoadThumbnails()
+{
+    if (CurrentLibrary && CurrentLibrary->Busy)
+        return;
+    const int index = tabThumbs->TabIndex();
+    const std::shared_ptr<const TThumbFileList> files
+        = index >= 0 ? TabFiles(index) : std::make_shared<const TThumbFileList>();
+    scrThumbs->Invalidate();
+    ShowPreview(files->empty() ? nullptr : files->front());
+}
+
+void TfrmMain::ShowPreview(TFileInfo* fileInfo)
+{
+    CurrentFileInfo = fileInfo;
+    imgPreview->Invalidate();
+}
+
+void TfrmMain::lstTreesFocusChanged(TBaseTree& Sender, PTreeNode, TColumnIndex)
+{
+    if (CurrentLibrary->Busy)
+        return;
+    TThumbFileList files;
+    if (PTreeNode node = Sender.FocusedNode()) {
+        if (TFileInfo* info = Library::Data(Sender, node)->FileInfo)
+            files.push_back(info);
+        for (PTreeNode child = Sender.GetFirstChild(node); child;
+             child = Sender.GetNextSibling(child))
+            if (TFileInfo* info = Library::Data(Sender, child)->FileInfo)
+                files.push_back(info);
+    }
+    ShowFileList(&Sender == lstFiles ? "File View" : "Album View", &files);
+}
+
+void TfrmMain::actPreviewSizeExecute(TObject& Sender)
+{
+    if (auto* action = dynamic_cast<TAction*>(&Sender))
+        action->SetChecked(true);
+    imgPreview->Invalidate();
+}
+
+// ---- Tab commands
+
+void TfrmMain::actThumbsCloseTabExecute(TObject&)
+{
+    const int index = tabThumbs->TabIndex();
+    if (index <= 1) {
+        MessageDlg("You can not close this tab.", mtInformation, TMsgDlgButtons { mbOK });
+        return;
+    }
+    auto* tab = static_cast<ThumbTab*>(tabThumbs->Objects(index));
+    tabThumbs->DeleteTab(index);
+    std::erase_if(m_tabLists, [tab](const auto& owned) { return owned.get() == tab; });
+    tabThumbs->SetTabIndex(std::min(index, tabThumbs->Count() - 1));
+    LoadThumbnails();
+}
+
+void TfrmMain::actThumbsExportListExecute(TObject&)
+{
+    TFileDialogOptions options;
+    options.Filter = "Text File|*.txt|All Files|*.*";
+    options.DefaultExt = "*.txt";
+    std::optional<std::string> chosen = Prompts().SaveDialog(options);
+    if (!chosen)
+        return;
+    const std::string fileName = ApplyDefaultExt(*chosen, options.DefaultExt);
+    const std::shared_ptr<const TThumbFileList> files = TabFiles(tabThumbs->TabIndex());
+    std::vector<std::string> paths;
+    paths.reserve(files->size());
+    for (const TFileInfo* info : *files)
+        paths.push_back(info->FileName);
+    std::sort(paths.begin(), paths.end(), textLess);
+    std::string text;
+    for (const std::string& path : paths)
+        text += path + "\r\n";
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    if (out)
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out || !out.flush())
+        throw EFCreateError(
+            "Cannot write the file list \"" + fileName + "\": " + std::strerror(errno) + ".");
+}
+
+void TfrmMain::actThumbsCopyFilesExecute(TObject&)
+{
+    runCommand([&] {
+        const char* home = std::getenv("HOME");
+        std::optional<std::string> folder
+            = Prompts().SelectDirectory("Select Directory", home ? home : "/");
+        if (!folder)
+            return;
+        // The walk keeps its own reference: closing the tab meanwhile cannot free the list.
+        const std::shared_ptr<const TThumbFileList> files = TabFiles(tabThumbs->TabIndex());
+        std::vector<std::string> failed;
+        for (const TFileInfo* info : *files) {
+            const std::string source = info->FileName;
+            const std::string target
+                = IncludeTrailingPathDelimiter(*folder) + std::string(ExtractFileName(source));
+            if (!sameFile(source, target) && !CopyFile(source, target, false))
+                failed.push_back(std::string(ExtractFileName(source)));
+            pumpMessages();
+        }
+        if (failed.empty())
+            return;
+        std::string text = IntToStr(static_cast<std::int64_t>(failed.size()))
+            + (failed.size() == 1 ? " file" : " files") + " could not be copied: ";
+        for (std::size_t i = 0; i < failed.size() && i < 5; ++i)
+            text += (i ? ", " : "") + failed[i];
+        text += failed.size() > 5 ? ", ..." : ".";
+        MessageDlg(text, mtWarning, TMsgDlgButtons { mbOK });
+    });
+}
+
+// ---- Enabling
+
+void TfrmMain::mgrActionsUpdate(TAction&, bool&)
+{
+    auto albumNode = [this](PTreeNode node) {
+        return node && !Library::Data(*lstAlbum, node)->FileInfo
+            && !Library::Data(*lstAlbum, node)->MissingPath;
+    };
+    PTreeNode filesFocus = lstFiles->FocusedNode();
+    PTreeNode albumFocus = lstAlbum->FocusedNode();
+    actLibraryScanDirectory->SetEnabled(filesFocus
+        && !Library::Data(*lstFiles, filesFocus)->FileInfo
+        && !Library::Data(*lstFiles, filesFocus)->MissingPath);
+    actLibraryRemoveItems->SetEnabled(lstFiles->SelectedCount() > 0);
+    actAlbumNewSub->SetEnabled(albumNode(albumFocus));
+    actAlbumRename->SetEnabled(albumNode(albumFocus));
+    actAlbumRemove->SetEnabled(lstAlbum->SelectedCount() > 0);
+    actAttributeEdit->SetEnabled(Attributes.Count() > 0);
+    actAttributeDelete->SetEnabled(Attributes.Count() > 0);
+}
