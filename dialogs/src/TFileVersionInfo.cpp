@@ -120,7 +120,7 @@ public:
         if (!m_wide) {
             std::string out;
             for (std::size_t at = b.value; at < b.end && m_data[at] != 0; ++at)
-                appendLatin1(out, m_data[at]);
+                AppendUtf8(out, m_data[at]); // Latin-1
             return out;
         }
         std::u16string units;
@@ -148,16 +148,6 @@ public:
     }
 
 private:
-    static void appendLatin1(std::string& out, std::uint8_t c)
-    {
-        if (c < 0x80) {
-            out += char(c);
-        } else {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-
     // Reads the NUL-terminated key at offset, which must end before end; returns the offset just
     // past its NUL.
     std::size_t readKey(std::size_t offset, std::size_t end, std::string& key) const
@@ -166,7 +156,7 @@ private:
             for (std::size_t at = offset; at < end; ++at) {
                 if (m_data[at] == 0)
                     return at + 1;
-                appendLatin1(key, m_data[at]);
+                AppendUtf8(key, m_data[at]); // Latin-1
             }
             fail();
         }

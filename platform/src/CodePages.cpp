@@ -2,6 +2,8 @@
 // written in those encodings reach our UTF-8 strings.
 #include "platform/CodePages.h"
 
+#include "platform/Strings.h"
+
 #include <array>
 
 namespace {
@@ -269,20 +271,6 @@ constexpr std::array<char16_t, 128> upper1252 {
     0x00FF,
 };
 
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 char32_t CodePageChar(TCodePage codePage, unsigned char byte) noexcept
@@ -300,6 +288,6 @@ std::string CodePageToUtf8(TCodePage codePage, std::string_view bytes)
     std::string out;
     out.reserve(bytes.size());
     for (char b : bytes)
-        appendUtf8(out, CodePageChar(codePage, static_cast<unsigned char>(b)));
+        AppendUtf8(out, CodePageChar(codePage, static_cast<unsigned char>(b)));
     return out;
 }

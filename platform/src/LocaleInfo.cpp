@@ -1,6 +1,8 @@
 // Locale settings from Qt's system locale, and Unicode case mapping and comparison of UTF-8.
 #include "platform/LocaleInfo.h"
 
+#include "platform/Strings.h"
+
 #include <QChar>
 #include <QLocale>
 #include <QString>
@@ -30,56 +32,6 @@ char separatorOf(std::string_view s, char fallback)
 bool isAsciiLetterOrDigit(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-// Decodes one code point of well-formed UTF-8 at text[i]; false (i unmoved) on a malformed one.
-bool decode(std::string_view text, std::size_t& i, char32_t& cp)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    int extra;
-    char32_t minimum;
-    if (lead < 0x80) {
-        cp = lead;
-        ++i;
-        return true;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1, cp = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, cp = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, cp = lead & 0x07, minimum = 0x10000;
-    } else {
-        return false;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        if (i + k >= text.size() || (byte(i + k) & 0xC0) != 0x80)
-            return false;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return false;
-    i += extra + 1;
-    return true;
-}
-
-void encode(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 bool isAscii(std::string_view text)
@@ -171,12 +123,11 @@ std::string AnsiUpperCase(std::string_view text)
     }
     std::size_t i = 0;
     while (i < text.size()) {
-        char32_t cp;
-        if (!decode(text, i, cp)) {
+        // A malformed byte is kept as it is.
+        if (std::optional<char32_t> cp = DecodeUtf8(text, i))
+            AppendUtf8(out, QChar::toUpper(*cp));
+        else
             out += text[i++];
-            continue;
-        }
-        encode(out, QChar::toUpper(cp));
     }
     return out;
 }

@@ -12,6 +12,11 @@
 std::u16string Utf8ToUtf16(std::string_view text);
 // Converts UTF-16 to UTF-8. Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
+// The code point of well-formed UTF-8 at text[i] (i < text.size()), moving i past it; nothing,
+// with i unmoved, for a malformed, overlong or surrogate sequence.
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& i) noexcept;
+// Appends the UTF-8 form of a code point below U+110000.
+void AppendUtf8(std::string& out, char32_t cp);
 
 // ASCII case mapping: only a-z and A-Z change.
 std::string UpperCase(std::string_view text);
