@@ -29,15 +29,6 @@ std::string readAll(const std::string& name)
     return content;
 }
 
-std::vector<std::string> listing(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Equal byte strings; else where they part, without printing whole libraries.
 testing::AssertionResult sameBytes(const std::string& a, const std::string& b)
 {

@@ -21,27 +21,6 @@ namespace {
 
 constexpr const char* Signature = "SIG1";
 
-void writeFile(const std::string& name, const std::string& content)
-{
-    std::ofstream(name, std::ios::binary) << content;
-}
-
-std::string readFile(const std::string& name)
-{
-    std::string content(fs::file_size(name), '\0');
-    std::ifstream(name, std::ios::binary).read(content.data(), std::streamsize(content.size()));
-    return content;
-}
-
-std::vector<std::string> listing(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Installs seams for the span of a scope.
 struct Seams {
     AtomicFileSeams seams;

@@ -38,7 +38,7 @@ protected:
     }
 };
 
-void writeFile(const std::string& name, const std::vector<unsigned char>& bytes)
+void writeBytes(const std::string& name, const std::vector<unsigned char>& bytes)
 {
     std::ofstream out(name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -261,17 +261,17 @@ TEST_F(Canvas, BitmapsLoadFromBmpAndPngAndRejectBadFiles)
 {
     TempDir dir;
     // A 2 x 1 picture, red then blue, as BMP (24 bits, rows padded to 4 bytes) and as PNG.
-    writeFile(dir.file("two.bmp"),
+    writeBytes(dir.file("two.bmp"),
         { 'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0,
             24, 0, 0, 0, 0, 0, 8, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0,
             0, 0, 0, 255, 255, 0, 0, 0, 0 });
-    writeFile(dir.file("two.png"),
+    writeBytes(dir.file("two.png"),
         { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
             0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00,
             0x7B, 0x40, 0xE8, 0xDD, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C,
             0x63, 0xF8, 0xCF, 0x00, 0x04, 0xFF, 0x01, 0x07, 0x00, 0x01, 0xFF, 0xE2, 0x23, 0x9E,
             0x59, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82 });
-    writeFile(dir.file("broken.bmp"),
+    writeBytes(dir.file("broken.bmp"),
         { 'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e' });
     for (const char* name : { "two.bmp", "two.png" }) {
         SCOPED_TRACE(name);

@@ -17,28 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void writeFile(const std::string& name, const std::string& content)
-{
-    std::ofstream(name, std::ios::binary) << content;
-}
-
-std::string readFile(const std::string& name)
-{
-    std::string content(fs::file_size(name), '\0');
-    std::ifstream(name, std::ios::binary).read(content.data(), std::streamsize(content.size()));
-    return content;
-}
-
-// Names in the directory, so a test can see that nothing was left behind.
-std::vector<std::string> listing(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 } // namespace
 
 TEST(FileSystem, WhatExists)

@@ -1,8 +1,12 @@
-// A fresh temporary directory for one test, removed with everything in it afterwards.
+// A fresh temporary directory for one test, removed with everything in it afterwards, and the
+// small file helpers tests use in it.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 class TempDir {
 public:
@@ -27,3 +31,25 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+inline void writeFile(const std::string& name, const std::string& content)
+{
+    std::ofstream(name, std::ios::binary) << content;
+}
+
+inline std::string readFile(const std::string& name)
+{
+    std::string content(std::filesystem::file_size(name), '\0');
+    std::ifstream(name, std::ios::binary).read(content.data(), std::streamsize(content.size()));
+    return content;
+}
+
+// Names in the directory, sorted, so a test can see that nothing was left behind.
+inline std::vector<std::string> listing(const std::filesystem::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
