@@ -1,9 +1,7 @@
 // The action icons: small pictograms built from a sheet, a folder, a disk and a few marks.
 #include "resources/ActionIcons.h"
 
-#include "platform/TBitmap.h"
-#include "platform/TCanvas.h"
-#include "platform/TImageList.h"
+#include "IconPainting.h"
 
 #include <array>
 
@@ -11,8 +9,7 @@ namespace resources {
 
 namespace {
 
-constexpr TColor Transparent = 0xFF00FF;
-constexpr int Size = 16;
+using namespace icons;
 
 constexpr TColor Paper = 0xFFFFFF;
 constexpr TColor Outline = 0x505050;
@@ -25,19 +22,6 @@ constexpr TColor Green = 0x30A030;
 constexpr TColor Blue = 0xD07020;
 constexpr TColor AlbumFill = 0xD08040;
 constexpr TColor AlbumDark = 0x804010;
-
-void fill(TCanvas& c, TRect r, TColor colour)
-{
-    c.Brush().SetColor(colour);
-    c.FillRect(r);
-}
-
-void box(TCanvas& c, TRect r, TColor face, TColor edge)
-{
-    c.Brush().SetColor(face);
-    c.Pen().SetColor(edge);
-    c.Rectangle(r);
-}
 
 void sheet(TCanvas& c)
 {
@@ -202,15 +186,7 @@ void draw(TCanvas& c, int index)
 
 void LoadActionIcons(TImageList& list)
 {
-    list.Clear();
-    list.SetSize(Size, Size);
-    for (int index = 0; index < ActionIconCount; ++index) {
-        TBitmap icon(Size, Size);
-        TCanvas& c = icon.Canvas();
-        fill(c, { 0, 0, Size, Size }, Transparent);
-        draw(c, index);
-        list.AddMasked(icon, Transparent);
-    }
+    loadIcons(list, ActionIconCount, draw);
 }
 
 } // namespace resources

@@ -1,8 +1,6 @@
 #include "resources/TreeIcons.h"
 
-#include "platform/TBitmap.h"
-#include "platform/TCanvas.h"
-#include "platform/TImageList.h"
+#include "IconPainting.h"
 
 #include <array>
 
@@ -10,9 +8,7 @@ namespace resources {
 
 namespace {
 
-// Pixels of this colour are left out when an icon is drawn.
-constexpr TColor Transparent = 0xFF00FF;
-constexpr int Size = 16;
+using namespace icons;
 
 constexpr TColor FolderFill = 0x40C8F0;
 constexpr TColor FolderDark = 0x1880B0;
@@ -20,19 +16,6 @@ constexpr TColor AlbumFill = 0xD08040;
 constexpr TColor AlbumDark = 0x804010;
 constexpr TColor Paper = 0xFFFFFF;
 constexpr TColor Outline = 0x606060;
-
-void fill(TCanvas& c, TRect r, TColor colour)
-{
-    c.Brush().SetColor(colour);
-    c.FillRect(r);
-}
-
-void box(TCanvas& c, TRect r, TColor face, TColor edge)
-{
-    c.Brush().SetColor(face);
-    c.Pen().SetColor(edge);
-    c.Rectangle(r);
-}
 
 void folder(TCanvas& c, bool open, TColor face, TColor edge)
 {
@@ -95,12 +78,7 @@ void otherFile(TCanvas& c)
 
 void LoadTreeIcons(TImageList& list)
 {
-    list.Clear();
-    list.SetSize(Size, Size);
-    for (int index = 0; index < TreeIconCount; ++index) {
-        TBitmap icon(Size, Size);
-        TCanvas& c = icon.Canvas();
-        fill(c, { 0, 0, Size, Size }, Transparent);
+    loadIcons(list, TreeIconCount, [](TCanvas& c, int index) {
         switch (index) {
         case LibraryFolder:
         case LibraryFolderOpen:
@@ -117,8 +95,7 @@ void LoadTreeIcons(TImageList& list)
             otherFile(c);
             break;
         }
-        list.AddMasked(icon, Transparent);
-    }
+    });
 }
 
 } // namespace resources
