@@ -148,8 +148,11 @@ bool ImageLoader::Request(const std::string& path, PictureKind kind, std::uint64
         std::lock_guard lock(m_shared->Mutex);
         auto same
             = [&](const Job& job) { return job.Generation == generation && job.Same(path, kind); };
+        // A result waiting for its delivery counts too: the cache does not have it yet.
         if (std::any_of(m_shared->Pending.begin(), m_shared->Pending.end(), same)
-            || std::any_of(m_shared->Decoding.begin(), m_shared->Decoding.end(), same))
+            || std::any_of(m_shared->Decoding.begin(), m_shared->Decoding.end(), same)
+            || std::any_of(m_shared->Results.begin(), m_shared->Results.end(),
+                [&](const Result& r) { return same(r.Task); }))
             return false;
         m_shared->Pending.push_back(Job { path, kind, generation });
     }

@@ -38,6 +38,11 @@ struct JpegCase {
     JpegStyle style;
 };
 
+void PrintTo(const JpegCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class JpegKinds : public ::testing::TestWithParam<JpegCase> { };
 
 } // namespace

@@ -52,8 +52,8 @@ public:
     std::uint64_t NewGeneration();
 
     // Asks for a decode of path for kind, after the requests made before it. False when nothing
-    // was queued: generation is not the current one, or the same picture is already waiting or
-    // being decoded for it.
+    // was queued: generation is not the current one, or the same picture is already waiting,
+    // being decoded or on its way back for it.
     bool Request(const std::string& path, PictureKind kind, std::uint64_t generation);
     // The cached entry of path when there is a valid one; otherwise requests it for the current
     // generation and returns nullptr.

@@ -52,7 +52,8 @@ private:
     std::vector<std::string> m_log;
 };
 
-class LoaderTest : public ::testing::Test {
+// Caches of its own and a folder of pictures for a loader under test.
+class LoaderFixture {
 protected:
     // A loader of workerCount workers whose decodes pass gate.
     std::unique_ptr<ImageLoader> makeLoader(int workerCount, DecodeGate& gate)
@@ -83,3 +84,5 @@ protected:
     ImageCache thumbnails { ThumbnailCacheCapacity };
     ImageCache previews { PreviewCacheCapacity, PreviewCacheByteLimit };
 };
+
+class LoaderTest : public ::testing::Test, protected LoaderFixture { };
