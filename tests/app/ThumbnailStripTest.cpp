@@ -268,3 +268,29 @@ TEST_F(Strip, RequestsOfThumbnailsScrolledAwayAreDropped)
     show({ files[0] });
     EXPECT_EQ(loader->PendingCount(), 0u);
 }
+
+TEST_F(Strip, AListFreedWhileItsDecodesArePendingLeavesNothingBehind)
+{
+    DecodeGate gate(false);
+    makeStrip(2, gate);
+    auto owned = std::make_unique<std::vector<TFileInfo>>();
+    std::vector<TFileInfo*> files;
+    for (int i = 0; i < 8; ++i)
+        owned->emplace_back(paintedFile("f" + std::to_string(i) + ".bmp", wide, 40, 30));
+    for (TFileInfo& f : *owned)
+        files.push_back(&f);
+    show(files);
+    RenderControl(*strip);
+    ASSERT_TRUE(waitUntil([&] { return gate.Started() == 2; }));
+
+    // The tab closes: the strip is emptied and the files freed while two decodes run.
+    strip->SetFiles(nullptr);
+    owned.reset();
+    gate.Open();
+    ASSERT_TRUE(waitIdle(*loader));
+    EXPECT_EQ(thumbnails.Count(), 0u);
+    TBitmap shot = RenderControl(*strip);
+    EXPECT_EQ(strip->Count(), 0);
+    EXPECT_EQ(shot.Canvas().Pixels(50, 40), shot.Canvas().Pixels(5, 100));
+    EXPECT_EQ(gate.Started(), 2u);
+}
