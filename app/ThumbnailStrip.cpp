@@ -48,6 +48,9 @@ TRect FitPictureInto(const TRect& box, int width, int height)
             h = int(boxWidth / aspect);
         }
     }
+    // A sliver of a picture still shows as one pixel.
+    w = std::max(w, 1);
+    h = std::max(h, 1);
     const int left = box.Left + (boxWidth - w) / 2;
     const int top = box.Top + (boxHeight - h) / 2;
     return { left, top, left + w, top + h };

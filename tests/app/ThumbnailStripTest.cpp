@@ -294,3 +294,38 @@ TEST_F(Strip, AListFreedWhileItsDecodesArePendingLeavesNothingBehind)
     EXPECT_EQ(shot.Canvas().Pixels(50, 40), shot.Canvas().Pixels(5, 100));
     EXPECT_EQ(gate.Started(), 2u);
 }
+
+TEST(StripDrawing, PicturesFitTheirBoxCentredWithTheirProportions)
+{
+    struct Case {
+        int width, height;
+        TRect fitted;
+    };
+    const Case cases[] = {
+        { 100, 75, { 0, 0, 100, 75 } },
+        { 75, 100, { 22, 0, 78, 75 } },
+        { 100, 100, { 12, 0, 87, 75 } },
+        { 100, 1, { 0, 37, 100, 38 } },
+        { 1, 100, { 49, 0, 50, 75 } }, // three quarters of a pixel still shows as one
+        { 400, 300, { 0, 0, 100, 75 } },
+        { 20, 10, { 0, 12, 100, 62 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_EQ(FitPictureInto({ 0, 0, 100, 75 }, c.width, c.height), c.fitted);
+    }
+    EXPECT_EQ(FitPictureInto({ 110, 0, 210, 75 }, 75, 100), (TRect { 132, 0, 188, 75 }));
+}
+
+TEST(StripDrawing, ThePlaceholderClipsALongNameInsideItsBox)
+{
+    StartGuiForTests();
+    TBitmap preview(300, 100);
+    DrawNotSupported(
+        preview.Canvas(), { 0, 0, 300, 100 }, "/photos/" + std::string(200, 'W') + ".jpg");
+    EXPECT_EQ(preview.Canvas().Pixels(0, 0), clBlack);
+    EXPECT_EQ(preview.Canvas().Pixels(299, 99), clBlack);
+    EXPECT_GT(InkIn(preview, { 4, 4, 150, 20 }), 0) << "NOT SUPPORTED";
+    EXPECT_GT(InkIn(preview, { 4, 50, 296, 96 }), 0) << "the name";
+    EXPECT_EQ(InkIn(preview, { 296, 50, 299, 99 }), 0) << "the name runs past its margin";
+}
