@@ -152,3 +152,26 @@ TEST_F(Loader, ALoaderFreedByItsOwnCallbackDeliversNothingMore)
     CheckSynchronize();
     EXPECT_EQ(delivered, 1);
 }
+
+TEST_F(Loader, APictureOnItsWayBackIsNotDecodedAgain)
+{
+    // One worker: once it holds the second file, the first one's result waits for the main
+    // thread, which has not served it (the test only spins, it does not pump).
+    DecodeGate gate;
+    DecodeGate second(false);
+    const std::vector<std::string> paths = files(2);
+    auto loader = makeLoader(1, gate);
+    loader->SetBeforeDecode([&](const std::string& path, PictureKind) {
+        (path == paths[1] ? second : gate).Pass(path);
+    });
+    loader->Request(paths[0], PictureKind::Thumbnail, loader->Generation());
+    loader->Request(paths[1], PictureKind::Thumbnail, loader->Generation());
+    while (second.Started() == 0)
+        std::this_thread::yield();
+    EXPECT_EQ(thumbnails.Find(paths[0]), nullptr);
+    EXPECT_FALSE(loader->Request(paths[0], PictureKind::Thumbnail, loader->Generation()));
+    second.Open();
+    ASSERT_TRUE(waitIdle(*loader));
+    EXPECT_EQ(gate.Log(), std::vector<std::string> { paths[0] });
+    EXPECT_NE(thumbnails.Find(paths[0]), nullptr);
+}
