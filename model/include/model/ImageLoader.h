@@ -17,8 +17,9 @@
 //   - When painting: Fetch(path, kind) for each item in view, left to right, then the preview.
 //     A cached entry comes back at once (Image null: draw the placeholder); nullptr means the
 //     picture is on its way (draw the empty box) and OnLoaded follows on the main thread.
-//   - When scrolling: DropPending (or Drop for one item) before fetching what is now in view,
-//     so nothing out of view is decoded.
+//   - When scrolling: Drop each item that left the view before fetching what is now in view,
+//     so nothing out of view is decoded (DropPending drops the preview's request as well).
+//   ThumbnailStrip (app/) does all this for the strip.
 //   - Destroy the loader before the caches it fills; it joins its workers.
 #pragma once
 
