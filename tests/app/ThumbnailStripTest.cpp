@@ -50,11 +50,12 @@ protected:
         strip->SetFiles(std::make_shared<const ThumbnailStrip::FileList>(files));
     }
 
-    // Paints once to ask for the pictures in view, waits for them, and paints again.
+    // Paints once to ask for the pictures in view, runs the message loop until they are
+    // delivered, and paints again.
     TBitmap renderLoaded()
     {
         RenderControl(*strip);
-        EXPECT_TRUE(waitIdle(*loader));
+        EXPECT_TRUE(WaitWhilePumping([&] { return loader->Idle(); }, 20000));
         return RenderControl(*strip);
     }
 
