@@ -78,6 +78,23 @@ TBitmap::TBitmap(int width, int height)
     SetSize(width, height);
 }
 
+TBitmap::TBitmap(PixelImage&& image)
+    : TBitmap()
+{
+    if (image.Width <= 0 || image.Height <= 0)
+        return;
+    Assert(image.Pixels.size() == std::size_t(image.Width) * std::size_t(image.Height),
+        "A picture's pixels do not match its size.");
+    // The image owns the moved pixels and frees them with its last copy.
+    auto* pixels = new std::vector<std::uint32_t>(std::move(image.Pixels));
+    QImage shared(
+        reinterpret_cast<uchar*>(pixels->data()), image.Width, image.Height,
+        qsizetype(image.Width) * 4, BitmapAccess::Format,
+        [](void* owned) { delete static_cast<std::vector<std::uint32_t>*>(owned); }, pixels);
+    BitmapAccess::SetImage(*this, std::move(shared));
+    image = PixelImage();
+}
+
 TBitmap::TBitmap(const TBitmap& other)
     : TBitmap()
 {

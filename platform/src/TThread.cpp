@@ -2,9 +2,12 @@
 //
 // A worker's call:  RunInMainThread -> queue + wake hook -> the main thread, in CheckSynchronize
 // (message loop, MainThreadWaitFor, TThread::WaitFor), runs it -> the worker is released.
+// A queued call: QueueInMainThread -> second queue + wake hook -> CheckSynchronize runs it after
+// the waiting calls; nobody waits for it.
 #include "platform/TThread.h"
 
 #include "MainThreadQueue.h"
+#include "platform/Application.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +26,7 @@ std::mutex g_mutex;
 std::condition_variable g_mainWake; // the main thread waits here in MainThreadWaitFor
 std::condition_variable g_callDone; // workers wait here for their call
 std::deque<QueuedCall*> g_queue;
+std::deque<std::function<void()>> g_posted;
 std::uint64_t g_wakeSerial = 0;
 std::atomic<void (*)()> g_wakeHook { nullptr };
 
@@ -68,6 +72,17 @@ void RunInMainThread(const std::function<void()>& fn)
         std::rethrow_exception(call.error);
 }
 
+void QueueInMainThread(std::function<void()> fn)
+{
+    {
+        std::lock_guard lock(g_mutex);
+        g_posted.push_back(std::move(fn));
+        ++g_wakeSerial;
+    }
+    g_mainWake.notify_all();
+    callWakeHook();
+}
+
 bool CheckSynchronize()
 {
     if (!IsMainThread())
@@ -97,6 +112,16 @@ bool CheckSynchronize()
             call->done = true;
         }
         g_callDone.notify_all();
+        any = true;
+    }
+    // Only the calls queued so far: one that queues another leaves it to the next turn.
+    std::deque<std::function<void()>> posted;
+    {
+        std::lock_guard lock(g_mutex);
+        posted.swap(g_posted);
+    }
+    for (std::function<void()>& fn : posted) {
+        GuardedCall(fn);
         any = true;
     }
     return any;
@@ -129,7 +154,8 @@ bool MainThreadWaitFor(const std::function<bool()>& done, std::uint32_t timeoutM
             return true;
         std::unique_lock lock(g_mutex);
         // A wake or a queued call after the serial was read keeps us from sleeping through it.
-        auto woken = [&] { return !g_queue.empty() || g_wakeSerial != serial; };
+        auto woken
+            = [&] { return !g_queue.empty() || !g_posted.empty() || g_wakeSerial != serial; };
         const auto until = timeoutMs == INFINITE ? Clock::now() + recheck
                                                  : std::min(deadline, Clock::now() + recheck);
         g_mainWake.wait_until(lock, until, woken);

@@ -1,9 +1,12 @@
+#include "platform/Application.h"
 #include "platform/TThread.h"
 
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -241,4 +244,37 @@ TEST(MainThreadWaitFor, ReturnsWhenWokenAndTimesOutOtherwise)
     worker.Start();
     EXPECT_TRUE(MainThreadWaitFor([&] { return ready.load(); }));
     worker.WaitFor();
+}
+
+TEST(QueueInMainThread, RunsLaterOnTheMainThreadInOrderAndReportsFailures)
+{
+    std::vector<int> ran;
+    bool allOnMain = true;
+    FunctionThread worker([&](FunctionThread&) {
+        for (int i = 0; i < 20; ++i)
+            QueueInMainThread([&ran, &allOnMain, i] {
+                allOnMain = allOnMain && IsMainThread();
+                ran.push_back(i);
+            });
+        QueueInMainThread([] { throw EInvalidOperation("queued and failed"); });
+    });
+    std::string reported;
+    Application->OnException = [&](TObject&, const Exception& e) { reported = e.Message(); };
+    worker.Start();
+    worker.WaitFor();
+    // Nobody waited for the calls; the main thread runs them when it next serves its queue.
+    MainThreadWaitFor([&] { return !reported.empty(); }, 20000);
+    Application->OnException = nullptr;
+    std::vector<int> expected(20);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(ran, expected);
+    EXPECT_TRUE(allOnMain);
+    EXPECT_EQ(reported, "queued and failed");
+
+    // Queued from the main thread itself, a call waits for the next turn too.
+    bool later = false;
+    QueueInMainThread([&] { later = true; });
+    EXPECT_FALSE(later);
+    EXPECT_TRUE(CheckSynchronize());
+    EXPECT_TRUE(later);
 }

@@ -2,6 +2,7 @@
 // of an attribute sits at that attribute's Index in the array of its type.
 #pragma once
 
+#include "model/ImageCache.h"
 #include "platform/TObject.h"
 
 #include <cstdint>
@@ -26,6 +27,12 @@ public:
 
     // Built-in field 1 "File Name" or 2 "Path" of FileName; "Unknown" for any other number.
     std::string GetInfoValue(int number) const;
+
+    // What the thumbnail or preview cache holds for FileName now: the bitmap, or no bitmap and
+    // why for a file that could not be decoded; nullptr when nothing valid is cached and the
+    // loader has to make it (ImageLoader::Fetch looks and asks in one go). Main thread only.
+    const ImageCache::Entry* GetThumbnail() const { return ThumbnailCache().Find(FileName); }
+    const ImageCache::Entry* GetPreviewImage() const { return PreviewCache().Find(FileName); }
 
     // The file record: path, then each value array as a u16 count and its elements.
     // Raises ERangeError for a path over 65535 bytes or an array over 65535 elements.

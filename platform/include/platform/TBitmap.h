@@ -1,6 +1,7 @@
 // Bitmaps: a picture in memory with its own canvas, loaded from BMP or PNG files.
 #pragma once
 
+#include "platform/PixelImage.h"
 #include "platform/TCanvas.h"
 #include "platform/TObject.h"
 #include "platform/Types.h"
@@ -14,6 +15,8 @@ class TBitmap : public TObject {
 public:
     TBitmap();
     TBitmap(int width, int height);
+    // Takes the pixels over without copying them (a decoded picture becomes a bitmap).
+    explicit TBitmap(PixelImage&& image);
     TBitmap(const TBitmap& other);
     TBitmap& operator=(const TBitmap& other);
     ~TBitmap() override;

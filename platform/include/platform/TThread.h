@@ -24,8 +24,14 @@ bool IsMainThread();
 // again in the caller. On the main thread fn simply runs.
 void RunInMainThread(const std::function<void()>& fn);
 
-// Main thread: runs every call that workers are waiting for. True when at least one ran.
-// Elsewhere it does nothing and returns false.
+// Queues fn to run on the main thread and returns at once, from any thread. Queued calls run
+// in the order queued, in CheckSynchronize after the calls workers wait for; an exception fn
+// throws goes to Application->HandleException. Whatever fn refers to must outlive it: hold it
+// by a shared reference, or make fn check that it is still wanted.
+void QueueInMainThread(std::function<void()> fn);
+
+// Main thread: runs every call that workers are waiting for, then the queued ones. True when
+// at least one ran. Elsewhere it does nothing and returns false.
 bool CheckSynchronize();
 
 // Main thread: waits until done() holds, running the workers' synchronous calls and
