@@ -16,6 +16,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <string_view>
 #include <unistd.h>
 #include <unordered_set>
@@ -113,7 +114,11 @@ Contents readContents(TLibraryFileStream& stream, const std::function<void()>& p
     auto fileCount = static_cast<std::uint32_t>(stream.ReadInteger());
     checkRoom(stream, fileCount, MinFileRecord, "file records");
     c.files.reserve(fileCount);
-    std::unordered_set<std::string> paths;
+    // Keys are the records' own paths; only a path written in another form ("/a//b") needs a
+    // copy of its normal form.
+    std::unordered_set<std::string_view> paths;
+    paths.reserve(fileCount);
+    std::deque<std::string> respelled;
     for (std::uint32_t i = 0; i < fileCount; ++i) {
         auto info = std::make_unique<TFileInfo>();
         info->LoadFromStream(stream, version);
@@ -123,8 +128,11 @@ Contents readContents(TLibraryFileStream& stream, const std::function<void()>& p
         } catch (const EInOutError& e) {
             reject(name, "file record " + std::to_string(i + 1) + ": " + e.Message());
         }
+        std::string_view stored = info->FileName;
+        if (key != stored)
+            stored = respelled.emplace_back(std::move(key));
         // The same path twice is placed once, as adding it again would do.
-        if (paths.insert(std::move(key)).second)
+        if (paths.insert(stored).second)
             c.files.push_back(std::move(info));
         if (pump)
             pump();
@@ -231,11 +239,6 @@ private:
 
 } // namespace
 
-std::size_t Library::ChildKeyHash::operator()(const ChildKey& key) const noexcept
-{
-    return std::hash<std::string>()(key.caption) ^ (std::hash<const void*>()(key.parent) * 31);
-}
-
 Library::Library(TBaseTree& files, TBaseTree& album, TStringList& attributes)
     : lstFiles(files)
     , lstAlbum(album)
@@ -270,16 +273,16 @@ Library::~Library()
     }
 }
 
-PTreeNode Library::childOrAdd(PTreeNode parent, const std::string& caption)
+PTreeNode Library::childOrAdd(PTreeNode parent, std::string_view caption)
 {
-    auto [it, added] = m_children.try_emplace(ChildKey { parent, caption }, nullptr);
-    if (added) {
-        PTreeNode node = lstFiles.AddChild(parent == lstFiles.RootNode() ? nullptr : parent);
-        Data(lstFiles, node)->SetCaption(caption);
+    PTreeNode node = m_children.Find(parent, caption);
+    if (!node) {
+        node = lstFiles.AddChild(parent == lstFiles.RootNode() ? nullptr : parent);
+        Data(lstFiles, node)->SetCaption(std::string(caption));
         lstFiles.InvalidateNode(node);
-        it->second = node;
+        m_children.Add(node);
     }
-    return it->second;
+    return node;
 }
 
 TFileInfo* Library::AddFileToLibrary(const std::string& fileName, TFileInfo* fileInfo)
@@ -296,9 +299,9 @@ TFileInfo* Library::placeFile(const std::string& fileName, TFileInfo* fileInfo, 
 
     PTreeNode node = childOrAdd(lstFiles.RootNode(), "/");
     for (std::size_t i = 0; i + 1 < parts.size(); ++i)
-        node = childOrAdd(node, std::string(parts[i]));
-    std::string filePart(parts.back());
-    if (m_children.count(ChildKey { node, filePart }))
+        node = childOrAdd(node, parts[i]);
+    std::string_view filePart = parts.back();
+    if (m_children.Find(node, filePart))
         return nullptr;
 
     // Create the record before the node, so a failing default leaves no half-made node.
@@ -314,24 +317,26 @@ TFileInfo* Library::placeFile(const std::string& fileName, TFileInfo* fileInfo, 
     TNodeDataItem* data = Data(lstFiles, fileNode);
     data->FileInfo = fileInfo;
     created.release();
-    m_paths[joinPath(parts)] = fileNode;
     return fileInfo;
 }
 
 PTreeNode Library::FindFileNode(const std::string& fileName) const
 {
+    std::vector<std::string_view> parts;
     try {
-        auto it = m_paths.find(normalPath(fileName));
-        return it == m_paths.end() ? nullptr : it->second;
+        parts = splitLibraryPath(fileName);
     } catch (const EInOutError&) {
         return nullptr;
     }
+    PTreeNode node = m_children.Find(lstFiles.RootNode(), "/");
+    for (std::size_t i = 0; node && i < parts.size(); ++i)
+        node = m_children.Find(node, parts[i]);
+    return node && Data(lstFiles, node)->FileInfo ? node : nullptr;
 }
 
 void Library::ClearLibrary()
 {
-    m_paths.clear();
-    m_children.clear();
+    m_children.Clear();
     // Albums first, so no album node ever points at a freed file record.
     lstAlbum.Clear();
     lstFiles.Clear();
@@ -366,22 +371,8 @@ void Library::lstTreesFreeNode(TBaseTree& Sender, PTreeNode Node)
 {
     TNodeDataItem* data = Data(Sender, Node);
     if (&Sender == &lstFiles) {
-        // Only the pointer values of the key are used; the parent may already be gone.
-        auto child = m_children.find(ChildKey { Node->Parent, data->GetCaption() });
-        if (child != m_children.end() && child->second == Node)
-            m_children.erase(child);
-        if (data->FileInfo) {
-            if (!m_paths.empty()) {
-                try {
-                    auto path = m_paths.find(normalPath(data->FileInfo->FileName));
-                    if (path != m_paths.end() && path->second == Node)
-                        m_paths.erase(path);
-                } catch (const EInOutError&) {
-                    // A record placed under another path than its own is not in the index.
-                }
-            }
-            delete data->FileInfo;
-        }
+        m_children.Remove(Node);
+        delete data->FileInfo;
     }
     data->FileInfo = nullptr;
     data->FreeStrings();
@@ -494,6 +485,8 @@ void Library::LoadFromFile(const std::string& fileName)
     // From here on nothing can fail but memory: every path was checked while reading.
     ClearLibrary();
     Scan = contents.scan;
+    // Directories are few beside their files; growing for them costs little.
+    m_children.Reserve(contents.files.size());
     {
         UpdateGuard filesUpdate(lstFiles);
         UpdateGuard albumUpdate(lstAlbum);

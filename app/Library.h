@@ -3,6 +3,7 @@
 // display and the recent-files list belong to the main window, which drives this class.
 #pragma once
 
+#include "ChildIndex.h"
 #include "NodeDataItems.h"
 #include "model/Attributes.h"
 #include "model/FileInfo.h"
@@ -14,7 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 // Scan settings a library remembers from its last directory scan.
 struct TScanSettings {
@@ -26,8 +27,8 @@ struct TScanSettings {
 
 // Holds the library shown in lstFiles (the "/" root, directories and files; each file node
 // owns its TFileInfo) and lstAlbum (albums and shared file references). The trees are the
-// caller's; this class installs its free, compare and image handlers on them and keeps
-// indexes from path to file node and from (parent, caption) to child. Main thread only.
+// caller's; this class installs its free, compare and image handlers on them and keeps an
+// index from (parent, caption) to child. Main thread only.
 class Library {
 public:
     Library(treeview::TBaseTree& files, treeview::TBaseTree& album, TStringList& attributes);
@@ -108,17 +109,8 @@ public:
     static constexpr const char* Magic = "OrvikTechnologies Dovir Ozuze";
 
 private:
-    struct ChildKey {
-        treeview::PTreeNode parent;
-        std::string caption;
-        bool operator==(const ChildKey&) const = default;
-    };
-    struct ChildKeyHash {
-        std::size_t operator()(const ChildKey& key) const noexcept;
-    };
-
     TFileInfo* placeFile(const std::string& fileName, TFileInfo* fileInfo, bool checkDisk);
-    treeview::PTreeNode childOrAdd(treeview::PTreeNode parent, const std::string& caption);
+    treeview::PTreeNode childOrAdd(treeview::PTreeNode parent, std::string_view caption);
     void pump()
     {
         if (OnPump)
@@ -126,8 +118,7 @@ private:
     }
     void writeTo(TLibraryFileStream& stream);
 
-    std::unordered_map<std::string, treeview::PTreeNode> m_paths;
-    std::unordered_map<ChildKey, treeview::PTreeNode, ChildKeyHash> m_children;
+    ChildIndex m_children { lstFiles };
 };
 
 // The text of a node of either tree: its caption, for every column and text type.
