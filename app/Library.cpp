@@ -424,9 +424,11 @@ void Library::writeTo(TLibraryFileStream& stream)
     for (PTreeNode node = lstAlbum.GetFirst(); node; node = lstAlbum.GetNext(node))
         ++albumCount;
     stream.WriteInteger(albumCount);
-    for (PTreeNode node = lstAlbum.GetFirst(); node; node = lstAlbum.GetNext(node)) {
+    // The level follows the walk: one deeper into a first child, one up per parent left.
+    std::int32_t level = 0;
+    for (PTreeNode node = lstAlbum.GetFirst(), next; node; node = next) {
         const TNodeDataItem* data = Data(lstAlbum, node);
-        stream.WriteInteger(static_cast<std::int32_t>(lstAlbum.GetNodeLevel(node)));
+        stream.WriteInteger(level);
         stream.WriteString(data->GetCaption());
         if (data->FileInfo) {
             stream.WriteByte(1);
@@ -438,6 +440,13 @@ void Library::writeTo(TLibraryFileStream& stream)
             stream.WriteByte(0);
         }
         pump();
+        next = lstAlbum.GetNext(node);
+        if (next && next->Parent == node) {
+            ++level;
+        } else if (next) {
+            for (PTreeNode up = node; up->Parent != next->Parent; up = up->Parent)
+                --level;
+        }
     }
 
     stream.WriteInteger(Attributes.Count());
@@ -498,18 +507,23 @@ void Library::LoadFromFile(const std::string& fileName)
             pump();
         }
 
+        // The previous node's level is carried along, so that deep albums cost no more per
+        // entry than flat ones.
         PTreeNode previous = nullptr;
+        std::uint32_t previousLevel = 0;
         for (AlbumEntry& entry : contents.albums) {
             PTreeNode parent = nullptr;
+            std::uint32_t level = 0;
             if (previous) {
-                std::uint32_t level = lstAlbum.GetNodeLevel(previous);
+                level = previousLevel;
                 if (entry.level == level) {
                     parent = previous->Parent;
                 } else if (entry.level > level) {
                     parent = previous;
+                    ++level;
                 } else {
                     PTreeNode node = previous;
-                    while (lstAlbum.GetNodeLevel(node) > entry.level)
+                    for (; level > entry.level; --level)
                         node = node->Parent;
                     parent = node->Parent;
                 }
@@ -529,6 +543,7 @@ void Library::LoadFromFile(const std::string& fileName)
             lstAlbum.InvalidateNode(node);
             pump();
             previous = node;
+            previousLevel = level;
         }
 
         for (auto& attribute : contents.attributes) {

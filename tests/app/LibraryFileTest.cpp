@@ -173,6 +173,47 @@ TEST(LibraryFile, AlbumEntriesResolveOrStayAsWritten)
     EXPECT_EQ(g.albumDump(), f.albumDump());
 }
 
+// Stored levels place each album below, beside or above the one before; saving writes the
+// levels the tree really has.
+TEST(LibraryFile, AlbumLevelsPlaceEntriesAndAreWrittenAsTheTreeHasThem)
+{
+    struct Case {
+        std::vector<std::int64_t> stored;
+        std::vector<std::int64_t> placed;
+    };
+    const Case cases[] = {
+        { { 0, 1, 2, 3, 1, 2, 0 }, { 0, 1, 2, 3, 1, 2, 0 } },
+        { { 0, 1, 2, 3, 4, 0, 1, 2, 3, 2, 1 }, { 0, 1, 2, 3, 4, 0, 1, 2, 3, 2, 1 } },
+        { { 0, 2, 5, 1, 0 }, { 0, 1, 2, 1, 0 } },
+        { { 3, 0, 1 }, { 0, 0, 1 } },
+        { { 0, 1, 1, 0, 5, 3 }, { 0, 1, 1, 0, 1, 2 } },
+        { { 0, -1, 0 }, { 0, 1, 0 } },
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.stored));
+        // Captions in walk order, so that sorting keeps the order as stored.
+        auto albums = [](const std::vector<std::int64_t>& levels) {
+            Builder b;
+            b.header().i32(0).i32(static_cast<std::int64_t>(levels.size()));
+            for (std::size_t i = 0; i < levels.size(); ++i)
+                b.i32(levels[i]).str(std::string(1, static_cast<char>('a' + i))).u8(0);
+            b.i32(0);
+            return b.b;
+        };
+        writeAll(dir.file("in.ovlib"), albums(c.stored));
+        LibraryFixture f;
+        f.library.LoadFromFile(dir.file("in.ovlib"));
+        std::string shape;
+        for (std::size_t i = 0; i < c.placed.size(); ++i)
+            shape += std::string(2 * static_cast<std::size_t>(c.placed[i]), ' ')
+                + static_cast<char>('a' + i) + "\n";
+        EXPECT_EQ(f.albumDump(), shape);
+        f.library.SaveToFile(dir.file("out.ovlib"));
+        EXPECT_EQ(readAll(dir.file("out.ovlib")), albums(c.placed));
+    }
+}
+
 TEST(LibraryFile, EveryTruncationIsRejectedAndNothingAdopted)
 {
     TempDir dir;
