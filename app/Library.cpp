@@ -13,13 +13,14 @@
 #include "platform/Strings.h"
 #include "platform/Types.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <string_view>
 #include <unistd.h>
-#include <unordered_set>
 #include <vector>
 
 using namespace treeview;
@@ -73,6 +74,43 @@ struct AlbumEntry {
     std::string path;
 };
 
+// The paths of the records kept while a file is read, to keep each path once. Open addressing
+// over views of the keys, which live in the records themselves; sized once for the count the
+// file gives.
+class PathSet {
+public:
+    explicit PathSet(std::size_t count)
+        : m_mask(std::bit_ceil(std::max<std::size_t>(16, count + count / 2 + 1)) - 1)
+        , m_slots(std::make_unique<Slot[]>(m_mask + 1))
+    {
+    }
+
+    // False when the path is there already. The characters must outlive the set.
+    bool insert(std::string_view path)
+    {
+        const std::size_t hash = std::hash<std::string_view>()(path);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[i];
+            if (!slot.data) {
+                slot = { path.data(), static_cast<std::uint32_t>(path.size()), tag };
+                return true;
+            }
+            if (slot.tag == tag && std::string_view(slot.data, slot.size) == path)
+                return false;
+        }
+    }
+
+private:
+    struct Slot {
+        const char* data;
+        std::uint32_t size;
+        std::uint32_t tag;
+    };
+    std::size_t m_mask;
+    std::unique_ptr<Slot[]> m_slots;
+};
+
 // A library file read and checked, not yet part of any tree.
 struct Contents {
     TScanSettings scan;
@@ -116,8 +154,7 @@ Contents readContents(TLibraryFileStream& stream, const std::function<void()>& p
     c.files.reserve(fileCount);
     // Keys are the records' own paths; only a path written in another form ("/a//b") needs a
     // copy of its normal form.
-    std::unordered_set<std::string_view> paths;
-    paths.reserve(fileCount);
+    PathSet paths(fileCount);
     std::deque<std::string> respelled;
     for (std::uint32_t i = 0; i < fileCount; ++i) {
         auto info = std::make_unique<TFileInfo>();
@@ -132,7 +169,7 @@ Contents readContents(TLibraryFileStream& stream, const std::function<void()>& p
         if (key != stored)
             stored = respelled.emplace_back(std::move(key));
         // The same path twice is placed once, as adding it again would do.
-        if (paths.insert(stored).second)
+        if (paths.insert(stored))
             c.files.push_back(std::move(info));
         if (pump)
             pump();
@@ -263,7 +300,9 @@ Library::Library(TBaseTree& files, TBaseTree& album, TStringList& attributes)
 
 Library::~Library()
 {
-    // The handlers point at this object: free the nodes while it still exists.
+    // The handlers point at this object: free the nodes while it still exists. The index goes
+    // first, so that no freed node is looked up in it.
+    m_children.Clear();
     lstAlbum.Clear();
     lstFiles.Clear();
     for (TBaseTree* tree : { &lstFiles, &lstAlbum }) {

@@ -152,7 +152,7 @@ TEST(LibraryFile, AlbumEntriesResolveOrStayAsWritten)
 {
     TempDir dir;
     Builder file;
-    file.header().i32(2).file("/p/a.jpg").file("/p/a.jpg").i32(4);
+    file.header().i32(3).file("/p/a.jpg").file("/p//a.jpg").file("/p/a.jpg").i32(4);
     file.i32(0).str("One").u8(0);
     file.i32(2).str("a.jpg").u8(1).str("/p/a.jpg");
     file.i32(1).str("gone.jpg").u8(1).str("/elsewhere/gone.jpg");
