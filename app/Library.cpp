@@ -21,6 +21,7 @@
 #include <deque>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace treeview;
@@ -300,11 +301,8 @@ Library::Library(TBaseTree& files, TBaseTree& album, TStringList& attributes)
 
 Library::~Library()
 {
-    // The handlers point at this object: free the nodes while it still exists. The index goes
-    // first, so that no freed node is looked up in it.
-    m_children.Clear();
-    lstAlbum.Clear();
-    lstFiles.Clear();
+    // The handlers point at this object: free the nodes while it still exists.
+    clearTrees();
     for (TBaseTree* tree : { &lstFiles, &lstAlbum }) {
         tree->OnFreeNode = nullptr;
         tree->OnCompareNodes = nullptr;
@@ -375,11 +373,31 @@ PTreeNode Library::FindFileNode(const std::string& fileName) const
 
 void Library::ClearLibrary()
 {
-    m_children.Clear();
-    // Albums first, so no album node ever points at a freed file record.
-    lstAlbum.Clear();
-    lstFiles.Clear();
+    clearTrees();
     Attributes.Clear();
+}
+
+void Library::clearTrees()
+{
+    // The index goes first, so that no freed node is looked up in it.
+    m_children.Clear();
+    // What the nodes own is collected and freed as one batch, on the disposal thread when the
+    // library is large: nothing can reach it once the trees are empty.
+    RecordDisposal::Batch batch;
+    batch.records.reserve(lstFiles.RootNode()->TotalCount);
+    batch.strings.reserve(lstFiles.RootNode()->TotalCount + lstAlbum.RootNode()->TotalCount);
+    m_disposal = &batch;
+    try {
+        // Albums first, so no album node ever points at a freed file record.
+        lstAlbum.Clear();
+        lstFiles.Clear();
+    } catch (...) {
+        m_disposal = nullptr;
+        RecordDisposal::Dispose(std::move(batch));
+        throw;
+    }
+    m_disposal = nullptr;
+    RecordDisposal::Dispose(std::move(batch));
 }
 
 // -- Tree handlers ------------------------------------------------------------------------------
@@ -411,9 +429,20 @@ void Library::lstTreesFreeNode(TBaseTree& Sender, PTreeNode Node)
     TNodeDataItem* data = Data(Sender, Node);
     if (&Sender == &lstFiles) {
         m_children.Remove(Node);
-        delete data->FileInfo;
+        if (m_disposal && data->FileInfo
+            && m_disposal->records.size() < m_disposal->records.capacity())
+            m_disposal->records.push_back(data->FileInfo);
+        else
+            delete data->FileInfo;
     }
     data->FileInfo = nullptr;
+    if (m_disposal) {
+        // Within the room reserved; what does not fit is freed here.
+        for (std::string** text : { &data->Caption, &data->MissingPath }) {
+            if (*text && m_disposal->strings.size() < m_disposal->strings.capacity())
+                m_disposal->strings.push_back(std::exchange(*text, nullptr));
+        }
+    }
     data->FreeStrings();
 }
 

@@ -5,6 +5,7 @@
 
 #include "ChildIndex.h"
 #include "NodeDataItems.h"
+#include "RecordDisposal.h"
 #include "model/Attributes.h"
 #include "model/FileInfo.h"
 #include "model/LibraryFileStream.h"
@@ -117,8 +118,12 @@ private:
             OnPump();
     }
     void writeTo(TLibraryFileStream& stream);
+    // Empties both trees; what their nodes own is handed to RecordDisposal.
+    void clearTrees();
 
     ChildIndex m_children { lstFiles };
+    // While the trees are cleared: where the free handler puts what the nodes owned.
+    RecordDisposal::Batch* m_disposal = nullptr;
 };
 
 // The text of a node of either tree: its caption, for every column and text type.

@@ -9,6 +9,7 @@
 #include "Library.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -139,6 +140,13 @@ const std::string& fixtureFile(int fileCount, Albums albums = Albums::Flat)
     return written.emplace(std::pair(fileCount, albums), name).first->second;
 }
 
+// Frees a library outside the timed part, including what went to the disposal thread.
+void discard(std::unique_ptr<Trees>& t)
+{
+    t.reset();
+    RecordDisposal::WaitUntilIdle();
+}
+
 // -- Resident memory ----------------------------------------------------------------------------
 
 double statusMiB(const char* field)
@@ -182,7 +190,7 @@ void BM_LibraryOpen(benchmark::State& state)
         t->library.LoadFromFile(file);
         state.PauseTiming();
         peak = std::max(peak, statusMiB("VmHWM"));
-        t.reset();
+        discard(t);
         state.ResumeTiming();
     }
     reportPeak(state, start, peak);
@@ -200,7 +208,7 @@ void BM_LibraryOpenNestedAlbums(benchmark::State& state)
         state.ResumeTiming();
         t->library.LoadFromFile(file);
         state.PauseTiming();
-        t.reset();
+        discard(t);
         state.ResumeTiming();
     }
 }
@@ -226,7 +234,7 @@ void BM_LibraryOpenOverOpenLibrary(benchmark::State& state)
         t->library.LoadFromFile(file);
         state.PauseTiming();
         peak = std::max(peak, statusMiB("VmHWM"));
-        t.reset();
+        discard(t);
         state.ResumeTiming();
     }
     reportPeak(state, start, peak);
@@ -266,10 +274,12 @@ BENCHMARK(BM_LibrarySaveNestedAlbums)
     ->Iterations(3);
 
 // File > New over an open, unmodified library: what the window waits for. Closing the window
-// runs the same New first.
+// runs the same New first. The records of a large library are freed on the disposal thread
+// afterwards; background_ms is how long that went on after New returned.
 void BM_LibraryNew(benchmark::State& state)
 {
     const std::string& file = fixtureFile(static_cast<int>(state.range(0)));
+    double background = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto t = std::make_unique<Trees>();
@@ -277,9 +287,15 @@ void BM_LibraryNew(benchmark::State& state)
         state.ResumeTiming();
         t->library.FileNew();
         state.PauseTiming();
-        t.reset();
+        auto start = std::chrono::steady_clock::now();
+        RecordDisposal::WaitUntilIdle();
+        background = std::max(background,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        discard(t);
         state.ResumeTiming();
     }
+    state.counters["background_ms"] = background;
 }
 BENCHMARK(BM_LibraryNew)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -294,6 +310,9 @@ void BM_LibraryDestroy(benchmark::State& state)
         t->library.LoadFromFile(file);
         state.ResumeTiming();
         t.reset();
+        state.PauseTiming();
+        RecordDisposal::WaitUntilIdle();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_LibraryDestroy)
@@ -311,7 +330,7 @@ void BM_AddFilesToOneDirectory(benchmark::State& state)
         for (int i = 0; i < 100000; ++i)
             t->library.AddFileToLibrary("/home/someone/Pictures/IMG_" + std::to_string(i) + ".jpg");
         state.PauseTiming();
-        t.reset();
+        discard(t);
         state.ResumeTiming();
     }
 }
