@@ -310,12 +310,22 @@ Library::~Library()
     }
 }
 
-PTreeNode Library::childOrAdd(PTreeNode parent, std::string_view caption)
+PTreeNode Library::childOrAdd(PTreeNode parent, std::string_view caption, TFileInfo* fileInfo)
 {
     PTreeNode node = m_children.Find(parent, caption);
     if (!node) {
+        // Room first: once the node holds the record, nothing may fail.
+        m_children.Reserve(m_children.Count() + 1);
         node = lstFiles.AddChild(parent == lstFiles.RootNode() ? nullptr : parent);
-        Data(lstFiles, node)->SetCaption(std::string(caption));
+        TNodeDataItem* data = Data(lstFiles, node);
+        // A file's name is read from its record's path rather than kept a second time.
+        if (fileInfo && ExtractFileName(fileInfo->FileName) == caption) {
+            data->FileInfo = fileInfo;
+            data->SetCaptionFromFile();
+        } else {
+            data->SetCaption(std::string(caption));
+            data->FileInfo = fileInfo;
+        }
         lstFiles.InvalidateNode(node);
         m_children.Add(node);
     }
@@ -350,9 +360,7 @@ TFileInfo* Library::placeFile(const std::string& fileName, TFileInfo* fileInfo, 
         fileInfo = created.get();
     }
     Modified = true;
-    PTreeNode fileNode = childOrAdd(node, filePart);
-    TNodeDataItem* data = Data(lstFiles, fileNode);
-    data->FileInfo = fileInfo;
+    childOrAdd(node, filePart, fileInfo);
     created.release();
     return fileInfo;
 }
@@ -497,7 +505,7 @@ void Library::writeTo(TLibraryFileStream& stream)
     for (PTreeNode node = lstAlbum.GetFirst(), next; node; node = next) {
         const TNodeDataItem* data = Data(lstAlbum, node);
         stream.WriteInteger(level);
-        stream.WriteString(data->GetCaption());
+        stream.WriteString(std::string(data->GetCaption()));
         if (data->FileInfo) {
             stream.WriteByte(1);
             stream.WriteString(data->FileInfo->FileName);
@@ -600,14 +608,14 @@ void Library::LoadFromFile(const std::string& fileName)
             }
             PTreeNode node = lstAlbum.AddChild(parent);
             TNodeDataItem* data = Data(lstAlbum, node);
-            data->SetCaption(std::move(entry.caption));
-            if (entry.hasFile) {
-                PTreeNode fileNode = FindFileNode(entry.path);
-                if (fileNode)
-                    data->FileInfo = Data(lstFiles, fileNode)->FileInfo;
-                else
-                    data->SetMissingPath(std::move(entry.path));
-            }
+            PTreeNode fileNode = entry.hasFile ? FindFileNode(entry.path) : nullptr;
+            data->FileInfo = fileNode ? Data(lstFiles, fileNode)->FileInfo : nullptr;
+            if (data->FileInfo && entry.caption == ExtractFileName(data->FileInfo->FileName))
+                data->SetCaptionFromFile();
+            else
+                data->SetCaption(std::move(entry.caption));
+            if (entry.hasFile && !fileNode)
+                data->SetMissingPath(std::move(entry.path));
             lstAlbum.InvalidateNode(node);
             pump();
             previous = node;

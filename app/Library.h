@@ -111,7 +111,10 @@ public:
 
 private:
     TFileInfo* placeFile(const std::string& fileName, TFileInfo* fileInfo, bool checkDisk);
-    treeview::PTreeNode childOrAdd(treeview::PTreeNode parent, std::string_view caption);
+    // The child of parent with this caption; a new one is added, holding fileInfo (the record
+    // of a new file node, or nullptr for a directory).
+    treeview::PTreeNode childOrAdd(
+        treeview::PTreeNode parent, std::string_view caption, TFileInfo* fileInfo = nullptr);
     void pump()
     {
         if (OnPump)

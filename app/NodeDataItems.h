@@ -2,30 +2,44 @@
 // bytes, so it holds what it owns through pointers and is valid when all bytes are zero.
 #pragma once
 
-#include <string>
+#include "model/FileInfo.h"
+#include "platform/Paths.h"
 
-class TFileInfo;
+#include <string>
+#include <string_view>
 
 struct TNodeDataItem {
-    // Owned; null means an empty caption.
+    // Owned; null means an empty caption (or the file's name, when CaptionFromFile is set).
     std::string* Caption;
     // The catalogued file of a file node. Library file nodes own it; album nodes share it.
     TFileInfo* FileInfo;
     // Owned; the stored path of an album file entry whose file is not in the library, kept so
     // that saving writes the entry back as it was read. Null for every other node.
     std::string* MissingPath;
+    // The caption is the name part of FileInfo's path, read from the record instead of kept a
+    // second time; the record's FileName then stays as it is while the node shows it.
+    bool CaptionFromFile;
 
-    const std::string& GetCaption() const
+    std::string_view GetCaption() const
     {
-        static const std::string empty;
-        return Caption ? *Caption : empty;
+        if (CaptionFromFile)
+            return ExtractFileName(FileInfo->FileName);
+        return Caption ? std::string_view(*Caption) : std::string_view();
     }
     void SetCaption(std::string value)
     {
+        CaptionFromFile = false;
         if (Caption)
             *Caption = std::move(value);
         else
             Caption = new std::string(std::move(value));
+    }
+    // Shows the name part of FileInfo's path, which must be set, as the caption.
+    void SetCaptionFromFile() noexcept
+    {
+        delete Caption;
+        Caption = nullptr;
+        CaptionFromFile = true;
     }
     void SetMissingPath(std::string value)
     {
@@ -39,5 +53,6 @@ struct TNodeDataItem {
         Caption = nullptr;
         delete MissingPath;
         MissingPath = nullptr;
+        CaptionFromFile = false;
     }
 };

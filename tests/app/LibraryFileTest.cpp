@@ -152,10 +152,11 @@ TEST(LibraryFile, AlbumEntriesResolveOrStayAsWritten)
 {
     TempDir dir;
     Builder file;
-    file.header().i32(3).file("/p/a.jpg").file("/p//a.jpg").file("/p/a.jpg").i32(4);
+    file.header().i32(3).file("/p/a.jpg").file("/p//a.jpg").file("/p/a.jpg").i32(5);
     file.i32(0).str("One").u8(0);
     file.i32(2).str("a.jpg").u8(1).str("/p/a.jpg");
     file.i32(1).str("gone.jpg").u8(1).str("/elsewhere/gone.jpg");
+    file.i32(1).str("best").u8(1).str("/p/a.jpg");
     file.i32(0).str("A.JPG").u8(1).str("/P/A.JPG");
     file.i32(0);
     writeAll(dir.file("in.ovlib"), file.b);
@@ -164,8 +165,8 @@ TEST(LibraryFile, AlbumEntriesResolveOrStayAsWritten)
     f.library.LoadFromFile(dir.file("in.ovlib"));
     EXPECT_EQ(f.filesDump(), "/\n  p\n    a.jpg*\n");
     EXPECT_EQ(f.albumDump(),
-        "One\n  a.jpg* -> /p/a.jpg\n  gone.jpg -> missing /elsewhere/gone.jpg\n"
-        "A.JPG -> missing /P/A.JPG\n");
+        "One\n  a.jpg* -> /p/a.jpg\n  best* -> /p/a.jpg\n"
+        "  gone.jpg -> missing /elsewhere/gone.jpg\nA.JPG -> missing /P/A.JPG\n");
 
     f.library.SaveToFile(dir.file("out.ovlib"));
     LibraryFixture g;

@@ -20,7 +20,8 @@ struct LibraryFixture {
         std::string out;
         for (auto node = tree.GetFirst(); node; node = tree.GetNext(node)) {
             const TNodeDataItem* data = Library::Data(tree, node);
-            out += std::string(2 * tree.GetNodeLevel(node), ' ') + data->GetCaption();
+            out += std::string(2 * tree.GetNodeLevel(node), ' ');
+            out += data->GetCaption();
             if (data->FileInfo)
                 out += "*";
             if (&tree == &album && data->FileInfo)
