@@ -447,7 +447,8 @@ void Library::lstTreesFreeNode(TBaseTree& Sender, PTreeNode Node)
     if (m_disposal) {
         // Within the room reserved; what does not fit is freed here.
         for (std::string** text : { &data->Caption, &data->MissingPath }) {
-            if (*text && m_disposal->strings.size() < m_disposal->strings.capacity())
+            if (*text && *text != TNodeDataItem::FromFile()
+                && m_disposal->strings.size() < m_disposal->strings.capacity())
                 m_disposal->strings.push_back(std::exchange(*text, nullptr));
         }
     }
@@ -576,12 +577,15 @@ void Library::LoadFromFile(const std::string& fileName)
         UpdateGuard filesUpdate(lstFiles);
         UpdateGuard albumUpdate(lstAlbum);
         for (auto& info : contents.files) {
-            std::string path = info->FileName;
             // The photos may sit on a disk that is not mounted: they still belong to the library.
-            if (placeFile(path, info.get(), false))
+            if (placeFile(info->FileName, info.get(), false))
                 info.release();
             pump();
         }
+        // The placed records belong to the tree now; repeated paths and the list go at once,
+        // and each album entry's texts once it is placed, so that they are not held beside the
+        // whole library.
+        std::vector<std::unique_ptr<TFileInfo>>().swap(contents.files);
 
         // The previous node's level is carried along, so that deep albums cost no more per
         // entry than flat ones.
@@ -620,6 +624,8 @@ void Library::LoadFromFile(const std::string& fileName)
             pump();
             previous = node;
             previousLevel = level;
+            std::string().swap(entry.caption);
+            std::string().swap(entry.path);
         }
 
         for (auto& attribute : contents.attributes) {

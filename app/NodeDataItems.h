@@ -9,27 +9,28 @@
 #include <string_view>
 
 struct TNodeDataItem {
-    // Owned; null means an empty caption (or the file's name, when CaptionFromFile is set).
+    // Owned; null means an empty caption. FromFile() instead means the caption is the name
+    // part of FileInfo's path, read from the record rather than kept a second time; the
+    // record's FileName then stays as it is while the node shows it.
     std::string* Caption;
     // The catalogued file of a file node. Library file nodes own it; album nodes share it.
     TFileInfo* FileInfo;
     // Owned; the stored path of an album file entry whose file is not in the library, kept so
     // that saving writes the entry back as it was read. Null for every other node.
     std::string* MissingPath;
-    // The caption is the name part of FileInfo's path, read from the record instead of kept a
-    // second time; the record's FileName then stays as it is while the node shows it.
-    bool CaptionFromFile;
+
+    // The mark in Caption of a caption read from the file; never freed or written.
+    static std::string* FromFile() noexcept { return &s_fromFile; }
 
     std::string_view GetCaption() const
     {
-        if (CaptionFromFile)
+        if (Caption == FromFile())
             return ExtractFileName(FileInfo->FileName);
         return Caption ? std::string_view(*Caption) : std::string_view();
     }
     void SetCaption(std::string value)
     {
-        CaptionFromFile = false;
-        if (Caption)
+        if (Caption && Caption != FromFile())
             *Caption = std::move(value);
         else
             Caption = new std::string(std::move(value));
@@ -37,9 +38,9 @@ struct TNodeDataItem {
     // Shows the name part of FileInfo's path, which must be set, as the caption.
     void SetCaptionFromFile() noexcept
     {
-        delete Caption;
-        Caption = nullptr;
-        CaptionFromFile = true;
+        if (Caption != FromFile())
+            delete Caption;
+        Caption = FromFile();
     }
     void SetMissingPath(std::string value)
     {
@@ -49,10 +50,13 @@ struct TNodeDataItem {
     // Frees the owned strings (not the file record, whose owner depends on the tree).
     void FreeStrings() noexcept
     {
-        delete Caption;
+        if (Caption != FromFile())
+            delete Caption;
         Caption = nullptr;
         delete MissingPath;
         MissingPath = nullptr;
-        CaptionFromFile = false;
     }
+
+private:
+    static inline std::string s_fromFile;
 };
