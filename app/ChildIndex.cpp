@@ -1,7 +1,7 @@
 // Open addressing for the library tree's (parent, caption) index.
 #include "ChildIndex.h"
 
-#include <bit>
+#include <algorithm>
 #include <functional>
 
 using namespace treeview;
@@ -10,7 +10,8 @@ std::uint32_t ChildIndex::hashOf(PTreeNode parent, std::string_view caption) noe
 {
     std::uint64_t h = std::hash<std::string_view>()(caption)
         ^ (reinterpret_cast<std::uintptr_t>(parent) * 0x9E3779B97F4A7C15ull);
-    // Linear probing needs the low bits to depend on every input bit.
+    // The home slot comes from the high bits of the product with the size, so every input bit
+    // must reach them.
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
@@ -22,8 +23,7 @@ PTreeNode ChildIndex::Find(PTreeNode parent, std::string_view caption) const
     if (m_count == 0)
         return nullptr;
     const std::uint32_t hash = hashOf(parent, caption);
-    const std::size_t mask = m_capacity - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = home(hash);; i = next(i)) {
         PTreeNode node = m_nodes[i];
         if (!node)
             return nullptr;
@@ -34,18 +34,24 @@ PTreeNode ChildIndex::Find(PTreeNode parent, std::string_view caption) const
 
 void ChildIndex::place(PTreeNode node, std::uint32_t hash) noexcept
 {
-    const std::size_t mask = m_capacity - 1;
-    std::size_t i = hash & mask;
+    std::size_t i = home(hash);
     while (m_nodes[i])
-        i = (i + 1) & mask;
+        i = next(i);
     m_nodes[i] = node;
     m_hashes[i] = hash;
 }
 
+void ChildIndex::MakeRoomForOne()
+{
+    // Reserved room is sized for three quarters; up to seven eighths leaves a reserving caller
+    // some slack for what it did not count.
+    if ((m_count + 1) * 8 > m_capacity * 7)
+        grow(std::max<std::size_t>(16, m_capacity * 2));
+}
+
 void ChildIndex::Add(PTreeNode node)
 {
-    if ((m_count + 1) * 4 > m_capacity * 3)
-        grow(std::max<std::size_t>(16, m_capacity * 2));
+    MakeRoomForOne();
     place(node, hashOf(node->Parent, captionOf(node)));
     ++m_count;
 }
@@ -54,19 +60,20 @@ void ChildIndex::Remove(PTreeNode node) noexcept
 {
     if (m_count == 0)
         return;
-    const std::size_t mask = m_capacity - 1;
-    std::size_t i = hashOf(node->Parent, captionOf(node)) & mask;
+    std::size_t i = home(hashOf(node->Parent, captionOf(node)));
     while (m_nodes[i] != node) {
         if (!m_nodes[i])
             return;
-        i = (i + 1) & mask;
+        i = next(i);
     }
-    // Move back every later entry of the run that may sit at i, so that no probe stops early.
+    // Move back every later entry of the run whose home lies at or before the hole, so that no
+    // probe stops early.
+    const auto distance = [this](std::size_t from, std::size_t to) {
+        return to >= from ? to - from : to + m_capacity - from;
+    };
     std::size_t hole = i;
-    for (std::size_t j = (i + 1) & mask; m_nodes[j]; j = (j + 1) & mask) {
-        std::size_t home = m_hashes[j] & mask;
-        // The entry may move when its home slot is not inside (hole, j], circularly.
-        if (((j - home) & mask) >= ((j - hole) & mask)) {
+    for (std::size_t j = next(i); m_nodes[j]; j = next(j)) {
+        if (distance(home(m_hashes[j]), j) >= distance(hole, j)) {
             m_nodes[hole] = m_nodes[j];
             m_hashes[hole] = m_hashes[j];
             hole = j;
@@ -78,18 +85,20 @@ void ChildIndex::Remove(PTreeNode node) noexcept
 
 void ChildIndex::Reserve(std::size_t count)
 {
-    std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, (count * 4 + 2) / 3));
+    std::size_t capacity = std::max<std::size_t>(16, (count * 4 + 2) / 3);
+    // A table in use grows at least twofold, so that room made one entry at a time costs
+    // constant time per entry.
     if (capacity > m_capacity)
-        grow(capacity);
+        grow(m_count ? std::max(capacity, m_capacity * 2) : capacity);
 }
 
 void ChildIndex::grow(std::size_t capacity)
 {
-    std::unique_ptr<PTreeNode[]> nodes = std::move(m_nodes);
-    std::unique_ptr<std::uint32_t[]> hashes = std::move(m_hashes);
+    PageArray<PTreeNode> nodes(capacity);
+    PageArray<std::uint32_t> hashes(capacity);
+    std::swap(nodes, m_nodes);
+    std::swap(hashes, m_hashes);
     const std::size_t old = m_capacity;
-    m_nodes = std::make_unique<PTreeNode[]>(capacity);
-    m_hashes = std::make_unique_for_overwrite<std::uint32_t[]>(capacity);
     m_capacity = capacity;
     for (std::size_t i = 0; i < old; ++i) {
         if (nodes[i])
@@ -99,8 +108,8 @@ void ChildIndex::grow(std::size_t capacity)
 
 void ChildIndex::Clear() noexcept
 {
-    m_nodes.reset();
-    m_hashes.reset();
+    m_nodes = {};
+    m_hashes = {};
     m_capacity = 0;
     m_count = 0;
 }

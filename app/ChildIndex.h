@@ -3,15 +3,17 @@
 #pragma once
 
 #include "NodeDataItems.h"
+#include "PageArray.h"
 #include "treeview/TBaseTree.h"
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
-// Open addressing with linear probing over two arrays (node, 32-bit hash), at most three
-// quarters full; a probe reads a node only when the hashes agree. Deleting shifts the following
-// entries back, so there are no tombstones. Main thread only, like the tree it serves.
+// Open addressing with linear probing over two arrays (node, 32-bit hash), at most seven
+// eighths full, of any size (a hash picks its home slot by multiplying, not by masking), so
+// that a reserved table is no larger than it must be. A probe reads a node only when the
+// hashes agree. Deleting shifts the following entries back, so there are no tombstones. Main
+// thread only, like the tree it serves.
 class ChildIndex {
 public:
     explicit ChildIndex(const treeview::TBaseTree& tree)
@@ -24,11 +26,15 @@ public:
     // The child of parent with this caption (compared byte for byte), or nullptr.
     treeview::PTreeNode Find(treeview::PTreeNode parent, std::string_view caption) const;
     // Adds node, whose Parent and caption must already be set and must not be in the index.
+    // Raises std::bad_alloc only when it needs more room and MakeRoomForOne was not called.
     void Add(treeview::PTreeNode node);
+    // Makes sure the next Add needs no memory.
+    void MakeRoomForOne();
     // Takes node out when the index holds it; reads only its Parent pointer and caption, so the
     // parent itself may already be gone.
     void Remove(treeview::PTreeNode node) noexcept;
-    // Makes room for count entries in all, so that adding them does not grow the table again.
+    // Makes room for count entries in all, so that adding them does not grow the table again;
+    // an empty table gets just that room.
     void Reserve(std::size_t count);
     void Clear() noexcept;
     std::size_t Count() const noexcept { return m_count; }
@@ -39,12 +45,20 @@ private:
     {
         return m_tree.GetNodeData<TNodeDataItem>(node)->GetCaption();
     }
+    std::size_t home(std::uint32_t hash) const noexcept
+    {
+        return static_cast<std::size_t>((std::uint64_t { hash } * m_capacity) >> 32);
+    }
+    std::size_t next(std::size_t slot) const noexcept
+    {
+        return slot + 1 == m_capacity ? 0 : slot + 1;
+    }
     void place(treeview::PTreeNode node, std::uint32_t hash) noexcept;
     void grow(std::size_t capacity);
 
     const treeview::TBaseTree& m_tree;
-    std::unique_ptr<treeview::PTreeNode[]> m_nodes;
-    std::unique_ptr<std::uint32_t[]> m_hashes;
-    std::size_t m_capacity = 0; // 0 or a power of two
+    PageArray<treeview::PTreeNode> m_nodes;
+    PageArray<std::uint32_t> m_hashes;
+    std::size_t m_capacity = 0;
     std::size_t m_count = 0;
 };

@@ -5,6 +5,7 @@
 //       trees from the checked contents, sort). Only adopt changes the library.
 #include "Library.h"
 
+#include "PageArray.h"
 #include "model/Globals.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
@@ -82,7 +83,7 @@ class PathSet {
 public:
     explicit PathSet(std::size_t count)
         : m_mask(std::bit_ceil(std::max<std::size_t>(16, count + count / 2 + 1)) - 1)
-        , m_slots(std::make_unique<Slot[]>(m_mask + 1))
+        , m_slots(m_mask + 1)
     {
     }
 
@@ -109,7 +110,7 @@ private:
         std::uint32_t tag;
     };
     std::size_t m_mask;
-    std::unique_ptr<Slot[]> m_slots;
+    PageArray<Slot> m_slots;
 };
 
 // A library file read and checked, not yet part of any tree.
@@ -315,7 +316,7 @@ PTreeNode Library::childOrAdd(PTreeNode parent, std::string_view caption, TFileI
     PTreeNode node = m_children.Find(parent, caption);
     if (!node) {
         // Room first: once the node holds the record, nothing may fail.
-        m_children.Reserve(m_children.Count() + 1);
+        m_children.MakeRoomForOne();
         node = lstFiles.AddChild(parent == lstFiles.RootNode() ? nullptr : parent);
         TNodeDataItem* data = Data(lstFiles, node);
         // A file's name is read from its record's path rather than kept a second time.
