@@ -390,6 +390,7 @@ void Library::clearTrees()
 {
     // The index goes first, so that no freed node is looked up in it.
     m_children.Clear();
+    m_missingPaths.clear();
     // What the nodes own is collected and freed as one batch, on the disposal thread when the
     // library is large: nothing can reach it once the trees are empty.
     RecordDisposal::Batch batch;
@@ -424,8 +425,9 @@ void Library::lstTreesGetImageIndex(
         return;
     }
     const TNodeDataItem* data = Data(Sender, Node);
-    if (data->FileInfo || data->MissingPath) {
-        const std::string& path = data->FileInfo ? data->FileInfo->FileName : *data->MissingPath;
+    const std::string* missing = data->FileInfo ? nullptr : missingPath(Sender, Node);
+    if (data->FileInfo || missing) {
+        const std::string& path = data->FileInfo ? data->FileInfo->FileName : *missing;
         ImageIndex = IsSupportedImage(path) ? 4 : 5;
         return;
     }
@@ -444,16 +446,22 @@ void Library::lstTreesFreeNode(TBaseTree& Sender, PTreeNode Node)
         else
             delete data->FileInfo;
     }
+    if (&Sender == &lstAlbum && !m_missingPaths.empty())
+        m_missingPaths.erase(Node);
     data->FileInfo = nullptr;
-    if (m_disposal) {
-        // Within the room reserved; what does not fit is freed here.
-        for (std::string** text : { &data->Caption, &data->MissingPath }) {
-            if (*text && *text != TNodeDataItem::FromFile()
-                && m_disposal->strings.size() < m_disposal->strings.capacity())
-                m_disposal->strings.push_back(std::exchange(*text, nullptr));
-        }
-    }
+    // Within the room reserved; what does not fit is freed here.
+    if (m_disposal && data->Caption && data->Caption != TNodeDataItem::FromFile()
+        && m_disposal->strings.size() < m_disposal->strings.capacity())
+        m_disposal->strings.push_back(std::exchange(data->Caption, nullptr));
     data->FreeStrings();
+}
+
+const std::string* Library::missingPath(const TBaseTree& tree, PTreeNode node) const
+{
+    if (&tree != &lstAlbum || m_missingPaths.empty())
+        return nullptr;
+    auto found = m_missingPaths.find(node);
+    return found == m_missingPaths.end() ? nullptr : &found->second;
 }
 
 void Library::lstTreesCompareNodes(
@@ -461,8 +469,8 @@ void Library::lstTreesCompareNodes(
 {
     const TNodeDataItem* a = Data(Sender, Node1);
     const TNodeDataItem* b = Data(Sender, Node2);
-    bool file1 = a->FileInfo || a->MissingPath;
-    bool file2 = b->FileInfo || b->MissingPath;
+    bool file1 = a->FileInfo || missingPath(Sender, Node1);
+    bool file2 = b->FileInfo || missingPath(Sender, Node2);
     if (file1 != file2) {
         Result = file1 ? 1 : -1;
         return;
@@ -511,9 +519,9 @@ void Library::writeTo(TLibraryFileStream& stream)
         if (data->FileInfo) {
             stream.WriteByte(1);
             stream.WriteString(data->FileInfo->FileName);
-        } else if (data->MissingPath) {
+        } else if (const std::string* missing = missingPath(lstAlbum, node)) {
             stream.WriteByte(1);
-            stream.WriteString(*data->MissingPath);
+            stream.WriteString(*missing);
         } else {
             stream.WriteByte(0);
         }
@@ -620,7 +628,7 @@ void Library::LoadFromFile(const std::string& fileName)
             else
                 data->SetCaption(std::move(entry.caption));
             if (entry.hasFile && !fileNode)
-                data->SetMissingPath(std::move(entry.path));
+                m_missingPaths[node] = std::move(entry.path);
             lstAlbum.InvalidateNode(node);
             pump();
             previous = node;

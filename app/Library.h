@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 // Scan settings a library remembers from its last directory scan.
 struct TScanSettings {
@@ -102,6 +103,12 @@ public:
     void lstTreesCompareNodes(treeview::TBaseTree& Sender, treeview::PTreeNode Node1,
         treeview::PTreeNode Node2, treeview::TColumnIndex Column, int& Result);
 
+    // The stored path of an album node whose file is not in the library, or nullptr.
+    const std::string* MissingPath(treeview::PTreeNode albumNode) const
+    {
+        return missingPath(lstAlbum, albumNode);
+    }
+
     static TNodeDataItem* Data(const treeview::TBaseTree& tree, treeview::PTreeNode node)
     {
         return tree.GetNodeData<TNodeDataItem>(node);
@@ -121,12 +128,16 @@ private:
             OnPump();
     }
     void writeTo(TLibraryFileStream& stream);
+    const std::string* missingPath(const treeview::TBaseTree& tree, treeview::PTreeNode node) const;
     // Empties both trees; what their nodes own is handed to RecordDisposal.
     void clearTrees();
 
     ChildIndex m_children { lstFiles };
     // While the trees are cleared: where the free handler puts what the nodes owned.
     RecordDisposal::Batch* m_disposal = nullptr;
+    // The stored paths of album file entries whose file is not in the library, kept so that
+    // saving writes them back as they were read. Few, so kept beside the nodes, not in them.
+    std::unordered_map<treeview::PTreeNode, std::string> m_missingPaths;
 };
 
 // The text of a node of either tree: its caption, for every column and text type.

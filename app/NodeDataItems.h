@@ -15,9 +15,6 @@ struct TNodeDataItem {
     std::string* Caption;
     // The catalogued file of a file node. Library file nodes own it; album nodes share it.
     TFileInfo* FileInfo;
-    // Owned; the stored path of an album file entry whose file is not in the library, kept so
-    // that saving writes the entry back as it was read. Null for every other node.
-    std::string* MissingPath;
 
     // The mark in Caption of a caption read from the file; never freed or written.
     static std::string* FromFile() noexcept { return &s_fromFile; }
@@ -42,19 +39,12 @@ struct TNodeDataItem {
             delete Caption;
         Caption = FromFile();
     }
-    void SetMissingPath(std::string value)
-    {
-        delete MissingPath;
-        MissingPath = new std::string(std::move(value));
-    }
-    // Frees the owned strings (not the file record, whose owner depends on the tree).
+    // Frees the owned caption (not the file record, whose owner depends on the tree).
     void FreeStrings() noexcept
     {
         if (Caption != FromFile())
             delete Caption;
         Caption = nullptr;
-        delete MissingPath;
-        MissingPath = nullptr;
     }
 
 private:

@@ -72,8 +72,6 @@ TEST(FileNew, ALargeLibraryIsFreedAsideWithoutTouchingTheNextOne)
         records.push_back(f.library.AddFileToLibrary(path(i)));
         f.addAlbum(album, "entry", records.back());
     }
-    f.album.AddChild(album);
-    Library::Data(f.album, f.album.GetLastChild(album))->SetMissingPath("/gone.jpg");
     f.library.Modified = false;
 
     ASSERT_TRUE(f.library.FileNew());

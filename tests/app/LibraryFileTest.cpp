@@ -167,6 +167,12 @@ TEST(LibraryFile, AlbumEntriesResolveOrStayAsWritten)
     EXPECT_EQ(f.albumDump(),
         "One\n  a.jpg* -> /p/a.jpg\n  best* -> /p/a.jpg\n"
         "  gone.jpg -> missing /elsewhere/gone.jpg\nA.JPG -> missing /P/A.JPG\n");
+    // An entry whose file is missing still shows and sorts as a file.
+    PTreeNode gone = f.album.GetLastChild(f.album.GetFirst());
+    bool ghosted = false;
+    int image = -1;
+    f.library.lstTreesGetImageIndex(f.album, gone, ikNormal, 0, ghosted, image);
+    EXPECT_EQ(image, 4);
 
     f.library.SaveToFile(dir.file("out.ovlib"));
     LibraryFixture g;

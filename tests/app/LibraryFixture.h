@@ -26,8 +26,8 @@ struct LibraryFixture {
                 out += "*";
             if (&tree == &album && data->FileInfo)
                 out += " -> " + data->FileInfo->FileName;
-            if (data->MissingPath)
-                out += " -> missing " + *data->MissingPath;
+            if (&tree == &album && library.MissingPath(node))
+                out += " -> missing " + *library.MissingPath(node);
             out += "\n";
         }
         return out;
