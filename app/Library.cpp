@@ -113,11 +113,12 @@ private:
     PageArray<Slot> m_slots;
 };
 
-// A library file read and checked, not yet part of any tree.
+// A library file read and checked, not yet part of any tree. Its lists are as long as the
+// library and live for one open, so they take their memory straight from the system.
 struct Contents {
     TScanSettings scan;
-    std::vector<std::unique_ptr<TFileInfo>> files;
-    std::vector<AlbumEntry> albums;
+    std::vector<std::unique_ptr<TFileInfo>, PageAllocator<std::unique_ptr<TFileInfo>>> files;
+    std::vector<AlbumEntry, PageAllocator<AlbumEntry>> albums;
     std::vector<std::unique_ptr<TAttribute>> attributes;
 };
 
@@ -594,7 +595,7 @@ void Library::LoadFromFile(const std::string& fileName)
         // The placed records belong to the tree now; repeated paths and the list go at once,
         // and each album entry's texts once it is placed, so that they are not held beside the
         // whole library.
-        std::vector<std::unique_ptr<TFileInfo>>().swap(contents.files);
+        decltype(contents.files)().swap(contents.files);
 
         // The previous node's level is carried along, so that deep albums cost no more per
         // entry than flat ones.

@@ -1,5 +1,6 @@
-// Zero-filled arrays for the library's large tables, mapped from the system and given back to it
-// whole, so that a table that lives for one open leaves no hole in the heap behind it.
+// Zero-filled arrays for the library's large tables, and an allocator for its large lists, mapped
+// from the system and given back to it whole, so that what lives for one open leaves no hole in
+// the heap behind it.
 #pragma once
 
 #include <cstddef>
@@ -59,4 +60,25 @@ private:
 
     T* m_data = nullptr;
     std::size_t m_count = 0;
+};
+
+// An allocator for containers of one open's size, such as the list of records read: their memory
+// is mapped and unmapped whole. Meant for a few large blocks, not for many small ones.
+template <class T> struct PageAllocator {
+    using value_type = T;
+
+    PageAllocator() = default;
+    template <class U> PageAllocator(const PageAllocator<U>&) noexcept { }
+
+    T* allocate(std::size_t count)
+    {
+        void* p = mmap(
+            nullptr, count * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t count) noexcept { munmap(p, count * sizeof(T)); }
+
+    template <class U> bool operator==(const PageAllocator<U>&) const noexcept { return true; }
 };
