@@ -245,6 +245,34 @@ BENCHMARK(BM_LibraryOpenOverOpenLibrary)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
+// File > Open over an open library: New first (its records go to the disposal thread), then
+// the new library is read while the old one may still be being freed.
+void BM_LibraryNewThenOpen(benchmark::State& state)
+{
+    const std::string& file = fixtureFile(static_cast<int>(state.range(0)));
+    double start = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto t = std::make_unique<Trees>();
+        t->library.LoadFromFile(file);
+        start = restartPeak();
+        state.ResumeTiming();
+        t->library.FileNew();
+        t->library.LoadFromFile(file);
+        state.PauseTiming();
+        peak = std::max(peak, statusMiB("VmHWM"));
+        discard(t);
+        state.ResumeTiming();
+    }
+    reportPeak(state, start, peak);
+}
+BENCHMARK(BM_LibraryNewThenOpen)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
 void BM_LibrarySave(benchmark::State& state)
 {
     const std::string& file = fixtureFile(static_cast<int>(state.range(0)));
