@@ -102,3 +102,53 @@ TEST(ChildIndex, StaysExactThroughAddsAndRemoves)
     }
     ASSERT_NO_FATAL_FAILURE(t.checkAll());
 }
+
+// Children that share a parent and a caption (a file node beside the directory of its name)
+// are all kept; the caller's test picks one, and removing one leaves the others findable.
+TEST(ChildIndex, KeepsChildrenThatShareACaptionApart)
+{
+    IndexedTree t;
+    std::mt19937 random(11);
+    std::vector<PTreeNode> parents { nullptr };
+    std::vector<PTreeNode> live;
+    const auto captionOf = [&](PTreeNode node) {
+        return std::string(t.tree.GetNodeData<TNodeDataItem>(node)->GetCaption());
+    };
+    const auto findExactly = [&](PTreeNode node) {
+        return t.index.Find(
+            node->Parent, captionOf(node), [node](PTreeNode child) { return child == node; });
+    };
+    for (int step = 0; step < 3000; ++step) {
+        if (!live.empty() && random() % 3 == 0) {
+            std::size_t at = random() % live.size();
+            PTreeNode node = live[at];
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+            t.index.Remove(node);
+            ASSERT_EQ(findExactly(node), nullptr);
+        } else {
+            // Few captions and parents, so that most keys are held several times over.
+            PTreeNode parent = parents[random() % parents.size()];
+            PTreeNode node = t.tree.AddChild(parent);
+            t.tree.GetNodeData<TNodeDataItem>(node)->SetCaption("n" + std::to_string(random() % 3));
+            t.index.Add(node);
+            live.push_back(node);
+            if (parents.size() < 4)
+                parents.push_back(node);
+        }
+        if (step % 61 == 0) {
+            ASSERT_EQ(t.index.Count(), live.size());
+            for (PTreeNode node : live) {
+                ASSERT_EQ(findExactly(node), node) << step;
+                PTreeNode any = t.index.Find(node->Parent, captionOf(node));
+                ASSERT_NE(any, nullptr);
+                EXPECT_EQ(any->Parent, node->Parent);
+                EXPECT_EQ(captionOf(any), captionOf(node));
+            }
+        }
+    }
+    // A test that takes none of them finds nothing.
+    ASSERT_FALSE(live.empty());
+    EXPECT_EQ(t.index.Find(
+                  live.front()->Parent, captionOf(live.front()), [](PTreeNode) { return false; }),
+        nullptr);
+}
