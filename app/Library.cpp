@@ -80,14 +80,15 @@ std::string pathKey(std::string_view fileName)
 std::vector<std::string_view> nodeCaptions(std::string_view fileName)
 {
     const bool rooted = !fileName.empty() && fileName.front() == '/';
-    const std::string_view separators
-        = !rooted && fileName.find('\\') != std::string_view::npos ? "\\/" : "/";
+    const bool windows = !rooted && fileName.find('\\') != std::string_view::npos;
     std::vector<std::string_view> captions;
     if (rooted)
         captions.push_back(fileName.substr(0, 1));
     std::size_t start = 0;
     while (start < fileName.size()) {
-        std::size_t end = fileName.find_first_of(separators, start);
+        // A search for one character is one pass; a set of two is a pass per character.
+        std::size_t end
+            = windows ? fileName.find_first_of("\\/", start) : fileName.find('/', start);
         if (end == std::string_view::npos)
             end = fileName.size();
         if (end > start)
@@ -218,7 +219,7 @@ Contents readContents(TLibraryFileStream& stream, const std::function<void()>& p
         // The same path twice is placed once, as adding it again would do. Every other path has
         // a place, whatever system wrote it.
         std::string_view stored = info->FileName;
-        if (isLinuxFilePath(stored)) {
+        if (isLinuxFilePath(stored) && stored.find("//") != std::string_view::npos) {
             std::string key = pathKey(stored);
             if (key != stored)
                 stored = respelled.emplace_back(std::move(key));
