@@ -6,6 +6,7 @@
 //       trees from the checked contents, sort). Only adopt changes the library.
 #include "Library.h"
 
+#include "PageArray.h"
 #include "model/Globals.h"
 #include "platform/Application.h"
 #include "platform/AtomicFile.h"
@@ -15,9 +16,12 @@
 #include "platform/Strings.h"
 #include "platform/Types.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <deque>
 #include <string_view>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 using namespace treeview;
@@ -59,8 +63,8 @@ bool isLinuxFilePath(std::string_view fileName)
     return !fileName.empty() && fileName.front() == '/' && fileName.back() != '/';
 }
 
-// The key of the path index. "/a//b.jpg" and "/a/b.jpg" name the same file; any other path
-// (written on another system, or relative) is matched exactly as written.
+// The key that tells repeated paths apart. "/a//b.jpg" and "/a/b.jpg" name the same file; any
+// other path (written on another system, or relative) is matched exactly as written.
 std::string pathKey(std::string_view fileName)
 {
     return isLinuxFilePath(fileName) ? joinPath(splitLibraryPath(fileName)) : std::string(fileName);
@@ -76,14 +80,15 @@ std::string pathKey(std::string_view fileName)
 std::vector<std::string_view> nodeCaptions(std::string_view fileName)
 {
     const bool rooted = !fileName.empty() && fileName.front() == '/';
-    const std::string_view separators
-        = !rooted && fileName.find('\\') != std::string_view::npos ? "\\/" : "/";
+    const bool windows = !rooted && fileName.find('\\') != std::string_view::npos;
     std::vector<std::string_view> captions;
     if (rooted)
         captions.push_back(fileName.substr(0, 1));
     std::size_t start = 0;
     while (start < fileName.size()) {
-        std::size_t end = fileName.find_first_of(separators, start);
+        // A search for one character is one pass; a set of two is a pass per character.
+        std::size_t end
+            = windows ? fileName.find_first_of("\\/", start) : fileName.find('/', start);
         if (end == std::string_view::npos)
             end = fileName.size();
         if (end > start)
@@ -117,11 +122,49 @@ struct AlbumEntry {
     std::string path;
 };
 
-// A library file read and checked, not yet part of any tree.
+// The paths of the records kept while a file is read, to keep each path once. Open addressing
+// over views of the keys, which live in the records themselves; sized once for the count the
+// file gives.
+class PathSet {
+public:
+    explicit PathSet(std::size_t count)
+        : m_mask(std::bit_ceil(std::max<std::size_t>(16, count + count / 2 + 1)) - 1)
+        , m_slots(m_mask + 1)
+    {
+    }
+
+    // False when the path is there already. The characters must outlive the set.
+    bool insert(std::string_view path)
+    {
+        const std::size_t hash = std::hash<std::string_view>()(path);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[i];
+            if (!slot.data) {
+                slot = { path.data(), static_cast<std::uint32_t>(path.size()), tag };
+                return true;
+            }
+            if (slot.tag == tag && std::string_view(slot.data, slot.size) == path)
+                return false;
+        }
+    }
+
+private:
+    struct Slot {
+        const char* data;
+        std::uint32_t size;
+        std::uint32_t tag;
+    };
+    std::size_t m_mask;
+    PageArray<Slot> m_slots;
+};
+
+// A library file read and checked, not yet part of any tree. Its lists are as long as the
+// library and live for one open, so they take their memory straight from the system.
 struct Contents {
     TScanSettings scan;
-    std::vector<std::unique_ptr<TFileInfo>> files;
-    std::vector<AlbumEntry> albums;
+    std::vector<std::unique_ptr<TFileInfo>, PageAllocator<std::unique_ptr<TFileInfo>>> files;
+    std::vector<AlbumEntry, PageAllocator<AlbumEntry>> albums;
     std::vector<std::unique_ptr<TAttribute>> attributes;
 };
 
@@ -172,13 +215,22 @@ Contents readContents(TLibraryFileStream& stream, const std::function<void()>& p
     auto fileCount = static_cast<std::uint32_t>(stream.ReadInteger());
     checkRoom(stream, fileCount, MinFileRecord, "file record", "file records");
     c.files.reserve(fileCount);
-    std::unordered_set<std::string> paths;
+    // Keys are the records' own paths; only a path written in another form ("/a//b") needs a
+    // copy of its normal form.
+    PathSet paths(fileCount);
+    std::deque<std::string> respelled;
     for (std::uint32_t i = 0; i < fileCount; ++i) {
         auto info = std::make_unique<TFileInfo>();
         info->LoadFromStream(stream, version);
         // The same path twice is placed once, as adding it again would do. Every other path has
         // a place, whatever system wrote it.
-        if (paths.insert(pathKey(info->FileName)).second)
+        std::string_view stored = info->FileName;
+        if (isLinuxFilePath(stored) && stored.find("//") != std::string_view::npos) {
+            std::string key = pathKey(stored);
+            if (key != stored)
+                stored = respelled.emplace_back(std::move(key));
+        }
+        if (paths.insert(stored))
             c.files.push_back(std::move(info));
         if (pump)
             pump();
@@ -285,11 +337,6 @@ private:
 
 } // namespace
 
-std::size_t Library::ChildKeyHash::operator()(const ChildKey& key) const noexcept
-{
-    return std::hash<std::string>()(key.caption) ^ (std::hash<const void*>()(key.parent) * 31);
-}
-
 Library::Library(TBaseTree& files, TBaseTree& album, TStringList& attributes)
     : lstFiles(files)
     , lstAlbum(album)
@@ -315,8 +362,7 @@ Library::Library(TBaseTree& files, TBaseTree& album, TStringList& attributes)
 Library::~Library()
 {
     // The handlers point at this object: free the nodes while it still exists.
-    lstAlbum.Clear();
-    lstFiles.Clear();
+    clearTrees();
     for (TBaseTree* tree : { &lstFiles, &lstAlbum }) {
         tree->OnFreeNode = nullptr;
         tree->OnCompareNodes = nullptr;
@@ -324,16 +370,42 @@ Library::~Library()
     }
 }
 
-PTreeNode Library::childOrAdd(PTreeNode parent, const std::string& caption)
+PTreeNode Library::childOrAdd(PTreeNode parent, std::string_view caption)
 {
-    auto [it, added] = m_children.try_emplace(ChildKey { parent, caption }, nullptr);
-    if (added) {
-        PTreeNode node = lstFiles.AddChild(parent == lstFiles.RootNode() ? nullptr : parent);
-        Data(lstFiles, node)->SetCaption(caption);
-        lstFiles.InvalidateNode(node);
-        it->second = node;
+    PTreeNode node = m_children.Find(
+        parent, caption, [this](PTreeNode child) { return !Data(lstFiles, child)->FileInfo; });
+    return node ? node : addChild(parent, caption, nullptr);
+}
+
+PTreeNode Library::addChild(PTreeNode parent, std::string_view caption, TFileInfo* fileInfo)
+{
+    // Room first: once the node holds the record, nothing may fail.
+    m_children.MakeRoomForOne();
+    PTreeNode node = lstFiles.AddChild(parent == lstFiles.RootNode() ? nullptr : parent);
+    TNodeDataItem* data = Data(lstFiles, node);
+    // A file's name is read from its record's path rather than kept a second time.
+    if (fileInfo && ExtractFileName(fileInfo->FileName) == caption) {
+        data->FileInfo = fileInfo;
+        data->SetCaptionFromFile();
+    } else {
+        data->SetCaption(std::string(caption));
+        data->FileInfo = fileInfo;
     }
-    return it->second;
+    lstFiles.InvalidateNode(node);
+    m_children.Add(node);
+    return node;
+}
+
+PTreeNode Library::fileChild(
+    PTreeNode parent, std::string_view caption, std::string_view fileName) const
+{
+    // Paths that lead to one node hold the same file when both are absolute (they differ at
+    // most in repeated slashes); any other path is matched exactly as written.
+    const bool linuxPath = isLinuxFilePath(fileName);
+    return m_children.Find(parent, caption, [&](PTreeNode child) {
+        const TFileInfo* info = Data(lstFiles, child)->FileInfo;
+        return info && (linuxPath ? isLinuxFilePath(info->FileName) : info->FileName == fileName);
+    });
 }
 
 TFileInfo* Library::AddFileToLibrary(const std::string& fileName, TFileInfo* fileInfo)
@@ -350,16 +422,15 @@ TFileInfo* Library::placeFile(const std::string& fileName, TFileInfo* fileInfo, 
         if (CheckFileExists)
             CheckFileExists(fileName);
     }
-    std::string key = pathKey(fileName);
-    if (m_paths.count(key))
-        return nullptr;
 
-    // Only directories are indexed by caption: a file node that shares its caption with a
-    // directory (a path that was a file once and a directory later) stays beside it.
+    // A file node that shares its caption with a directory (a path that was a file once and a
+    // directory later) stays beside it: the walk goes through directories only.
     std::vector<std::string_view> captions = nodeCaptions(fileName);
     PTreeNode node = lstFiles.RootNode();
     for (std::size_t i = 0; i + 1 < captions.size(); ++i)
-        node = childOrAdd(node, std::string(captions[i]));
+        node = childOrAdd(node, captions[i]);
+    if (fileChild(node, captions.back(), fileName))
+        return nullptr;
 
     // Create the record before the node, so a failing default leaves no half-made node.
     std::unique_ptr<TFileInfo> created;
@@ -370,32 +441,52 @@ TFileInfo* Library::placeFile(const std::string& fileName, TFileInfo* fileInfo, 
         fileInfo = created.get();
     }
     Modified = true;
-    PTreeNode fileNode = lstFiles.AddChild(node == lstFiles.RootNode() ? nullptr : node);
-    TNodeDataItem* data = Data(lstFiles, fileNode);
-    data->SetCaption(std::string(captions.back()));
-    data->FileInfo = fileInfo;
+    addChild(node, captions.back(), fileInfo);
     created.release();
-    lstFiles.InvalidateNode(fileNode);
-    m_paths.emplace(std::move(key), fileNode);
     return fileInfo;
 }
 
 PTreeNode Library::FindFileNode(const std::string& fileName) const
 {
-    auto it = m_paths.find(pathKey(fileName));
-    return it == m_paths.end() ? nullptr : it->second;
+    std::vector<std::string_view> captions = nodeCaptions(fileName);
+    PTreeNode node = lstFiles.RootNode();
+    for (std::size_t i = 0; node && i + 1 < captions.size(); ++i) {
+        node = m_children.Find(node, captions[i],
+            [this](PTreeNode child) { return !Data(lstFiles, child)->FileInfo; });
+    }
+    return node ? fileChild(node, captions.back(), fileName) : nullptr;
 }
 
 void Library::ClearLibrary()
 {
     if (OnClearing)
         OnClearing();
-    m_paths.clear();
-    m_children.clear();
-    // Albums first, so no album node ever points at a freed file record.
-    lstAlbum.Clear();
-    lstFiles.Clear();
+    clearTrees();
     Attributes.Clear();
+}
+
+void Library::clearTrees()
+{
+    // The index goes first, so that no freed node is looked up in it.
+    m_children.Clear();
+    m_missingPaths.clear();
+    // What the nodes own is collected and freed as one batch, on the disposal thread when the
+    // library is large: nothing can reach it once the trees are empty.
+    RecordDisposal::Batch batch;
+    batch.records.reserve(lstFiles.RootNode()->TotalCount);
+    batch.strings.reserve(lstFiles.RootNode()->TotalCount + lstAlbum.RootNode()->TotalCount);
+    m_disposal = &batch;
+    try {
+        // Albums first, so no album node ever points at a freed file record.
+        lstAlbum.Clear();
+        lstFiles.Clear();
+    } catch (...) {
+        m_disposal = nullptr;
+        RecordDisposal::Dispose(std::move(batch));
+        throw;
+    }
+    m_disposal = nullptr;
+    RecordDisposal::Dispose(std::move(batch));
 }
 
 // -- Tree handlers ------------------------------------------------------------------------------
@@ -413,8 +504,9 @@ void Library::lstTreesGetImageIndex(
         return;
     }
     const TNodeDataItem* data = Data(Sender, Node);
-    if (data->FileInfo || data->MissingPath) {
-        const std::string& path = data->FileInfo ? data->FileInfo->FileName : *data->MissingPath;
+    const std::string* missing = data->FileInfo ? nullptr : missingPath(Sender, Node);
+    if (data->FileInfo || missing) {
+        const std::string& path = data->FileInfo ? data->FileInfo->FileName : *missing;
         ImageIndex = IsSupportedImage(path) ? 4 : 5;
         return;
     }
@@ -426,22 +518,29 @@ void Library::lstTreesFreeNode(TBaseTree& Sender, PTreeNode Node)
 {
     TNodeDataItem* data = Data(Sender, Node);
     if (&Sender == &lstFiles) {
-        // Only the pointer values of the key are used; the parent may already be gone.
-        auto child = m_children.find(ChildKey { Node->Parent, data->GetCaption() });
-        if (child != m_children.end() && child->second == Node)
-            m_children.erase(child);
-        if (data->FileInfo) {
-            if (!m_paths.empty()) {
-                // A record placed under another path than its own is not in the index.
-                auto path = m_paths.find(pathKey(data->FileInfo->FileName));
-                if (path != m_paths.end() && path->second == Node)
-                    m_paths.erase(path);
-            }
+        m_children.Remove(Node);
+        if (m_disposal && data->FileInfo
+            && m_disposal->records.size() < m_disposal->records.capacity())
+            m_disposal->records.push_back(data->FileInfo);
+        else
             delete data->FileInfo;
-        }
     }
+    if (&Sender == &lstAlbum && !m_missingPaths.empty())
+        m_missingPaths.erase(Node);
     data->FileInfo = nullptr;
+    // Within the room reserved; what does not fit is freed here.
+    if (m_disposal && data->Caption && data->Caption != TNodeDataItem::FromFile()
+        && m_disposal->strings.size() < m_disposal->strings.capacity())
+        m_disposal->strings.push_back(std::exchange(data->Caption, nullptr));
     data->FreeStrings();
+}
+
+const std::string* Library::missingPath(const TBaseTree& tree, PTreeNode node) const
+{
+    if (&tree != &lstAlbum || m_missingPaths.empty())
+        return nullptr;
+    auto found = m_missingPaths.find(node);
+    return found == m_missingPaths.end() ? nullptr : &found->second;
 }
 
 void Library::lstTreesCompareNodes(
@@ -449,8 +548,8 @@ void Library::lstTreesCompareNodes(
 {
     const TNodeDataItem* a = Data(Sender, Node1);
     const TNodeDataItem* b = Data(Sender, Node2);
-    bool file1 = a->FileInfo || a->MissingPath;
-    bool file2 = b->FileInfo || b->MissingPath;
+    bool file1 = a->FileInfo || missingPath(Sender, Node1);
+    bool file2 = b->FileInfo || missingPath(Sender, Node2);
     if (file1 != file2) {
         Result = file1 ? 1 : -1;
         return;
@@ -490,20 +589,29 @@ void Library::writeTo(TLibraryFileStream& stream)
     for (PTreeNode node = lstAlbum.GetFirst(); node; node = lstAlbum.GetNext(node))
         ++albumCount;
     stream.WriteInteger(albumCount);
-    for (PTreeNode node = lstAlbum.GetFirst(); node; node = lstAlbum.GetNext(node)) {
+    // The level follows the walk: one deeper into a first child, one up per parent left.
+    std::int32_t level = 0;
+    for (PTreeNode node = lstAlbum.GetFirst(), next; node; node = next) {
         const TNodeDataItem* data = Data(lstAlbum, node);
-        stream.WriteInteger(static_cast<std::int32_t>(lstAlbum.GetNodeLevel(node)));
-        stream.WriteString(data->GetCaption());
+        stream.WriteInteger(level);
+        stream.WriteString(std::string(data->GetCaption()));
         if (data->FileInfo) {
             stream.WriteByte(1);
             stream.WriteString(data->FileInfo->FileName);
-        } else if (data->MissingPath) {
+        } else if (const std::string* missing = missingPath(lstAlbum, node)) {
             stream.WriteByte(1);
-            stream.WriteString(*data->MissingPath);
+            stream.WriteString(*missing);
         } else {
             stream.WriteByte(0);
         }
         pump();
+        next = lstAlbum.GetNext(node);
+        if (next && next->Parent == node) {
+            ++level;
+        } else if (next) {
+            for (PTreeNode up = node; up->Parent != next->Parent; up = up->Parent)
+                --level;
+        }
     }
 
     stream.WriteInteger(Attributes.Count());
@@ -535,29 +643,39 @@ void Library::LoadFromFile(const std::string& fileName)
     // From here on nothing can fail but memory: every record read has a place in the tree.
     ClearLibrary();
     Scan = contents.scan;
+    // Directories are few beside their files; growing for them costs little.
+    m_children.Reserve(contents.files.size());
     {
         UpdateGuard filesUpdate(lstFiles);
         UpdateGuard albumUpdate(lstAlbum);
         for (auto& info : contents.files) {
-            std::string path = info->FileName;
             // The photos may sit on a disk that is not mounted: they still belong to the library.
-            if (placeFile(path, info.get(), false))
+            if (placeFile(info->FileName, info.get(), false))
                 info.release();
             pump();
         }
+        // The placed records belong to the tree now; repeated paths and the list go at once,
+        // and each album entry's texts once it is placed, so that they are not held beside the
+        // whole library.
+        decltype(contents.files)().swap(contents.files);
 
+        // The previous node's level is carried along, so that deep albums cost no more per
+        // entry than flat ones.
         PTreeNode previous = nullptr;
+        std::uint32_t previousLevel = 0;
         for (AlbumEntry& entry : contents.albums) {
             PTreeNode parent = nullptr;
+            std::uint32_t level = 0;
             if (previous) {
-                std::uint32_t level = lstAlbum.GetNodeLevel(previous);
+                level = previousLevel;
                 if (entry.level == level) {
                     parent = previous->Parent;
                 } else if (entry.level > level) {
                     parent = previous;
+                    ++level;
                 } else {
                     PTreeNode node = previous;
-                    while (lstAlbum.GetNodeLevel(node) > entry.level)
+                    for (; level > entry.level; --level)
                         node = node->Parent;
                     parent = node->Parent;
                 }
@@ -566,17 +684,20 @@ void Library::LoadFromFile(const std::string& fileName)
             }
             PTreeNode node = lstAlbum.AddChild(parent);
             TNodeDataItem* data = Data(lstAlbum, node);
-            data->SetCaption(std::move(entry.caption));
-            if (entry.hasFile) {
-                PTreeNode fileNode = FindFileNode(entry.path);
-                if (fileNode)
-                    data->FileInfo = Data(lstFiles, fileNode)->FileInfo;
-                else
-                    data->SetMissingPath(std::move(entry.path));
-            }
+            PTreeNode fileNode = entry.hasFile ? FindFileNode(entry.path) : nullptr;
+            data->FileInfo = fileNode ? Data(lstFiles, fileNode)->FileInfo : nullptr;
+            if (data->FileInfo && entry.caption == ExtractFileName(data->FileInfo->FileName))
+                data->SetCaptionFromFile();
+            else
+                data->SetCaption(std::move(entry.caption));
+            if (entry.hasFile && !fileNode)
+                m_missingPaths[node] = std::move(entry.path);
             lstAlbum.InvalidateNode(node);
             pump();
             previous = node;
+            previousLevel = level;
+            std::string().swap(entry.caption);
+            std::string().swap(entry.path);
         }
 
         for (auto& attribute : contents.attributes) {

@@ -3,7 +3,9 @@
 // display and the recent-files list belong to the main window, which drives this class.
 #pragma once
 
+#include "ChildIndex.h"
 #include "NodeDataItems.h"
+#include "RecordDisposal.h"
 #include "model/Attributes.h"
 #include "model/FileInfo.h"
 #include "model/LibraryFileStream.h"
@@ -14,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 // Scan settings a library remembers from its last directory scan.
@@ -28,8 +31,9 @@ struct TScanSettings {
 // owns its TFileInfo) and lstAlbum (albums and shared file references). A library file may also
 // hold paths written on another system or relative ones (C:\Photos\a.jpg, photos/a.jpg): they
 // sit under a top node named by their first name and are kept as written. The trees are the
-// caller's; this class installs its free, compare and image handlers on them and keeps
-// indexes from path to file node and from (parent, caption) to directory. Main thread only.
+// caller's; this class installs its free, compare and image handlers on them and keeps an
+// index from (parent, caption) to child, where a file node may share its caption with a
+// directory beside it. Main thread only.
 class Library {
 public:
     Library(treeview::TBaseTree& files, treeview::TBaseTree& album, TStringList& attributes);
@@ -112,6 +116,12 @@ public:
     void lstTreesCompareNodes(treeview::TBaseTree& Sender, treeview::PTreeNode Node1,
         treeview::PTreeNode Node2, treeview::TColumnIndex Column, int& Result);
 
+    // The stored path of an album node whose file is not in the library, or nullptr.
+    const std::string* MissingPath(treeview::PTreeNode albumNode) const
+    {
+        return missingPath(lstAlbum, albumNode);
+    }
+
     static TNodeDataItem* Data(const treeview::TBaseTree& tree, treeview::PTreeNode node)
     {
         return tree.GetNodeData<TNodeDataItem>(node);
@@ -120,17 +130,16 @@ public:
     static constexpr const char* Magic = "OrvikTechnologies Dovir Ozuze";
 
 private:
-    struct ChildKey {
-        treeview::PTreeNode parent;
-        std::string caption;
-        bool operator==(const ChildKey&) const = default;
-    };
-    struct ChildKeyHash {
-        std::size_t operator()(const ChildKey& key) const noexcept;
-    };
-
     TFileInfo* placeFile(const std::string& fileName, TFileInfo* fileInfo, bool checkDisk);
-    treeview::PTreeNode childOrAdd(treeview::PTreeNode parent, const std::string& caption);
+    // The directory under parent with this caption; a new one is added when there is none.
+    treeview::PTreeNode childOrAdd(treeview::PTreeNode parent, std::string_view caption);
+    // Adds a child of parent holding fileInfo (the record of a new file node, or nullptr for a
+    // directory) and indexes it.
+    treeview::PTreeNode addChild(
+        treeview::PTreeNode parent, std::string_view caption, TFileInfo* fileInfo);
+    // The file node under parent with this caption whose record has the path fileName.
+    treeview::PTreeNode fileChild(
+        treeview::PTreeNode parent, std::string_view caption, std::string_view fileName) const;
     void pump()
     {
         if (OnPump)
@@ -138,9 +147,16 @@ private:
     }
     void writeTo(TLibraryFileStream& stream);
     void openFile(const std::string& fileName);
+    const std::string* missingPath(const treeview::TBaseTree& tree, treeview::PTreeNode node) const;
+    // Empties both trees; what their nodes own is handed to RecordDisposal.
+    void clearTrees();
 
-    std::unordered_map<std::string, treeview::PTreeNode> m_paths;
-    std::unordered_map<ChildKey, treeview::PTreeNode, ChildKeyHash> m_children;
+    ChildIndex m_children { lstFiles };
+    // While the trees are cleared: where the free handler puts what the nodes owned.
+    RecordDisposal::Batch* m_disposal = nullptr;
+    // The stored paths of album file entries whose file is not in the library, kept so that
+    // saving writes them back as they were read. Few, so kept beside the nodes, not in them.
+    std::unordered_map<treeview::PTreeNode, std::string> m_missingPaths;
 };
 
 // The text of a node of either tree: its caption, for every column and text type.

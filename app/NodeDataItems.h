@@ -2,42 +2,51 @@
 // bytes, so it holds what it owns through pointers and is valid when all bytes are zero.
 #pragma once
 
-#include <string>
+#include "model/FileInfo.h"
+#include "platform/Paths.h"
 
-class TFileInfo;
+#include <string>
+#include <string_view>
 
 struct TNodeDataItem {
-    // Owned; null means an empty caption.
+    // Owned; null means an empty caption. FromFile() instead means the caption is the name
+    // part of FileInfo's path, read from the record rather than kept a second time; the
+    // record's FileName then stays as it is while the node shows it.
     std::string* Caption;
     // The catalogued file of a file node. Library file nodes own it; album nodes share it.
     TFileInfo* FileInfo;
-    // Owned; the stored path of an album file entry whose file is not in the library, kept so
-    // that saving writes the entry back as it was read. Null for every other node.
-    std::string* MissingPath;
 
-    const std::string& GetCaption() const
+    // The mark in Caption of a caption read from the file; never freed or written.
+    static std::string* FromFile() noexcept { return &s_fromFile; }
+
+    std::string_view GetCaption() const
     {
-        static const std::string empty;
-        return Caption ? *Caption : empty;
+        if (Caption == FromFile())
+            return ExtractFileName(FileInfo->FileName);
+        return Caption ? std::string_view(*Caption) : std::string_view();
     }
     void SetCaption(std::string value)
     {
-        if (Caption)
+        if (Caption && Caption != FromFile())
             *Caption = std::move(value);
         else
             Caption = new std::string(std::move(value));
     }
-    void SetMissingPath(std::string value)
+    // Shows the name part of FileInfo's path, which must be set, as the caption.
+    void SetCaptionFromFile() noexcept
     {
-        delete MissingPath;
-        MissingPath = new std::string(std::move(value));
+        if (Caption != FromFile())
+            delete Caption;
+        Caption = FromFile();
     }
-    // Frees the owned strings (not the file record, whose owner depends on the tree).
+    // Frees the owned caption (not the file record, whose owner depends on the tree).
     void FreeStrings() noexcept
     {
-        delete Caption;
+        if (Caption != FromFile())
+            delete Caption;
         Caption = nullptr;
-        delete MissingPath;
-        MissingPath = nullptr;
     }
+
+private:
+    static inline std::string s_fromFile;
 };

@@ -216,13 +216,12 @@ void TfrmMain::mgrActionsUpdate(TAction&, bool&)
 {
     auto albumNode = [this](PTreeNode node) {
         return node && !Library::Data(*lstAlbum, node)->FileInfo
-            && !Library::Data(*lstAlbum, node)->MissingPath;
+            && !(CurrentLibrary && CurrentLibrary->MissingPath(node));
     };
     PTreeNode filesFocus = lstFiles->FocusedNode();
     PTreeNode albumFocus = lstAlbum->FocusedNode();
-    actLibraryScanDirectory->SetEnabled(filesFocus
-        && !Library::Data(*lstFiles, filesFocus)->FileInfo
-        && !Library::Data(*lstFiles, filesFocus)->MissingPath);
+    actLibraryScanDirectory->SetEnabled(
+        filesFocus && !Library::Data(*lstFiles, filesFocus)->FileInfo);
     actLibraryRemoveItems->SetEnabled(lstFiles->SelectedCount() > 0);
     actAlbumNewSub->SetEnabled(albumNode(albumFocus));
     actAlbumRename->SetEnabled(albumNode(albumFocus));

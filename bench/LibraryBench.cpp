@@ -1,10 +1,22 @@
-// Opening and saving a library of 100,000 files, and adding 100,000 files to one directory.
+// Opening, saving and clearing (New) a library of 100,000 and of 1,000,000 files, opening one
+// over an open library, and adding 100,000 files to one directory.
+//
+// Memory: the counter peak_MiB is the process's peak resident size (VmHWM of /proc/self/status)
+// over one open, with the peak reset (writing 5 to /proc/self/clear_refs) after the trees were
+// emptied and the allocator trimmed; start_MiB is the resident size at that moment, so
+// peak_MiB - start_MiB is what the open itself needed. Run one size at a time
+// (--benchmark_filter=.../1000000) for figures untouched by earlier benchmarks.
 #include "Library.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
+#include <fstream>
+#include <malloc.h>
+#include <map>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -17,73 +29,325 @@ struct Trees {
     Trees() { library.CheckFileExists = nullptr; }
 };
 
-// 1,000 directories of 100 files, three attributes of each type, and 1,000 albums holding
-// ten files each.
-std::unique_ptr<Trees> makeLibrary()
+// -- Fixture files ------------------------------------------------------------------------------
+
+// A temporary folder for the run's fixture files, removed at exit.
+class FixtureDir {
+public:
+    FixtureDir()
+    {
+        std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+        pattern += "/ovbench-XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        m_path = pattern;
+    }
+    FixtureDir(const FixtureDir&) = delete;
+    FixtureDir& operator=(const FixtureDir&) = delete;
+    ~FixtureDir()
+    {
+        for (const std::string& file : m_files)
+            std::remove(file.c_str());
+        rmdir(m_path.c_str());
+    }
+    std::string file(const std::string& name)
+    {
+        m_files.push_back(m_path + "/" + name);
+        return m_files.back();
+    }
+
+private:
+    std::string m_path;
+    std::vector<std::string> m_files;
+};
+
+FixtureDir& fixtureDir()
 {
-    auto t = std::make_unique<Trees>();
-    for (std::int8_t type : { atText, atYesNo, atNumber }) {
-        for (int index = 0; index < 3; ++index) {
-            auto* a = new TAttribute;
-            a->Name = "attr" + std::to_string(type) + std::to_string(index);
-            a->AttrType = type;
-            a->Index = index;
-            a->DefaultText = "default";
-            t->attributes.AddObject(a->Name, a);
-        }
-    }
-    std::vector<TFileInfo*> infos;
-    for (int i = 0; i < 100000; ++i) {
-        char path[96];
-        std::snprintf(path, sizeof path, "/home/someone/Pictures/dir%04d/IMG_%06d.jpg", i / 100, i);
-        infos.push_back(t->library.AddFileToLibrary(path));
-    }
-    for (int i = 0; i < 1000; ++i) {
-        auto node = t->album.AddChild(nullptr);
-        Library::Data(t->album, node)->SetCaption("Album " + std::to_string(i));
-        for (int k = 0; k < 10; ++k) {
-            auto entry = t->album.AddChild(node);
-            TFileInfo* info = infos[static_cast<std::size_t>((i * 97 + k * 1009) % 100000)];
-            Library::Data(t->album, entry)->SetCaption("entry");
-            Library::Data(t->album, entry)->FileInfo = info;
-        }
-    }
-    return t;
+    static FixtureDir dir;
+    return dir;
 }
 
-std::string tempName(const char* name)
+enum class Albums { Flat, Nested };
+
+// A library file of fileCount files, written once per run straight through the stream
+// primitives: directories of 100 files, three attributes of each type, and one album per 100
+// files holding ten of them. Flat albums are all top-level; nested ones each sit inside the
+// album before, so the deepest is fileCount / 100 levels down.
+const std::string& fixtureFile(int fileCount, Albums albums = Albums::Flat)
 {
-    return (std::filesystem::temp_directory_path()
-        / ("ovbench-" + std::to_string(getpid()) + "-" + name))
-        .string();
+    static std::map<std::pair<int, Albums>, std::string> written;
+    auto found = written.find({ fileCount, albums });
+    if (found != written.end())
+        return found->second;
+
+    std::string name = fixtureDir().file("library-" + std::to_string(fileCount)
+        + (albums == Albums::Nested ? "-nested" : "") + ".ovlib");
+    {
+        TLibraryFileStream s(name, fmCreate);
+        s.WriteString(Library::Magic);
+        s.WriteWord(1);
+        s.WriteString("jpg,jpeg,bmp");
+        s.WriteString("");
+        s.WriteString("");
+        s.WriteByte(1);
+        auto path = [](int i) {
+            char text[96];
+            std::snprintf(
+                text, sizeof text, "/home/someone/Pictures/dir%05d/IMG_%07d.jpg", i / 100, i);
+            return std::string(text);
+        };
+        s.WriteInteger(fileCount);
+        for (int i = 0; i < fileCount; ++i) {
+            s.WriteString(path(i));
+            s.WriteWord(3);
+            s.WriteString("default");
+            s.WriteString(i % 7 == 0 ? "some longer text of a note" : "default");
+            s.WriteString("");
+            s.WriteWord(3);
+            for (int k = 0; k < 3; ++k)
+                s.WriteByte(static_cast<std::uint8_t>((i + k) % 2));
+            s.WriteWord(3);
+            for (int k = 0; k < 3; ++k)
+                s.WriteSmallInt(static_cast<std::int16_t>(i % 1000 - k));
+        }
+        const int albumCount = fileCount / 100;
+        s.WriteInteger(albumCount * 11);
+        for (int a = 0; a < albumCount; ++a) {
+            const int level = albums == Albums::Nested ? a : 0;
+            s.WriteInteger(level);
+            s.WriteString("Album " + std::to_string(a));
+            s.WriteByte(0);
+            for (int k = 0; k < 10; ++k) {
+                int file = static_cast<int>((a * 97LL + k * 1009LL) % fileCount);
+                s.WriteInteger(level + 1);
+                s.WriteString(path(file).substr(path(file).rfind('/') + 1));
+                s.WriteByte(1);
+                s.WriteString(path(file));
+            }
+        }
+        s.WriteInteger(9);
+        for (std::int8_t type : { atText, atYesNo, atNumber }) {
+            for (int index = 0; index < 3; ++index) {
+                TAttribute a;
+                a.Name = "attr" + std::to_string(type) + std::to_string(index);
+                a.AttrType = type;
+                a.Index = index;
+                a.DefaultText = "default";
+                a.SaveToStream(s);
+            }
+        }
+    }
+    return written.emplace(std::pair(fileCount, albums), name).first->second;
 }
+
+// Frees a library outside the timed part, including what went to the disposal thread.
+void discard(std::unique_ptr<Trees>& t)
+{
+    t.reset();
+    RecordDisposal::WaitUntilIdle();
+}
+
+// -- Resident memory ----------------------------------------------------------------------------
+
+double statusMiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::strtod(line.c_str() + prefix.size(), nullptr) / 1024.0;
+    }
+    return 0;
+}
+
+// Gives freed memory back to the system and starts a new peak; returns the resident size.
+double restartPeak()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return statusMiB("VmRSS");
+}
+
+void reportPeak(benchmark::State& state, double start, double peak)
+{
+    state.counters["start_MiB"] = start;
+    state.counters["peak_MiB"] = peak;
+}
+
+// -- Benchmarks ---------------------------------------------------------------------------------
 
 void BM_LibraryOpen(benchmark::State& state)
 {
-    const std::string file = tempName("open.ovlib");
-    makeLibrary()->library.SaveToFile(file);
+    const std::string& file = fixtureFile(static_cast<int>(state.range(0)));
+    double start = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto t = std::make_unique<Trees>();
+        start = restartPeak();
+        state.ResumeTiming();
+        t->library.LoadFromFile(file);
+        state.PauseTiming();
+        peak = std::max(peak, statusMiB("VmHWM"));
+        discard(t);
+        state.ResumeTiming();
+    }
+    reportPeak(state, start, peak);
+}
+BENCHMARK(BM_LibraryOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Albums nested 1,000 (10,000) levels deep: placing and writing an album entry must not cost
+// its depth.
+void BM_LibraryOpenNestedAlbums(benchmark::State& state)
+{
+    const std::string& file = fixtureFile(static_cast<int>(state.range(0)), Albums::Nested);
     for (auto _ : state) {
         state.PauseTiming();
         auto t = std::make_unique<Trees>();
         state.ResumeTiming();
         t->library.LoadFromFile(file);
         state.PauseTiming();
-        t.reset();
+        discard(t);
         state.ResumeTiming();
     }
-    std::filesystem::remove(file);
 }
-BENCHMARK(BM_LibraryOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibraryOpenNestedAlbums)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// Open's guarantee to keep the old library when the new one is damaged means the new one is
+// read while the old one is still there.
+void BM_LibraryOpenOverOpenLibrary(benchmark::State& state)
+{
+    const std::string& file = fixtureFile(static_cast<int>(state.range(0)));
+    double start = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto t = std::make_unique<Trees>();
+        t->library.LoadFromFile(file);
+        start = restartPeak();
+        state.ResumeTiming();
+        t->library.LoadFromFile(file);
+        state.PauseTiming();
+        peak = std::max(peak, statusMiB("VmHWM"));
+        discard(t);
+        state.ResumeTiming();
+    }
+    reportPeak(state, start, peak);
+}
+BENCHMARK(BM_LibraryOpenOverOpenLibrary)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// File > Open over an open library: New first (its records go to the disposal thread), then
+// the new library is read while the old one may still be being freed.
+void BM_LibraryNewThenOpen(benchmark::State& state)
+{
+    const std::string& file = fixtureFile(static_cast<int>(state.range(0)));
+    double start = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto t = std::make_unique<Trees>();
+        t->library.LoadFromFile(file);
+        start = restartPeak();
+        state.ResumeTiming();
+        t->library.FileNew();
+        t->library.LoadFromFile(file);
+        state.PauseTiming();
+        peak = std::max(peak, statusMiB("VmHWM"));
+        discard(t);
+        state.ResumeTiming();
+    }
+    reportPeak(state, start, peak);
+}
+BENCHMARK(BM_LibraryNewThenOpen)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 void BM_LibrarySave(benchmark::State& state)
 {
-    const std::string file = tempName("save.ovlib");
-    auto t = makeLibrary();
+    const std::string& file = fixtureFile(static_cast<int>(state.range(0)));
+    const std::string target = fixtureDir().file("save-" + std::to_string(state.range(0)));
+    auto t = std::make_unique<Trees>();
+    t->library.LoadFromFile(file);
     for (auto _ : state)
-        t->library.SaveToFile(file);
-    std::filesystem::remove(file);
+        t->library.SaveToFile(target);
+    std::remove(target.c_str());
 }
-BENCHMARK(BM_LibrarySave)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibrarySave)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LibrarySaveNestedAlbums(benchmark::State& state)
+{
+    const std::string& file = fixtureFile(static_cast<int>(state.range(0)), Albums::Nested);
+    const std::string target = fixtureDir().file("save-nested-" + std::to_string(state.range(0)));
+    auto t = std::make_unique<Trees>();
+    t->library.LoadFromFile(file);
+    for (auto _ : state)
+        t->library.SaveToFile(target);
+    std::remove(target.c_str());
+}
+BENCHMARK(BM_LibrarySaveNestedAlbums)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// File > New over an open, unmodified library: what the window waits for. Closing the window
+// runs the same New first. The records of a large library are freed on the disposal thread
+// afterwards; background_ms is how long that went on after New returned.
+void BM_LibraryNew(benchmark::State& state)
+{
+    const std::string& file = fixtureFile(static_cast<int>(state.range(0)));
+    double background = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto t = std::make_unique<Trees>();
+        t->library.LoadFromFile(file);
+        state.ResumeTiming();
+        t->library.FileNew();
+        state.PauseTiming();
+        auto start = std::chrono::steady_clock::now();
+        RecordDisposal::WaitUntilIdle();
+        background = std::max(background,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        discard(t);
+        state.ResumeTiming();
+    }
+    state.counters["background_ms"] = background;
+}
+BENCHMARK(BM_LibraryNew)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Destroying the trees and the library with a library open, as leaving the program without New
+// would.
+void BM_LibraryDestroy(benchmark::State& state)
+{
+    const std::string& file = fixtureFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto t = std::make_unique<Trees>();
+        t->library.LoadFromFile(file);
+        state.ResumeTiming();
+        t.reset();
+        state.PauseTiming();
+        RecordDisposal::WaitUntilIdle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LibraryDestroy)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_AddFilesToOneDirectory(benchmark::State& state)
 {
@@ -94,7 +358,7 @@ void BM_AddFilesToOneDirectory(benchmark::State& state)
         for (int i = 0; i < 100000; ++i)
             t->library.AddFileToLibrary("/home/someone/Pictures/IMG_" + std::to_string(i) + ".jpg");
         state.PauseTiming();
-        t.reset();
+        discard(t);
         state.ResumeTiming();
     }
 }

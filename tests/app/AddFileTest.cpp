@@ -72,6 +72,13 @@ TEST(AddFileToLibrary, AGivenRecordIsAttachedOrLeftToTheCaller)
     first.release(); // the node owns it now
     TFileInfo second("/d/a.jpg");
     EXPECT_EQ(f.library.AddFileToLibrary("/d/a.jpg", &second), nullptr);
+    // The node shows the name it was placed under, whatever path the record holds.
+    auto other = std::make_unique<TFileInfo>("/elsewhere/z.jpg");
+    EXPECT_EQ(f.library.AddFileToLibrary("/d/b.jpg", other.get()), other.get());
+    other.release();
+    EXPECT_EQ(f.filesDump(), "/\n  d\n    a.jpg*\n    b.jpg*\n");
+    EXPECT_EQ(f.library.FindFileNode("/d/b.jpg"),
+        f.files.GetLastChild(f.files.GetFirstChild(f.files.GetFirst())));
 }
 
 TEST(AddFileToLibrary, RejectedPathsAddNothingAndClearBusy)

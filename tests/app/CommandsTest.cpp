@@ -58,6 +58,38 @@ TEST(FileNew, TheSaveOfferDecidesWhatHappensToTheLibrary)
     }
 }
 
+// A library large enough to be freed on the disposal thread: the trees are empty at once, and
+// the next library, built while the old records may still be being freed, is not touched.
+TEST(FileNew, ALargeLibraryIsFreedAsideWithoutTouchingTheNextOne)
+{
+    LibraryFixture f;
+    f.addAttribute("Note", atText, 0);
+    auto path
+        = [](std::size_t i) { return "/p/d" + std::to_string(i % 50) + "/" + std::to_string(i); };
+    std::vector<TFileInfo*> records;
+    treeview::PTreeNode album = f.addAlbum(nullptr, "All");
+    for (std::size_t i = 0; i < RecordDisposal::BackgroundFrom; ++i) {
+        records.push_back(f.library.AddFileToLibrary(path(i)));
+        f.addAlbum(album, "entry", records.back());
+    }
+    f.library.Modified = false;
+
+    ASSERT_TRUE(f.library.FileNew());
+    EXPECT_EQ(f.files.GetFirst(), nullptr);
+    EXPECT_EQ(f.album.GetFirst(), nullptr);
+
+    f.addAttribute("Note", atText, 0);
+    for (std::size_t i = 0; i < RecordDisposal::BackgroundFrom; ++i)
+        f.library.AddFileToLibrary(path(i))->TextValues[0] = "kept " + std::to_string(i);
+    RecordDisposal::WaitUntilIdle();
+    for (std::size_t i = 0; i < RecordDisposal::BackgroundFrom; i += 97) {
+        treeview::PTreeNode node = f.library.FindFileNode(path(i));
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(
+            Library::Data(f.files, node)->FileInfo->TextValues[0], "kept " + std::to_string(i));
+    }
+}
+
 TEST(FileNew, AFailingSaveKeepsTheLibrary)
 {
     LibraryFixture f;

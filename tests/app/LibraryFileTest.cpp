@@ -166,10 +166,11 @@ TEST(LibraryFile, AlbumEntriesResolveOrStayAsWritten)
 {
     TempDir dir;
     Builder file;
-    file.header().i32(2).file("/p/a.jpg").file("/p/a.jpg").i32(4);
+    file.header().i32(3).file("/p/a.jpg").file("/p//a.jpg").file("/p/a.jpg").i32(5);
     file.i32(0).str("One").u8(0);
     file.i32(2).str("a.jpg").u8(1).str("/p/a.jpg");
     file.i32(1).str("gone.jpg").u8(1).str("/elsewhere/gone.jpg");
+    file.i32(1).str("best").u8(1).str("/p/a.jpg");
     file.i32(0).str("A.JPG").u8(1).str("/P/A.JPG");
     file.i32(0);
     writeAll(dir.file("in.ovlib"), file.b);
@@ -178,8 +179,14 @@ TEST(LibraryFile, AlbumEntriesResolveOrStayAsWritten)
     f.library.LoadFromFile(dir.file("in.ovlib"));
     EXPECT_EQ(f.filesDump(), "/\n  p\n    a.jpg*\n");
     EXPECT_EQ(f.albumDump(),
-        "One\n  a.jpg* -> /p/a.jpg\n  gone.jpg -> missing /elsewhere/gone.jpg\n"
-        "A.JPG -> missing /P/A.JPG\n");
+        "One\n  a.jpg* -> /p/a.jpg\n  best* -> /p/a.jpg\n"
+        "  gone.jpg -> missing /elsewhere/gone.jpg\nA.JPG -> missing /P/A.JPG\n");
+    // An entry whose file is missing still shows and sorts as a file.
+    PTreeNode gone = f.album.GetLastChild(f.album.GetFirst());
+    bool ghosted = false;
+    int image = -1;
+    f.library.lstTreesGetImageIndex(f.album, gone, ikNormal, 0, ghosted, image);
+    EXPECT_EQ(image, 4);
 
     f.library.SaveToFile(dir.file("out.ovlib"));
     LibraryFixture g;
@@ -292,6 +299,47 @@ TEST(LibraryFile, EveryRecordIsPlacedFoundAndWrittenBackAsRead)
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.name);
         checkEveryRecordKept(c);
+    }
+}
+
+// Stored levels place each album below, beside or above the one before; saving writes the
+// levels the tree really has.
+TEST(LibraryFile, AlbumLevelsPlaceEntriesAndAreWrittenAsTheTreeHasThem)
+{
+    struct Case {
+        std::vector<std::int64_t> stored;
+        std::vector<std::int64_t> placed;
+    };
+    const Case cases[] = {
+        { { 0, 1, 2, 3, 1, 2, 0 }, { 0, 1, 2, 3, 1, 2, 0 } },
+        { { 0, 1, 2, 3, 4, 0, 1, 2, 3, 2, 1 }, { 0, 1, 2, 3, 4, 0, 1, 2, 3, 2, 1 } },
+        { { 0, 2, 5, 1, 0 }, { 0, 1, 2, 1, 0 } },
+        { { 3, 0, 1 }, { 0, 0, 1 } },
+        { { 0, 1, 1, 0, 5, 3 }, { 0, 1, 1, 0, 1, 2 } },
+        { { 0, -1, 0 }, { 0, 1, 0 } },
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.stored));
+        // Captions in walk order, so that sorting keeps the order as stored.
+        auto albums = [](const std::vector<std::int64_t>& levels) {
+            Builder b;
+            b.header().i32(0).i32(static_cast<std::int64_t>(levels.size()));
+            for (std::size_t i = 0; i < levels.size(); ++i)
+                b.i32(levels[i]).str(std::string(1, static_cast<char>('a' + i))).u8(0);
+            b.i32(0);
+            return b.b;
+        };
+        writeAll(dir.file("in.ovlib"), albums(c.stored));
+        LibraryFixture f;
+        f.library.LoadFromFile(dir.file("in.ovlib"));
+        std::string shape;
+        for (std::size_t i = 0; i < c.placed.size(); ++i)
+            shape += std::string(2 * static_cast<std::size_t>(c.placed[i]), ' ')
+                + static_cast<char>('a' + i) + "\n";
+        EXPECT_EQ(f.albumDump(), shape);
+        f.library.SaveToFile(dir.file("out.ovlib"));
+        EXPECT_EQ(readAll(dir.file("out.ovlib")), albums(c.placed));
     }
 }
 

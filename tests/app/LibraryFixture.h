@@ -20,13 +20,14 @@ struct LibraryFixture {
         std::string out;
         for (auto node = tree.GetFirst(); node; node = tree.GetNext(node)) {
             const TNodeDataItem* data = Library::Data(tree, node);
-            out += std::string(2 * tree.GetNodeLevel(node), ' ') + data->GetCaption();
+            out += std::string(2 * tree.GetNodeLevel(node), ' ');
+            out += data->GetCaption();
             if (data->FileInfo)
                 out += "*";
             if (&tree == &album && data->FileInfo)
                 out += " -> " + data->FileInfo->FileName;
-            if (data->MissingPath)
-                out += " -> missing " + *data->MissingPath;
+            if (&tree == &album && library.MissingPath(node))
+                out += " -> missing " + *library.MissingPath(node);
             out += "\n";
         }
         return out;

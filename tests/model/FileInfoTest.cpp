@@ -5,6 +5,9 @@
 #include "platform/Exceptions.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -118,6 +121,32 @@ TEST(FileInfo, BuiltInFieldsSplitAtSlashOnly)
     EXPECT_EQ(GetInfoName(1), "File Name");
     EXPECT_EQ(GetInfoName(2), "Path");
     EXPECT_EQ(GetInfoName(-1), "Unknown");
+}
+
+// Records share slabs; freeing some on another thread (as the disposal thread does) while new
+// ones are made must leave every live record its own memory.
+TEST(FileInfo, RecordsMadeAndFreedOnTwoThreadsStayApart)
+{
+    auto name = [](int i) { return "/p/" + std::to_string(i) + ".jpg"; };
+    std::vector<std::unique_ptr<TFileInfo>> first;
+    for (int i = 0; i < 10000; ++i)
+        first.push_back(std::make_unique<TFileInfo>(name(i)));
+    std::vector<std::unique_ptr<TFileInfo>> freedAside;
+    for (std::size_t i = 0; i < first.size(); i += 2)
+        freedAside.push_back(std::move(first[i]));
+
+    std::thread freeing([&freedAside] { freedAside.clear(); });
+    std::vector<std::unique_ptr<TFileInfo>> second;
+    for (int i = 0; i < 10000; ++i)
+        second.push_back(std::make_unique<TFileInfo>(name(-i)));
+    freeing.join();
+    for (int i = 0; i < 5000; ++i)
+        second.push_back(std::make_unique<TFileInfo>(name(-10000 - i)));
+
+    for (std::size_t i = 1; i < first.size(); i += 2)
+        ASSERT_EQ(first[i]->FileName, name(static_cast<int>(i)));
+    for (std::size_t i = 0; i < second.size(); ++i)
+        ASSERT_EQ(second[i]->FileName, name(-static_cast<int>(i)));
 }
 
 TEST(Globals, SupportedImagesByExtension)

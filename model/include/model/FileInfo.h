@@ -40,6 +40,11 @@ public:
     // Reads a file record written by SaveToStream. Version must be 1. On any failure the
     // object is left as it was.
     void LoadFromStream(TLibraryFileStream& stream, std::uint16_t version);
+
+    // Records are kept in slabs of their own (FileInfoPool.cpp): a million of them would
+    // otherwise pay the heap's header on each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 };
 
 // Caption of built-in field 1 ("File Name") or 2 ("Path"); "Unknown" for any other number.

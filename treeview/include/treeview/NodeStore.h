@@ -6,7 +6,8 @@
 
 namespace treeview {
 
-// Hands out zero-filled blocks of one size, aligned to 16 bytes, without a per-block header.
+// Hands out zero-filled blocks of one size, aligned to 8 bytes (what a node record with pointers
+// needs; 16 would add 8 bytes to many node sizes), without a per-block header.
 // Blocks come from 256 KiB chunks taken from the system; a chunk whose blocks are all released
 // goes back to the system, except the last one, which is kept for the next allocation. Blocks
 // larger than an eighth of a chunk are allocated one by one. Single-threaded: the owning tree
@@ -14,7 +15,7 @@ namespace treeview {
 class NodeStore {
 public:
     static constexpr std::size_t ChunkSize = 256 * 1024;
-    static constexpr std::size_t Alignment = 16;
+    static constexpr std::size_t Alignment = 8;
 
     NodeStore() = default;
     NodeStore(const NodeStore&) = delete;
