@@ -3,8 +3,11 @@
 #include "TOVUpdater.h"
 
 #include "OVVersionFile.h"
+#include "TfrmOVUpdaterAskToDownload.h"
 #include "TfrmOVUpdaterStatus.h"
+#include "platform/ModalForms.h"
 #include "platform/Paths.h"
+#include "platform/TLabel.h"
 
 #include <algorithm>
 #include <set>
@@ -168,5 +171,10 @@ void TOVUpdater::downloadEnded(TOVUpdaterDownloadThread& worker)
 
 bool TOVUpdater::AskToDownload()
 {
-    return false;
+    TfrmOVUpdaterAskToDownload form(nullptr);
+    form.lblYourVersion->SetCaption(CurrentVer);
+    form.lblUpdateVersion->SetCaption(UpdateVer);
+    form.SetNotes(Notes);
+    form.lblHomePage->SetCaption(HomePageURL);
+    return ShowModalForm(form) == mrOk;
 }
