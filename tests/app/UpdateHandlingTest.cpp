@@ -1,7 +1,9 @@
 // The main window's answers to the updater, with scripted prompts, a recording shell and the
 // modal-form seam answering the Options and "Update Available" dialogs: the messages, the folder
 // that receives the files, the installer's hand-over after the close questions, and the retry
-// of a failed automatic check on the fake clock.
+// of a failed automatic check on the fake clock, and a start-up check that never holds the
+// window.
+#include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
 #include "TOVUpdater.h"
 #include "TfrmOVUpdaterAskToDownload.h"
@@ -247,4 +249,32 @@ TEST_F(UpdateHandling, AFailedAutomaticCheckIsRetriedOnceAnHourLater)
     // The retry failing too waits for the next start.
     form->ovUpdaterCheckError(*form->ovUpdater, false);
     EXPECT_FALSE(form->tmrRecheckUpdates->Enabled());
+}
+
+TEST_F(UpdateHandling, TheStartUpCheckAgainstASilentServerNeverHoldsTheWindow)
+{
+    LocalHttpServer server;
+    LocalHttpServer::Route silent { 200, "[VERSION]\n9\n" };
+    silent.StallAfter = 0;
+    server.Set("/version.dat", silent);
+    MainStartUp s = startUp();
+    s.CheckForUpdates = [&](TfrmMain& form, bool shown) {
+        form.ovUpdater->UpdateInfoURL = server.Url("/version.dat");
+        form.ovUpdater->CheckForUpdates(shown);
+    };
+    AutoCheckForUpdates = true;
+    auto form = std::make_unique<TfrmMain>(nullptr, s);
+    form->Show();
+    ASSERT_TRUE(WaitWhilePumping([&] { return server.Count("GET /version.dat") == 1; }));
+    // The window answers while the check waits on the server.
+    EXPECT_TRUE(form->ovUpdater->Running());
+    ModalAnswers answers([](TForm&) { return mrCancel; });
+    form->actSystemOptions->Execute();
+    EXPECT_EQ(answers.captions, std::vector<std::string> { "Options" });
+    // Closing cancels the check instead of waiting for its 30-second stall time-out; a broken
+    // cancel shows as this test running into that time-out.
+    ScriptedPrompts silentPrompts;
+    form->Close();
+    form.reset();
+    EXPECT_EQ(server.Count("GET /version.dat"), 1);
 }
