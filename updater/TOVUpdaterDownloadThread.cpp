@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TOVUpdaterDownloadThread::TOVUpdaterDownloadThread()
@@ -132,6 +133,8 @@ bool TOVUpdaterDownloadThread::fetch(Entry& entry, std::int64_t& position)
             return false;
         }
         entry.Temporary = pattern;
+        // mkstemp keeps the file to its owner; the update is an ordinary file of the user's.
+        ::fchmod(fd, 0644);
     }
     const std::int64_t start = position;
     bool tooLarge = false;

@@ -42,12 +42,12 @@ TfrmOVUpdaterAskToDownload::TfrmOVUpdaterAskToDownload(TComponent* owner)
     lblUpdateVersion = label("lblUpdateVersion", 104, 62, "");
     mmoNotes = label("mmoNotes", 8, 92, "");
     mmoNotes->SetAutoSize(false);
-    mmoNotes->SetBounds(8, 92, 353, 140);
+    mmoNotes->SetBounds(8, 92, 353, 120);
     Bevel2 = new TBevel(this);
     Bevel2->SetName("Bevel2");
     Bevel2->SetParent(this);
     Bevel2->SetBounds(4, 236, 361, 2);
-    lblHomePage = label("lblHomePage", 8, 244, "");
+    lblHomePage = label("lblHomePage", 8, 216, "");
     lblHomePage->Font().SetColor(clBlue);
     lblHomePage->SetCursor(crHandPoint);
     lblHomePage->OnClick = [this](TObject& sender) { lblHomePageClick(sender); };
