@@ -41,8 +41,9 @@ MainStartUp& TfrmMain::DefaultStartUp()
         [](TfrmMain& form) { form.dlgAbout->Splash(3); },
         {},
         [] { return TFileVersionInfo(TApplication::ExeName()).GetKeyValue(4); },
-        // The updater comes later; the check has nowhere to go yet.
-        nullptr,
+        [](TfrmMain& form, bool statusWinShown) {
+            form.ovUpdater->CheckForUpdates(statusWinShown);
+        },
     };
     return startUp;
 }
@@ -130,6 +131,19 @@ void TfrmMain::createComponents()
     tmrRecheckUpdates = new TTimer(this);
     tmrRecheckUpdates->SetName("tmrRecheckUpdates");
     tmrRecheckUpdates->SetEnabled(false);
+    tmrRecheckUpdates->SetInterval(3600000);
+    tmrRecheckUpdates->OnTimer = [this](TObject& sender) { tmrRecheckUpdatesTimer(sender); };
+    ovUpdater = new TOVUpdater(this);
+    ovUpdater->SetName("ovUpdater");
+    ovUpdater->HomePageURL = OV_HOME_PAGE;
+    ovUpdater->UpdateInfoURL = OV_UPDATE_URL;
+    ovUpdater->OnCheckError = [this](TOVUpdater& s, bool shown) { ovUpdaterCheckError(s, shown); };
+    ovUpdater->OnUpdateNotAvailable
+        = [this](TOVUpdater& s, bool shown) { ovUpdaterUpdateNotAvailable(s, shown); };
+    ovUpdater->OnUpdateAvailable
+        = [this](TOVUpdater& s, bool shown) { ovUpdaterUpdateAvailable(s, shown); };
+    ovUpdater->OnDownloadDone = [this](TOVUpdater& s) { ovUpdaterDownloadDone(s); };
+    ovUpdater->OnDownloadError = [this](TOVUpdater& s) { ovUpdaterDownloadError(s); };
 
     barStatus = new TStatusBar(this);
     pnlLeftSide = new TCustomControl(this);
@@ -296,12 +310,10 @@ void TfrmMain::createActions()
     actPreviewFullScreen
         = addAction("actPreviewFullScreen", "View Full Screen", "Preview", -1, later);
     actQueryNew = addAction("actQueryNew", "New Query", "Query", 6, later);
-    actSystemOptions = addAction("actSystemOptions", "Options", "System", 11, later);
-    actSystemCheckForUpdates = addAction(
-        "actSystemCheckForUpdates", "Check For Updates", "System", -1, [this](TObject&) {
-            if (m_startUp.CheckForUpdates)
-                m_startUp.CheckForUpdates(*this, true);
-        });
+    actSystemOptions = addAction("actSystemOptions", "Options", "System", 11,
+        [this](TObject& sender) { actSystemOptionsExecute(sender); });
+    actSystemCheckForUpdates = addAction("actSystemCheckForUpdates", "Check For Updates", "System",
+        -1, [this](TObject& sender) { actSystemCheckForUpdatesExecute(sender); });
     actHelpAbout
         = addAction("actHelpAbout", "About", "Help", -1, [this](TObject&) { dlgAbout->About(); });
     mgrActions->OnUpdate
@@ -485,6 +497,7 @@ void TfrmMain::formCreate(MainStartUp& startUp)
     LoadSettings();
     if (startUp.ReadFileVersion)
         CurrentVer = startUp.ReadFileVersion();
+    ovUpdater->CurrentVer = CurrentVer;
     if (AutoCheckForUpdates && startUp.CheckForUpdates)
         startUp.CheckForUpdates(*this, false);
 }

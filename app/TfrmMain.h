@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Library.h"
+#include "TOVUpdater.h"
 #include "dialogs/TOVAboutBox.h"
 #include "dialogs/TOVComboSelectDialog.h"
 #include "dialogs/TOVStatusDialog.h"
@@ -106,6 +107,7 @@ public:
     TOVComboSelectDialog* dlgSelect;
     TOVAboutBox* dlgAbout;
     TTimer* tmrRecheckUpdates;
+    TOVUpdater* ovUpdater;
 
     TStatusBar* barStatus;
     TCustomControl* pnlLeftSide;
@@ -168,6 +170,19 @@ public:
     void actPreviewSizeExecute(TObject& Sender);
     void mgrActionsUpdate(TAction& Action, bool& Handled);
 
+    // ---- Updates.
+    // Where downloaded updates go: $XDG_DATA_HOME/ovduderozuzozu/Updates (~/.local/share when
+    // the variable is unset or not absolute).
+    static std::string UpdatesFolder();
+    void actSystemOptionsExecute(TObject& Sender);
+    void actSystemCheckForUpdatesExecute(TObject& Sender);
+    void ovUpdaterCheckError(TOVUpdater& Sender, bool StatusWinShown);
+    void ovUpdaterUpdateNotAvailable(TOVUpdater& Sender, bool StatusWinShown);
+    void ovUpdaterUpdateAvailable(TOVUpdater& Sender, bool StatusWinShown);
+    void ovUpdaterDownloadDone(TOVUpdater& Sender);
+    void ovUpdaterDownloadError(TOVUpdater& Sender);
+    void tmrRecheckUpdatesTimer(TObject& Sender);
+
     // Pumps messages at most every 16 ms; the long loops of the library and the tab commands
     // call it.
     void pumpMessages();
@@ -205,6 +220,8 @@ private:
     MainStartUp m_startUp;
     std::uint32_t m_lastPump = 0;
     int m_commandDepth = 0;
+    // A failed automatic check has armed its one retry.
+    bool m_recheckPending = false;
 };
 
 // Where a window of the given size goes on a screen of that work area: narrower or lower by 50

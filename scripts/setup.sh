@@ -13,7 +13,7 @@ if [ "${1:-}" = "--fuzz" ]; then
 fi
 
 packages=(g++ cmake ninja-build qt6-base-dev libjpeg62-turbo-dev libcurl4-openssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth clang-format)
+  openssl libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth clang-format)
 $fuzz && packages+=(clang libclang-rt-14-dev)
 
 sudo_cmd=()

@@ -52,6 +52,11 @@ bool IsWebAddress(const std::string& url)
     return true;
 }
 
+bool ShellOpenFile(const std::string& fileName)
+{
+    return !fileName.empty() && fileName.front() == '/' && Shell().Open(fileName);
+}
+
 bool ShellOpenURL(const std::string& url)
 {
     return IsWebAddress(url) && Shell().Open(url);

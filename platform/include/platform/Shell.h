@@ -24,3 +24,7 @@ bool IsWebAddress(const std::string& url);
 // (a file, a program, an option) is not handed over; false then, and when the handler could not
 // be started.
 bool ShellOpenURL(const std::string& url);
+// Opens the file at the absolute path fileName with the desktop's handler for its type. A
+// relative name (which the handler could read as an option) is not handed over; false then,
+// and when the handler could not be started.
+bool ShellOpenFile(const std::string& fileName);

@@ -1,0 +1,176 @@
+// HttpClient on libcurl: protocols limited to http and https (redirects too), TLS always
+// verified, the proxy always set explicitly so curl never reads the environment, and cancel and
+// the stall time-out checked in the progress callback.
+#include "platform/HttpClient.h"
+
+#include <chrono>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace {
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+    const HttpClient* Client;
+    CURL* Curl;
+    const HttpClient::Sink* Sink;
+    const HttpClient::Progress* Progress;
+    long StallTimeoutMs;
+    std::int64_t Received = 0;
+    bool WrongStatus = false;
+    bool SinkRefused = false;
+    bool Cancelled = false;
+    bool Stalled = false;
+    std::int64_t LastSeen = -1;
+    std::chrono::steady_clock::time_point LastChange = std::chrono::steady_clock::now();
+};
+
+long responseCode(CURL* curl)
+{
+    long code = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    return code;
+}
+
+std::size_t onData(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto& t = *static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    // Redirect bodies never reach here (curl skips them); any other status is refused whole.
+    if (responseCode(t.Curl) != 200) {
+        t.WrongStatus = true;
+        return 0;
+    }
+    if (t.Sink && *t.Sink && !(*t.Sink)(data, bytes)) {
+        t.SinkRefused = true;
+        return 0;
+    }
+    t.Received += std::int64_t(bytes);
+    return bytes;
+}
+
+int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
+{
+    auto& t = *static_cast<Transfer*>(user);
+    if (t.Client->CancelRequested()) {
+        t.Cancelled = true;
+        return 1;
+    }
+    const auto clockNow = std::chrono::steady_clock::now();
+    if (now != t.LastSeen) {
+        t.LastSeen = now;
+        t.LastChange = clockNow;
+    } else if (clockNow - t.LastChange > std::chrono::milliseconds(t.StallTimeoutMs)) {
+        t.Stalled = true;
+        return 1;
+    }
+    if (t.Progress && *t.Progress && now > 0)
+        (*t.Progress)(now, total > 0 ? std::int64_t(total) : -1);
+    return 0;
+}
+
+} // namespace
+
+bool IsHttpUrl(const std::string& url)
+{
+    auto startsWith = [&](const char* scheme) {
+        const std::string s(scheme);
+        if (url.size() <= s.size())
+            return false;
+        for (std::size_t i = 0; i < s.size(); ++i)
+            if (char(std::tolower(static_cast<unsigned char>(url[i]))) != s[i])
+                return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+HttpClient::HttpClient(HttpSettings settings)
+    : m_settings(std::move(settings))
+{
+    initCurlOnce();
+    m_curl = curl_easy_init();
+}
+
+HttpClient::~HttpClient()
+{
+    curl_easy_cleanup(static_cast<CURL*>(m_curl));
+}
+
+HttpResult HttpClient::Head(const std::string& url)
+{
+    return perform(url, true, nullptr, nullptr);
+}
+
+HttpResult HttpClient::Get(const std::string& url, const Sink& sink, const Progress& progress)
+{
+    return perform(url, false, &sink, &progress);
+}
+
+HttpResult HttpClient::perform(
+    const std::string& url, bool head, const Sink* sink, const Progress* progress)
+{
+    HttpResult result;
+    auto* curl = static_cast<CURL*>(m_curl);
+    if (!curl) {
+        result.Error = "The HTTP client could not be started.";
+        return result;
+    }
+    if (!IsHttpUrl(url)) {
+        result.Error = "Only http and https addresses are fetched: " + url;
+        return result;
+    }
+    curl_easy_reset(curl);
+    Transfer t { this, curl, sink, progress, m_settings.StallTimeoutMs };
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, long(m_settings.MaxRedirects));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!m_settings.CaFile.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, m_settings.CaFile.c_str());
+    // An empty proxy text switches curl's own reading of the environment off.
+    curl_easy_setopt(curl, CURLOPT_PROXY, m_settings.Proxy.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, m_settings.NoProxy.c_str());
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, m_settings.ConnectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "ovduderozuzozu");
+    curl_easy_setopt(curl, CURLOPT_NOBODY, head ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+
+    const CURLcode code = curl_easy_perform(curl);
+    result.Status = responseCode(curl);
+    curl_off_t length = -1;
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    result.ContentLength = length;
+    result.Received = t.Received;
+    result.Cancelled = t.Cancelled;
+    if (t.Cancelled)
+        result.Error = "The transfer was cancelled.";
+    else if (t.Stalled)
+        result.Error = "The server sent nothing for too long.";
+    else if (t.WrongStatus || (code == CURLE_OK && result.Status != 200))
+        result.Error = "The server answered with status " + std::to_string(result.Status) + ".";
+    else if (t.SinkRefused)
+        result.Error = "The data could not be stored.";
+    else if (code != CURLE_OK)
+        result.Error = std::string(errorText[0] ? errorText : curl_easy_strerror(code)) + ".";
+    else if (!head && length >= 0 && t.Received != length)
+        result.Error = "The body did not have its announced length.";
+    result.Ok = result.Error.empty();
+    return result;
+}

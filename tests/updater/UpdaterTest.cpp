@@ -1,0 +1,292 @@
+// The update component against a local server: checks, downloads into a folder, cancel, the
+// proxy, overlapping runs and a component freed mid-run. Events are recorded in order.
+#include "LocalHttpServer.h"
+#include "TOVUpdater.h"
+#include "TempDir.h"
+#include "TfrmOVUpdaterStatus.h"
+#include "platform/TButton.h"
+#include "platform/TLabel.h"
+#include "platform/testing/GuiTest.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> folderContents(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class Updater : public GuiTest {
+protected:
+    Updater()
+    {
+        updater = std::make_unique<TOVUpdater>(nullptr);
+        updater->Http.ConnectTimeoutMs = 2000;
+        updater->Http.StallTimeoutMs = 300;
+        updater->CurrentVer = "1.0.0";
+        updater->UpdateInfoURL = server.Url("/version.dat");
+        auto record = [this](const char* name) {
+            return [this, name](TOVUpdater&, bool shown) {
+                events.push_back(std::string(name) + (shown ? "+" : "-"));
+            };
+        };
+        updater->OnCheckDone = record("done");
+        updater->OnCheckError = record("error");
+        updater->OnUpdateAvailable = record("available");
+        updater->OnUpdateNotAvailable = record("not-available");
+        updater->OnDownloadDone = [this](TOVUpdater&) { events.push_back("downloaded"); };
+        updater->OnDownloadError = [this](TOVUpdater&) { events.push_back("download-error"); };
+    }
+
+    // Waits until the running worker has reported.
+    void finish()
+    {
+        ASSERT_TRUE(WaitWhilePumping([&] { return !updater->Running(); }, 20000));
+    }
+
+    LocalHttpServer server;
+    TempDir folder;
+    std::unique_ptr<TOVUpdater> updater;
+    std::vector<std::string> events;
+};
+
+using Events = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(Updater, ChecksReportOneOutcomeWithTheirStatusFlag)
+{
+    struct Case {
+        const char* name;
+        LocalHttpServer::Route route;
+        bool showStatus;
+        Events events;
+    };
+    const Case cases[] = {
+        { "newer version", { 200, "[VERSION]\n1.1.0\n[FILES]\nhttp://h/S.exe\n[NOTES]\nn1\n\nn2" },
+            true, { "done+", "available+" } },
+        { "same version, other case and blanks", { 200, "[version]\n  1.0.0 \n" }, false,
+            { "done-", "not-available-" } },
+        { "older version still counts as an update", { 200, "[VERSION]\n0.9\n" }, false,
+            { "done-", "available-" } },
+        { "error page served as 200", { 200, "<html>Sorry</html>" }, true, { "error+" } },
+        { "404", { 404, "[VERSION]\n9\n" }, false, { "error-" } },
+        { "500", { 500, "" }, true, { "error+" } },
+        { "redirect", { 301, "", "Location: /real.dat\r\n" }, false,
+            { "done-", "not-available-" } },
+    };
+    server.Set("/real.dat", { 200, "[VERSION]\n1.0.0\n" });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Set("/version.dat", c.route);
+        events.clear();
+        updater->CheckForUpdates(c.showStatus);
+        EXPECT_EQ(updater->StatusForm() != nullptr, c.showStatus);
+        finish();
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(updater->StatusForm(), nullptr);
+        const bool failed = c.events.front().starts_with("error");
+        EXPECT_EQ(!updater->LastError.empty(), failed) << updater->LastError;
+    }
+    // The last good check's lists stay; a failed one leaves them empty.
+    server.Set("/version.dat", cases[0].route);
+    updater->CheckForUpdates(false);
+    finish();
+    EXPECT_EQ(updater->UpdateVer, "1.1.0");
+    EXPECT_EQ(updater->Files, Events { "http://h/S.exe" });
+    EXPECT_EQ(updater->Notes, (Events { "n1", "", "n2" }));
+    server.Set("/version.dat", { 404, "" });
+    updater->CheckForUpdates(false);
+    finish();
+    EXPECT_EQ(updater->UpdateVer, "");
+    EXPECT_TRUE(updater->Files.empty());
+    EXPECT_FALSE(updater->LastError.empty());
+}
+
+TEST_F(Updater, DownloadsPutWholeFilesInPlaceOrNothing)
+{
+    const std::string setup = std::string("MZ\0\x01", 4) + std::string(200000, 'q');
+    LocalHttpServer refused;
+    const std::string refusedUrl = refused.Url("/OVDuderOzuzozuSetup.exe");
+    refused.Stop();
+
+    struct Case {
+        const char* name;
+        LocalHttpServer::Route route;
+        bool done;
+    };
+    LocalHttpServer::Route truncated { 200, setup.substr(0, 1000) };
+    truncated.AnnouncedLength = std::int64_t(setup.size());
+    LocalHttpServer::Route slow { 200, setup };
+    slow.StallAfter = 100;
+    LocalHttpServer::Route wrongLength { 200, setup };
+    wrongLength.AnnouncedLength = -2;
+    wrongLength.HeadLength = std::int64_t(setup.size()) + 5;
+    LocalHttpServer::Route headRefused { 200, setup };
+    headRefused.HeadStatus = 405;
+    const Case cases[] = {
+        { "200", { 200, setup }, true },
+        { "404", { 404, "not here" }, false },
+        { "500", { 500, "" }, false },
+        { "redirect", { 302, "", "Location: /real/OVDuderOzuzozuSetup.exe\r\n" }, true },
+        { "truncated", truncated, false },
+        { "stalls", slow, false },
+        { "shorter than the HEAD said", wrongLength, false },
+        { "HEAD refused, GET good", headRefused, true },
+    };
+    server.Set("/real/OVDuderOzuzozuSetup.exe", { 200, setup });
+    server.Set("/first.txt", { 200, "first" });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Set("/OVDuderOzuzozuSetup.exe", c.route);
+        fs::remove_all(folder.path() / "u");
+        fs::create_directories(folder.path() / "u");
+        writeFile(folder.path() / "u" / "OVDuderOzuzozuSetup.exe", "from an earlier run");
+        events.clear();
+        updater->Files = { server.Url("/first.txt"), server.Url("/OVDuderOzuzozuSetup.exe") };
+        updater->DownloadUpdates((folder.path() / "u").string());
+        ASSERT_NE(updater->StatusForm(), nullptr);
+        finish();
+        EXPECT_EQ(events, Events { c.done ? "downloaded" : "download-error" });
+        if (c.done) {
+            EXPECT_EQ(readFile(folder.path() / "u" / "OVDuderOzuzozuSetup.exe"), setup);
+            EXPECT_EQ(folderContents(folder.path() / "u"),
+                (Events { "OVDuderOzuzozuSetup.exe", "first.txt" }));
+            EXPECT_EQ(updater->DownloadedFiles.size(), 2u);
+        } else {
+            // The earlier file stays untouched and no piece of this run is left.
+            EXPECT_EQ(
+                readFile(folder.path() / "u" / "OVDuderOzuzozuSetup.exe"), "from an earlier run");
+            EXPECT_EQ(folderContents(folder.path() / "u"), Events { "OVDuderOzuzozuSetup.exe" });
+            EXPECT_FALSE(updater->LastError.empty());
+        }
+    }
+
+    SCOPED_TRACE("connection refused");
+    events.clear();
+    updater->Files = { refusedUrl };
+    updater->DownloadUpdates(folder.path().string());
+    finish();
+    EXPECT_EQ(events, Events { "download-error" });
+}
+
+TEST_F(Updater, UnusableNamesFailBeforeAnyTransfer)
+{
+    const std::vector<std::vector<std::string>> lists = {
+        { server.Url("/a/Setup.exe"), server.Url("/b/Setup.exe") },
+        { server.Url("/a/%2e%2e") },
+        { server.Url("/a/") },
+    };
+    for (const auto& files : lists) {
+        SCOPED_TRACE(files.front());
+        events.clear();
+        updater->Files = files;
+        updater->DownloadUpdates(folder.path().string());
+        EXPECT_EQ(events, Events { "download-error" });
+        EXPECT_FALSE(updater->Running());
+    }
+    EXPECT_EQ(server.Total(), 0);
+    EXPECT_TRUE(folderContents(folder.path()).empty());
+}
+
+TEST_F(Updater, AnEmptyListIsDoneWithoutARequest)
+{
+    updater->Files.clear();
+    updater->DownloadUpdates(folder.path().string());
+    finish();
+    EXPECT_EQ(events, Events { "downloaded" });
+    EXPECT_EQ(server.Total(), 0);
+}
+
+TEST_F(Updater, CancelInTheMiddleLeavesNothingBehind)
+{
+    LocalHttpServer::Route held { 200, std::string(500000, 'c') };
+    held.StallAfter = 70000;
+    server.Set("/Setup.exe", held);
+    server.Set("/first.txt", { 200, "first" });
+    updater->Http.StallTimeoutMs = 600000;
+    updater->Files = { server.Url("/first.txt"), server.Url("/Setup.exe") };
+    updater->DownloadUpdates(folder.path().string());
+    ASSERT_TRUE(WaitWhilePumping([&] { return server.Count("GET /Setup.exe") == 1; }));
+    TfrmOVUpdaterStatus* status = updater->StatusForm();
+    ASSERT_NE(status, nullptr);
+    status->btnCancel->Click();
+    EXPECT_EQ(status->lblProgress->Caption(), "Terminating...");
+    finish();
+    EXPECT_EQ(events, Events { "download-error" });
+    EXPECT_TRUE(folderContents(folder.path()).empty());
+}
+
+TEST_F(Updater, TheProxyFromTheEnvironmentAndItsBypassList)
+{
+    LocalHttpServer proxy;
+    proxy.Set("/version.dat", { 200, "[VERSION]\n2.0\n" });
+    server.Set("/version.dat", { 200, "[VERSION]\n1.0.0\n" });
+    ::setenv("http_proxy", ("http://" + proxy.HostPort() + "/").c_str(), 1);
+    updater->CheckForUpdates(false);
+    finish();
+    EXPECT_EQ(events, (Events { "done-", "available-" }));
+    EXPECT_EQ(proxy.ProxiedCount(), 2);
+
+    events.clear();
+    ::setenv("no_proxy", "127.0.0.1", 1);
+    updater->CheckForUpdates(false);
+    finish();
+    ::unsetenv("http_proxy");
+    ::unsetenv("no_proxy");
+    EXPECT_EQ(events, (Events { "done-", "not-available-" }));
+    EXPECT_EQ(proxy.ProxiedCount(), 2);
+}
+
+TEST_F(Updater, ANewCheckSilencesTheRunningOne)
+{
+    LocalHttpServer::Route held { 200, "[VERSION]\n5\n" };
+    held.StallAfter = 3;
+    server.Set("/held.dat", held);
+    server.Set("/version.dat", { 200, "[VERSION]\n1.0.0\n" });
+    updater->Http.StallTimeoutMs = 600000;
+    updater->UpdateInfoURL = server.Url("/held.dat");
+    updater->CheckForUpdates(true);
+    ASSERT_TRUE(WaitWhilePumping([&] { return server.Count("GET /held.dat") == 1; }));
+    updater->UpdateInfoURL = server.Url("/version.dat");
+    updater->CheckForUpdates(false);
+    finish();
+    EXPECT_EQ(events, (Events { "done-", "not-available-" }));
+}
+
+TEST_F(Updater, FreedMidDownloadItCancelsAndReportsNothing)
+{
+    LocalHttpServer::Route held { 200, std::string(100000, 'd') };
+    held.StallAfter = 10;
+    server.Set("/Setup.exe", held);
+    updater->Http.StallTimeoutMs = 600000;
+    updater->Files = { server.Url("/Setup.exe") };
+    updater->DownloadUpdates(folder.path().string());
+    ASSERT_TRUE(WaitWhilePumping([&] { return server.Count("GET /Setup.exe") == 1; }));
+    updater.reset();
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(folderContents(folder.path()).empty());
+}
