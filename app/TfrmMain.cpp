@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/Shell.h"
 #include "platform/TScreen.h"
 #include "resources/ActionIcons.h"
 #include "resources/ProgramInfo.h"
@@ -82,6 +83,7 @@ TfrmMain::TfrmMain(TComponent* owner, MainStartUp startUp)
 
 TfrmMain::~TfrmMain()
 {
+    SetPictures(nullptr);
     // The library's handlers free the node records; run them while the library still exists.
     m_tabLists.clear();
     lstFiles->Clear();
@@ -113,6 +115,10 @@ void TfrmMain::createComponents()
     mnuMain = new TMainMenu(this);
     mnuMain->SetName("mnuMain");
     mnuMain->SetImages(imgActions);
+    TFont menuFont;
+    menuFont.SetName("Tahoma");
+    menuFont.SetSize(8);
+    mnuMain->SetFont(menuFont);
     mnuPopLibrary = new TOVXPPopupMenu(this);
     mnuPopLibrary->SetName("mnuPopLibrary");
     mnuPopAlbum = new TOVXPPopupMenu(this);
@@ -151,7 +157,7 @@ void TfrmMain::createComponents()
     scrThumbs = new TCustomControl(this);
     Splitter4 = new TSplitter(this);
     scrImagePreview = new TCustomControl(this);
-    imgPreview = new TCustomControl(this);
+    imgPreview = new PictureView(this);
 }
 
 void TfrmMain::layOut()
@@ -191,6 +197,8 @@ void TfrmMain::layOut()
     scrImagePreview->SetColor(clWindow);
     place(imgPreview, "imgPreview", scrImagePreview, alClient);
     imgPreview->SetColor(clWindow);
+    imgPreview->SetCenter(true);
+    imgPreview->SetProportional(true);
 
     place(mnuThumbs, "mnuThumbs", tabThumbs, alTop);
     mnuThumbs->SetCaption("Thumbnail Menu");
@@ -293,8 +301,8 @@ void TfrmMain::createActions()
         mode->SetAutoCheck(true);
     }
     actPreviewFull->SetChecked(true);
-    actPreviewFullScreen
-        = addAction("actPreviewFullScreen", "View Full Screen", "Preview", -1, later);
+    actPreviewFullScreen = addAction("actPreviewFullScreen", "View Full Screen", "Preview", -1,
+        [this](TObject& s) { actPreviewFullScreenExecute(s); });
     actQueryNew = addAction("actQueryNew", "New Query", "Query", 6, later);
     actSystemOptions = addAction("actSystemOptions", "Options", "System", 11, later);
     actSystemCheckForUpdates = addAction(
@@ -477,6 +485,8 @@ void TfrmMain::formCreate(MainStartUp& startUp)
     if (startUp.ShowSplash)
         startUp.ShowSplash(*this);
     fitAndCentre();
+    // Dropped files come to the window itself (adding them is still to come).
+    DragAcceptFiles(*this, true);
     createPopups();
     pagAttributeEditors->SetActivePage(tabFileInfo);
     // New clears the library, which makes the fixed tabs.

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "Library.h"
+#include "PictureSource.h"
+#include "PictureView.h"
 #include "dialogs/TOVAboutBox.h"
 #include "dialogs/TOVComboSelectDialog.h"
 #include "dialogs/TOVStatusDialog.h"
@@ -127,7 +129,7 @@ public:
     TCustomControl* scrThumbs;
     TSplitter* Splitter4;
     TCustomControl* scrImagePreview;
-    TCustomControl* imgPreview;
+    PictureView* imgPreview;
 
     // ---- State.
     TStringList Attributes { true };
@@ -166,6 +168,13 @@ public:
     void actThumbsExportListExecute(TObject& Sender);
     void actThumbsCopyFilesExecute(TObject& Sender);
     void actPreviewSizeExecute(TObject& Sender);
+    // Opens a full-screen window on the preview's picture, or on the picture still on its way.
+    void actPreviewFullScreenExecute(TObject& Sender);
+
+    // Where the preview and the full-screen view get their pictures (not owned); nullptr shows
+    // none.
+    IPictureSource* Pictures() const noexcept { return m_pictures; }
+    void SetPictures(IPictureSource* source);
     void mgrActionsUpdate(TAction& Action, bool& Handled);
 
     // Pumps messages at most every 16 ms; the long loops of the library and the tab commands
@@ -191,6 +200,8 @@ private:
     TMenuItem* addMenu(TMenuItem* parent, const char* caption, TAction* action = nullptr);
     void fitAndCentre();
     void resetTabs();
+    void showPreviewPicture();
+    void pictureArrived(const std::string& path, PictureSize size);
     void freeTabs();
     // Runs a command unless another is running (then it is refused quietly).
     void runCommand(const std::function<void()>& command);
@@ -203,6 +214,7 @@ private:
     std::array<std::string, 10> m_reopenPaths;
     std::string m_settingsFileName;
     MainStartUp m_startUp;
+    IPictureSource* m_pictures = nullptr;
     std::uint32_t m_lastPump = 0;
     int m_commandDepth = 0;
 };

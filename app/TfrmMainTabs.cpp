@@ -112,7 +112,7 @@ void TfrmMain::LoadThumbnails()
 void TfrmMain::ShowPreview(TFileInfo* fileInfo)
 {
     CurrentFileInfo = fileInfo;
-    imgPreview->Invalidate();
+    showPreviewPicture();
 }
 
 void TfrmMain::lstTreesFocusChanged(TBaseTree& Sender, PTreeNode, TColumnIndex)
@@ -129,13 +129,6 @@ void TfrmMain::lstTreesFocusChanged(TBaseTree& Sender, PTreeNode, TColumnIndex)
                 files.push_back(info);
     }
     ShowFileList(&Sender == lstFiles ? "File View" : "Album View", &files);
-}
-
-void TfrmMain::actPreviewSizeExecute(TObject& Sender)
-{
-    if (auto* action = dynamic_cast<TAction*>(&Sender))
-        action->SetChecked(true);
-    imgPreview->Invalidate();
 }
 
 // ---- Tab commands

@@ -2,7 +2,9 @@
 // program neither waits for the browser nor leaves a finished child behind.
 #include "platform/Shell.h"
 
+#include "WindowData.h"
 #include "platform/Strings.h"
+#include "platform/TControl.h"
 
 #include <QProcess>
 #include <QString>
@@ -55,4 +57,11 @@ bool IsWebAddress(const std::string& url)
 bool ShellOpenURL(const std::string& url)
 {
     return IsWebAddress(url) && Shell().Open(url);
+}
+
+void DragAcceptFiles(TWinControl& control, bool accept)
+{
+    control.HandleNeeded();
+    if (QWidget* host = WindowAccess::Data(control).host)
+        host->setAcceptDrops(accept);
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class TWinControl;
+
 class IShell {
 public:
     virtual ~IShell() = default;
@@ -24,3 +26,7 @@ bool IsWebAddress(const std::string& url);
 // (a file, a program, an option) is not handed over; false then, and when the handler could not
 // be started.
 bool ShellOpenURL(const std::string& url);
+
+// Registers the control's window with the desktop as a target for dropped files, or takes it
+// back. Main thread only.
+void DragAcceptFiles(TWinControl& control, bool accept);
