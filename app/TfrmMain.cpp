@@ -1,8 +1,10 @@
 // The main window's components, actions and menus, its start-up and closing, and the File and
-// Help commands. Settings live in TfrmMainSettings.cpp, the thumbnail tabs in TfrmMainTabs.cpp.
+// Help commands. Settings live in TfrmMainSettings.cpp, the thumbnail tabs in TfrmMainTabs.cpp,
+// the preview's picture and the full-screen view in TfrmMainPreview.cpp.
 //
-// Start-up: splash -> fit and centre -> popups -> File View page -> New (the two fixed tabs)
-//           -> LoadSettings -> the program's version -> the silent update check when wanted.
+// Start-up: splash -> fit and centre -> dropped files -> popups -> File View page
+//           -> New (the two fixed tabs) -> LoadSettings -> the program's version
+//           -> the silent update check when wanted.
 // Closing:  CloseQuery (menu loop, New offering to save; refused while a command runs)
 //           -> OnClose (clear the library, write the settings; a failed write is reported).
 #include "TfrmMain.h"

@@ -1,7 +1,7 @@
 // The thumbnail tabs: their lists, the focus changes that fill "File View" and "Album View", the
 // current file, the tab commands (close, export, copy) and the enabling of the actions.
-// Painting the strip and the preview waits for the picture loader; the strip shows no
-// thumbnails yet.
+// Painting the strip waits for the picture loader; the strip shows no thumbnails yet. The
+// preview's picture lives in TfrmMainPreview.cpp.
 #include "TfrmMain.h"
 #include "platform/Application.h"
 #include "platform/FileSystem.h"

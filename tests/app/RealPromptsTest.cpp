@@ -47,7 +47,7 @@ TEST_F(RealPrompts, EscapeOnTheSaveOfferKeepsTheLibraryAndTheWindow)
     }
 }
 
-TEST_F(RealPrompts, SaveAsOffersLibrariesFirstAndAddsTheirExtension)
+TEST_F(RealPrompts, SaveAsAndOpenOfferLibrariesFirstAndSaveAsAddsTheirExtension)
 {
     auto form = makeWindow();
     form->CurrentLibrary->AddFileToLibrary("/photos/a.jpg");
@@ -69,4 +69,17 @@ TEST_F(RealPrompts, SaveAsOffersLibrariesFirstAndAddsTheirExtension)
     EXPECT_EQ(form->CurrentLibrary->CurrentFileName, dir.file("typed.ovlib"));
     EXPECT_FALSE(form->CurrentLibrary->Modified);
     EXPECT_EQ(form->Caption(), Application->Title() + " - [typed.ovlib]");
+
+    // And back through the toolkit's open dialog.
+    form->actFileNew->Execute();
+    ASSERT_EQ(form->CurrentLibrary->FindFileNode("/photos/a.jpg"), nullptr);
+    NativeDialogAnswer open([&](const NativeDialogView& view) {
+        shown = view;
+        AcceptNativeFileDialog(dir.file("typed.ovlib"));
+    });
+    form->actFileOpen->Execute();
+    ASSERT_TRUE(open.Answered());
+    EXPECT_EQ(shown.SelectedNameFilter, "OV Duder Ozuzozu File (*.ovlib)");
+    EXPECT_NE(form->CurrentLibrary->FindFileNode("/photos/a.jpg"), nullptr);
+    EXPECT_EQ(form->CurrentLibrary->CurrentFileName, dir.file("typed.ovlib"));
 }
