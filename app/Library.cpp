@@ -748,14 +748,18 @@ private:
 
 bool Library::FileNew()
 {
-    if (Modified
-        && Prompts().MessageDlg("This file has been modified since the last time it was saved.\r\n"
-                                "Would you like to save the current file before continuing?",
-               mtWarning, TMsgDlgButtons { mbYes, mbNo },
-               Application ? Application->Title() : std::string())
-            == mrYes) {
+    if (Modified) {
+        // Escape or the box's close button mean "not now", never "throw my work away": the
+        // offer has a Cancel that keeps the library, and the command stops there.
+        const int answer = Prompts().MessageDlg(
+            "This file has been modified since the last time it was saved.\r\n"
+            "Would you like to save the current file before continuing?",
+            mtWarning, TMsgDlgButtons { mbYes, mbNo, mbCancel },
+            Application ? Application->Title() : std::string());
+        if (answer == mrCancel)
+            return false;
         // A cancelled or failed save keeps the library: nothing unsaved is thrown away.
-        if (!FileSave(false))
+        if (answer == mrYes && !FileSave(false))
             return false;
     }
     ClearLibrary();

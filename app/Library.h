@@ -96,8 +96,9 @@ public:
     // the file at the top of its recent list).
     std::function<void(const std::string& fileName)> OnFileAdopted;
 
-    // Offers to save a modified library, then empties it. False, with the library kept, when
-    // the user agreed to save and then cancelled the save dialog.
+    // Offers to save a modified library (Yes, No, Cancel), then empties it. False, with the
+    // library kept, when the user cancelled the offer, or agreed to save and then cancelled or
+    // failed the save.
     bool FileNew();
     // Saves to CurrentFileName, or to a chosen file when there is none or saveAs is set.
     // False when the dialog was cancelled.

@@ -1,8 +1,10 @@
 // The main window's components, actions and menus, its start-up and closing, and the File and
-// Help commands. Settings live in TfrmMainSettings.cpp, the thumbnail tabs in TfrmMainTabs.cpp.
+// Help commands. Settings live in TfrmMainSettings.cpp, the thumbnail tabs in TfrmMainTabs.cpp,
+// the preview's picture and the full-screen view in TfrmMainPreview.cpp.
 //
-// Start-up: splash -> fit and centre -> popups -> File View page -> New (the two fixed tabs)
-//           -> LoadSettings -> the program's version -> the silent update check when wanted.
+// Start-up: splash -> fit and centre -> dropped files -> popups -> File View page
+//           -> New (the two fixed tabs) -> LoadSettings -> the program's version
+//           -> the silent update check when wanted.
 // Closing:  CloseQuery (menu loop, New offering to save; refused while a command runs)
 //           -> OnClose (clear the library, write the settings; a failed write is reported).
 #include "TfrmMain.h"
@@ -12,6 +14,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/Shell.h"
 #include "platform/TScreen.h"
 #include "resources/ActionIcons.h"
 #include "resources/ProgramInfo.h"
@@ -83,6 +86,7 @@ TfrmMain::TfrmMain(TComponent* owner, MainStartUp startUp)
 
 TfrmMain::~TfrmMain()
 {
+    SetPictures(nullptr);
     // The library's handlers free the node records; run them while the library still exists.
     m_tabLists.clear();
     lstFiles->Clear();
@@ -114,6 +118,10 @@ void TfrmMain::createComponents()
     mnuMain = new TMainMenu(this);
     mnuMain->SetName("mnuMain");
     mnuMain->SetImages(imgActions);
+    TFont menuFont;
+    menuFont.SetName("Tahoma");
+    menuFont.SetSize(8);
+    mnuMain->SetFont(menuFont);
     mnuPopLibrary = new TOVXPPopupMenu(this);
     mnuPopLibrary->SetName("mnuPopLibrary");
     mnuPopAlbum = new TOVXPPopupMenu(this);
@@ -165,7 +173,7 @@ void TfrmMain::createComponents()
     scrThumbs = new TCustomControl(this);
     Splitter4 = new TSplitter(this);
     scrImagePreview = new TCustomControl(this);
-    imgPreview = new TCustomControl(this);
+    imgPreview = new PictureView(this);
 }
 
 void TfrmMain::layOut()
@@ -205,6 +213,8 @@ void TfrmMain::layOut()
     scrImagePreview->SetColor(clWindow);
     place(imgPreview, "imgPreview", scrImagePreview, alClient);
     imgPreview->SetColor(clWindow);
+    imgPreview->SetCenter(true);
+    imgPreview->SetProportional(true);
 
     place(mnuThumbs, "mnuThumbs", tabThumbs, alTop);
     mnuThumbs->SetCaption("Thumbnail Menu");
@@ -307,8 +317,8 @@ void TfrmMain::createActions()
         mode->SetAutoCheck(true);
     }
     actPreviewFull->SetChecked(true);
-    actPreviewFullScreen
-        = addAction("actPreviewFullScreen", "View Full Screen", "Preview", -1, later);
+    actPreviewFullScreen = addAction("actPreviewFullScreen", "View Full Screen", "Preview", -1,
+        [this](TObject& s) { actPreviewFullScreenExecute(s); });
     actQueryNew = addAction("actQueryNew", "New Query", "Query", 6, later);
     actSystemOptions = addAction("actSystemOptions", "Options", "System", 11,
         [this](TObject& sender) { actSystemOptionsExecute(sender); });
@@ -489,6 +499,8 @@ void TfrmMain::formCreate(MainStartUp& startUp)
     if (startUp.ShowSplash)
         startUp.ShowSplash(*this);
     fitAndCentre();
+    // Dropped files come to the window itself (adding them is still to come).
+    DragAcceptFiles(*this, true);
     createPopups();
     pagAttributeEditors->SetActivePage(tabFileInfo);
     // New clears the library, which makes the fixed tabs.

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "Library.h"
+#include "PictureSource.h"
+#include "PictureView.h"
 #include "TOVUpdater.h"
 #include "dialogs/TOVAboutBox.h"
 #include "dialogs/TOVComboSelectDialog.h"
@@ -129,7 +131,7 @@ public:
     TCustomControl* scrThumbs;
     TSplitter* Splitter4;
     TCustomControl* scrImagePreview;
-    TCustomControl* imgPreview;
+    PictureView* imgPreview;
 
     // ---- State.
     TStringList Attributes { true };
@@ -168,6 +170,13 @@ public:
     void actThumbsExportListExecute(TObject& Sender);
     void actThumbsCopyFilesExecute(TObject& Sender);
     void actPreviewSizeExecute(TObject& Sender);
+    // Opens a full-screen window on the preview's picture, or on the picture still on its way.
+    void actPreviewFullScreenExecute(TObject& Sender);
+
+    // Where the preview and the full-screen view get their pictures (not owned); nullptr shows
+    // none.
+    IPictureSource* Pictures() const noexcept { return m_pictures; }
+    void SetPictures(IPictureSource* source);
     void mgrActionsUpdate(TAction& Action, bool& Handled);
 
     // ---- Updates.
@@ -206,6 +215,8 @@ private:
     TMenuItem* addMenu(TMenuItem* parent, const char* caption, TAction* action = nullptr);
     void fitAndCentre();
     void resetTabs();
+    void showPreviewPicture();
+    void pictureArrived(const std::string& path, PictureSize size);
     void freeTabs();
     // Runs a command unless another is running (then it is refused quietly).
     void runCommand(const std::function<void()>& command);
@@ -218,6 +229,7 @@ private:
     std::array<std::string, 10> m_reopenPaths;
     std::string m_settingsFileName;
     MainStartUp m_startUp;
+    IPictureSource* m_pictures = nullptr;
     std::uint32_t m_lastPump = 0;
     int m_commandDepth = 0;
     // A failed automatic check has armed its one retry.

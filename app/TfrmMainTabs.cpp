@@ -1,7 +1,7 @@
 // The thumbnail tabs: their lists, the focus changes that fill "File View" and "Album View", the
 // current file, the tab commands (close, export, copy) and the enabling of the actions.
-// Painting the strip and the preview waits for the picture loader; the strip shows no
-// thumbnails yet.
+// Painting the strip waits for the picture loader; the strip shows no thumbnails yet. The
+// preview's picture lives in TfrmMainPreview.cpp.
 #include "TfrmMain.h"
 #include "platform/Application.h"
 #include "platform/FileSystem.h"
@@ -112,7 +112,7 @@ void TfrmMain::LoadThumbnails()
 void TfrmMain::ShowPreview(TFileInfo* fileInfo)
 {
     CurrentFileInfo = fileInfo;
-    imgPreview->Invalidate();
+    showPreviewPicture();
 }
 
 void TfrmMain::lstTreesFocusChanged(TBaseTree& Sender, PTreeNode, TColumnIndex)
@@ -129,13 +129,6 @@ void TfrmMain::lstTreesFocusChanged(TBaseTree& Sender, PTreeNode, TColumnIndex)
                 files.push_back(info);
     }
     ShowFileList(&Sender == lstFiles ? "File View" : "Album View", &files);
-}
-
-void TfrmMain::actPreviewSizeExecute(TObject& Sender)
-{
-    if (auto* action = dynamic_cast<TAction*>(&Sender))
-        action->SetChecked(true);
-    imgPreview->Invalidate();
 }
 
 // ---- Tab commands

@@ -2,7 +2,9 @@
 // program neither waits for the browser nor leaves a finished child behind.
 #include "platform/Shell.h"
 
+#include "WindowData.h"
 #include "platform/Strings.h"
+#include "platform/TControl.h"
 
 #include <QProcess>
 #include <QString>
@@ -60,4 +62,11 @@ bool ShellOpenFile(const std::string& fileName)
 bool ShellOpenURL(const std::string& url)
 {
     return IsWebAddress(url) && Shell().Open(url);
+}
+
+void DragAcceptFiles(TWinControl& control, bool accept)
+{
+    control.HandleNeeded();
+    if (QWidget* host = WindowAccess::Data(control).host)
+        host->setAcceptDrops(accept);
 }

@@ -180,6 +180,8 @@ void TForm::applyFrame()
                 flags |= Qt::WindowMaximizeButtonHint;
         }
     }
+    if (m_formStyle == fsStayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
     if (host->windowFlags() != flags) {
         // Qt hides a window whose flags change.
         const bool shown = host->isVisible();
@@ -234,6 +236,14 @@ void TForm::SetBorderStyle(TFormBorderStyle value)
     if (value == m_borderStyle)
         return;
     m_borderStyle = value;
+    applyFrame();
+}
+
+void TForm::SetFormStyle(TFormStyle value)
+{
+    if (value == m_formStyle)
+        return;
+    m_formStyle = value;
     applyFrame();
 }
 

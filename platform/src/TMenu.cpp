@@ -435,6 +435,8 @@ void MenuAccess::WindowCreated(TMainMenu& menu, QWidget* window)
         return;
     auto* bar = new MenuBar(&menu, window);
     impl.bar = bar;
+    if (menu.m_fontSet)
+        bar->setFont(toQFont(menu.m_font));
     fill(bar, *menu.Items());
     bar->show();
 }
@@ -831,6 +833,16 @@ bool TMenu::IsShortCut(TShortCut shortCut)
 TMainMenu::TMainMenu(TComponent* owner)
     : TMenu(owner)
 {
+}
+
+void TMainMenu::SetFont(const TFont& value)
+{
+    m_font.Assign(value);
+    m_fontSet = true;
+    if (QMenuBar* bar = MenuAccess::Bar(*this)) {
+        bar->setFont(toQFont(m_font));
+        barChanged(this);
+    }
 }
 
 TMainMenu::~TMainMenu()

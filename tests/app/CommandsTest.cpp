@@ -38,6 +38,7 @@ TEST(FileNew, TheSaveOfferDecidesWhatHappensToTheLibrary)
     };
     const Case cases[] = {
         { "no", mrNo, std::nullopt, true },
+        { "cancel (also Escape and the close button)", mrCancel, std::nullopt, false },
         { "yes, then cancel the save dialog", mrYes, std::nullopt, false },
         { "yes, then save", mrYes, dir.file("saved.ovlib"), true },
     };

@@ -1,6 +1,7 @@
 // The main window as a whole: its components by name and place, menus and popups in order,
 // panes that stay visible in a small window, and the caption after a failed open.
 #include "MainWindowFixture.h"
+#include "platform/testing/NativeInput.h"
 #include "platform/testing/NativeMenu.h"
 #include "platform/testing/ScriptedPrompts.h"
 
@@ -84,6 +85,9 @@ TEST_F(MainWindowLayout, ComponentsSitWhereTheWindowPutsThem)
     EXPECT_EQ(form->tabThumbs->Height(), 145);
     EXPECT_EQ(form->lstAlbum->Height(), 308);
     EXPECT_EQ(form->Caption(), Application->Title() + " - []");
+    EXPECT_EQ(form->mnuMain->Font().Name(), "Tahoma");
+    EXPECT_EQ(NativeMenuBarFontPixels(*form), 11) << "8 points on the bar";
+    EXPECT_TRUE(NativeAcceptsDrops(*form)) << "registered for dropped files";
 }
 
 TEST_F(MainWindowLayout, MenusAndPopupsHoldTheirEntriesInOrder)

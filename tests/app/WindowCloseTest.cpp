@@ -28,6 +28,8 @@ TEST_F(WindowClose, TheSaveOfferDecidesWhetherTheWindowCloses)
     const Case cases[] = {
         { "No", [](ScriptedPrompts& p, TfrmMain&) { p.AnswerMessage(mrNo, SaveOffer); }, true,
             false },
+        { "Cancel", [](ScriptedPrompts& p, TfrmMain&) { p.AnswerMessage(mrCancel, SaveOffer); },
+            false, false },
         { "Yes",
             [&](ScriptedPrompts& p, TfrmMain&) {
                 p.AnswerMessage(mrYes, SaveOffer);

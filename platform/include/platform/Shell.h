@@ -4,6 +4,8 @@
 
 #include <string>
 
+class TWinControl;
+
 class IShell {
 public:
     virtual ~IShell() = default;
@@ -28,3 +30,7 @@ bool ShellOpenURL(const std::string& url);
 // relative name (which the handler could read as an option) is not handed over; false then,
 // and when the handler could not be started.
 bool ShellOpenFile(const std::string& fileName);
+
+// Registers the control's window with the desktop as a target for dropped files, or takes it
+// back. Main thread only.
+void DragAcceptFiles(TWinControl& control, bool accept);

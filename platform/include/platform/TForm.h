@@ -21,6 +21,9 @@ enum TPosition { poDesigned, poScreenCenter, poMainFormCenter };
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize };
 using TBorderIcons = EnumSet<TBorderIcon>;
 
+// Whether the window stays above the other windows of the desktop.
+enum TFormStyle { fsNormal, fsStayOnTop };
+
 // A top-level window. Closing the application's main form ends the message loop; closing a
 // modal form ends ShowModal with mrCancel unless ModalResult was set. Return and Escape that the
 // focused control does not ask for (WM_GETDLGCODE) come to the form as CM_DIALOGKEY, which it
@@ -44,6 +47,8 @@ public:
     void SetBorderStyle(TFormBorderStyle value);
     TBorderIcons BorderIcons() const noexcept { return m_borderIcons; }
     void SetBorderIcons(TBorderIcons value);
+    TFormStyle FormStyle() const noexcept { return m_formStyle; }
+    void SetFormStyle(TFormStyle value);
     // Applied when the form shows, and at once while it shows. A form the user maximizes or
     // restores reports that state.
     TWindowState WindowState() const;
@@ -99,6 +104,7 @@ private:
     TPosition m_position = poDesigned;
     TFormBorderStyle m_borderStyle = bsSizeable;
     TBorderIcons m_borderIcons { biSystemMenu, biMinimize, biMaximize };
+    TFormStyle m_formStyle = fsNormal;
     TModalResult m_modalResult = mrNone;
     TWindowState m_windowState = wsNormal;
     TRect m_normalBounds;

@@ -174,11 +174,17 @@ public:
     // The form showing the menu, or nullptr.
     TForm* Form() const noexcept { return m_form; }
 
+    // The font of the bar's entries; the default font until one is set.
+    const TFont& Font() const noexcept { return m_font; }
+    void SetFont(const TFont& value);
+
     TNotifyEvent OnEnterMenuLoop;
 
 private:
     friend struct MenuAccess;
     TForm* m_form = nullptr;
+    TFont m_font;
+    bool m_fontSet = false;
 };
 
 // A menu that drops down where it is told, or where a control with it as PopupMenu is

@@ -22,6 +22,7 @@ struct ApplicationAccess {
         app.ProcessMessages();
         app.m_terminated = false;
     }
+    static void Restart(TApplication& app) { app.m_terminated = false; }
     static void Idle(TApplication& app)
     {
         app.ProcessMessages();
@@ -113,6 +114,27 @@ bool WaitWhilePumping(const std::function<bool()>& condition, int timeoutMs)
         else
             MainThreadWaitFor(condition, 5);
     }
+}
+
+bool RunLoopUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    bool held = false;
+    const auto before = Application->OnIdle;
+    Application->OnIdle = [&](TObject&, bool&) {
+        if (condition()) {
+            held = true;
+            Application->Terminate();
+        }
+    };
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { Application->Terminate(); });
+    watchdog.start(timeoutMs);
+    Application->Run();
+    watchdog.stop();
+    Application->OnIdle = before;
+    ApplicationAccess::Restart(*Application);
+    return held;
 }
 
 TBitmap RenderControl(TWinControl& control)

@@ -241,6 +241,18 @@ bool NativeCursorIs(TWinControl& control, TPoint position, TCursor cursor)
     return mouseTarget(control, local)->cursor().shape() == toQCursor(cursor).shape();
 }
 
+bool NativeAcceptsDrops(TWinControl& control)
+{
+    control.HandleNeeded();
+    return WindowAccess::Data(control).host->acceptDrops();
+}
+
+bool NativeStaysOnTop(TWinControl& form)
+{
+    form.HandleNeeded();
+    return WindowAccess::Data(form).host->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
 bool NativeFrameless(TWinControl& form)
 {
     form.HandleNeeded();

@@ -166,6 +166,12 @@ TRect NativeEntryRect(TMenuItem& item)
     return fromQRect(menu->actionGeometry(action));
 }
 
+int NativeMenuBarFontPixels(TForm& form)
+{
+    QMenuBar* bar = form.Menu() ? MenuAccess::Bar(*form.Menu()) : nullptr;
+    return bar ? bar->font().pixelSize() : -1;
+}
+
 TRect NativeMenuBarRect(TForm& form)
 {
     QMenuBar* bar = form.Menu() ? MenuAccess::Bar(*form.Menu()) : nullptr;

@@ -19,6 +19,13 @@ void StopGuiForTests();
 // real time (a bound for a broken test, not a delay: nothing waits once the condition holds).
 bool WaitWhilePumping(const std::function<bool()>& condition, int timeoutMs = 5000);
 
+// Runs the application's own message loop (Application->Run, which sleeps until the toolkit
+// wakes it) and ends it once condition holds when the loop falls idle. False when condition
+// still did not hold after timeoutMs of real time, and a watchdog had to end the loop. Unlike
+// WaitWhilePumping, nothing else wakes the loop: a timer that does not arm its own wake-up is
+// never seen.
+bool RunLoopUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
 // Handles every message waiting, then runs the idle handling once as the loop does when nothing
 // is left (action updates, then OnIdle), without waiting for input afterwards.
 void RunIdle();

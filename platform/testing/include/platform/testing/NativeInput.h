@@ -78,3 +78,7 @@ void SendNativeThumbDrag(TWinControl& control, int bar, int position);
 bool NativeCursorIs(TWinControl& control, TPoint position, TCursor cursor);
 // Whether the form's window has no frame (no title bar, no border) on the screen.
 bool NativeFrameless(TWinControl& form);
+// Whether the form's window asks to stay above the other windows.
+bool NativeStaysOnTop(TWinControl& form);
+// Whether the control's window takes files dropped from the desktop.
+bool NativeAcceptsDrops(TWinControl& control);

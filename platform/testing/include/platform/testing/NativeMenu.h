@@ -47,3 +47,5 @@ TRect NativeEntryRect(TMenuItem& item);
 
 // Where the form's menu bar lies in its window (empty without one).
 TRect NativeMenuBarRect(TForm& form);
+// The pixel height of the font the form's menu bar draws with; -1 for the toolkit's own font.
+int NativeMenuBarFontPixels(TForm& form);
