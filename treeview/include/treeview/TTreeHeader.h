@@ -401,4 +401,17 @@ private:
     int m_resizeStart = 0;
 };
 
+// Events of the header and its columns, fired by the tree.
+using TTreeHeaderNotifyEvent = std::function<void(TTreeHeader& Sender, TColumnIndex Column)>;
+using TTreeHeaderClickEvent = std::function<void(TTreeHeader& Sender, TColumnIndex Column,
+    TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TTreeHeaderDraggedEvent
+    = std::function<void(TTreeHeader& Sender, TColumnIndex Column, int OldPosition)>;
+using TTreeHeaderDraggedOutEvent
+    = std::function<void(TTreeHeader& Sender, TColumnIndex Column, TPoint DropPosition)>;
+using TTreeHeaderDraggingEvent
+    = std::function<void(TTreeHeader& Sender, TColumnIndex Column, bool& Allowed)>;
+using TTreeColumnClickEvent
+    = std::function<void(TBaseTree& Sender, TColumnIndex Column, TShiftState Shift)>;
+
 } // namespace treeview
