@@ -149,6 +149,22 @@ TEST_F(Columns, KeysMoveBetweenVisibleColumnsUnderExtendedFocus)
     EXPECT_EQ(tree.FocusedColumn(), 0);
 }
 
+TEST_F(Columns, AReleaseInTheColumnOfThePressIsAColumnClick)
+{
+    std::vector<std::string> clicks;
+    tree.OnColumnClick = [&](TBaseTree&, TColumnIndex column, TShiftState) {
+        clicks.push_back("click " + std::to_string(column));
+    };
+    tree.OnColumnDblClick = [&](TBaseTree&, TColumnIndex column, TShiftState) {
+        clicks.push_back("double " + std::to_string(column));
+    };
+    Synthetic::Click(tree, 150, 5);
+    Synthetic::MouseDown(tree, mbLeft, 150, 5);
+    Synthetic::MouseUp(tree, mbLeft, 250, 5);
+    Synthetic::DoubleClick(tree, 250, 23);
+    EXPECT_EQ(clicks, (std::vector<std::string> { "click 1", "click 2", "double 2", "click 2" }));
+}
+
 TEST_F(Columns, CtrlPlusFitsTheColumnsAndCtrlMinusRestoresThem)
 {
     Synthetic::KeyDown(tree, VK_ADD, { ssCtrl });

@@ -8,6 +8,7 @@
 //   hover once the pointer has left the header.
 // Painting: WM_NCPAINT -> PaintBorder, paintHeader (per visible column in position order:
 //   background by style or theme, glyph, text, sort glyph, drop mark; then the rest).
+#include "platform/TMenu.h"
 #include "platform/Themes.h"
 #include "treeview/TBaseTree.h"
 #include "treeview/TStringTree.h"
@@ -204,7 +205,13 @@ bool TBaseTree::headerMouse(TMessage& message)
     case WM_NCMBUTTONUP:
         if (!inHeader)
             return false;
+        m_host->CancelHint();
         m_header.MouseUp(message.Msg == WM_NCRBUTTONUP ? mbRight : mbMiddle, shift, p);
+        if (message.Msg == WM_NCRBUTTONUP && m_header.PopupMenu()) {
+            m_header.HotTrack(p, false);
+            m_header.PopupMenu()->SetPopupComponent(this);
+            m_header.PopupMenu()->Popup(raw.X, raw.Y);
+        }
         return true;
     case WM_NCLBUTTONDBLCLK:
     case WM_NCRBUTTONDBLCLK:

@@ -18,7 +18,8 @@
 // Objects behind the facade: NodeStore (node memory), NodeSelection (selected nodes),
 // PositionCache (checkpoints and the worker hand-off), TreeLayout (offsets, ranges, rows),
 // MouseInput and SearchState (input state), TreePainter (pictures and bitmaps of painting),
-// TTreeHeader (columns, their sizing, order and mouse states, the header stream).
+// TTreeHeader (columns, their sizing, order and mouse states, the header stream), RubberBand (the
+// band's selection pass).
 // Everything the tree asks of its window goes through ITreeHost, which the tree's own window
 // implements and tests may replace.
 #pragma once
@@ -32,6 +33,7 @@
 #include "treeview/NodeSelection.h"
 #include "treeview/NodeStore.h"
 #include "treeview/PositionCache.h"
+#include "treeview/RubberBand.h"
 #include "treeview/SearchState.h"
 #include "treeview/TTreeHeader.h"
 #include "treeview/TreeErrors.h"
@@ -1296,6 +1298,31 @@ private:
     // The state of mouse input (and the space key's check) and of the incremental search.
     MouseInput m_mouse;
     SearchState m_search;
+
+    // [SECTION] Rubber band (RubberBand)
+    // The band's selection pass, and the tree as it sees it.
+    class BandOwner final : public IRubberBandOwner {
+    public:
+        explicit BandOwner(TBaseTree& tree) noexcept
+            : m_tree(tree)
+        {
+        }
+        PTreeNode BandRowAt(int y, int& top) override;
+        PTreeNode BandNextRow(PTreeNode node) override;
+        int BandRowHeight(PTreeNode node) override;
+        int BandLevel(PTreeNode node) const override;
+        int BandImagesWidth(PTreeNode node) override;
+        int BandCaptionWidth(PTreeNode node) override;
+        int BandSpanRight(PTreeNode node, int right) override;
+        bool BandSelected(PTreeNode node) const override;
+
+    private:
+        TBaseTree& m_tree;
+    };
+    BandOwner m_bandOwner { *this };
+    RubberBand m_band { m_bandOwner };
+    // Selects what the band now touches and unselects what it left (tsDrawSelecting only).
+    void handleDrawSelection();
 
     // [SECTION] Header and columns (TTreeHeader)
     // The header, and the tree as the header sees it.

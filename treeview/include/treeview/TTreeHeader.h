@@ -262,6 +262,8 @@ public:
     TColumnIndex HoverIndex() const noexcept { return m_hoverIndex; }
     TColumnIndex DownIndex() const noexcept { return m_downIndex; }
     TColumnIndex ClickIndex() const noexcept { return m_clickIndex; }
+    // A click in the tree's cells makes its column the click column, for OnColumnClick.
+    void SetClickIndex(TColumnIndex value) noexcept { m_clickIndex = value; }
     TColumnIndex TrackIndex() const noexcept { return m_trackIndex; }
     TColumnIndex DragIndex() const noexcept { return m_dragIndex; }
     TColumnIndex DropTarget() const noexcept { return m_dropTarget; }
