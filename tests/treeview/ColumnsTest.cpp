@@ -66,6 +66,9 @@ TEST_F(Columns, CellsAreHitInTheirColumnsBothWays)
     EXPECT_EQ(tree.GetDisplayRect(first(), 0, true).Left, 4 + 18);
     EXPECT_EQ(tree.GetDisplayRect(first(), 1, true).Right, 180);
     EXPECT_EQ(tree.GetDisplayRect(first(), 2, true).Right, 300 - 4);
+    EXPECT_LT(tree.GetDisplayRect(first(), 2, true).Width(),
+        tree.GetDisplayRect(first(), 0, true).Width())
+        << "each cell measures its own text";
     EXPECT_TRUE(hit(10).HitPositions & hiOnItemIndent) << "the main column's indentation";
     EXPECT_TRUE(hit(102).HitPositions & hiOnItemLeft) << "before a right-aligned text";
     EXPECT_TRUE(hit(182).HitPositions & hiOnItemRight) << "after a right-to-left text";

@@ -4,7 +4,9 @@
 // with Escape and out of the header, fitting on a double click and the hover ended by timer 3.
 #include "PaintTestSupport.h"
 #include "platform/TForm.h"
+#include "platform/testing/SyntheticInput.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,50 @@ TEST_F(HeaderWindow, HotTrackingFollowsThePointerAndTimer3EndsIt)
     // The pointer is far from the tree when the timer looks.
     tree->Perform(WM_TIMER, HeaderTimer, 0);
     EXPECT_EQ(tree->Header().Columns().HoverIndex(), NoColumn);
+}
+
+// Five columns with a sort glyph, a hot column and a rubber band in progress, for a look by eye:
+// written only when OV_TEST_RENDER_DIR names a folder.
+TEST_F(HeaderWindow, ADemoOfFiveColumnsAHotOneAndABand)
+{
+    form.SetBounds(300, 300, 460, 260);
+    tree->SetBounds(0, 0, 440, 240);
+    tree->SetBorderStyle(bsSingle);
+    const char16_t* titles[] = { u"Name", u"Size", u"Type", u"Taken", u"Album" };
+    TTreeColumns& columns = tree->Header().Columns();
+    columns[0].SetText(titles[0]);
+    columns[0].SetWidth(140);
+    columns[1].SetText(titles[1]);
+    columns[1].SetAlignment(taRightJustify);
+    for (int i = 2; i < 5; ++i) {
+        TTreeColumn& column = columns.Add();
+        column.SetText(titles[i]);
+        column.SetWidth(80);
+    }
+    tree->Header().SetStyle(hsXPStyle);
+    tree->Header().SetSortColumn(0);
+    tree->TreeOptions().SetSelectionOptions({ toMultiSelect });
+    tree->TreeOptions().SetPaintOptions(
+        tree->TreeOptions().PaintOptions() + TTreePaintOptions { toShowVertGridLines });
+    tree->OnGetText = [](TCustomStringTree&, PTreeNode node, TColumnIndex column, TVSTTextType,
+                          std::u16string& text) {
+        const std::string n = std::to_string(node->Index + 1);
+        const std::string cells[]
+            = { "Picture " + n, n + "0 KB", "JPEG", "2026-12-" + n, "Holidays" };
+        const std::string& cell = cells[column < 0 ? 0 : column];
+        text.assign(cell.begin(), cell.end());
+    };
+    tree->Clear(); // the nodes made in SetUp measured other texts
+    tree->SetRootNodeCount(9);
+    nonClient(WM_NCMOUSEMOVE, { 300, 10 });
+    EXPECT_EQ(columns.HoverIndex(), 3);
+    Synthetic::MouseDown(*tree, mbLeft, 430, 8);
+    Synthetic::MouseMove(*tree, 60, 80, { ssLeft });
+    EXPECT_EQ(tree->SelectedCount(), 5u) << "the band touches five captions";
+    TBitmap shot = RenderControl(*tree);
+    if (const char* dir = std::getenv("OV_TEST_RENDER_DIR"))
+        shot.SaveToFile(std::string(dir) + "/tree-header-band.png");
+    Synthetic::MouseUp(*tree, mbLeft, 60, 80);
 }
 
 } // namespace
