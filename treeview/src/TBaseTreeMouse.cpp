@@ -412,8 +412,11 @@ void TBaseTree::handleDrawSelection()
         return;
     if (!m_band.ToRemove().empty()) {
         unselectAll(m_band.ToRemove());
-        for (PTreeNode node : m_band.ToRemove())
-            InvalidateNode(node);
+        // Finding many rows on screen one by one costs more than painting the client once.
+        if (m_band.ToRemove().size() == 1)
+            InvalidateNode(m_band.ToRemove().front());
+        else
+            repaint();
     }
     if (!m_band.ToAdd().empty())
         AddToSelection(m_band.ToAdd(), false);
