@@ -193,6 +193,19 @@ public:
     // Deepest node nesting a stream may carry.
     static constexpr std::uint32_t MaxStreamDepth = 1000;
 
+    // "String Tree Data", what drags and copies carry: a u32 byte count, then the nodes' chunks
+    // (each with its subtree), as the tree stream writes them. nodes in the order they go.
+    std::vector<std::uint8_t> RenderTreeData(const TNodeArray& nodes);
+    // Inserts the nodes of "String Tree Data" at target (nullptr: the root) by mode, in their
+    // order; OnNodeCopying may refuse each. The bytes are untrusted: more than MaxTreeData, a
+    // count past the data or any damaged chunk is refused with ETreeError before a node is
+    // made, and when the owner raises while nodes go in (OnLoadNode), the nodes inserted are
+    // taken out again and the error goes on: nodes, selection, focus and totals stay. False
+    // under toReadOnly and for amNoWhere.
+    bool InsertTreeData(const std::uint8_t* data, std::size_t size, PTreeNode target,
+        TTreeNodeAttachMode mode, TChangeReason reason = crNodeAdded);
+    static constexpr std::uint32_t MaxTreeData = 256u << 20;
+
     // -- Expanding and collapsing -----------------------------------------------------------
 
     // Expands a collapsed node (creating its children) or collapses an expanded one, asking
