@@ -177,6 +177,25 @@ TEST_F(Columns, CtrlPlusFitsTheColumnsAndCtrlMinusRestoresThem)
     EXPECT_EQ(tree.Header().Columns()[1].Width(), 80);
 }
 
+TEST_F(Columns, AssignAndScalingTakeTheHeaderAlong)
+{
+    tree.Header().Columns()[2].SetPosition(0);
+    tree.Header().SetSortColumn(1);
+    tree.Header().Font().SetHeight(-12);
+    treetest::RecordingHost otherHost = clientOf(400, 200);
+    PaintedTree other { &otherHost };
+    other.Assign(tree);
+    ASSERT_EQ(other.Header().Columns().Count(), 3);
+    for (TColumnIndex i = 0; i < 3; ++i)
+        EXPECT_TRUE(other.Header().Columns()[i].Equals(tree.Header().Columns()[i])) << i;
+    EXPECT_EQ(other.Header().SortColumn(), 1);
+
+    tree.TreeOptions().SetAutoOptions(
+        tree.TreeOptions().AutoOptions() + TTreeAutoOptions { toAutoChangeScale });
+    tree.ChangeScale(3, 2);
+    EXPECT_EQ(tree.Header().Font().Height(), -18);
+}
+
 TEST_F(Columns, PaintingShowsColumnColoursAndVerticalGridLines)
 {
     middleText.clear();

@@ -166,6 +166,7 @@ void TBaseTree::ChangeScale(int m, int d)
 {
     if (m == d || d == 0 || !m_options->AutoOptions().Contains(toAutoChangeScale))
         return;
+    m_header.ChangeScale(m, d);
     SetDefaultNodeHeight(static_cast<std::uint32_t>(
         std::max(1, mulDiv(static_cast<int>(m_defaultNodeHeight), m, d))));
     DoStateChange({}, { tsNeedScale });
@@ -195,6 +196,7 @@ void TBaseTree::Assign(const TBaseTree& source)
     SetDragImageKind(source.DragImageKind());
     SetEnabled(source.Enabled());
     SetFont(source.Font());
+    m_header.Assign(source.m_header);
     SetHintAnimation(source.HintAnimation());
     SetHintMode(source.HintMode());
     SetIndent(source.Indent());
@@ -482,6 +484,7 @@ void TBaseTree::cancelMode()
         SetMouseCapture(false);
     for (int id : { ExpandTimer, EditTimer, HeaderTimer, ScrollTimer })
         m_host->StopTimer(id);
+    m_header.CancelTracking();
     DoStateChange({},
         { tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown, tsDrawSelPending,
             tsDrawSelecting, tsScrollPending, tsScrolling, tsEditPending });
