@@ -58,6 +58,13 @@ void TThemeServices::DrawElement(
             canvas.FillRect(box);
         }
         break;
+    case ThemedPart::HeaderItem:
+        canvas.Pen().SetStyle(psClear);
+        canvas.FillRect(rect);
+        canvas.Brush().SetColor(frame);
+        canvas.FillRect({ rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom });
+        canvas.FillRect({ rect.Right - 1, rect.Top + 3, rect.Right, rect.Bottom - 3 });
+        break;
     case ThemedPart::TreeGlyphClosed:
     case ThemedPart::TreeGlyphOpened: {
         canvas.Brush().SetColor(mark);

@@ -4,7 +4,9 @@
 // A row's layout from the left, in tree coordinates (client coordinates add OffsetX/OffsetY):
 //   Margin | Indent per level (+1 under toShowRoot; the last one holds the button) |
 //   check image + 2 | state image + 2 | normal image + 2 | text (DoGetNodeWidth), aligned
-// The header has no columns yet, so every column spans the whole row.
+// With header columns each cell is its column's extent (grown over empty neighbours under
+// toAutoSpanColumns); only the main column is indented and shows the check box. A right-to-left
+// cell mirrors this row inside its extent. Without columns the pseudo column spans the row.
 #include "platform/Checked.h"
 #include "treeview/TBaseTree.h"
 
@@ -38,10 +40,8 @@ int TBaseTree::clientHeight() const
 
 bool TBaseTree::isMainColumn(TColumnIndex column) const noexcept
 {
-    // FIXME: compare with the header's main column once the header has columns; until then the
-    // one pseudo column is the main column, whatever index is asked for.
-    (void)column;
-    return true;
+    // Without columns the one pseudo column is the main column, whatever index is asked for.
+    return !m_header.UseColumns() || column == m_header.MainColumn();
 }
 
 int TBaseTree::DoGetNodeWidth(PTreeNode node, TColumnIndex column, TCanvas* canvas)
@@ -132,20 +132,39 @@ TRect TBaseTree::GetDisplayRect(PTreeNode node, TColumnIndex column, bool textOn
     initialize(node);
     if (!FullyVisible(node))
         return {};
-    // FIXME: a column of 0 or more takes the column's extent once the header has columns.
     TRect r = m_layout.RowRect(node);
+    const bool columns = m_header.UseColumns() && m_header.Columns().IsValidColumn(column);
+    if (columns) {
+        int left = 0;
+        int right = 0;
+        cellExtent(node, column, left, right);
+        const int rowLeft = m_layout.OffsetX();
+        r.Left = rowLeft + left;
+        r.Right = rowLeft + right;
+    }
     if (!textOnly)
         return r;
 
+    const bool rightToLeft = columns && columnBiDiMode(column) != bdLeftToRight;
     int lead = textLead(node, column);
-    r.Left += lead;
+    if (rightToLeft)
+        r.Right -= lead;
+    else
+        r.Left += lead;
     if (unclipped)
         return r;
     int width = std::max(0, DoGetNodeWidth(node, column, nullptr));
-    noteExtent(node, clampToInt(std::int64_t(lead) + width));
+    if (!columns)
+        noteExtent(node, clampToInt(std::int64_t(lead) + width));
     // A text squeezed out of the row leaves an empty rectangle where it would start.
-    r.Right = std::max(r.Right, r.Left);
-    return AlignedRect(r, std::min(width, r.Width()), m_alignment);
+    if (rightToLeft)
+        r.Left = std::min(r.Left, r.Right);
+    else
+        r.Right = std::max(r.Right, r.Left);
+    TAlignment alignment = columnAlignment(column);
+    if (rightToLeft && alignment != taCenter)
+        alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
+    return AlignedRect(r, std::min(width, r.Width()), alignment);
 }
 
 PTreeNode TBaseTree::GetNodeAt(int x, int y, bool relative, int& nodeTop)
@@ -238,12 +257,40 @@ THitInfo TBaseTree::GetHitTestInfoAt(int x, int y, bool relative)
     hit.HitNode = node;
     hit.HitPositions = hiOnItem;
 
-    // FIXME: right-to-left layouts, header columns and toAutoSpanColumns come with the header.
-    std::int64_t indents = GetNodeLevel(node);
-    if (m_options->PaintOptions().Contains(toShowRoot))
+    // The cell under x, and x inside it as a left-to-right cell would have it.
+    TColumnIndex column = NoColumn;
+    TAlignment alignment = m_alignment;
+    if (m_header.UseColumns()) {
+        column = m_header.Columns().ColumnFromPosition(TPoint { x, 0 }, false);
+        if (column == InvalidColumn) {
+            hit.HitPositions |= hiOnItemRight;
+            return hit;
+        }
+        // An empty cell under a spanning neighbour belongs to that neighbour.
+        if (m_options->AutoOptions().Contains(toAutoSpanColumns)) {
+            for (TColumnIndex previous = m_header.Columns().GetPreviousVisibleColumn(column);
+                 previous != InvalidColumn && ColumnIsEmpty(node, column);
+                 previous = m_header.Columns().GetPreviousVisibleColumn(column))
+                column = previous;
+        }
+        hit.HitColumn = column;
+        int left = 0;
+        int right = 0;
+        cellExtent(node, column, left, right);
+        width = right - left;
+        alignment = columnAlignment(column);
+        // Mirrored, a right-to-left cell reads as a left-to-right one with its alignment.
+        if (columnBiDiMode(column) != bdLeftToRight)
+            x = right - 1 - x;
+        else
+            x -= left;
+    }
+    const bool mainColumn = isMainColumn(column);
+    std::int64_t indents = mainColumn ? GetNodeLevel(node) : 0;
+    if (mainColumn && m_options->PaintOptions().Contains(toShowRoot))
         ++indents;
     std::int64_t pos = std::int64_t(m_margin) + indents * m_indent;
-    if (x < pos) {
+    if (mainColumn && x < pos) {
         bool button = indents > 0 && x >= pos - m_indent
             && m_options->PaintOptions().Contains(toShowButtons) && (node->States & vsHasChildren)
             && !((node->States & vsAllChildrenHidden)
@@ -262,27 +309,28 @@ THitInfo TBaseTree::GetHitTestInfoAt(int x, int y, bool relative)
         }
         return false;
     };
-    if (image(m_options->MiscOptions().Contains(toCheckSupport)
+    if (image(mainColumn && m_options->MiscOptions().Contains(toCheckSupport)
                 && node->CheckType >= ctTriStateCheck && node->CheckType <= ctPushCheck,
             CheckImageSize().cx, hiOnItemCheckbox))
         return hit;
     int stateWidth = ImageListSize(ikState).cx;
-    if (image(stateWidth > 0 && DoGetImageIndex(node, ikState, NoColumn, ghosted) >= 0, stateWidth,
+    if (image(stateWidth > 0 && DoGetImageIndex(node, ikState, column, ghosted) >= 0, stateWidth,
             hiOnStateIcon))
         return hit;
     int normalWidth = ImageListSize(ikNormal).cx;
     TTreeImageKind kind = (node->States & vsSelected) ? ikSelected : ikNormal;
-    if (image(normalWidth > 0 && DoGetImageIndex(node, kind, NoColumn, ghosted) >= 0, normalWidth,
+    if (image(normalWidth > 0 && DoGetImageIndex(node, kind, column, ghosted) >= 0, normalWidth,
             hiOnNormalIcon))
         return hit;
 
-    std::int64_t textWidth = std::max(0, DoGetNodeWidth(node, NoColumn, nullptr));
-    noteExtent(node, clampToInt(pos + textWidth));
+    std::int64_t textWidth = std::max(0, DoGetNodeWidth(node, column, nullptr));
+    if (column == NoColumn)
+        noteExtent(node, clampToInt(pos + textWidth));
     std::int64_t available = std::max<std::int64_t>(0, width - pos);
     std::int64_t labelLeft = pos;
-    if (m_alignment == taRightJustify)
+    if (alignment == taRightJustify)
         labelLeft = pos + std::max<std::int64_t>(0, available - textWidth);
-    else if (m_alignment == taCenter)
+    else if (alignment == taCenter)
         labelLeft = pos + std::max<std::int64_t>(0, available - textWidth) / 2;
     if (x < labelLeft)
         hit.HitPositions |= hiOnItemLeft;
@@ -328,9 +376,9 @@ bool TBaseTree::ScrollIntoView(PTreeNode node, bool center, bool horizontally)
     if (!m_host->HandleAllocated() || !FullyVisible(node))
         return false;
 
-    // FIXME: with header columns the focused column's rectangle is taken.
     bool fullRow = m_options->SelectionOptions().Contains(toFullRowSelect);
-    TRect r = GetDisplayRect(node, NoColumn, !fullRow);
+    TRect r = GetDisplayRect(node, m_header.UseColumns() ? m_focusedColumn : NoColumn,
+        !fullRow && !m_header.UseColumns());
     int width = clientWidth(), height = clientHeight();
     TPoint offset = m_layout.Offset();
     if (r.Top < 0 || r.Bottom > height) {
@@ -412,8 +460,8 @@ void TBaseTree::UpdateScrollBars(bool doRepaint)
     // learnt again from the rows on screen (and from rows laid out later).
     m_layout.ForgetWidestOffDisplay();
     GetMaxRightExtend();
-    // FIXME: with header columns RangeX is their total width.
-    m_layout.SetRangeX(m_layout.WidestExtent());
+    m_layout.SetRangeX(
+        m_header.UseColumns() ? m_header.Columns().TotalWidth() : m_layout.WidestExtent());
     if (!m_host->HandleAllocated())
         return;
 

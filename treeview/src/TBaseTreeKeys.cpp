@@ -46,6 +46,11 @@ void TBaseTree::WMKeyDown(TMessage& message)
     WORD key = static_cast<WORD>(message.WParam);
     if (key == 0)
         return;
+    // Escape ends sizing or dragging a column first.
+    if (key == VK_ESCAPE && m_header.CancelTracking()) {
+        m_host->SetMouseCapture(false);
+        return;
+    }
     TShiftState shift = KeyDataToShiftState(message.LParam);
     // Any other key lets go of a check the space key holds.
     if (key != VK_SPACE)
@@ -71,7 +76,7 @@ void TBaseTree::WMKeyDown(TMessage& message)
         if (ctrl && shiftKey)
             FullExpand();
         else if (ctrl)
-            break; // the header fits its columns; there are none yet
+            m_header.AutoFitColumns();
         else if (focused && (focused->States & vsHasChildren) && !(focused->States & vsExpanded))
             ToggleNode(focused);
         break;
@@ -81,7 +86,7 @@ void TBaseTree::WMKeyDown(TMessage& message)
         if (ctrl && shiftKey)
             FullCollapse();
         else if (ctrl)
-            break; // the header restores its column widths; there are none yet
+            m_header.RestoreColumns();
         else if (focused && (focused->States & vsExpanded))
             ToggleNode(focused);
         break;
@@ -107,8 +112,10 @@ void TBaseTree::WMKeyDown(TMessage& message)
             moveFocusTo(GetVisibleParent(focused), shift);
         break;
     case VK_TAB:
-        // Moving between columns under toExtendedFocus needs visible header columns; a tree
-        // without them keeps its focus.
+        // Between the cells of the visible header columns under toExtendedFocus; a tree without
+        // them keeps its focus.
+        if (columnFocus() && focused)
+            tabToCell(shiftKey);
         break;
     case VK_PRIOR:
     case VK_NEXT:
@@ -216,6 +223,15 @@ void TBaseTree::navigate(WORD key, TShiftState shift)
             EndIncrementalSearch();
             return;
         }
+        // Between columns first; at the first visible column as without columns.
+        if (columnFocus()) {
+            const TColumnIndex previous
+                = m_header.Columns().GetPreviousVisibleColumn(m_focusedColumn);
+            if (previous != InvalidColumn && m_header.Columns().IsValidColumn(m_focusedColumn)) {
+                SetFocusedColumn(previous);
+                return;
+            }
+        }
         // An expanded node collapses; a collapsed one (or a leaf) hands the focus to its parent.
         if ((focused->States & vsExpanded) && focused->ChildCount > 0) {
             ToggleNode(focused);
@@ -227,6 +243,15 @@ void TBaseTree::navigate(WORD key, TShiftState shift)
         if (m_states.Contains(tsIncrementalSearching)) {
             EndIncrementalSearch();
             return;
+        }
+        if (columnFocus()) {
+            const TColumnIndex next = m_header.Columns().IsValidColumn(m_focusedColumn)
+                ? m_header.Columns().GetNextVisibleColumn(m_focusedColumn)
+                : m_header.Columns().GetFirstVisibleColumn();
+            if (next != InvalidColumn) {
+                SetFocusedColumn(next);
+                return;
+            }
         }
         // A collapsed node expands; an expanded one hands the focus to its first child.
         if ((focused->States & vsHasChildren) && !(focused->States & vsExpanded)) {
@@ -241,6 +266,35 @@ void TBaseTree::navigate(WORD key, TShiftState shift)
     }
     if (target)
         moveFocusTo(target, shift);
+}
+
+bool TBaseTree::columnFocus() const
+{
+    return m_options->SelectionOptions().Contains(toExtendedFocus) && m_header.Shown()
+        && m_header.UseColumns();
+}
+
+void TBaseTree::tabToCell(bool backwards)
+{
+    const TTreeColumns& columns = m_header.Columns();
+    auto step = [&](TColumnIndex column) {
+        return backwards ? columns.GetPreviousVisibleColumn(column)
+                         : columns.GetNextVisibleColumn(column);
+    };
+    // The next cell of the focused node that OnFocusChanging allows, then the nodes after it.
+    for (TColumnIndex column = step(m_focusedColumn); column != InvalidColumn;
+         column = step(column)) {
+        SetFocusedColumn(column);
+        if (m_focusedColumn == column)
+            return;
+    }
+    PTreeNode node = backwards ? GetPreviousVisible(m_focusedNode) : GetNextVisible(m_focusedNode);
+    if (!node)
+        return;
+    SetFocusedNodeAndColumn(
+        node, backwards ? columns.GetLastVisibleColumn() : columns.GetFirstVisibleColumn());
+    if (m_focusedNode == node)
+        moveFocusTo(node, {});
 }
 
 PTreeNode TBaseTree::pageTarget(PTreeNode node, bool down)

@@ -86,7 +86,9 @@ void TBaseTree::WMMButtonDown(TMessage& message)
     DoStateChange({ tsMiddleButtonDown });
     TCustomControl::WndProc(message);
     TPoint p = PointFromLParam(message.LParam);
-    // FIXME: the header's own states keep the middle button for the header once it exists.
+    // While the header sizes or drags a column the middle button is the header's.
+    if (!m_header.States().Empty())
+        return;
     bool panning = m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling });
     bool scrollable = m_layout.RangeX() > clientWidth() || RangeY() > clientHeight();
     if (m_options->MiscOptions().Contains(toWheelPanning) && !panning && scrollable) {
@@ -138,6 +140,7 @@ void TBaseTree::WMMouseMove(TMessage& message)
                 ClearSelection();
             DoStateChange({ tsDrawSelecting }, { tsDrawSelPending, tsClearPending });
             m_focusedColumn = headerMainColumn();
+            handleDrawSelection();
             repaint();
         }
         return;
@@ -189,6 +192,8 @@ void TBaseTree::HandleMouseDown(TMessage& message, const THitInfo& hitInfo)
     // FIXME: a running edit must end before the click counts, once editing exists.
     if (!m_host->Focused() && m_host->CanFocus())
         m_host->SetFocus();
+    if (m_header.UseColumns())
+        m_header.Columns().SetClickIndex(hitInfo.HitColumn);
 
     const TShiftState shift = KeysToShiftState(message.WParam) * TShiftState { ssShift, ssCtrl };
     const TPoint point = PointFromLParam(message.LParam);
@@ -242,6 +247,7 @@ void TBaseTree::HandleMouseDown(TMessage& message, const THitInfo& hitInfo)
         m_host->SetMouseCapture(true);
         DoStateChange({ tsDrawSelPending });
         m_mouse.startBand({ point.X - m_layout.OffsetX(), point.Y - m_layout.OffsetY() }, shift);
+        m_band.Start();
     }
 
     m_mouse.setLastClickPos(point);
@@ -302,8 +308,11 @@ void TBaseTree::HandleMouseUp(TMessage& message, const THitInfo& hitInfo)
     DoStateChange({}, { tsToggleFocusedSelection, tsClearPending });
     if (m_mouse.checkNode())
         endCheckClick(hitInfo);
-    // FIXME: a release in the header's click column fires OnColumnClick once the header exists,
-    // and a pending edit starts its timer once editing exists.
+    const TColumnIndex clicked = m_header.Columns().ClickIndex();
+    if (m_header.UseColumns() && m_header.Columns().IsValidColumn(clicked)
+        && clicked == hitInfo.HitColumn && OnColumnClick)
+        OnColumnClick(*this, clicked, KeysToShiftState(message.WParam));
+    // FIXME: a pending edit starts its timer once editing exists.
 }
 
 void TBaseTree::HandleMouseDblClick(TMessage& message, const THitInfo& hitInfo)
@@ -313,6 +322,10 @@ void TBaseTree::HandleMouseDblClick(TMessage& message, const THitInfo& hitInfo)
         m_host->StopTimer(EditTimer);
         DoStateChange({}, { tsEditPending });
     }
+    const TColumnIndex clicked = m_header.Columns().ClickIndex();
+    if (m_header.UseColumns() && m_header.Columns().IsValidColumn(clicked)
+        && clicked == hitInfo.HitColumn && OnColumnDblClick)
+        OnColumnDblClick(*this, clicked, KeysToShiftState(message.WParam));
     const PTreeNode node = hitInfo.HitNode;
     const THitPositions hit = hitInfo.HitPositions;
     if (!node)
@@ -354,12 +367,15 @@ void TBaseTree::endCheckClick(const THitInfo& hitInfo)
 
 void TBaseTree::handleRubberBandMove(TPoint point)
 {
-    const std::optional<TRect> changed
-        = m_mouse.moveBand({ point.X - m_layout.OffsetX(), point.Y - m_layout.OffsetY() });
+    // The free corner stays inside the tree's extent.
+    const TPoint corner { std::clamp(point.X - m_layout.OffsetX(), 0,
+                              std::max(clientWidth(), m_layout.RangeX())),
+        std::clamp(point.Y - m_layout.OffsetY(), 0, std::max(clientHeight(), RangeY())) };
+    const std::optional<TRect> changed = m_mouse.moveBand(corner);
     SetDrawSelectionRect(m_mouse.band());
     if (!changed)
         return;
-    // FIXME: the nodes under the band are not selected yet.
+    handleDrawSelection();
     if (m_options->SelectionOptions().Contains(toSimpleDrawSelection)) {
         repaint();
     } else if (m_host->HandleAllocated()) {
@@ -367,6 +383,94 @@ void TBaseTree::handleRubberBandMove(TPoint point)
         both.Offset(m_layout.OffsetX(), m_layout.OffsetY());
         m_host->Invalidate(&both);
     }
+}
+
+void TBaseTree::handleDrawSelection()
+{
+    // A tree with at least one node.
+    if (m_root->TotalCount <= 1 || !m_states.Contains(tsDrawSelecting))
+        return;
+    const TColumnIndex main = headerMainColumn();
+    BandColumn column;
+    columnExtent(main, column.Left, column.Right);
+    column.Alignment = columnAlignment(main);
+    column.RightToLeft = columnBiDiMode(main) != bdLeftToRight;
+    // Right to left a cell is drawn mirrored: its left-justified text lies at the right.
+    if (column.RightToLeft && column.Alignment != taCenter)
+        column.Alignment = column.Alignment == taLeftJustify ? taRightJustify : taLeftJustify;
+    column.Indent = int(m_indent);
+    column.Margin = m_margin;
+    column.ShowRoot = m_options->PaintOptions().Contains(toShowRoot);
+    column.Simple = m_options->SelectionOptions().Contains(toSimpleDrawSelection);
+    column.Toggle = m_mouse.bandShift().Contains(ssCtrl);
+    TRect band = m_mouse.band();
+    if (band.Left > band.Right)
+        std::swap(band.Left, band.Right);
+    if (band.Top > band.Bottom)
+        std::swap(band.Top, band.Bottom);
+    if (!m_band.Collect(column, band))
+        return;
+    if (!m_band.ToRemove().empty()) {
+        unselectAll(m_band.ToRemove());
+        // Finding many rows on screen one by one costs more than painting the client once.
+        if (m_band.ToRemove().size() == 1)
+            InvalidateNode(m_band.ToRemove().front());
+        else
+            repaint();
+    }
+    if (!m_band.ToAdd().empty())
+        AddToSelection(m_band.ToAdd(), false);
+    m_band.Clear();
+    Change(nullptr);
+}
+
+PTreeNode TBaseTree::BandOwner::BandRowAt(int y, int& top)
+{
+    return m_tree.GetNodeAt(0, y, false, top);
+}
+
+PTreeNode TBaseTree::BandOwner::BandNextRow(PTreeNode node)
+{
+    return m_tree.GetNextVisibleNoInit(node);
+}
+
+int TBaseTree::BandOwner::BandRowHeight(PTreeNode node)
+{
+    return int(m_tree.NodeHeight(node));
+}
+
+int TBaseTree::BandOwner::BandLevel(PTreeNode node) const
+{
+    return int(m_tree.GetNodeLevel(node));
+}
+
+int TBaseTree::BandOwner::BandImagesWidth(PTreeNode node)
+{
+    // The lead of the caption less the margin and the indentation the pass counts itself.
+    TBaseTree& tree = m_tree;
+    const TColumnIndex main = tree.headerMainColumn();
+    std::int64_t indents = tree.GetNodeLevel(node);
+    if (tree.m_options->PaintOptions().Contains(toShowRoot))
+        ++indents;
+    return int(tree.textLead(node, main) - tree.m_margin - indents * tree.m_indent);
+}
+
+int TBaseTree::BandOwner::BandCaptionWidth(PTreeNode node)
+{
+    return m_tree.DoGetNodeWidth(node, m_tree.headerMainColumn(), nullptr);
+}
+
+int TBaseTree::BandOwner::BandSpanRight(PTreeNode node, int right)
+{
+    int left = 0;
+    int spanRight = right;
+    m_tree.cellExtent(node, m_tree.headerMainColumn(), left, spanRight);
+    return std::max(right, spanRight);
+}
+
+bool TBaseTree::BandOwner::BandSelected(PTreeNode node) const
+{
+    return m_tree.Selected(node);
 }
 
 bool TBaseTree::HasPopupMenu(PTreeNode node, TColumnIndex column, TPoint pos)

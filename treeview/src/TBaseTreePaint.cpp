@@ -86,14 +86,19 @@ bool TBaseTree::paintIsFocusedColumn(TColumnIndex column) const noexcept
 
 TColor TBaseTree::paintColumnColor(TColumnIndex column) const noexcept
 {
-    (void)column;
-    return Color();
+    if (!m_header.Columns().IsValidColumn(column))
+        return Color();
+    return m_header.Columns()[column].Color();
 }
 
 TRect TBaseTree::paintColumnRect(TColumnIndex column) const noexcept
 {
-    (void)column;
-    return {};
+    if (!m_header.Columns().IsValidColumn(column))
+        return {};
+    int left = 0;
+    int right = 0;
+    m_header.Columns().GetColumnBounds(column, left, right);
+    return { left + m_layout.OffsetX(), 0, right + m_layout.OffsetX(), 0 };
 }
 
 void TBaseTree::InvalidateColumn(TColumnIndex column)
@@ -271,11 +276,58 @@ void TBaseTree::eraseRow(
 void TBaseTree::AdjustPaintCellRect(TTreePaintInfo& paintInfo, TColumnIndex& nextNonEmpty)
 {
     // Without header columns the pseudo column spans the row and nothing follows it.
-    (void)paintInfo;
-    nextNonEmpty = NoColumn;
+    if (!m_header.UseColumns() || paintInfo.Column == NoColumn) {
+        nextNonEmpty = NoColumn;
+        return;
+    }
+    int left = 0;
+    int right = 0;
+    cellExtent(paintInfo.Node, paintInfo.Column, left, right);
+    paintInfo.CellRect.Left = left;
+    paintInfo.CellRect.Right = right;
+    // The columns a cell spans are not painted on their own.
+    const TTreeColumns& columns = m_header.Columns();
+    nextNonEmpty = columns.GetNextVisibleColumn(paintInfo.Column);
+    while (nextNonEmpty != InvalidColumn && columns[nextNonEmpty].Left() < right)
+        nextNonEmpty = columns.GetNextVisibleColumn(nextNonEmpty);
 }
 
 void TBaseTree::paintCell(
+    TTreePaintInfo& paintInfo, const TRect& window, const TLineImage& lineImage)
+{
+    const int height = int(paintInfo.Node->NodeHeight);
+    if (!m_header.UseColumns()) {
+        // The pseudo column of a tree without header columns: the tree's bidi mode and
+        // alignment.
+        paintInfo.Column = NoColumn;
+        paintInfo.Position = 0;
+        paintInfo.BidiMode = BiDiMode();
+        paintInfo.Alignment = m_alignment;
+        paintInfo.CellRect
+            = { 0, 0, std::max({ m_layout.RangeX(), clientWidth(), window.Right }), height };
+        paintColumnCell(paintInfo, window, lineImage);
+        return;
+    }
+    const TTreeColumns& columns = m_header.Columns();
+    TColumnIndex column = columns.GetFirstVisibleColumn();
+    while (column != InvalidColumn) {
+        const TTreeColumn& c = columns[column];
+        if (c.Left() >= window.Right)
+            break;
+        paintInfo.Column = column;
+        paintInfo.Position = c.Position();
+        paintInfo.BidiMode = c.BiDiMode();
+        paintInfo.Alignment = c.Alignment();
+        paintInfo.CellRect = { c.Left(), 0, c.Left() + c.Width(), height };
+        TColumnIndex next = NoColumn;
+        AdjustPaintCellRect(paintInfo, next);
+        if (paintInfo.CellRect.Right > window.Left)
+            paintColumnCell(paintInfo, window, lineImage);
+        column = next == NoColumn ? InvalidColumn : next;
+    }
+}
+
+void TBaseTree::paintColumnCell(
     TTreePaintInfo& paintInfo, const TRect& window, const TLineImage& lineImage)
 {
     TCanvas& canvas = *paintInfo.Canvas;
@@ -283,23 +335,10 @@ void TBaseTree::paintCell(
     const TTreePaintOptions paintOptions = m_options->PaintOptions();
     const int height = int(node->NodeHeight);
     const TTreePaintFlags rowFlags = paintInfo.PaintOptions;
-
-    // The pseudo column of a tree without header columns: the tree's bidi mode and alignment.
-    paintInfo.Column = NoColumn;
-    paintInfo.Position = 0;
-    paintInfo.BidiMode = BiDiMode();
-    paintInfo.Alignment = m_alignment;
-    paintInfo.CellRect
-        = { 0, 0, std::max({ m_layout.RangeX(), clientWidth(), window.Right }), height };
+    (void)window;
     if (m_states.Contains(tsEditing) && node == m_focusedNode
         && paintInfo.Column == m_focusedColumn)
         paintInfo.PaintOptions.Exclude(tpfSelection);
-    TColumnIndex nextNonEmpty = NoColumn;
-    AdjustPaintCellRect(paintInfo, nextNonEmpty);
-    if (paintInfo.CellRect.Right <= window.Left) {
-        paintInfo.PaintOptions = rowFlags;
-        return;
-    }
 
     const bool rightToLeft = paintInfo.BidiMode != bdLeftToRight;
     const bool mainColumn = isMainColumn(paintInfo.Column);
@@ -397,6 +436,20 @@ void TBaseTree::paintCell(
             paintInfo, left, paintInfo.CellRect.Right - 1, paintInfo.CellRect.Bottom - 1);
         --paintInfo.CellRect.Bottom;
         --paintInfo.ContentRect.Bottom;
+    }
+    if (paintInfo.PaintOptions.Contains(tpfGridLines) && paintOptions.Contains(toShowVertGridLines)
+        && paintInfo.Column != NoColumn) {
+        canvas.Pen().SetColor(m_colors.GridLineColor());
+        const int x = rightToLeft ? paintInfo.CellRect.Left : paintInfo.CellRect.Right - 1;
+        DrawDottedVLine(paintInfo, paintInfo.CellRect.Top, paintInfo.CellRect.Bottom - 1, x);
+        if (rightToLeft)
+            ++paintInfo.CellRect.Left;
+        else
+            --paintInfo.CellRect.Right;
+        if (rightToLeft)
+            ++paintInfo.ContentRect.Left;
+        else
+            --paintInfo.ContentRect.Right;
     }
 
     prepareCell(paintInfo);

@@ -92,8 +92,10 @@ bool TBaseTree::CanAutoScroll()
     bool panning = m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling });
     if (!m_options->AutoOptions().Contains(toAutoScroll) && !panning)
         return false;
-    // FIXME: the header's own states (sizing, dragging a column) forbid it once it exists, and
-    // being the current OLE drop target allows it once the drag manager exists.
+    // Sizing or dragging a column keeps the view still.
+    if (!m_header.States().Empty())
+        return false;
+    // FIXME: being the current OLE drop target allows it once the drag manager exists.
     return panning || m_states.ContainsAny({ tsDrawSelPending, tsDrawSelecting, tsVCLDragging });
 }
 

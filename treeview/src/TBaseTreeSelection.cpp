@@ -194,7 +194,8 @@ void TBaseTree::SetSelected(PTreeNode node, bool value)
         else if (!m_options->SelectionOptions().Contains(toMultiSelect))
             ClearSelection();
         AddToSelection(node);
-        // FIXME: the focused column moves to the main column once the header has columns.
+        if (m_header.UseColumns() && !m_options->SelectionOptions().Contains(toExtendedFocus))
+            m_focusedColumn = m_header.MainColumn();
         if (!m_rangeAnchor)
             m_rangeAnchor = node;
     } else {

@@ -120,7 +120,8 @@ void TBaseTree::UpdateHeaderRect()
     const TRect frame = bevelFrame();
     r.Left += frame.Left;
     r.Top += frame.Top;
-    r.Bottom = r.Top;
+    r.Right -= frame.Right;
+    r.Bottom = r.Top + (m_header.Shown() ? m_header.Height() : 0);
     m_headerRect = r;
 }
 
@@ -165,6 +166,7 @@ void TBaseTree::ChangeScale(int m, int d)
 {
     if (m == d || d == 0 || !m_options->AutoOptions().Contains(toAutoChangeScale))
         return;
+    m_header.ChangeScale(m, d);
     SetDefaultNodeHeight(static_cast<std::uint32_t>(
         std::max(1, mulDiv(static_cast<int>(m_defaultNodeHeight), m, d))));
     DoStateChange({}, { tsNeedScale });
@@ -194,6 +196,7 @@ void TBaseTree::Assign(const TBaseTree& source)
     SetDragImageKind(source.DragImageKind());
     SetEnabled(source.Enabled());
     SetFont(source.Font());
+    m_header.Assign(source.m_header);
     SetHintAnimation(source.HintAnimation());
     SetHintMode(source.HintMode());
     SetIndent(source.Indent());
@@ -230,6 +233,8 @@ void TBaseTree::WndProc(TMessage& message)
             WMLButtonDblClk(message);
         return;
     case WM_LBUTTONUP:
+        if (headerMouse(message))
+            return;
         WMLButtonUp(message);
         return;
     case WM_RBUTTONDOWN:
@@ -253,6 +258,8 @@ void TBaseTree::WndProc(TMessage& message)
         WMMButtonDblClk(message);
         return;
     case WM_MOUSEMOVE:
+        if (headerMouse(message))
+            return;
         WMMouseMove(message);
         return;
     case WM_NCLBUTTONDOWN:
@@ -260,6 +267,19 @@ void TBaseTree::WndProc(TMessage& message)
     case WM_NCMBUTTONDOWN:
         if (HandleAllocated() && !Focused() && CanFocus())
             SetFocus();
+        if (headerMouse(message))
+            return;
+        TCustomControl::WndProc(message);
+        return;
+    case WM_NCMOUSEMOVE:
+    case WM_NCLBUTTONUP:
+    case WM_NCRBUTTONUP:
+    case WM_NCMBUTTONUP:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDBLCLK:
+        if (headerMouse(message))
+            return;
         TCustomControl::WndProc(message);
         return;
     case WM_KEYDOWN:
@@ -278,6 +298,8 @@ void TBaseTree::WndProc(TMessage& message)
         return;
     case WM_SIZE:
         TCustomControl::WndProc(message);
+        if (m_host->HandleAllocated())
+            m_header.ClientResized(clientWidth());
         if (m_host->HandleAllocated() && clientHeight() > 0)
             UpdateScrollBars(true);
         UpdateHeaderRect();
@@ -308,6 +330,9 @@ void TBaseTree::WndProc(TMessage& message)
             const TRect frame = bevelFrame();
             *r = { r->Left + frame.Left, r->Top + frame.Top, r->Right - frame.Right,
                 r->Bottom - frame.Bottom };
+            // The header lies above the client area, inside the bevel.
+            if (m_header.Shown())
+                r->Top = std::min(r->Bottom, r->Top + m_header.Height());
         }
         return;
     case WM_NCPAINT:
@@ -315,10 +340,12 @@ void TBaseTree::WndProc(TMessage& message)
         if (auto* canvas = reinterpret_cast<TCanvas*>(message.WParam)) {
             const TRect frame = bevelFrame();
             const TPoint origin = ClientOffset();
+            const int headerHeight = m_header.Shown() ? m_headerRect.Height() : 0;
             PaintBorder(*canvas,
-                { origin.X - frame.Left, origin.Y - frame.Top,
+                { origin.X - frame.Left, origin.Y - headerHeight - frame.Top,
                     origin.X + ClientWidth() + frame.Right,
                     origin.Y + ClientHeight() + frame.Bottom });
+            paintHeader(*canvas);
         }
         return;
     case WM_CANCELMODE:
@@ -326,6 +353,20 @@ void TBaseTree::WndProc(TMessage& message)
         cancelMode();
         return;
     case WM_SETCURSOR:
+        if (!m_header.States().Empty()) {
+            message.Result = 1;
+            return;
+        }
+        if (LOWORD(std::uintptr_t(message.LParam)) != HTCLIENT && m_header.Shown()) {
+            const TPoint p = m_host->CursorPos();
+            const TPoint origin = ClientOffset();
+            if (m_header.OverSplitter(
+                    { p.X + origin.X - m_headerRect.Left, p.Y + origin.Y - m_headerRect.Top })) {
+                m_host->ShowCursor(crHSplit);
+                message.Result = 1;
+                return;
+            }
+        }
         if (m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling }))
             TCustomControl::WndProc(message);
         else
@@ -368,6 +409,7 @@ void TBaseTree::WndProc(TMessage& message)
         return;
     case CM_COLORCHANGED:
         TCustomControl::WndProc(message);
+        m_header.TreeColorChanged();
         PrepareBitmaps(true, true);
         repaint();
         return;
@@ -382,6 +424,11 @@ void TBaseTree::WndProc(TMessage& message)
         TCustomControl::WndProc(message);
         PrepareBitmaps(true, false);
         FontChanged();
+        m_header.TreeFontChanged();
+        return;
+    case CM_BIDIMODECHANGED:
+        TCustomControl::WndProc(message);
+        m_header.TreeBiDiModeChanged();
         return;
     case CM_MOUSELEAVE:
         TCustomControl::WndProc(message);
@@ -437,6 +484,7 @@ void TBaseTree::cancelMode()
         SetMouseCapture(false);
     for (int id : { ExpandTimer, EditTimer, HeaderTimer, ScrollTimer })
         m_host->StopTimer(id);
+    m_header.CancelTracking();
     DoStateChange({},
         { tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown, tsDrawSelPending,
             tsDrawSelecting, tsScrollPending, tsScrolling, tsEditPending });
@@ -451,6 +499,18 @@ void TBaseTree::windowTimer(int id)
     case ExpandTimer:
         DoDragExpand();
         break;
+    case HeaderTimer: {
+        // The hover ends once the pointer has left the header.
+        const TPoint p = m_host->CursorPos();
+        const TPoint origin = ClientOffset();
+        const TPoint inHeader { p.X + origin.X - m_headerRect.Left,
+            p.Y + origin.Y - m_headerRect.Top };
+        if (!m_headerRect.Contains({ p.X + origin.X, p.Y + origin.Y })) {
+            m_host->StopTimer(HeaderTimer);
+            m_header.HotTrack(inHeader, false);
+        }
+        break;
+    }
     case EditTimer:
         DoEdit();
         break;

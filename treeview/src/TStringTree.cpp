@@ -7,6 +7,7 @@
 #include "platform/Streams.h"
 #include "platform/TCanvas.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace treeview {
@@ -171,7 +172,10 @@ int TCustomStringTree::DoGetNodeWidth(PTreeNode node, TColumnIndex column, TCanv
         return 0;
     if (!canvas)
         canvas = TreeCanvas();
-    // Without header columns every column is the main column, whose width is kept in the node.
+    // The node keeps the width of its main column's text only (every column is the main one
+    // without header columns); the other cells are measured when asked.
+    if (UseColumns() && column != Header().MainColumn())
+        return std::max(0, CalculateTextWidth(canvas, node, column, Text(node, column)));
     std::uint32_t& cached = cachedWidth(node);
     if (cached == 0) {
         int width = CalculateTextWidth(canvas, node, column, Text(node, column));

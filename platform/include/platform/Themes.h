@@ -11,6 +11,7 @@ enum class ThemedPart {
     CheckBox, // states 1-12: unchecked, checked, mixed; each normal, hot, pressed, disabled
     TreeGlyphClosed,
     TreeGlyphOpened,
+    HeaderItem, // state 1 normal, 2 hot, 3 pressed
 };
 
 class TThemeServices {

@@ -8,7 +8,7 @@
 //              collapsing · Check states · Sorting · Navigation · Geometry (TreeLayout,
 //              PositionCache) · Selection and focus (NodeSelection) · States and timers · The
 //              window · Options and properties · Events · Mouse input, search and scrolling ·
-//              Painting (TreePainter)
+//              Header and columns (TTreeHeader) · Painting (TreePainter)
 //   protected  Event dispatchers · Node primitives · Tree streams · Animation · Check states ·
 //              Change reporting · Selection and focus · Geometry · Painting hooks · Mouse input
 //              and incremental search (MouseInput, SearchState) · Scrolling · The window ·
@@ -17,7 +17,9 @@
 //
 // Objects behind the facade: NodeStore (node memory), NodeSelection (selected nodes),
 // PositionCache (checkpoints and the worker hand-off), TreeLayout (offsets, ranges, rows),
-// MouseInput and SearchState (input state), TreePainter (pictures and bitmaps of painting).
+// MouseInput and SearchState (input state), TreePainter (pictures and bitmaps of painting),
+// TTreeHeader (columns, their sizing, order and mouse states, the header stream), RubberBand (the
+// band's selection pass).
 // Everything the tree asks of its window goes through ITreeHost, which the tree's own window
 // implements and tests may replace.
 #pragma once
@@ -31,7 +33,9 @@
 #include "treeview/NodeSelection.h"
 #include "treeview/NodeStore.h"
 #include "treeview/PositionCache.h"
+#include "treeview/RubberBand.h"
 #include "treeview/SearchState.h"
+#include "treeview/TTreeHeader.h"
 #include "treeview/TreeErrors.h"
 #include "treeview/TreeEvents.h"
 #include "treeview/TreeLayout.h"
@@ -189,6 +193,19 @@ public:
     // Deepest node nesting a stream may carry.
     static constexpr std::uint32_t MaxStreamDepth = 1000;
 
+    // "String Tree Data", what drags and copies carry: a u32 byte count, then the nodes' chunks
+    // (each with its subtree), as the tree stream writes them. nodes in the order they go.
+    std::vector<std::uint8_t> RenderTreeData(const TNodeArray& nodes);
+    // Inserts the nodes of "String Tree Data" at target (nullptr: the root) by mode, in their
+    // order; OnNodeCopying may refuse each. The bytes are untrusted: more than MaxTreeData, a
+    // count past the data or any damaged chunk is refused with ETreeError before a node is
+    // made, and when the owner raises while nodes go in (OnLoadNode), the nodes inserted are
+    // taken out again and the error goes on: nodes, selection, focus and totals stay. False
+    // under toReadOnly and for amNoWhere.
+    bool InsertTreeData(const std::uint8_t* data, std::size_t size, PTreeNode target,
+        TTreeNodeAttachMode mode, TChangeReason reason = crNodeAdded);
+    static constexpr std::uint32_t MaxTreeData = 256u << 20;
+
     // -- Expanding and collapsing -----------------------------------------------------------
 
     // Expands a collapsed node (creating its children) or collapses an expanded one, asking
@@ -298,7 +315,8 @@ public:
 
     // -- Geometry ---------------------------------------------------------------------------
     // Tree coordinates start at the top of the first node; client coordinates add the scroll
-    // offsets. There are no header columns yet: every column is the whole width.
+    // offsets. A column's cells take its extent; NoColumn (and every column of a tree without
+    // header columns) is the whole width.
 
     // Where the node is drawn, in client coordinates; empty when it is not on display. textOnly
     // narrows it to the text (to the text area when unclipped).
@@ -430,7 +448,7 @@ public:
     // The help context F1 falls back to when no node gives one; 0 for none.
     int HelpContext() const noexcept { return m_helpContext; }
     void SetHelpContext(int value) noexcept { m_helpContext = value; }
-    // Where the header lies in window coordinates; empty height while it shows no columns.
+    // Where the header lies in window coordinates; empty height while it is hidden (hoVisible).
     TRect HeaderRect() const noexcept { return m_headerRect; }
     // The text typed so far in an incremental search.
     const std::u16string& SearchBuffer() const noexcept { return m_search.buffer(); }
@@ -587,6 +605,24 @@ public:
 
     TTreeHotNodeChangeEvent OnHotChange;
 
+    // -- Header and columns (TTreeHeader) -------------------------------------------------
+    // Without columns the tree works with the one pseudo column NoColumn spanning the row.
+
+    TTreeHeader& Header() noexcept { return m_header; }
+    const TTreeHeader& Header() const noexcept { return m_header; }
+    void SetHeader(const TTreeHeader& value) { m_header.Assign(value); }
+    // The header's columns are in use: there are some.
+    bool UseColumns() const noexcept { return m_header.UseColumns(); }
+
+    TTreeColumnClickEvent OnColumnClick;
+    TTreeColumnClickEvent OnColumnDblClick;
+    TTreeHeaderNotifyEvent OnColumnResize;
+    TTreeHeaderClickEvent OnHeaderClick;
+    TTreeHeaderClickEvent OnHeaderDblClick;
+    TTreeHeaderDraggedEvent OnHeaderDragged;
+    TTreeHeaderDraggedOutEvent OnHeaderDraggedOut;
+    TTreeHeaderDraggingEvent OnHeaderDragging;
+
 protected:
     // -- Event dispatchers: each presets its result, fires the event when assigned, and passes
     // nullptr where the root is meant.
@@ -693,6 +729,9 @@ protected:
     virtual std::shared_ptr<TTreeDataObject> CreateClipboardDataObject();
 
     // -- Geometry
+    // Whether the node shows nothing in column; auto-spanning cells grow over empty ones. The
+    // base tree's cells are never empty.
+    virtual bool ColumnIsEmpty(PTreeNode node, TColumnIndex column);
     // The width of the node's text; the base tree has none (the string tree measures it).
     virtual int DoGetNodeWidth(PTreeNode node, TColumnIndex column, TCanvas* canvas = nullptr);
     // The size of the check images, 0 x 0 when there are none. The built-in kinds are 16 x 16;
@@ -1089,10 +1128,16 @@ private:
     int nodeTop(PTreeNode node) const;
     // The right end of the node's content, in tree coordinates (Margin included).
     int nodeExtent(PTreeNode node);
-    // FIXME: ask the header once it exists; these are its defaults for a header without columns.
-    TColumnIndex headerSortColumn() const noexcept { return NoColumn; }
-    TSortDirection headerSortDirection() const noexcept { return sdAscending; }
-    TColumnIndex headerMainColumn() const noexcept { return NoColumn; }
+    TColumnIndex headerSortColumn() const noexcept { return m_header.SortColumn(); }
+    TSortDirection headerSortDirection() const noexcept { return m_header.SortDirection(); }
+    TColumnIndex headerMainColumn() const noexcept { return m_header.MainColumn(); }
+    // The column's extent in tree coordinates; the whole row for NoColumn or without columns.
+    void columnExtent(TColumnIndex column, int& left, int& right) const;
+    // The cell of node in column in tree coordinates: the column's extent, grown over the empty
+    // neighbours after it under toAutoSpanColumns.
+    void cellExtent(PTreeNode node, TColumnIndex column, int& left, int& right);
+    TBiDiMode columnBiDiMode(TColumnIndex column) const;
+    TAlignment columnAlignment(TColumnIndex column) const;
     void optionsChanged(TTreePaintOptions oldPaint, TTreePaintOptions newPaint);
     void optionsChanged(TTreeAutoOptions oldAuto, TTreeAutoOptions newAuto);
     void optionsChanged(TTreeSelectionOptions oldSelection, TTreeSelectionOptions newSelection);
@@ -1242,6 +1287,9 @@ private:
     void navigate(WORD key, TShiftState shift);
     void moveFocusTo(PTreeNode node, TShiftState shift);
     PTreeNode pageTarget(PTreeNode node, bool down);
+    // The keys move between columns: toExtendedFocus with visible header columns.
+    bool columnFocus() const;
+    void tabToCell(bool backwards);
     bool startKeyCheck(PTreeNode node);
     void finishKeyCheck();
     void showHelp();
@@ -1264,10 +1312,71 @@ private:
     MouseInput m_mouse;
     SearchState m_search;
 
+    // [SECTION] Rubber band (RubberBand)
+    // The band's selection pass, and the tree as it sees it.
+    class BandOwner final : public IRubberBandOwner {
+    public:
+        explicit BandOwner(TBaseTree& tree) noexcept
+            : m_tree(tree)
+        {
+        }
+        PTreeNode BandRowAt(int y, int& top) override;
+        PTreeNode BandNextRow(PTreeNode node) override;
+        int BandRowHeight(PTreeNode node) override;
+        int BandLevel(PTreeNode node) const override;
+        int BandImagesWidth(PTreeNode node) override;
+        int BandCaptionWidth(PTreeNode node) override;
+        int BandSpanRight(PTreeNode node, int right) override;
+        bool BandSelected(PTreeNode node) const override;
+
+    private:
+        TBaseTree& m_tree;
+    };
+    BandOwner m_bandOwner { *this };
+    RubberBand m_band { m_bandOwner };
+    // Selects what the band now touches and unselects what it left (tsDrawSelecting only).
+    void handleDrawSelection();
+
+    // [SECTION] Header and columns (TTreeHeader)
+    // The header, and the tree as the header sees it.
+    class HeaderOwner final : public ITreeHeaderOwner {
+    public:
+        explicit HeaderOwner(TBaseTree& tree) noexcept
+            : m_tree(tree)
+        {
+        }
+        int HeaderClientWidth() const override;
+        int HeaderOffsetX() const override { return m_tree.m_layout.OffsetX(); }
+        TBiDiMode HeaderTreeBiDiMode() const override { return m_tree.BiDiMode(); }
+        TColor HeaderTreeColor() const override { return m_tree.Color(); }
+        const TFont& HeaderTreeFont() const override { return m_tree.Font(); }
+        void HeaderInvalidate(TColumnIndex column) override;
+        void HeaderColumnsChanged() override;
+        void HeaderFrameChanged() override;
+        void HeaderMainColumnChanged() override;
+        void HeaderSortChanged() override;
+        int HeaderWidestNode(TColumnIndex column) override;
+        void HeaderColumnResize(TColumnIndex column) override;
+        void HeaderClick(TColumnIndex column, TMouseButton button, TShiftState shift, TPoint p,
+            bool dblClick) override;
+        bool HeaderDragging(TColumnIndex column) override;
+        void HeaderDragged(TColumnIndex column, TColumnPosition oldPosition) override;
+        void HeaderDraggedOut(TColumnIndex column, TPoint dropPosition) override;
+
+    private:
+        TBaseTree& m_tree;
+    };
+    HeaderOwner m_headerOwner { *this };
+    TTreeHeader m_header { m_headerOwner };
+    // Paints the header into the window canvas at the header rectangle.
+    void paintHeader(TCanvas& canvas);
+    // The header's own mouse handling of a non-client or captured message; true when it took it.
+    bool headerMouse(TMessage& message);
+
     // [SECTION] Painting (TreePainter)
     // Painting.
     // Column hooks of the painter; the header fills them in once it has columns.
-    bool paintColumnsInUse() const noexcept { return false; }
+    bool paintColumnsInUse() const noexcept { return m_header.UseColumns(); }
     bool paintIsFocusedColumn(TColumnIndex column) const noexcept;
     TColor paintColumnColor(TColumnIndex column) const noexcept;
     // The column's horizontal extent in client coordinates; empty for no such column.
@@ -1277,7 +1386,10 @@ private:
     // Paints one row into the row bitmap's canvas.
     void paintRow(TTreePaintInfo& paintInfo, const TRect& window, int nodeTop, bool useBackground,
         const TLineImage& lineImage);
+    // The cells of a row: the pseudo column, or each visible column the window reaches.
     void paintCell(TTreePaintInfo& paintInfo, const TRect& window, const TLineImage& lineImage);
+    void paintColumnCell(
+        TTreePaintInfo& paintInfo, const TRect& window, const TLineImage& lineImage);
     void eraseRow(
         TTreePaintInfo& paintInfo, const TRect& itemRect, int nodeTop, bool useBackground);
     void prepareCell(TTreePaintInfo& paintInfo);

@@ -76,7 +76,7 @@ public:
     virtual std::u16string DoShortenString(TCanvas* canvas, PTreeNode node, TColumnIndex column,
         const std::u16string& s, int width, bool rightToLeft, int ellipsisWidth = 0);
     // True when the cell shows no text.
-    virtual bool ColumnIsEmpty(PTreeNode node, TColumnIndex column);
+    bool ColumnIsEmpty(PTreeNode node, TColumnIndex column) override;
 
     TVSTGetTextEvent OnGetText;
     TVSTNewTextEvent OnNewText;
