@@ -4,6 +4,7 @@
 // Every move of the current cell:  key / click / wheel / SetCol ... -> moveCurrent
 //   -> SelectCell (a refusal changes nothing) -> Options read -> current cell, selection
 //   -> currentMoved -> ClampInView -> setTopLeft -> scroll bars, TopLeftChanged, repaint
+#include "platform/Strings.h"
 #include "platform/TStringGrid.h"
 
 #include <algorithm>
@@ -176,6 +177,7 @@ void TStringGrid::setTopLeft(int left, int top)
     m_leftCol = left;
     m_topRow = top;
     updateScrollBars();
+    placeEditor();
     Invalidate();
     TopLeftChanged();
 }
@@ -232,6 +234,7 @@ void TStringGrid::GeometryChanged()
     m_leftCol = std::min(m_leftCol, std::max(m_colCount - 1, 0));
     m_topRow = std::min(m_topRow, std::max(RowCount() - 1, 0));
     updateScrollBars();
+    placeEditor();
     Invalidate();
     if (left != m_leftCol || top != m_topRow)
         TopLeftChanged();
@@ -353,6 +356,11 @@ bool TStringGrid::moveCurrent(int col, int row, bool extend)
     }
     // Read after the veto: a derived grid may switch options while it is asked.
     const bool rowSelect = m_options.Contains(goRowSelect);
+    const bool moves = !(extend && m_options.Contains(goRangeSelect) && !rowSelect);
+    // The editor leaves the cell; with goAlwaysShowEditor it comes along.
+    const bool editAgain = moves && m_options.Contains(goAlwaysShowEditor);
+    if (moves)
+        hideEditor();
     if (extend && m_options.Contains(goRangeSelect) && !rowSelect) {
         m_anchor = { col, row };
         m_selection = { std::min(m_col, col), std::min(m_row, row), std::max(m_col, col),
@@ -365,6 +373,8 @@ bool TStringGrid::moveCurrent(int col, int row, bool extend)
                                 : TGridRect { col, row, col, row };
     }
     currentMoved();
+    if (editAgain)
+        showEditor();
     return true;
 }
 
@@ -420,6 +430,13 @@ void TStringGrid::KeyDown(WORD& key, TShiftState shift)
         if (ctrl)
             row = lastRow;
         break;
+    case VK_F2:
+    case VK_RETURN:
+        if (m_options.Contains(goEditing)) {
+            SetEditorMode(true);
+            key = 0;
+        }
+        return;
     case VK_TAB:
         if (!m_options.Contains(goTabs) || shift.Contains(ssAlt))
             return;
@@ -461,7 +478,14 @@ void TStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
 {
     if (button == mbLeft && CanFocus() && !Focused())
         SetFocus();
-    if (button == mbLeft) {
+    bool columns = false;
+    int index = 0;
+    if (button == mbLeft && sizingPoint(x, y, columns, index)) {
+        m_sizing = columns ? 1 : 2;
+        m_sizingIndex = index;
+        m_sizingStart = columns ? ColWidths(index) : RowHeights(index);
+        m_sizingOrigin = columns ? x : y;
+    } else if (button == mbLeft) {
         const TGridCoord cell = MouseCoord(x, y);
         if (cell.X >= m_fixedCols && cell.Y >= m_fixedRows) {
             const bool extend = shift.Contains(ssShift) && m_options.Contains(goRangeSelect);
@@ -474,19 +498,32 @@ void TStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
 
 void TStringGrid::MouseMove(TShiftState shift, int x, int y)
 {
-    if (m_selecting && shift.Contains(ssLeft)) {
+    if (m_sizing != 0 && shift.Contains(ssLeft)) {
+        const int size = std::max(m_sizingStart + (m_sizing == 1 ? x : y) - m_sizingOrigin, 0);
+        if (m_sizing == 1)
+            SetColWidths(m_sizingIndex, size);
+        else
+            SetRowHeights(m_sizingIndex, size);
+    } else if (m_selecting && shift.Contains(ssLeft)) {
         const TGridCoord cell = MouseCoord(x, y);
         if (cell.X >= m_fixedCols && cell.Y >= m_fixedRows
             && (cell.X != m_anchor.X || cell.Y != m_anchor.Y))
             moveCurrent(cell.X, cell.Y, true);
+    } else if (!shift.Contains(ssLeft)) {
+        bool columns = false;
+        int index = 0;
+        if (sizingPoint(x, y, columns, index))
+            ShowCursorShape(columns ? crSizeWE : crSizeNS);
     }
     TCustomControl::MouseMove(shift, x, y);
 }
 
 void TStringGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
-    if (button == mbLeft)
+    if (button == mbLeft) {
         m_selecting = false;
+        m_sizing = 0;
+    }
     TCustomControl::MouseUp(button, shift, x, y);
 }
 
@@ -616,4 +653,169 @@ void TStringGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState s
         OnDrawCell(*this, col, row, rect, state);
     if (state.Contains(gdFocused) && !m_options.Contains(goRowSelect))
         canvas.DrawFocusRect(rect);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] The in-place editor
+
+bool TStringGrid::CanEditShow()
+{
+    return m_options.Contains(goEditing) && !m_options.Contains(goRowSelect) && HandleAllocated()
+        && m_col >= m_fixedCols && m_col < m_colCount && m_row >= m_fixedRows && m_row < RowCount();
+}
+
+std::string TStringGrid::GetEditText(int col, int row)
+{
+    return std::string(Cells(col, row));
+}
+
+void TStringGrid::SetEditText(int col, int row, std::string_view value)
+{
+    SetCells(col, row, value);
+    Invalidate();
+}
+
+TInplaceEdit* TStringGrid::CreateEditor()
+{
+    return new TInplaceEdit(this);
+}
+
+void TStringGrid::SetEditorMode(bool value)
+{
+    if (value == m_editorShowing)
+        return;
+    if (value)
+        showEditor();
+    else
+        hideEditor();
+}
+
+void TStringGrid::showEditor()
+{
+    if (m_editorShowing || !CanEditShow())
+        return;
+    if (!m_editor) {
+        m_editor = CreateEditor();
+        m_editor->Hide();
+        m_editor->SetParent(this);
+        m_editor->OnChange = [this](TObject&) { editorChanged(); };
+        m_editor->OnKeyDown
+            = [this](TObject&, WORD& key, TShiftState shift) { EditorKeyDown(key, shift); };
+    }
+    m_editCell = { m_col, m_row };
+    m_editOriginal = GetEditText(m_col, m_row);
+    m_settingEditText = true;
+    m_editor->SetText(m_editOriginal);
+    m_settingEditText = false;
+    m_editorShowing = true;
+    m_editorMode = true;
+    placeEditor();
+    m_editor->Show();
+    if (Focused() && m_editor->CanFocus())
+        m_editor->SetFocus();
+}
+
+void TStringGrid::hideEditor()
+{
+    m_editorMode = false;
+    if (!m_editorShowing)
+        return;
+    m_editorShowing = false;
+    const bool hadFocus = m_editor->Focused();
+    m_editor->Hide();
+    if (hadFocus && CanFocus())
+        SetFocus();
+    Invalidate();
+}
+
+void TStringGrid::placeEditor()
+{
+    if (!m_editorShowing)
+        return;
+    // A cell scrolled away keeps its editor, out of sight, until the cell shows again.
+    const TRect r = CellRect(m_editCell.X, m_editCell.Y);
+    m_editor->SetBoundsRect(r);
+}
+
+void TStringGrid::editorChanged()
+{
+    if (!m_settingEditText && m_editorShowing)
+        SetEditText(m_editCell.X, m_editCell.Y, m_editor->Text());
+}
+
+void TStringGrid::EditorKeyDown(WORD& key, TShiftState shift)
+{
+    switch (key) {
+    case VK_ESCAPE:
+        // The cell gets back the text it had; the editor shows it too.
+        m_editor->SetText(m_editOriginal);
+        if (!m_options.Contains(goAlwaysShowEditor))
+            hideEditor();
+        key = 0;
+        return;
+    case VK_RETURN:
+        if (!m_options.Contains(goAlwaysShowEditor))
+            hideEditor();
+        key = 0;
+        return;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_TAB:
+        KeyDown(key, shift);
+        key = 0;
+        return;
+    default:
+        return;
+    }
+}
+
+void TStringGrid::KeyPress(char16_t& key)
+{
+    TCustomControl::KeyPress(key);
+    if (key < u' ' || !m_options.Contains(goEditing) || m_editorShowing)
+        return;
+    // Typing on the grid starts editing with what was typed in place of the text.
+    showEditor();
+    if (!m_editorShowing)
+        return;
+    m_editor->SetText(Utf16ToUtf8(std::u16string_view(&key, 1)));
+    key = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Sizing rows and columns with the mouse
+
+bool TStringGrid::sizingPoint(int x, int y, bool& columns, int& index)
+{
+    constexpr int reach = 3; // pixels either side of a border that still grab it
+    if (m_options.Contains(goColSizing) && y >= 0 && y < fixedHeight()) {
+        const int shiftX = columnLeft(m_leftCol) - fixedWidth();
+        for (int c = 0; c < m_colCount;
+             c = c + 1 == m_fixedCols ? std::max(m_leftCol, c + 1) : c + 1) {
+            const int border = columnLeft(c) - (c >= m_fixedCols ? shiftX : 0) + ColWidths(c);
+            if (border - reach > x)
+                break;
+            if (x <= border + reach) {
+                columns = true;
+                index = c;
+                return true;
+            }
+        }
+    }
+    if (m_options.Contains(goRowSizing) && x >= 0 && x < fixedWidth()) {
+        int top = 0;
+        for (int r = 0; r < RowCount() && top <= y + reach;
+             r = r + 1 == m_fixedRows ? std::max(m_topRow, r + 1) : r + 1) {
+            const int border = top + RowHeights(r);
+            if (y >= border - reach && y <= border + reach) {
+                columns = false;
+                index = r;
+                return true;
+            }
+            top = border + m_gridLineWidth;
+        }
+    }
+    return false;
 }

@@ -380,3 +380,138 @@ TEST_F(GridWindow, PaintsFixedSelectedAndPlainCells)
     // The cell text is drawn.
     EXPECT_GT(InkIn(shot, grid->CellRect(0, 5)), 0);
 }
+
+TEST_F(GridWindow, TheEditorWritesEveryChangeIntoTheCellAndEscapeRestores)
+{
+    grid->SetOptions(grid->Options() + TGridOptions { goEditing });
+    grid->SetCells(2, 3, "old");
+    grid->FocusCell(2, 3);
+    Synthetic::PressKey(*grid, VK_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    TInplaceEdit& editor = *grid->InplaceEditor();
+    EXPECT_TRUE(editor.Visible());
+    EXPECT_EQ(editor.Text(), "old");
+    EXPECT_EQ(editor.BoundsRect(), grid->CellRect(2, 3));
+
+    Synthetic::TypeText(editor, u"ab\b");
+    EXPECT_EQ(grid->Cells(2, 3), "olda");
+    // The editor follows its cell when the view scrolls.
+    grid->SetTopRow(2);
+    EXPECT_EQ(editor.BoundsRect(), grid->CellRect(2, 3));
+    Synthetic::PressKey(editor, VK_ESCAPE);
+    EXPECT_EQ(grid->Cells(2, 3), "old");
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_FALSE(editor.Visible());
+
+    // Typing on the grid starts editing with what was typed; Return ends it and keeps it.
+    Synthetic::TypeText(*grid, u"é");
+    EXPECT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(2, 3), "é");
+    Synthetic::PressKey(editor, VK_RETURN);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(2, 3), "é");
+
+    // Up and down in the editor move the current cell, which ends editing there.
+    Synthetic::PressKey(*grid, VK_F2);
+    Synthetic::TypeText(editor, u"z");
+    Synthetic::PressKey(editor, VK_DOWN);
+    EXPECT_EQ(current(), (TGridCoord { 2, 4 }));
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(2, 3), "éz");
+
+    // A refused move leaves the editor where it is.
+    Synthetic::PressKey(*grid, VK_F2);
+    grid->allow = false;
+    Synthetic::PressKey(editor, VK_DOWN);
+    EXPECT_TRUE(grid->EditorMode());
+    EXPECT_EQ(editor.BoundsRect(), grid->CellRect(2, 4));
+    grid->allow = true;
+
+    // With goAlwaysShowEditor the editor comes along to the next cell.
+    grid->SetOptions(grid->Options() + TGridOptions { goAlwaysShowEditor });
+    Synthetic::PressKey(editor, VK_DOWN);
+    EXPECT_TRUE(grid->EditorMode());
+    EXPECT_EQ(editor.BoundsRect(), grid->CellRect(2, 5));
+}
+
+TEST_F(GridWindow, NoEditorWithoutGoEditingOrWithRowSelect)
+{
+    const TGridOptions cases[] = {
+        grid->Options(),
+        grid->Options() + TGridOptions { goEditing, goRowSelect },
+    };
+    for (const TGridOptions options : cases) {
+        grid->SetOptions(options);
+        grid->FocusCell(2, 2);
+        Synthetic::PressKey(*grid, VK_F2);
+        Synthetic::TypeText(*grid, u"x");
+        EXPECT_FALSE(grid->EditorMode());
+        EXPECT_EQ(grid->Cells(2, 2), "");
+    }
+}
+
+TEST_F(GridWindow, BordersOfFixedCellsSizeColumnsAndRows)
+{
+    grid->SetOptions(grid->Options() + TGridOptions { goColSizing, goRowSizing });
+    struct Case {
+        const char* name;
+        bool columns;
+        int offset; // from the border's first pixel
+        bool sizes;
+    };
+    const Case cases[] = {
+        { "column, on the border", true, 0, true },
+        { "column, 3 left", true, -3, true },
+        { "column, 3 right", true, 3, true },
+        { "column, 5 right", true, 5, false },
+        { "row, on the border", false, 0, true },
+        { "row, 4 above", false, -4, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetDefaultColWidth(50);
+        grid->SetDefaultRowHeight(20);
+        const TRect cell = c.columns ? grid->CellRect(2, 0) : grid->CellRect(0, 3);
+        const TPoint from = c.columns ? TPoint { cell.Right + c.offset, 10 }
+                                      : TPoint { 10, cell.Bottom + c.offset };
+        const TPoint to = c.columns ? TPoint { from.X + 20, 10 } : TPoint { 10, from.Y + 20 };
+        Synthetic::MouseDown(*grid, mbLeft, from.X, from.Y);
+        Synthetic::MouseMove(*grid, to.X, to.Y, { ssLeft });
+        Synthetic::MouseUp(*grid, mbLeft, to.X, to.Y);
+        if (c.columns)
+            EXPECT_EQ(grid->ColWidths(2), c.sizes ? 70 : 50);
+        else
+            EXPECT_EQ(grid->RowHeights(3), c.sizes ? 40 : 20);
+    }
+    // Without the options the borders are plain fixed cells.
+    grid->SetOptions(grid->Options() - TGridOptions { goColSizing, goRowSizing });
+    const TRect cell = grid->CellRect(2, 0);
+    Synthetic::MouseDown(*grid, mbLeft, cell.Right, 10);
+    Synthetic::MouseMove(*grid, cell.Right + 20, 10, { ssLeft });
+    Synthetic::MouseUp(*grid, mbLeft, cell.Right + 20, 10);
+    EXPECT_EQ(grid->ColWidths(2), 50);
+}
+
+TEST(InplaceEdit, CaretKeysAndTyping)
+{
+    StartGuiForTests();
+    TInplaceEdit edit(nullptr);
+    std::vector<std::string> changes;
+    edit.OnChange = [&](TObject&) { changes.push_back(edit.Text()); };
+    edit.SetText("aé");
+    Synthetic::TypeText(edit, u"c");
+    Synthetic::PressKey(edit, VK_LEFT);
+    Synthetic::PressKey(edit, VK_LEFT);
+    Synthetic::TypeText(edit, u"X");
+    EXPECT_EQ(edit.Text(), "aXéc");
+    Synthetic::PressKey(edit, VK_HOME);
+    Synthetic::PressKey(edit, VK_DELETE);
+    Synthetic::PressKey(edit, VK_END);
+    Synthetic::TypeText(edit, u"\b\b");
+    // Backspace at the start and Delete at the end change nothing.
+    Synthetic::PressKey(edit, VK_DELETE);
+    Synthetic::PressKey(edit, VK_HOME);
+    Synthetic::TypeText(edit, u"\b");
+    EXPECT_EQ(edit.Text(), "X");
+    EXPECT_EQ(changes, (std::vector<std::string> { "aé", "aéc", "aXéc", "Xéc", "Xé", "X" }));
+}

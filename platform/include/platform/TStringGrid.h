@@ -8,6 +8,7 @@
 #include "platform/EnumSet.h"
 #include "platform/Exceptions.h"
 #include "platform/TCustomControl.h"
+#include "platform/TInplaceEdit.h"
 #include "platform/TObject.h"
 
 #include <algorithm>
@@ -208,6 +209,14 @@ public:
     int VisibleColCount();
     int VisibleRowCount();
 
+    // The in-place editor over the current cell: shown while EditorMode is on and CanEditShow
+    // allows it. Every change of its text goes into the cell; Escape puts back the text the
+    // cell had when editing began.
+    bool EditorMode() const noexcept { return m_editorMode; }
+    void SetEditorMode(bool value);
+    // The editor, nullptr until first shown. Owned by the grid.
+    TInplaceEdit* InplaceEditor() const noexcept { return m_editor; }
+
     void WndProc(TMessage& message) override;
 
     // Asked when a cell is drawn: the cell's rectangle less its grid lines and its state.
@@ -221,6 +230,7 @@ protected:
     // Draws one cell inside rect (its grid lines excluded): the face, the text, the focus mark.
     virtual void DrawCell(int col, int row, const TRect& rect, TGridDrawState state);
     void KeyDown(WORD& key, TShiftState shift) override;
+    void KeyPress(char16_t& key) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -237,6 +247,15 @@ protected:
     // Counts, sizes or the client area changed: clamp TopRow and LeftCol, set the scroll bars,
     // repaint. Nothing but bookkeeping without a window.
     void GeometryChanged();
+
+    // The editor: whether it may show now, the text it starts with and where its text goes, and
+    // the editor object itself (a derived grid brings its own).
+    virtual bool CanEditShow();
+    virtual std::string GetEditText(int col, int row);
+    virtual void SetEditText(int col, int row, std::string_view value);
+    virtual TInplaceEdit* CreateEditor();
+    // Keys the editor hands back: Escape, Return and the keys that move the current cell.
+    virtual void EditorKeyDown(WORD& key, TShiftState shift);
 
     GridRow& EditRow(int index) { return *m_rows.at(index); }
     // Asked before the current cell moves; false vetoes the move.
@@ -266,6 +285,12 @@ private:
     void updateScrollBars();
     void scrollMessage(TMessage& message, int bar);
     void setTopLeft(int left, int top);
+    void showEditor();
+    void hideEditor();
+    void placeEditor();
+    void editorChanged();
+    // Column (row) sizing by the mouse at a border of the fixed row (column).
+    bool sizingPoint(int x, int y, bool& columns, int& index);
 
     std::vector<std::unique_ptr<GridRow>> m_rows;
     std::vector<int> m_colWidths; // may reach past ColCount: hidden columns keep their widths
@@ -289,4 +314,14 @@ private:
     TGridCoord m_anchor { 1, 1 }; // the selection's fixed corner
     bool m_selecting = false; // a left button drag extends the selection
     bool m_updatingBars = false;
+    TInplaceEdit* m_editor = nullptr; // owned as a component
+    bool m_editorMode = false;
+    bool m_editorShowing = false;
+    TGridCoord m_editCell { -1, -1 };
+    std::string m_editOriginal; // the cell's text when editing began
+    bool m_settingEditText = false;
+    int m_sizing = 0; // 0 none, 1 a column, 2 a row
+    int m_sizingIndex = 0;
+    int m_sizingStart = 0; // the border's position when the drag began
+    int m_sizingOrigin = 0; // the mouse's
 };
