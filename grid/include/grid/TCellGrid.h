@@ -48,13 +48,24 @@ using TCustomCompareEvent = std::function<void(
     TObject& sender, const std::string& str1, const std::string& str2, int& res)>;
 using TRawCompareEvent
     = std::function<void(TObject& sender, int col, int row1, int row2, int& res)>;
+enum TCellBorder : std::uint8_t { cbTop, cbLeft, cbRight, cbBottom };
+using TCellBorders = EnumSet<TCellBorder>;
+using TGridColorEvent = std::function<void(
+    TObject& sender, int row, int col, TGridDrawState state, TBrush& brush, TFont& font)>;
+using TGridHintEvent = std::function<void(TObject& sender, int row, int col, std::string& hint)>;
+using TGridAlignEvent = std::function<void(
+    TObject& sender, int row, int col, TAlignment& hAlign, TVAlignment& vAlign)>;
+using TGridBorderEvent
+    = std::function<void(TObject& sender, int row, int col, TPen& pen, TCellBorders& borders)>;
+using TIsPasswordCellEvent
+    = std::function<void(TObject& sender, int row, int col, bool& isPassword)>;
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Life, settings and update counter
 
 class TCellGrid : public TBaseGrid {
 public:
-    TCellGrid();
+    explicit TCellGrid(TComponent* owner = nullptr);
     ~TCellGrid() override;
 
     TSortSettings SortSettings;
@@ -64,6 +75,29 @@ public:
     TNavigation Navigation;
     TMouseActions MouseActions;
     TControlLook ControlLook;
+    TSizeWhileTyping SizeWhileTyping;
+    TColumnSize ColumnSize;
+    TBands Bands;
+    TBackGround BackGround;
+    TDragDropSettings DragDropSettings;
+    THTMLSettings HTMLSettings;
+    TFont FixedFont;
+    TFont ActiveCellFont;
+    TColor ActiveCellColor = 0x808080;
+    bool ActiveCellShow = false;
+    bool EnableWheel = true;
+    bool ShowSelection = true;
+    bool IntelliZoom = true;
+    bool HideFocusRect = false;
+    bool FixedAsButtons = false;
+    TColor HintColor = clInfoBk;
+    TColor SelectionColor = clHighlight;
+    TColor SelectionTextColor = clHighlightText;
+    TColor URLColor = 0xFF0000;
+    // The grid grows and shrinks with its owner form.
+    bool SizeWithForm = false;
+    // Heights are cut to whole rows.
+    bool IntegralHeight = false;
 
     std::string CheckTrue = "Y";
     std::string CheckFalse = "N";
@@ -88,8 +122,30 @@ public:
     void ResetUpdate() noexcept { m_updateCount = 0; }
     int UpdateCount() const noexcept { return m_updateCount; }
 
+    void SetBounds(int left, int top, int width, int height) override;
+    // Column widths kept between runs, in the INI file ColumnSizeFileName names, under
+    // ColumnSize.Section as "Col0", "Col1", ... Nothing without a Key and a Section.
+    void SaveColumnSizes();
+    void LoadColumnSizes();
+    // Key itself when it is an absolute path (or with clIniFile), otherwise a file named after
+    // Key in the program's configuration folder.
+    std::string ColumnSizeFileName() const;
+
     // ---------------------------------------------------------------------------------------------
     // [SECTION] Cell questions (built-in answer, then the event)
+
+    // The brush and font a cell is painted with: the active cell's header look, then the cell's
+    // own properties, then OnGetCellColor, which sees both.
+    virtual void GetCellColor(int col, int row, TGridDrawState state, TBrush& brush, TFont& font);
+    virtual void GetCellHint(int col, int row, std::string& hint);
+    virtual void GetCellAlignment(int col, int row, TAlignment& hAlign, TVAlignment& vAlign);
+    virtual void GetCellBorder(int col, int row, TPen& pen, TCellBorders& borders);
+    virtual bool IsPasswordCell(int col, int row);
+    TGridColorEvent OnGetCellColor;
+    TGridHintEvent OnGridHint;
+    TGridAlignEvent OnGetAlignment;
+    TGridBorderEvent OnGetCellBorder;
+    TIsPasswordCellEvent OnIsPasswordCell;
 
     virtual void GetCellFormat(
         int col, TSortStyle& style, std::string& prefix, std::string& suffix);
@@ -275,7 +331,19 @@ protected:
     virtual void InvalidateGrid();
     virtual void InvalidateFooter();
 
+    // Loads the column widths and starts the grid's 500 ms timer (id 111).
+    void CreateWnd() override;
+
 private:
+    // The life cycle's steps (TCellGridLife.cpp): the fonts and the owner form's resize
+    // listener; the listener removed and the column widths saved.
+    void lifeStarted();
+    void lifeEnding();
+    void formResized(TControl& form);
+    TControl* m_form = nullptr; // the owner form while the grid listens to it
+    int m_formListener = 0;
+    int m_formWidth = 0;
+    int m_formHeight = 0;
     friend class SortContext;
     void sortRows(int first, int last, int col, bool byIndex);
 
