@@ -74,6 +74,7 @@ void TCellGrid::formResized(TControl& form)
     m_formWidth = form.Width();
     m_formHeight = form.Height();
     SetBounds(Left(), Top(), width, height);
+    StretchColumn(ColumnSize.StretchColumn);
 }
 
 void TCellGrid::CreateWnd()

@@ -8,6 +8,7 @@
 #include "platform/TStringGrid.h"
 
 #include <algorithm>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Geometry
@@ -522,7 +523,9 @@ void TStringGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     if (button == mbLeft) {
         m_selecting = false;
-        m_sizing = 0;
+        const int sizing = std::exchange(m_sizing, 0);
+        if (sizing == 1 && ColWidths(m_sizingIndex) != m_sizingStart)
+            ColumnSized(m_sizingIndex, m_sizingStart);
     }
     TCustomControl::MouseUp(button, shift, x, y);
 }
@@ -787,9 +790,16 @@ void TStringGrid::KeyPress(char16_t& key)
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Sizing rows and columns with the mouse
 
+bool TStringGrid::IsSizingPoint(int x, int y)
+{
+    bool columns = false;
+    int index = 0;
+    return sizingPoint(x, y, columns, index);
+}
+
 bool TStringGrid::sizingPoint(int x, int y, bool& columns, int& index)
 {
-    constexpr int reach = 3; // pixels either side of a border that still grab it
+    const int reach = SizingReach();
     if (m_options.Contains(goColSizing) && y >= 0 && y < fixedHeight()) {
         const int shiftX = columnLeft(m_leftCol) - fixedWidth();
         for (int c = 0; c < m_colCount;

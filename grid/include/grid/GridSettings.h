@@ -173,6 +173,9 @@ struct TBands {
     bool Print = false;
 };
 
+enum TScrollType : std::uint8_t { ssNormal, ssFlat, ssEncarta };
+enum TScrollHintType : std::uint8_t { shNone, shVertical, shHorizontal, shBoth };
+
 enum TBackGroundDisplay : std::uint8_t { bdTile, bdFixed };
 enum TBackGroundCells : std::uint8_t { bcNormal, bcFixed, bcAll };
 

@@ -57,6 +57,9 @@ using TGridAlignEvent = std::function<void(
     TObject& sender, int row, int col, TAlignment& hAlign, TVAlignment& vAlign)>;
 using TGridBorderEvent
     = std::function<void(TObject& sender, int row, int col, TPen& pen, TCellBorders& borders)>;
+using TUpdateColumnSizeEvent = std::function<void(TObject& sender, int col, int& width)>;
+using TEndColumnSizeEvent = std::function<void(TObject& sender, int col)>;
+using TScrollHintEvent = std::function<void(TObject& sender, int row, std::string& hint)>;
 using TIsPasswordCellEvent
     = std::function<void(TObject& sender, int row, int col, bool& isPassword)>;
 
@@ -98,6 +101,32 @@ public:
     bool SizeWithForm = false;
     // Heights are cut to whole rows.
     bool IntegralHeight = false;
+    // Scroll bars: the standard ones always; the style, colour and width are stored only.
+    TScrollType ScrollType = ssNormal;
+    TColor ScrollColor = clNoneSet;
+    int ScrollWidth = 16;
+    bool ScrollProportional = false;
+    bool ScrollSynch = false;
+    TScrollHintType ScrollHints = shNone;
+
+    // Column ACol (-1: the last) takes the client width the other columns leave, with
+    // ColumnSize.Stretch; the default width when they leave none.
+    void StretchColumn(int col);
+    // Moves the current cell to the cell and centres it in the view where it lay outside.
+    void ScrollInView(int col, int row);
+    void InvalidateCell(int col, int row);
+    void InvalidateRow(int row);
+    // The hint shown while a thumb is dragged to pos (of 0..127): "Row : n" or "Col : n",
+    // through OnScrollHint; "" where ScrollHints leaves the bar without one.
+    std::string ScrollHintText(int bar, int pos);
+    // The first row from FixedRows whose text in the sort column begins with text (ignoring
+    // case); -1 when none or with fewer than 2 rows.
+    int SearchIncremental(std::string_view text);
+    const std::string& LookupText() const noexcept { return m_lookup; }
+
+    TUpdateColumnSizeEvent OnUpdateColumnSize;
+    TEndColumnSizeEvent OnEndColumnSize;
+    TScrollHintEvent OnScrollHint;
 
     std::string CheckTrue = "Y";
     std::string CheckFalse = "N";
@@ -333,6 +362,13 @@ protected:
 
     // Loads the column widths and starts the grid's 500 ms timer (id 111).
     void CreateWnd() override;
+    void Resize() override;
+    int SizingReach() const override { return 4; }
+    // With MouseActions.AllColumnSize the other columns scale with the one sized; then
+    // OnEndColumnSize.
+    void ColumnSized(int col, int oldWidth) override;
+    // Lookup by typing while goEditing is off and Navigation.AutoGotoWhenSorted is on.
+    void KeyPress(char16_t& key) override;
 
 private:
     // The life cycle's steps (TCellGridLife.cpp): the fonts and the owner form's resize
@@ -344,6 +380,7 @@ private:
     int m_formListener = 0;
     int m_formWidth = 0;
     int m_formHeight = 0;
+    std::string m_lookup; // typed since the last jump
     friend class SortContext;
     void sortRows(int first, int last, int col, bool byIndex);
 

@@ -205,6 +205,10 @@ public:
     TRect CellRect(int col, int row);
     // The cell under a client point; (-1, -1) when the point lies on no cell.
     TGridCoord MouseCoord(int x, int y);
+    // Whether a left drag from the client point would size a column or row: within
+    // SizingReach pixels of a column's right border in the fixed rows (goColSizing), or of a
+    // row's bottom border in the fixed columns (goRowSizing).
+    bool IsSizingPoint(int x, int y);
     // Non-fixed columns (rows) wholly shown from LeftCol (TopRow) on; at least 1.
     int VisibleColCount();
     int VisibleRowCount();
@@ -239,6 +243,9 @@ protected:
     bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
     void Resize() override;
     virtual void TopLeftChanged();
+    virtual int SizingReach() const { return 3; }
+    // A drag of the mouse has sized the column (on the button's release).
+    virtual void ColumnSized(int col, int oldWidth) { (void)col, (void)oldWidth; }
     // Brings the cell into view by moving TopRow and LeftCol as little as possible.
     void ClampInView(int col, int row);
     // The first row (column) the view can start at and still be filled to its end.
