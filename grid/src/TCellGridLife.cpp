@@ -63,6 +63,19 @@ void TCellGrid::lifeEnding()
     }
 }
 
+void TCellGrid::Notification(TComponent* component, TOperation operation)
+{
+    TBaseGrid::Notification(component, operation);
+    if (operation != opRemove)
+        return;
+    if (component == m_gridImages)
+        m_gridImages = nullptr;
+    if (component == m_pictureContainer)
+        m_pictureContainer = nullptr;
+    if (component == m_cellChecker)
+        m_cellChecker = nullptr;
+}
+
 void TCellGrid::formResized(TControl& form)
 {
     if (!SizeWithForm)

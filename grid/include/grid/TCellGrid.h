@@ -17,11 +17,13 @@
 
 #include "grid/GridSettings.h"
 #include "grid/HiddenRowStore.h"
+#include "grid/PictureContainer.h"
 #include "grid/TBaseGrid.h"
 #include "grid/TCellGraphic.h"
 #include "grid/TIntList.h"
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
+#include "platform/TImageList.h"
 
 #include <functional>
 #include <optional>
@@ -152,6 +154,18 @@ public:
     int UpdateCount() const noexcept { return m_updateCount; }
 
     void SetBounds(int left, int top, int width, int height) override;
+    // Components the grid refers to, never owns: each reference is cleared when its component
+    // is freed.
+    TImageList* GridImages() const noexcept { return m_gridImages; }
+    void SetGridImages(TImageList* value) { link(m_gridImages, value); }
+    TPictureContainer* PictureContainer() const noexcept { return m_pictureContainer; }
+    void SetPictureContainer(TPictureContainer* value) { link(m_pictureContainer, value); }
+    TCellGridCheck* CellChecker() const noexcept { return m_cellChecker; }
+    void SetCellChecker(TCellGridCheck* value) { link(m_cellChecker, value); }
+    // The pictures the HTML engine draws in this grid's cells.
+    THTMLPictureCache& PictureCache() noexcept { return m_pictureCache; }
+    HTMLPictureSource& Pictures() noexcept { return m_pictureSource; }
+
     // Column widths kept between runs, in the INI file ColumnSizeFileName names, under
     // ColumnSize.Section as "Col0", "Col1", ... Nothing without a Key and a Section.
     void SaveColumnSizes();
@@ -362,6 +376,7 @@ protected:
 
     // Loads the column widths and starts the grid's 500 ms timer (id 111).
     void CreateWnd() override;
+    void Notification(TComponent* component, TOperation operation) override;
     void Resize() override;
     int SizingReach() const override { return 4; }
     // With MouseActions.AllColumnSize the other columns scale with the one sized; then
@@ -381,6 +396,21 @@ private:
     int m_formWidth = 0;
     int m_formHeight = 0;
     std::string m_lookup; // typed since the last jump
+    template <class T> void link(T*& slot, T* value)
+    {
+        if (slot == value)
+            return;
+        if (slot)
+            RemoveFreeNotification(slot);
+        slot = value;
+        if (value)
+            FreeNotification(value);
+    }
+    TImageList* m_gridImages = nullptr;
+    TPictureContainer* m_pictureContainer = nullptr;
+    TCellGridCheck* m_cellChecker = nullptr;
+    THTMLPictureCache m_pictureCache;
+    GridPictureSource m_pictureSource { m_pictureContainer, m_pictureCache };
     friend class SortContext;
     void sortRows(int first, int last, int col, bool byIndex);
 
