@@ -96,7 +96,8 @@ void TCellProperties::SetWordWrap(bool value)
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Life
 
-TBaseGrid::TBaseGrid()
+TBaseGrid::TBaseGrid(TComponent* owner)
+    : TStringGrid(owner)
 {
     SetOptions(Options() + TGridOptions { goDrawFocusSelected });
 }

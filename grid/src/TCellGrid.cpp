@@ -14,13 +14,16 @@ namespace grid {
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Life, settings and update counter
 
-TCellGrid::TCellGrid()
+TCellGrid::TCellGrid(TComponent* owner)
+    : TBaseGrid(owner)
 {
     SetDefaultRowHeight(21);
+    lifeStarted();
 }
 
 TCellGrid::~TCellGrid()
 {
+    lifeEnding();
     // Hidden rows are the grid's too: their properties go with them.
     for (HiddenRowStore::Item& item : m_hidden.TakeAll())
         ReleaseRow(std::move(item.Row));

@@ -6,6 +6,7 @@
 #include "GuiPrivate.h"
 #include "platform/Exceptions.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -163,6 +164,28 @@ void TBitmap::LoadFromFile(const std::string& fileName)
     QImage image = reader.read();
     if (image.isNull())
         throw EInvalidGraphic("The file \"" + fileName + "\" is not a valid BMP or PNG picture.");
+    BitmapAccess::SetImage(*this, std::move(image));
+}
+
+void TBitmap::LoadFromData(std::string_view data, int frame)
+{
+    QByteArray bytes = QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    QImage image;
+    int frames = 0;
+    while (frames <= frame) {
+        QImage next = reader.read();
+        if (next.isNull())
+            break;
+        image = std::move(next);
+        ++frames;
+    }
+    if (frame < 0 || frames <= frame)
+        throw EInvalidGraphic("The data is no readable picture.");
     BitmapAccess::SetImage(*this, std::move(image));
 }
 

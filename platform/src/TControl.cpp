@@ -381,6 +381,30 @@ void TControl::Resize()
 {
     if (OnResize)
         OnResize(*this);
+    // A listener may remove itself or another one while called: walk by id.
+    std::vector<int> ids;
+    ids.reserve(m_resizeListeners.size());
+    for (const auto& [id, listener] : m_resizeListeners)
+        ids.push_back(id);
+    for (int id : ids) {
+        auto it = std::find_if(m_resizeListeners.begin(), m_resizeListeners.end(),
+            [id](const auto& entry) { return entry.first == id; });
+        if (it != m_resizeListeners.end()) {
+            auto listener = it->second;
+            listener(*this);
+        }
+    }
+}
+
+int TControl::AddResizeListener(std::function<void(TControl&)> listener)
+{
+    m_resizeListeners.emplace_back(++m_lastResizeListener, std::move(listener));
+    return m_lastResizeListener;
+}
+
+void TControl::RemoveResizeListener(int id)
+{
+    std::erase_if(m_resizeListeners, [id](const auto& entry) { return entry.first == id; });
 }
 
 // ---- TWinControl

@@ -105,13 +105,18 @@ void TGridRowStrings::SetCommaText(std::string_view text)
 // ---------------------------------------------------------------------------------------------
 // Counts
 
-TStringGrid::TStringGrid()
+TStringGrid::TStringGrid(TComponent* owner)
+    : TCustomControl(owner)
 {
+    SetTabStop(true);
+    SetColor(clWindow);
     SetRowCount(5);
 }
 
 TStringGrid::~TStringGrid()
 {
+    Destroying();
+    DestroyHandle();
     for (auto& row : m_rows)
         releaseRow(*row);
 }
@@ -135,6 +140,7 @@ void TStringGrid::SetColCount(int value)
         m_fixedCols = std::max(value - 1, 0);
     if (value < oldCols)
         countsShrunk(oldCols, RowCount());
+    GeometryChanged();
 }
 
 void TStringGrid::SetRowCount(int value)
@@ -153,6 +159,7 @@ void TStringGrid::SetRowCount(int value)
         for (auto& row : dropped)
             releaseRow(*row);
         countsShrunk(m_colCount, oldRows);
+        GeometryChanged();
         return;
     }
     m_rows.reserve(value);
@@ -161,6 +168,7 @@ void TStringGrid::SetRowCount(int value)
         row->height = m_defaultRowHeight;
         m_rows.push_back(std::move(row));
     }
+    GeometryChanged();
 }
 
 void TStringGrid::SetFixedCols(int value)
@@ -168,6 +176,7 @@ void TStringGrid::SetFixedCols(int value)
     if (value < 0 || value >= m_colCount)
         throw EInvalidGridOperation("Fixed column count must be less than column count");
     m_fixedCols = value;
+    GeometryChanged();
 }
 
 void TStringGrid::SetFixedRows(int value)
@@ -175,6 +184,7 @@ void TStringGrid::SetFixedRows(int value)
     if (value < 0 || value >= RowCount())
         throw EInvalidGridOperation("Fixed row count must be less than row count");
     m_fixedRows = value;
+    GeometryChanged();
 }
 
 void TStringGrid::countsShrunk(int oldCols, int oldRows)
@@ -221,6 +231,7 @@ void TStringGrid::SetDefaultColWidth(int value)
 {
     m_defaultColWidth = value;
     m_colWidths.clear();
+    GeometryChanged();
 }
 
 void TStringGrid::SetDefaultRowHeight(int value)
@@ -228,6 +239,7 @@ void TStringGrid::SetDefaultRowHeight(int value)
     m_defaultRowHeight = value;
     for (auto& row : m_rows)
         row->height = value;
+    GeometryChanged();
 }
 
 int TStringGrid::ColWidths(int col) const noexcept
@@ -244,6 +256,7 @@ void TStringGrid::SetColWidths(int col, int width)
     if (col >= static_cast<int>(m_colWidths.size()))
         m_colWidths.resize(col + 1, m_defaultColWidth);
     m_colWidths[col] = width;
+    GeometryChanged();
 }
 
 int TStringGrid::RowHeights(int row) const noexcept
@@ -254,8 +267,10 @@ int TStringGrid::RowHeights(int row) const noexcept
 
 void TStringGrid::SetRowHeights(int row, int height)
 {
-    if (GridRow* r = rowAt(row))
+    if (GridRow* r = rowAt(row)) {
         r->height = height;
+        GeometryChanged();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -272,14 +287,7 @@ void TStringGrid::ReleaseCellObject(TObject*)
 
 bool TStringGrid::FocusCell(int col, int row)
 {
-    if (col < m_fixedCols || col >= m_colCount || row < m_fixedRows || row >= RowCount())
-        return false;
-    if (!SelectCell(col, row))
-        return false;
-    m_col = col;
-    m_row = row;
-    m_selection = { col, row, col, row };
-    return true;
+    return moveCurrent(col, row, false);
 }
 
 void TStringGrid::SetSelection(const TGridRect& value)
@@ -291,7 +299,9 @@ void TStringGrid::SetSelection(const TGridRect& value)
     if (inside) {
         m_col = value.Left;
         m_row = value.Top;
+        m_anchor = { value.Right, value.Bottom };
     }
+    Invalidate();
 }
 
 bool TStringGrid::SelectionParked() const noexcept
@@ -303,13 +313,13 @@ bool TStringGrid::SelectionParked() const noexcept
 void TStringGrid::SetTopRow(int value)
 {
     if (value >= m_fixedRows && value < RowCount())
-        m_topRow = value;
+        setTopLeft(m_leftCol, value);
 }
 
 void TStringGrid::SetLeftCol(int value)
 {
     if (value >= m_fixedCols && value < m_colCount)
-        m_leftCol = value;
+        setTopLeft(value, m_topRow);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -328,6 +338,7 @@ void TStringGrid::InsertRowRange(int index, int count)
     }
     m_rows.insert(m_rows.begin() + index, std::make_move_iterator(fresh.begin()),
         std::make_move_iterator(fresh.end()));
+    GeometryChanged();
 }
 
 void TStringGrid::DeleteRowRange(int index, int count)
@@ -346,6 +357,7 @@ void TStringGrid::DeleteRowRange(int index, int count)
     for (auto& row : dropped)
         releaseRow(*row);
     countsShrunk(m_colCount, oldRows);
+    GeometryChanged();
 }
 
 void TStringGrid::MoveRow(int fromIndex, int toIndex)
@@ -410,6 +422,7 @@ std::vector<TStringGrid::RowHandle> TStringGrid::ExtractRows(
     if (m_fixedRows >= rows)
         m_fixedRows = std::max(rows - 1, 0);
     countsShrunk(m_colCount, oldRows);
+    GeometryChanged();
     return taken;
 }
 
@@ -430,6 +443,7 @@ void TStringGrid::InjectRows(std::vector<std::pair<int, RowHandle>> ascendingPla
             merged.push_back(std::move(m_rows[old++]));
     }
     m_rows = std::move(merged);
+    GeometryChanged();
 }
 
 std::string_view TStringGrid::GridRow::Text(int col) const noexcept

@@ -2,6 +2,7 @@
 // value owned by the grid; the grid applies a change where one has an effect at once.
 #pragma once
 
+#include "platform/TBitmap.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -76,6 +77,7 @@ struct TCellNode {
 
 enum TAdvanceDirection : std::uint8_t { adLeftRight, adTopBottom };
 enum TInsertPosition : std::uint8_t { pInsertBefore, pInsertAfter };
+enum THomeEndAction : std::uint8_t { heFirstLastColumn, heFirstLastRow };
 
 struct TNavigation {
     bool AllowInsertRow = false;
@@ -85,25 +87,134 @@ struct TNavigation {
     bool AdvanceInsert = false;
     bool AutoGotoWhenSorted = false;
     bool AutoGotoIncremental = false;
+    bool AutoComboDropSize = false;
     TAdvanceDirection AdvanceDirection = adLeftRight;
+    bool AllowClipboardShortCuts = false;
+    bool AllowSmartClipboard = false;
+    bool AllowRTFClipboard = false;
+    bool AllowFmtClipboard = false;
+    bool AllowClipboardAlways = false;
+    bool AllowClipboardRowGrow = true;
+    bool AllowClipboardColGrow = true;
+    bool AdvanceAuto = false;
     TInsertPosition InsertPosition = pInsertBefore;
+    bool CursorWalkEditor = false;
     bool MoveRowOnSort = false;
+    bool ImproveMaskSel = false;
+    bool CopyHTMLTagsToClipboard = true;
+    bool KeepHorizScroll = false;
+    bool LineFeedOnEnter = false;
+    THomeEndAction HomeEndKey = heFirstLastColumn;
 };
 
 struct TMouseActions {
     bool AllColumnSize = false;
     bool AllRowSize = false;
     bool AllSelect = false;
+    bool CaretPositioning = false;
     bool ColSelect = false;
+    bool DirectComboDrop = false;
     bool DirectEdit = false;
     bool DisjunctRowSelect = false;
+    bool DisjunctCellSelect = false;
+    bool RangeSelectAndEdit = false;
     bool RowSelect = false;
+    bool SizeFixedCol = false;
 };
 
+struct TSizeWhileTyping {
+    bool Height = false;
+    bool Width = false;
+};
+
+enum TColumnSizeLocation : std::uint8_t { clRegistry, clIniFile };
+
+// Column widths kept between runs (TCellGrid::SaveColumnSizes).
+struct TColumnSize {
+    bool Save = false;
+    std::string Key;
+    std::string Section;
+    bool Stretch = false;
+    int StretchColumn = -1;
+    bool SynchWithGrid = false;
+    TColumnSizeLocation Location = clRegistry;
+};
+
+enum TControlStyle : std::uint8_t {
+    csClassic,
+    csFlat,
+    csWinXP,
+    csKordal,
+    csVorn,
+    csGlyph,
+    csTheme
+};
+
+// The look of check boxes, radio buttons and buttons in cells. The glyphs are empty until set.
 struct TControlLook {
     TColor Color = 0;
+    TBitmap CheckedGlyph;
+    TBitmap UnCheckedGlyph;
+    TBitmap RadioOnGlyph;
+    TBitmap RadioOffGlyph;
     int CheckSize = 15;
     int RadioSize = 10;
+    TControlStyle ControlStyle = csClassic;
+    bool FlatButton = false;
+};
+
+// Alternating row colours: PrimaryLength rows of one, then SecondaryLength of the other.
+struct TBands {
+    bool Active = false;
+    TColor PrimaryColor = clInfoBk;
+    int PrimaryLength = 1;
+    TColor SecondaryColor = clWindow;
+    int SecondaryLength = 1;
+    bool Print = false;
+};
+
+enum TScrollType : std::uint8_t { ssNormal, ssFlat, ssEncarta };
+enum TScrollHintType : std::uint8_t { shNone, shVertical, shHorizontal, shBoth };
+
+enum TBackGroundDisplay : std::uint8_t { bdTile, bdFixed };
+enum TBackGroundCells : std::uint8_t { bcNormal, bcFixed, bcAll };
+
+struct TBackGround {
+    int Top = 0;
+    int Left = 0;
+    TBackGroundDisplay Display = bdTile;
+    TBitmap Bitmap;
+    TBackGroundCells Cells = bcNormal;
+};
+
+// Stored only: the grid takes no drops.
+struct TDragDropSettings {
+    bool OleAcceptFiles = true;
+    bool OleAcceptText = true;
+    bool OleCopyAlways = false;
+    bool OleDropTarget = false;
+    bool OleDropSource = false;
+    bool OleEntireRows = false;
+    bool OleInsertRows = false;
+    bool OleRemoveRows = false;
+    bool OleDropRTF = false;
+    bool OleColumnDragDrop = false;
+};
+
+// Stored only: the program exports no HTML.
+struct THTMLSettings {
+    int BorderSize = 1;
+    int CellSpacing = 0;
+    int CellPadding = 0;
+    bool SaveColor = true;
+    bool SaveFonts = true;
+    std::string FooterFile;
+    std::string HeaderFile;
+    std::string TableStyle;
+    std::string PrefixTag;
+    std::string SuffixTag;
+    int Width = 100;
+    bool XHTML = false;
 };
 
 } // namespace grid

@@ -128,7 +128,7 @@ using TGetDisplTextEvent
 
 class TBaseGrid : public TStringGrid {
 public:
-    TBaseGrid();
+    explicit TBaseGrid(TComponent* owner = nullptr);
     ~TBaseGrid() override;
 
     // [SECTION] Cell accessors (column first)

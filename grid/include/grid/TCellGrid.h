@@ -17,11 +17,13 @@
 
 #include "grid/GridSettings.h"
 #include "grid/HiddenRowStore.h"
+#include "grid/PictureContainer.h"
 #include "grid/TBaseGrid.h"
 #include "grid/TCellGraphic.h"
 #include "grid/TIntList.h"
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
+#include "platform/TImageList.h"
 
 #include <functional>
 #include <optional>
@@ -48,13 +50,27 @@ using TCustomCompareEvent = std::function<void(
     TObject& sender, const std::string& str1, const std::string& str2, int& res)>;
 using TRawCompareEvent
     = std::function<void(TObject& sender, int col, int row1, int row2, int& res)>;
+enum TCellBorder : std::uint8_t { cbTop, cbLeft, cbRight, cbBottom };
+using TCellBorders = EnumSet<TCellBorder>;
+using TGridColorEvent = std::function<void(
+    TObject& sender, int row, int col, TGridDrawState state, TBrush& brush, TFont& font)>;
+using TGridHintEvent = std::function<void(TObject& sender, int row, int col, std::string& hint)>;
+using TGridAlignEvent = std::function<void(
+    TObject& sender, int row, int col, TAlignment& hAlign, TVAlignment& vAlign)>;
+using TGridBorderEvent
+    = std::function<void(TObject& sender, int row, int col, TPen& pen, TCellBorders& borders)>;
+using TUpdateColumnSizeEvent = std::function<void(TObject& sender, int col, int& width)>;
+using TEndColumnSizeEvent = std::function<void(TObject& sender, int col)>;
+using TScrollHintEvent = std::function<void(TObject& sender, int row, std::string& hint)>;
+using TIsPasswordCellEvent
+    = std::function<void(TObject& sender, int row, int col, bool& isPassword)>;
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Life, settings and update counter
 
 class TCellGrid : public TBaseGrid {
 public:
-    TCellGrid();
+    explicit TCellGrid(TComponent* owner = nullptr);
     ~TCellGrid() override;
 
     TSortSettings SortSettings;
@@ -64,6 +80,55 @@ public:
     TNavigation Navigation;
     TMouseActions MouseActions;
     TControlLook ControlLook;
+    TSizeWhileTyping SizeWhileTyping;
+    TColumnSize ColumnSize;
+    TBands Bands;
+    TBackGround BackGround;
+    TDragDropSettings DragDropSettings;
+    THTMLSettings HTMLSettings;
+    TFont FixedFont;
+    TFont ActiveCellFont;
+    TColor ActiveCellColor = 0x808080;
+    bool ActiveCellShow = false;
+    bool EnableWheel = true;
+    bool ShowSelection = true;
+    bool IntelliZoom = true;
+    bool HideFocusRect = false;
+    bool FixedAsButtons = false;
+    TColor HintColor = clInfoBk;
+    TColor SelectionColor = clHighlight;
+    TColor SelectionTextColor = clHighlightText;
+    TColor URLColor = 0xFF0000;
+    // The grid grows and shrinks with its owner form.
+    bool SizeWithForm = false;
+    // Heights are cut to whole rows.
+    bool IntegralHeight = false;
+    // Scroll bars: the standard ones always; the style, colour and width are stored only.
+    TScrollType ScrollType = ssNormal;
+    TColor ScrollColor = clNoneSet;
+    int ScrollWidth = 16;
+    bool ScrollProportional = false;
+    bool ScrollSynch = false;
+    TScrollHintType ScrollHints = shNone;
+
+    // Column ACol (-1: the last) takes the client width the other columns leave, with
+    // ColumnSize.Stretch; the default width when they leave none.
+    void StretchColumn(int col);
+    // Moves the current cell to the cell and centres it in the view where it lay outside.
+    void ScrollInView(int col, int row);
+    void InvalidateCell(int col, int row);
+    void InvalidateRow(int row);
+    // The hint shown while a thumb is dragged to pos (of 0..127): "Row : n" or "Col : n",
+    // through OnScrollHint; "" where ScrollHints leaves the bar without one.
+    std::string ScrollHintText(int bar, int pos);
+    // The first row from FixedRows whose text in the sort column begins with text (ignoring
+    // case); -1 when none or with fewer than 2 rows.
+    int SearchIncremental(std::string_view text);
+    const std::string& LookupText() const noexcept { return m_lookup; }
+
+    TUpdateColumnSizeEvent OnUpdateColumnSize;
+    TEndColumnSizeEvent OnEndColumnSize;
+    TScrollHintEvent OnScrollHint;
 
     std::string CheckTrue = "Y";
     std::string CheckFalse = "N";
@@ -88,8 +153,42 @@ public:
     void ResetUpdate() noexcept { m_updateCount = 0; }
     int UpdateCount() const noexcept { return m_updateCount; }
 
+    void SetBounds(int left, int top, int width, int height) override;
+    // Components the grid refers to, never owns: each reference is cleared when its component
+    // is freed.
+    TImageList* GridImages() const noexcept { return m_gridImages; }
+    void SetGridImages(TImageList* value) { link(m_gridImages, value); }
+    TPictureContainer* PictureContainer() const noexcept { return m_pictureContainer; }
+    void SetPictureContainer(TPictureContainer* value) { link(m_pictureContainer, value); }
+    TCellGridCheck* CellChecker() const noexcept { return m_cellChecker; }
+    void SetCellChecker(TCellGridCheck* value) { link(m_cellChecker, value); }
+    // The pictures the HTML engine draws in this grid's cells.
+    THTMLPictureCache& PictureCache() noexcept { return m_pictureCache; }
+    HTMLPictureSource& Pictures() noexcept { return m_pictureSource; }
+
+    // Column widths kept between runs, in the INI file ColumnSizeFileName names, under
+    // ColumnSize.Section as "Col0", "Col1", ... Nothing without a Key and a Section.
+    void SaveColumnSizes();
+    void LoadColumnSizes();
+    // Key itself when it is an absolute path (or with clIniFile), otherwise a file named after
+    // Key in the program's configuration folder.
+    std::string ColumnSizeFileName() const;
+
     // ---------------------------------------------------------------------------------------------
     // [SECTION] Cell questions (built-in answer, then the event)
+
+    // The brush and font a cell is painted with: the active cell's header look, then the cell's
+    // own properties, then OnGetCellColor, which sees both.
+    virtual void GetCellColor(int col, int row, TGridDrawState state, TBrush& brush, TFont& font);
+    virtual void GetCellHint(int col, int row, std::string& hint);
+    virtual void GetCellAlignment(int col, int row, TAlignment& hAlign, TVAlignment& vAlign);
+    virtual void GetCellBorder(int col, int row, TPen& pen, TCellBorders& borders);
+    virtual bool IsPasswordCell(int col, int row);
+    TGridColorEvent OnGetCellColor;
+    TGridHintEvent OnGridHint;
+    TGridAlignEvent OnGetAlignment;
+    TGridBorderEvent OnGetCellBorder;
+    TIsPasswordCellEvent OnIsPasswordCell;
 
     virtual void GetCellFormat(
         int col, TSortStyle& style, std::string& prefix, std::string& suffix);
@@ -275,7 +374,43 @@ protected:
     virtual void InvalidateGrid();
     virtual void InvalidateFooter();
 
+    // Loads the column widths and starts the grid's 500 ms timer (id 111).
+    void CreateWnd() override;
+    void Notification(TComponent* component, TOperation operation) override;
+    void Resize() override;
+    int SizingReach() const override { return 4; }
+    // With MouseActions.AllColumnSize the other columns scale with the one sized; then
+    // OnEndColumnSize.
+    void ColumnSized(int col, int oldWidth) override;
+    // Lookup by typing while goEditing is off and Navigation.AutoGotoWhenSorted is on.
+    void KeyPress(char16_t& key) override;
+
 private:
+    // The life cycle's steps (TCellGridLife.cpp): the fonts and the owner form's resize
+    // listener; the listener removed and the column widths saved.
+    void lifeStarted();
+    void lifeEnding();
+    void formResized(TControl& form);
+    TControl* m_form = nullptr; // the owner form while the grid listens to it
+    int m_formListener = 0;
+    int m_formWidth = 0;
+    int m_formHeight = 0;
+    std::string m_lookup; // typed since the last jump
+    template <class T> void link(T*& slot, T* value)
+    {
+        if (slot == value)
+            return;
+        if (slot)
+            RemoveFreeNotification(slot);
+        slot = value;
+        if (value)
+            FreeNotification(value);
+    }
+    TImageList* m_gridImages = nullptr;
+    TPictureContainer* m_pictureContainer = nullptr;
+    TCellGridCheck* m_cellChecker = nullptr;
+    THTMLPictureCache m_pictureCache;
+    GridPictureSource m_pictureSource { m_pictureContainer, m_pictureCache };
     friend class SortContext;
     void sortRows(int first, int last, int col, bool byIndex);
 

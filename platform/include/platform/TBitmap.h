@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 // A 32-bit picture. New areas are white. With Transparent set, drawing it leaves out the
 // TransparentColor (by default the colour of its bottom-left pixel). Copies are independent.
@@ -41,6 +42,10 @@ public:
     // Reads a BMP or PNG file. A missing file raises EFOpenError; a file that is no readable
     // picture raises EInvalidGraphic. The bitmap is unchanged when reading fails.
     void LoadFromFile(const std::string& fileName);
+    // Reads a picture held in memory (BMP, PNG, GIF and the other formats the reader knows),
+    // frame 0 first for animations. Raises EInvalidGraphic, leaving the bitmap unchanged, when
+    // the data holds no readable picture or no such frame.
+    void LoadFromData(std::string_view data, int frame = 0);
     // Writes the picture as PNG, or as BMP when the name ends in ".bmp". Raises EFCreateError
     // when the file cannot be written.
     void SaveToFile(const std::string& fileName) const;

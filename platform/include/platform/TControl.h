@@ -140,6 +140,10 @@ public:
     TMouseWheelUpDownEvent OnMouseWheelDown;
     TMouseWheelUpDownEvent OnMouseWheelUp;
     TNotifyEvent OnResize;
+    // Listeners to size changes beside OnResize, called after it: each party adds its own and
+    // removes it when it goes, so none depends on another's lifetime. Returns the listener's id.
+    int AddResizeListener(std::function<void(TControl&)> listener);
+    void RemoveResizeListener(int id);
 
 protected:
     // Stores new bounds (negative sizes count as 0). False when nothing changed; resized tells
@@ -188,6 +192,8 @@ private:
     TBiDiMode m_biDiMode = bdLeftToRight;
     TControlState m_controlState;
     int m_wheelAccumulator = 0;
+    std::vector<std::pair<int, std::function<void(TControl&)>>> m_resizeListeners;
+    int m_lastResizeListener = 0;
     TPopupMenu* m_popupMenu = nullptr;
 };
 

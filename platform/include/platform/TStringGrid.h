@@ -1,11 +1,14 @@
-// The window-free half of a string grid: cells with a text and an object slot in rows that move
-// as handles, counts, sizes, options, the current cell and the selection. Drawing, scrolling by
-// pixels and input come with the grid's window. The rules are in docs/grid.md.
+// A string grid: cells with a text and an object slot in rows that move as handles, counts, sizes,
+// options, the current cell and the selection (TStringGrid.cpp), and its window: geometry,
+// scrolling, keys, mouse, wheel and painting (TStringGridWindow.cpp). The rules are in
+// docs/grid.md.
 #pragma once
 
 #include "platform/CellText.h"
 #include "platform/EnumSet.h"
 #include "platform/Exceptions.h"
+#include "platform/TCustomControl.h"
+#include "platform/TInplaceEdit.h"
 #include "platform/TObject.h"
 
 #include <algorithm>
@@ -45,6 +48,16 @@ struct TGridRect {
     constexpr bool operator==(const TGridRect&) const = default;
 };
 
+// A cell by column (X) and row (Y); -1 for a point on no cell.
+struct TGridCoord {
+    int X = 0;
+    int Y = 0;
+    constexpr bool operator==(const TGridCoord&) const = default;
+};
+
+enum TGridDrawStateItem { gdSelected, gdFocused, gdFixed };
+using TGridDrawState = EnumSet<TGridDrawStateItem>;
+
 class TStringGrid;
 
 // One row seen as a list of ColCount texts.
@@ -67,8 +80,9 @@ private:
 };
 
 // Owns its rows; never owns the objects in the cells (ReleaseCellObject lets a derived grid free
-// the ones it owns when rows are dropped). Main thread only.
-class TStringGrid : public TObject {
+// the ones it owns when rows are dropped). Works without a window; geometry and input need one.
+// Main thread only.
+class TStringGrid : public TCustomControl {
 public:
     // A row: all its cells (hidden columns too) and its height. Rows taken out of the grid travel
     // as handles and come back whole.
@@ -81,7 +95,7 @@ public:
     };
     using RowHandle = std::unique_ptr<GridRow>;
 
-    TStringGrid();
+    explicit TStringGrid(TComponent* owner = nullptr);
     TStringGrid(const TStringGrid&) = delete;
     TStringGrid& operator=(const TStringGrid&) = delete;
     ~TStringGrid() override;
@@ -147,7 +161,7 @@ public:
     void SetRowHeights(int row, int height);
 
     TGridOptions Options() const noexcept { return m_options; }
-    void SetOptions(TGridOptions value) { m_options = value; }
+    void SetOptions(TGridOptions value);
 
     // Current cell, selection and scroll position.
     int Col() const noexcept { return m_col; }
@@ -181,7 +195,75 @@ public:
     void ReleaseRow(RowHandle row);
     const GridRow& RowAt(int index) const { return *m_rows.at(index); }
 
+    // [SECTION] The window (TStringGridWindow.cpp)
+
+    // The width of the lines between cells, inside each cell's slot on its right and bottom.
+    int GridLineWidth() const noexcept { return m_gridLineWidth; }
+    void SetGridLineWidth(int value);
+    // The cell's rectangle in client coordinates while some of it shows; empty otherwise (and
+    // always without a window).
+    TRect CellRect(int col, int row);
+    // The cell under a client point; (-1, -1) when the point lies on no cell.
+    TGridCoord MouseCoord(int x, int y);
+    // Whether a left drag from the client point would size a column or row: within
+    // SizingReach pixels of a column's right border in the fixed rows (goColSizing), or of a
+    // row's bottom border in the fixed columns (goRowSizing).
+    bool IsSizingPoint(int x, int y);
+    // Non-fixed columns (rows) wholly shown from LeftCol (TopRow) on; at least 1.
+    int VisibleColCount();
+    int VisibleRowCount();
+
+    // The in-place editor over the current cell: shown while EditorMode is on and CanEditShow
+    // allows it. Every change of its text goes into the cell; Escape puts back the text the
+    // cell had when editing began.
+    bool EditorMode() const noexcept { return m_editorMode; }
+    void SetEditorMode(bool value);
+    // The editor, nullptr until first shown. Owned by the grid.
+    TInplaceEdit* InplaceEditor() const noexcept { return m_editor; }
+
+    void WndProc(TMessage& message) override;
+
+    // Asked when a cell is drawn: the cell's rectangle less its grid lines and its state.
+    std::function<void(TObject& sender, int col, int row, const TRect& rect, TGridDrawState state)>
+        OnDrawCell;
+    std::function<void(TObject& sender, int col, int row, bool& canSelect)> OnSelectCell;
+    TNotifyEvent OnTopLeftChanged;
+
 protected:
+    void Paint() override;
+    // Draws one cell inside rect (its grid lines excluded): the face, the text, the focus mark.
+    virtual void DrawCell(int col, int row, const TRect& rect, TGridDrawState state);
+    void KeyDown(WORD& key, TShiftState shift) override;
+    void KeyPress(char16_t& key) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    // One row a notch; the current cell moves, as by the arrow keys.
+    bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
+    bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
+    void Resize() override;
+    virtual void TopLeftChanged();
+    virtual int SizingReach() const { return 3; }
+    // A drag of the mouse has sized the column (on the button's release).
+    virtual void ColumnSized(int col, int oldWidth) { (void)col, (void)oldWidth; }
+    // Brings the cell into view by moving TopRow and LeftCol as little as possible.
+    void ClampInView(int col, int row);
+    // The first row (column) the view can start at and still be filled to its end.
+    int MaxTopRow();
+    int MaxLeftCol();
+    // Counts, sizes or the client area changed: clamp TopRow and LeftCol, set the scroll bars,
+    // repaint. Nothing but bookkeeping without a window.
+    void GeometryChanged();
+
+    // The editor: whether it may show now, the text it starts with and where its text goes, and
+    // the editor object itself (a derived grid brings its own).
+    virtual bool CanEditShow();
+    virtual std::string GetEditText(int col, int row);
+    virtual void SetEditText(int col, int row, std::string_view value);
+    virtual TInplaceEdit* CreateEditor();
+    // Keys the editor hands back: Escape, Return and the keys that move the current cell.
+    virtual void EditorKeyDown(WORD& key, TShiftState shift);
+
     GridRow& EditRow(int index) { return *m_rows.at(index); }
     // Asked before the current cell moves; false vetoes the move.
     virtual bool SelectCell(int col, int row);
@@ -200,6 +282,22 @@ private:
     void releaseRow(GridRow& row);
     // Brings the current cell, selection and scroll position back inside shrunk counts.
     void countsShrunk(int oldCols, int oldRows);
+    // Moves the current cell (and with extend, only the selection's moving corner) after
+    // SelectCell allows it; false when it refuses or the cell is no non-fixed one.
+    bool moveCurrent(int col, int row, bool extend);
+    void currentMoved();
+    int columnLeft(int col); // from the kept prefix sums: the x of the column's slot at LeftCol 0
+    int fixedWidth();
+    int fixedHeight();
+    void updateScrollBars();
+    void scrollMessage(TMessage& message, int bar);
+    void setTopLeft(int left, int top);
+    void showEditor();
+    void hideEditor();
+    void placeEditor();
+    void editorChanged();
+    // Column (row) sizing by the mouse at a border of the fixed row (column).
+    bool sizingPoint(int x, int y, bool& columns, int& index);
 
     std::vector<std::unique_ptr<GridRow>> m_rows;
     std::vector<int> m_colWidths; // may reach past ColCount: hidden columns keep their widths
@@ -215,4 +313,22 @@ private:
     TGridRect m_selection { 1, 1, 1, 1 };
     int m_topRow = 1;
     int m_leftCol = 1;
+
+    // The window's state.
+    int m_gridLineWidth = 1;
+    std::vector<int> m_colEdges; // m_colEdges[c]: sum of the column slots before c
+    bool m_colEdgesValid = false;
+    TGridCoord m_anchor { 1, 1 }; // the selection's fixed corner
+    bool m_selecting = false; // a left button drag extends the selection
+    bool m_updatingBars = false;
+    TInplaceEdit* m_editor = nullptr; // owned as a component
+    bool m_editorMode = false;
+    bool m_editorShowing = false;
+    TGridCoord m_editCell { -1, -1 };
+    std::string m_editOriginal; // the cell's text when editing began
+    bool m_settingEditText = false;
+    int m_sizing = 0; // 0 none, 1 a column, 2 a row
+    int m_sizingIndex = 0;
+    int m_sizingStart = 0; // the border's position when the drag began
+    int m_sizingOrigin = 0; // the mouse's
 };

@@ -1,0 +1,146 @@
+// The grid's view settings that need code: column stretching and scaling, bringing a cell into
+// view, cell invalidation, scroll hints and lookup by typing.
+#include "grid/TCellGrid.h"
+#include "platform/LocaleInfo.h"
+#include "platform/Strings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace grid {
+
+void TCellGrid::StretchColumn(int col)
+{
+    if (!ColumnSize.Stretch || ColCount() == 0)
+        return;
+    if (col < 0 || col >= ColCount())
+        col = ColCount() - 1;
+    const int client = ClientWidth();
+    if (ColCount() == 1) {
+        SetColWidths(0, client);
+        return;
+    }
+    int others = 0;
+    for (int c = 0; c < ColCount(); ++c) {
+        if (c != col)
+            others += ColWidths(c);
+    }
+    SetColWidths(col, client <= others ? DefaultColWidth() : client - others - 1);
+}
+
+void TCellGrid::Resize()
+{
+    TBaseGrid::Resize();
+    if (ColumnSize.Stretch)
+        StretchColumn(ColumnSize.StretchColumn);
+}
+
+void TCellGrid::ColumnSized(int col, int oldWidth)
+{
+    const int newWidth = ColWidths(col);
+    // A column sized from 0 gives no factor to scale by.
+    if (MouseActions.AllColumnSize && oldWidth > 0) {
+        for (int c = FixedCols(); c < ColCount(); ++c) {
+            if (c != col)
+                SetColWidths(
+                    c, static_cast<int>(std::lround(double(ColWidths(c)) * newWidth / oldWidth)));
+        }
+    }
+    if (OnEndColumnSize)
+        OnEndColumnSize(*this, col);
+}
+
+void TCellGrid::ScrollInView(int col, int row)
+{
+    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
+        return;
+    // The view is judged before the current cell moves: moving it alone would only bring the
+    // cell to the view's edge, never to its middle.
+    const int visibleCols = VisibleColCount();
+    if (col < LeftCol() || col >= LeftCol() + visibleCols) {
+        const int left
+            = std::min(std::max(col - visibleCols / 2, FixedCols()), ColCount() - visibleCols + 1);
+        SetLeftCol(std::max(left, FixedCols()));
+    }
+    const int visibleRows = VisibleRowCount();
+    if (row < TopRow() || row >= TopRow() + visibleRows) {
+        const int top
+            = std::min(std::max(row - visibleRows / 2, FixedRows()), RowCount() - visibleRows + 1);
+        SetTopRow(std::max(top, FixedRows()));
+    }
+    FocusCell(col, row);
+}
+
+void TCellGrid::InvalidateCell(int col, int row)
+{
+    const TRect r = CellRect(col, row);
+    if (r.Right > r.Left)
+        InvalidateRect({ r.Left, r.Top, r.Right + GridLineWidth(), r.Bottom + GridLineWidth() });
+}
+
+void TCellGrid::InvalidateRow(int row)
+{
+    const TRect r = CellRect(LeftCol(), row);
+    if (r.Bottom > r.Top)
+        InvalidateRect({ 0, r.Top, ClientWidth(), r.Bottom + GridLineWidth() });
+}
+
+std::string TCellGrid::ScrollHintText(int bar, int pos)
+{
+    const bool vertical = bar == SB_VERT;
+    const bool shown
+        = ScrollHints == shBoth || ScrollHints == (vertical ? shVertical : shHorizontal);
+    if (!shown)
+        return {};
+    const int count = vertical ? RowCount() : ColCount();
+    const int fixed = vertical ? FixedRows() : FixedCols();
+    const int visible = vertical ? VisibleRowCount() : VisibleColCount();
+    const int n = fixed + static_cast<int>(std::int64_t(pos) * (count - visible - fixed) / 127);
+    std::string hint = (vertical ? "Row : " : "Col : ") + std::to_string(n);
+    if (OnScrollHint)
+        OnScrollHint(*this, n, hint);
+    return hint;
+}
+
+int TCellGrid::SearchIncremental(std::string_view text)
+{
+    if (RowCount() < 2)
+        return -1;
+    const int col = SortSettings.Show ? SortSettings.Column : 1;
+    const std::string wanted = AnsiUpperCase(std::string(text));
+    for (int row = FixedRows(); row < RowCount(); ++row) {
+        if (AnsiUpperCase(GetCellText(col, row)).starts_with(wanted))
+            return row;
+    }
+    return -1;
+}
+
+void TCellGrid::KeyPress(char16_t& key)
+{
+    if (Options().Contains(goEditing) || !Navigation.AutoGotoWhenSorted) {
+        TBaseGrid::KeyPress(key);
+        return;
+    }
+    TBaseGrid::KeyPress(key);
+    if (key == 0)
+        return;
+    if (key == u'\b') {
+        if (Navigation.AutoGotoIncremental && !m_lookup.empty()) {
+            // The last character, not the last byte.
+            std::size_t end = m_lookup.size() - 1;
+            while (end > 0 && (static_cast<unsigned char>(m_lookup[end]) & 0xC0) == 0x80)
+                --end;
+            m_lookup.erase(end);
+        }
+    } else if (key >= u' ') {
+        const std::string typed = Utf16ToUtf8(std::u16string_view(&key, 1));
+        m_lookup = Navigation.AutoGotoIncremental ? m_lookup + typed : typed;
+    } else
+        return;
+    key = 0;
+    const int row = SearchIncremental(m_lookup);
+    if (row >= 0)
+        FocusCell(Col(), row);
+}
+
+} // namespace grid

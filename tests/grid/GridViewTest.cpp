@@ -1,0 +1,207 @@
+// The grid's view settings on a window: column stretching and scaling, bringing a cell into
+// view, the sizing reach, scroll hint texts and lookup by typing.
+#include "grid/TCellGrid.h"
+#include "platform/TForm.h"
+#include "platform/testing/GuiTest.h"
+#include "platform/testing/SyntheticInput.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace grid;
+
+namespace {
+
+// A 10 x 100 grid of 64 x 21 cells on a form, with a window.
+class GridView : public GuiTest {
+public:
+    std::unique_ptr<TForm> form;
+    TCellGrid* grid = nullptr;
+
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(0, 0, 600, 400);
+        grid = new TCellGrid(form.get());
+        grid->SetParent(form.get());
+        grid->SetColCount(10);
+        grid->SetRowCount(100);
+        grid->SetBounds(0, 0, 400, 300);
+        grid->HandleNeeded();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        GuiTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(GridView, StretchColumnFillsTheClientWidth)
+{
+    struct Case {
+        const char* name;
+        int cols;
+        int stretched; // the argument
+        int widthOfOthers; // each
+        bool stretch;
+    };
+    const Case cases[] = {
+        { "last column", 4, -1, 50, true },
+        { "a middle column", 4, 1, 50, true },
+        { "too little room: the default width", 4, 2, 200, true },
+        { "one column: the client width", 1, -1, 0, true },
+        { "stretching off", 4, 1, 50, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A resize stretches ColumnSize.StretchColumn too: the same column.
+        grid->ColumnSize.Stretch = false;
+        grid->ColumnSize.StretchColumn = c.stretched;
+        grid->SetColCount(c.cols);
+        grid->SetDefaultColWidth(64);
+        for (int col = 0; col < c.cols; ++col)
+            grid->SetColWidths(col, c.widthOfOthers);
+        grid->ColumnSize.Stretch = c.stretch;
+        grid->StretchColumn(c.stretched);
+        const int col = c.stretched < 0 ? c.cols - 1 : c.stretched;
+        const int client = grid->ClientWidth();
+        const int others = c.widthOfOthers * (c.cols - 1);
+        int expected = client - others - 1;
+        if (!c.stretch)
+            expected = c.widthOfOthers;
+        else if (c.cols == 1)
+            expected = client;
+        else if (client <= others)
+            expected = 64;
+        EXPECT_EQ(grid->ColWidths(col), expected);
+    }
+    grid->ColumnSize.Stretch = false;
+}
+
+TEST_F(GridView, ScrollInViewCentresACellOutOfView)
+{
+    const int visible = grid->VisibleRowCount();
+    grid->ScrollInView(3, 50);
+    EXPECT_EQ(grid->Row(), 50);
+    EXPECT_EQ(grid->Col(), 3);
+    EXPECT_EQ(grid->TopRow(), 50 - visible / 2);
+    // A cell already in view leaves the view where it is.
+    grid->ScrollInView(3, 50 - visible / 2 + 1);
+    EXPECT_EQ(grid->TopRow(), 50 - visible / 2);
+    // Near the end the view stops at the last full one.
+    grid->ScrollInView(3, 99);
+    EXPECT_EQ(grid->Row(), 99);
+    EXPECT_GT(grid->CellRect(3, 99).Bottom, 0);
+}
+
+TEST_F(GridView, SizingPointsReachFourPixels)
+{
+    grid->SetOptions(grid->Options() + TGridOptions { goColSizing });
+    const int border = grid->CellRect(2, 0).Right;
+    for (const int offset : { -4, 0, 4 })
+        EXPECT_TRUE(grid->IsSizingPoint(border + offset, 5)) << offset;
+    for (const int offset : { -5, 5 })
+        EXPECT_FALSE(grid->IsSizingPoint(border + offset, 5)) << offset;
+    // Only in the fixed rows.
+    EXPECT_FALSE(grid->IsSizingPoint(border, grid->CellRect(2, 1).Top + 5));
+}
+
+TEST_F(GridView, SizingAColumnScalesTheOthersWithAllColumnSize)
+{
+    grid->SetOptions(grid->Options() + TGridOptions { goColSizing });
+    std::vector<int> ended;
+    grid->OnEndColumnSize = [&](TObject&, int col) { ended.push_back(col); };
+    for (const bool all : { false, true }) {
+        SCOPED_TRACE(all ? "all columns" : "one column");
+        ended.clear();
+        grid->SetDefaultColWidth(40);
+        grid->SetColWidths(3, 30);
+        grid->MouseActions.AllColumnSize = all;
+        const int border = grid->CellRect(2, 0).Right;
+        Synthetic::MouseDown(*grid, mbLeft, border, 5);
+        Synthetic::MouseMove(*grid, border + 40, 5, { ssLeft });
+        Synthetic::MouseUp(*grid, mbLeft, border + 40, 5);
+        EXPECT_EQ(grid->ColWidths(2), 80);
+        EXPECT_EQ(grid->ColWidths(3), all ? 60 : 30);
+        EXPECT_EQ(grid->ColWidths(4), all ? 80 : 40);
+        EXPECT_EQ(grid->ColWidths(0), 40); // fixed columns keep their width
+        EXPECT_EQ(ended, std::vector<int> { 2 });
+    }
+}
+
+TEST_F(GridView, ScrollHintTexts)
+{
+    const int visible = grid->VisibleRowCount();
+    struct Case {
+        TScrollHintType hints;
+        int bar;
+        int pos;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { shNone, SB_VERT, 0, "" },
+        { shHorizontal, SB_VERT, 0, "" },
+        { shVertical, SB_VERT, 0, "Row : 1" },
+        { shBoth, SB_VERT, 127, "Row : " + std::to_string(1 + 100 - visible - 1) },
+        { shVertical, SB_HORZ, 0, "" },
+        { shHorizontal, SB_HORZ, 0, "Col : 1" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        grid->ScrollHints = c.hints;
+        EXPECT_EQ(grid->ScrollHintText(c.bar, c.pos), c.expected);
+    }
+    grid->ScrollHints = shVertical;
+    grid->OnScrollHint
+        = [](TObject&, int row, std::string& hint) { hint = "at " + std::to_string(row); };
+    EXPECT_EQ(grid->ScrollHintText(SB_VERT, 0), "at 1");
+}
+
+TEST_F(GridView, TypingLooksUpTheSortColumn)
+{
+    const char* const fruit[] = { "apple", "Banana", "blueberry", "cherry", "Éclair" };
+    grid->SetRowCount(6);
+    for (int i = 0; i < 5; ++i)
+        grid->SetCells(1, i + 1, fruit[i]);
+    grid->Navigation.AutoGotoWhenSorted = true;
+    struct Case {
+        const char* name;
+        bool incremental;
+        std::u16string typed;
+        int row;
+    };
+    const Case cases[] = {
+        { "one letter", false, u"b", 2 },
+        { "letters replace each other", false, u"bc", 4 },
+        { "incremental", true, u"bl", 3 },
+        { "backspace", true, u"bl\b", 2 },
+        { "no match leaves the row", true, u"bx", 2 },
+        { "case of letters beyond ASCII", true, u"é", 5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->Navigation.AutoGotoIncremental = c.incremental;
+        grid->FocusCell(2, 1);
+        // Start afresh: a non-incremental key replaces what was typed.
+        grid->Navigation.AutoGotoIncremental = false;
+        Synthetic::TypeText(*grid, u"a");
+        grid->Navigation.AutoGotoIncremental = c.incremental;
+        if (c.incremental)
+            Synthetic::TypeText(*grid, u"\b");
+        Synthetic::TypeText(*grid, c.typed);
+        EXPECT_EQ(grid->Row(), c.row);
+        EXPECT_EQ(grid->Col(), 2);
+    }
+    // Editing takes the keys for the editor.
+    grid->SetOptions(grid->Options() + TGridOptions { goEditing });
+    grid->Navigation.AutoGotoIncremental = false;
+    grid->FocusCell(2, 1);
+    Synthetic::TypeText(*grid, u"c");
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(grid->SearchIncremental("CHE"), 4);
+    EXPECT_EQ(grid->SearchIncremental("zz"), -1);
+}
