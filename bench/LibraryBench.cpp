@@ -1,4 +1,5 @@
 // Opening and saving a library of 100,000 files, and adding 100,000 files to one directory.
+#include "BenchSize.h"
 #include "Library.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,8 @@
 #include <unistd.h>
 
 namespace {
+
+const int FileCount = benchSize(100000, 1000);
 
 struct Trees {
     treeview::TBaseTree files;
@@ -33,17 +36,17 @@ std::unique_ptr<Trees> makeLibrary()
         }
     }
     std::vector<TFileInfo*> infos;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < FileCount; ++i) {
         char path[96];
         std::snprintf(path, sizeof path, "/home/someone/Pictures/dir%04d/IMG_%06d.jpg", i / 100, i);
         infos.push_back(t->library.AddFileToLibrary(path));
     }
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < FileCount / 100; ++i) {
         auto node = t->album.AddChild(nullptr);
         Library::Data(t->album, node)->SetCaption("Album " + std::to_string(i));
         for (int k = 0; k < 10; ++k) {
             auto entry = t->album.AddChild(node);
-            TFileInfo* info = infos[static_cast<std::size_t>((i * 97 + k * 1009) % 100000)];
+            TFileInfo* info = infos[static_cast<std::size_t>((i * 97 + k * 1009) % FileCount)];
             Library::Data(t->album, entry)->SetCaption("entry");
             Library::Data(t->album, entry)->FileInfo = info;
         }
@@ -91,7 +94,7 @@ void BM_AddFilesToOneDirectory(benchmark::State& state)
         state.PauseTiming();
         auto t = std::make_unique<Trees>();
         state.ResumeTiming();
-        for (int i = 0; i < 100000; ++i)
+        for (int i = 0; i < FileCount; ++i)
             t->library.AddFileToLibrary("/home/someone/Pictures/IMG_" + std::to_string(i) + ".jpg");
         state.PauseTiming();
         t.reset();

@@ -3,6 +3,7 @@
 // collapsing that tree, building its position cache here and on the worker thread, and finding
 // nodes by position in it (and in a flat list of a million nodes), with captions as user data;
 // saving and loading it with its captions through the tree stream.
+#include "BenchSize.h"
 #include "platform/Streams.h"
 #include "platform/TThread.h"
 #include "treeview/TBaseTree.h"
@@ -23,9 +24,9 @@ using namespace treeview;
 
 namespace {
 
-constexpr int Parents = 1000;
-constexpr int ChildrenPerParent = 1000;
-constexpr double NodeCount = Parents + Parents * ChildrenPerParent;
+const int Parents = benchSize(1000, 10);
+const int ChildrenPerParent = benchSize(1000, 400);
+const double NodeCount = Parents + Parents * ChildrenPerParent;
 constexpr int UserDataSize = 16;
 
 // Resident memory of the process now, in bytes.
@@ -319,6 +320,9 @@ void BM_BuildPositionCacheInBackground(benchmark::State& state)
 {
     CaptionTree t;
     t.tree->FullExpand();
+    // The small tree of a smoke run would stay below the worker's threshold.
+    t.tree->SetBackgroundValidationMinimum(
+        std::min(t.tree->BackgroundValidationMinimum(), t.tree->VisibleCount()));
     for (auto _ : state) {
         t.tree->SetNodeHeight(t.tree->GetFirst(), t.tree->GetFirst()->NodeHeight == 18 ? 19 : 18);
         if (!MainThreadWaitFor([&] { return t.tree->UsesPositionCache(); }, 10000))
@@ -368,7 +372,7 @@ void BM_FlatListLookup(benchmark::State& state)
     const bool cached = state.range(1) != 0;
     auto tree = newTree();
     tree->SetBackgroundValidationMinimum(TBaseTree::NoBackgroundValidation);
-    tree->SetRootNodeCount(1000000);
+    tree->SetRootNodeCount(std::uint32_t(benchSize(1000000, 4000)));
     std::vector<PTreeNode> nodes;
     for (PTreeNode n = tree->GetFirstNoInit(); n; n = tree->GetNextNoInit(n))
         nodes.push_back(n);
