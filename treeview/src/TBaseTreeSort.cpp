@@ -154,6 +154,7 @@ void TBaseTree::Sort(PTreeNode node, TColumnIndex column, TSortDirection directi
         previous->NextSibling = nullptr;
         node->FirstChild = children.front();
         node->LastChild = previous;
+        node->ChildFlags &= ~cfIndexesStale;
         InvalidateCache();
     }
 
