@@ -116,6 +116,8 @@ void BM_SelectOneAtATime(benchmark::State& state)
     }
     tree->EndUpdate();
     tree->FullExpand();
+    // As after the tree has been on screen for a moment, when the worker has built the cache.
+    tree->UpdatePositionCache();
     std::vector<PTreeNode> nodes;
     for (PTreeNode n = tree->GetFirst(); n; n = tree->GetNext(n))
         nodes.push_back(n);
@@ -149,6 +151,8 @@ void BM_ShiftArrowWithHugeSelection(benchmark::State& state)
     }
     tree->EndUpdate();
     tree->FullExpand();
+    // As after the tree has been on screen for a moment, when the worker has built the cache.
+    tree->UpdatePositionCache();
     tree->SetFocusedNode(tree->GetFirst());
     tree->AddToSelection(tree->GetFirst());
     Synthetic::KeyDown(*tree, VK_END, { ssShift });

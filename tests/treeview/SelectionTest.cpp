@@ -194,6 +194,45 @@ TEST(Selection, RangesCoverTheNodesOnDisplayBetweenTheEnds)
     EXPECT_THROW(single.tree.SelectNodes(nullptr, nullptr, true), EAssertionFailed);
 }
 
+TEST(Selection, MovingTheFarEndOfARangeSelectsExactlyTheNodesBetweenTheEnds)
+{
+    // The range keeps its start at /0/2 while its other end moves, as under Shift+arrow keys;
+    // some steps come after a change the range alone does not show.
+    struct Step {
+        const char* name;
+        void (*before)(Fixture& f);
+        const char* end;
+        std::string after;
+    } steps[] = {
+        { "first range", nullptr, "/0/4", "/0/2 /0/3 /0/4" },
+        { "grows", nullptr, "/1", "/0/2 /0/3 /0/4 /1" },
+        { "shrinks", nullptr, "/0/3", "/0/2 /0/3" },
+        { "shrinks to its start", nullptr, "/0/2", "/0/2" },
+        { "grows upwards", nullptr, "/0/0", "/0/0 /0/1 /0/2" },
+        { "crosses its start", nullptr, "/1/0", "/0/2 /0/3 /0/4 /1 /1/0" },
+        { "after a node outside was added", [](Fixture& f) { f.tree.AddToSelection(f.at("/3")); },
+            "/1/1", "/0/2 /0/3 /0/4 /1 /1/0 /1/0/0 /1/1" },
+        { "after a branch inside was collapsed",
+            [](Fixture& f) { f.tree.ToggleNode(f.at("/1/0")); }, "/1/0", "/0/2 /0/3 /0/4 /1 /1/0" },
+        { "after a node inside was unselected",
+            [](Fixture& f) { f.tree.RemoveFromSelection(f.at("/0/3")); }, "/1",
+            "/0/2 /0/3 /0/4 /1" },
+        { "after the end was deleted", [](Fixture& f) { f.tree.DeleteNode(f.at("/1")); }, "/2",
+            "/0/2 /0/3 /0/4 /1 /2" },
+    };
+    Fixture f;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.before)
+            step.before(f);
+        f.changes = 0;
+        f.tree.SelectNodes(f.at("/0/2"), f.at(step.end), false);
+        EXPECT_EQ(f.selected(), step.after);
+        EXPECT_EQ(f.changes, 1);
+        EXPECT_EQ(CheckTreeInvariants(f.tree), "");
+    }
+}
+
 TEST(Selection, DeletingTheSelectionDeletesEachBranchOnce)
 {
     Fixture f;

@@ -405,6 +405,8 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
         m_focusedNode = nullptr;
     if (m_rangeAnchor == node)
         m_rangeAnchor = nullptr;
+    if (m_selectedRange.First == node || m_selectedRange.Last == node)
+        m_selectedRange = {};
     // A pending report must not hand a freed node to the owner; the parent stands in for it.
     if (m_lastStructureChangeNode == node)
         m_lastStructureChangeNode = node->Parent;

@@ -1007,9 +1007,20 @@ private:
     void recomputeAllChildrenHiddenEverywhere() noexcept;
     void packSelection();
     void invalidateSelectedOnScreen();
+    // InvalidateNode for a node whose selection changed, cheap for nodes away from the display.
+    void invalidateSelectionChange(PTreeNode node);
+    // The node is in one of the rows on display.
+    bool onDisplay(PTreeNode node);
+    // The nodes on display that stand for the ends of a range (see SelectNodes).
+    std::pair<PTreeNode, PTreeNode> rangeEnds(PTreeNode startNode, PTreeNode endNode);
     // The nodes on display from start to end for the range operations.
     TNodeArray selectionRange(PTreeNode startNode, PTreeNode endNode);
-    // Unselects the given selected nodes in one pass over the selection array.
+    // The nodes on display from first to last (both on display), in either order.
+    TNodeArray displayedRange(PTreeNode first, PTreeNode last);
+    // Moves the end of the range the last SelectNodes left as the whole selection; false, with
+    // nothing done, when that range does not start at first or anything changed since.
+    bool moveRangeEnd(PTreeNode first, PTreeNode last, bool& changed);
+    // Unselects the given selected nodes; many in one pass over the selection array.
     void unselectAll(const TNodeArray& nodes);
     // Drops the marks of a pending cut or copy.
     void cancelCutOrCopy();
@@ -1151,6 +1162,15 @@ private:
     TColumnIndex m_focusedColumn = NoColumn;
     PTreeNode m_rangeAnchor = nullptr;
     int m_selectionLevel = -1;
+    // The range from the anchor's end that the last SelectNodes made the whole selection, and
+    // the selection and shape stamps it left, so that the next Shift+arrow step changes only
+    // the nodes between the old and the new end.
+    struct SelectedRange {
+        PTreeNode First = nullptr;
+        PTreeNode Last = nullptr;
+        std::uint64_t SelectionStamp = 0;
+        std::uint64_t ShapeStamp = 0;
+    } m_selectedRange;
     PTreeNode m_hotNode = nullptr;
     PTreeNode m_dropTargetNode = nullptr;
 
