@@ -217,10 +217,13 @@ void BM_SortTreeByCaption(benchmark::State& state, int (*compare)(TBaseTree&, PT
 }
 
 // Expanding the whole tree, whose nodes were all initialised before (as after they were first
-// shown); each run starts from the collapsed tree.
-void BM_FullExpand(benchmark::State& state)
+// shown); each run starts from the collapsed tree. After a sort, the sibling lists lie in memory
+// in an order unrelated to their own.
+void fullExpand(benchmark::State& state, bool sorted)
 {
     CaptionTree t;
+    if (sorted)
+        t.tree->SortTree(NoColumn, sdAscending, true);
     t.tree->FullExpand();
     for (auto _ : state) {
         state.PauseTiming();
@@ -230,6 +233,16 @@ void BM_FullExpand(benchmark::State& state)
     }
     state.counters["nodes"] = NodeCount;
     state.counters["visible"] = double(t.tree->VisibleCount());
+}
+
+void BM_FullExpand(benchmark::State& state)
+{
+    fullExpand(state, false);
+}
+
+void BM_FullExpandAfterSort(benchmark::State& state)
+{
+    fullExpand(state, true);
 }
 
 // The first expansion of a new tree, which also initialises every node.
@@ -300,13 +313,15 @@ void BM_GetNodeAt(benchmark::State& state)
     state.counters["cached"] = t.tree->UsesPositionCache() ? 1 : 0;
 }
 
-// Building the position cache for the fully expanded tree on the owner's thread, and by the
-// worker thread (from the change that queues the tree until the owner has the cache in use);
-// the node at a random position with the cache in use.
-void BM_BuildPositionCache(benchmark::State& state)
+// Building the position cache for the fully expanded tree on the owner's thread (also after a
+// sort), and by the worker thread (from the change that queues the tree until the owner has the
+// cache in use); the node at a random position with the cache in use.
+void buildPositionCache(benchmark::State& state, bool sorted)
 {
     CaptionTree t;
     t.tree->SetBackgroundValidationMinimum(TBaseTree::NoBackgroundValidation);
+    if (sorted)
+        t.tree->SortTree(NoColumn, sdAscending, true);
     t.tree->FullExpand();
     for (auto _ : state) {
         // A height change makes the cache stale.
@@ -314,6 +329,16 @@ void BM_BuildPositionCache(benchmark::State& state)
         benchmark::DoNotOptimize(t.tree->UpdatePositionCache());
     }
     state.counters["entries"] = double(t.tree->PositionCache().size());
+}
+
+void BM_BuildPositionCache(benchmark::State& state)
+{
+    buildPositionCache(state, false);
+}
+
+void BM_BuildPositionCacheAfterSort(benchmark::State& state)
+{
+    buildPositionCache(state, true);
 }
 
 void BM_BuildPositionCacheInBackground(benchmark::State& state)
@@ -465,11 +490,13 @@ BENCHMARK(BM_SaveToStream)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_FullExpand)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullExpandAfterSort)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullExpandFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullCollapse)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WalkWithGetNext)->Arg(0)->Arg(1)->ArgName("sorted")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetNodeAt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildPositionCache)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildPositionCacheAfterSort)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetNodeAtWithCache)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildPositionCacheInBackground)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetDisplayRect)->Arg(0)->Arg(1)->ArgName("cached")->Unit(benchmark::kMicrosecond);

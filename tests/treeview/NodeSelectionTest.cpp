@@ -112,7 +112,6 @@ TEST(NodeSelection, NodesAddedOneAtATimeAreInOrderWhenRead)
 
 TEST(NodeSelection, TheChangeStampRisesWithEveryChangeOnly)
 {
-    NodeSelection s;
     struct Step {
         const char* name;
         void (*act)(NodeSelection& s);
@@ -131,6 +130,7 @@ TEST(NodeSelection, TheChangeStampRisesWithEveryChangeOnly)
         { "pack", [](NodeSelection& s) { s.Pack(); }, false },
         { "clear", [](NodeSelection& s) { s.Clear(); }, true },
     };
+    NodeSelection s;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         std::uint64_t before = s.ChangeStamp();

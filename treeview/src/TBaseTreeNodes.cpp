@@ -192,6 +192,7 @@ void TBaseTree::addChildren(PTreeNode parent, std::uint32_t count)
 {
     bool expanded = parent->States & vsExpanded;
     bool displayed = expanded && FullyVisible(parent);
+    m_childOrder.Drop(parent);
     if (!parent->LastChild)
         parent->States |= vsHasChildren;
     parent->States &= ~vsAllChildrenHidden;
@@ -407,6 +408,7 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
         m_rangeAnchor = nullptr;
     if (m_selectedRange.First == node || m_selectedRange.Last == node)
         m_selectedRange = {};
+    m_childOrder.Drop(node);
     // A pending report must not hand a freed node to the owner; the parent stands in for it.
     if (m_lastStructureChangeNode == node)
         m_lastStructureChangeNode = node->Parent;
@@ -434,6 +436,8 @@ void TBaseTree::DeleteChildren(PTreeNode node, bool resetHasChildren)
 
     InternalUpdate update(*this);
     InterruptValidation();
+    m_childOrder.Drop(node);
+    node->ChildFlags &= ~cfIndexesStale;
     const TPoint oldOffset = m_layout.Offset();
     bool displayed = node == m_root || ChildrenDisplayed(node);
 
@@ -544,6 +548,7 @@ void TBaseTree::InternalConnectNode(
         = visible && ChildrenDisplayed(parent) ? 1 + std::int64_t(CountVisibleChildren(node)) : 0;
     checkTotals(parent, node->TotalCount, height, shown);
 
+    m_childOrder.Drop(parent);
     node->Parent = parent;
     // Only a node added at the end has its index at once; anywhere else the later siblings move
     // up one, which the list learns when an index is next read.
@@ -631,6 +636,7 @@ void TBaseTree::InternalDisconnectNode(PTreeNode node, bool keepFocus, bool rein
     std::int64_t shown = FullyVisible(node) ? 1 + std::int64_t(CountVisibleChildren(node)) : 0;
     checkTotals(parent, -std::int64_t(node->TotalCount), -height, -shown);
     applyTotals(parent, -std::int64_t(node->TotalCount), -height, -shown);
+    m_childOrder.Drop(parent);
 
     --parent->ChildCount;
     if (parent->ChildCount == 0) {

@@ -26,6 +26,7 @@
 #include "platform/TCustomControl.h"
 #include "platform/TImageList.h"
 #include "platform/Types.h"
+#include "treeview/ChildOrder.h"
 #include "treeview/ITreeHost.h"
 #include "treeview/MouseInput.h"
 #include "treeview/NodeSelection.h"
@@ -85,6 +86,8 @@ public:
     PTreeNode RootNode() const noexcept { return m_root; }
     // The memory behind the nodes (for checks and measurements).
     const NodeStore& NodeMemory() const noexcept { return m_nodes; }
+    // The sorted child lists kept as arrays for walks (for checks).
+    const ChildOrder& KeptChildOrder() const noexcept { return m_childOrder; }
     // The tree that owns node (found through its root). Asserts for nullptr.
     static TBaseTree* TreeFromNode(PTreeNode node);
 
@@ -1114,6 +1117,9 @@ private:
     std::unique_ptr<ITreeHost> m_windowHost;
     ITreeHost* m_host;
     NodeStore m_nodes;
+    // The sorted child lists as arrays, and the reader GetNext fetches ahead with.
+    ChildOrder m_childOrder;
+    ChildOrder::Reader m_walkAhead { m_childOrder };
     PTreeNode m_root = nullptr;
     int m_nodeDataSize = -1;
     std::uint32_t m_totalInternalDataSize = 0;

@@ -105,6 +105,8 @@ static_assert(std::is_standard_layout_v<TTreeNode> && offsetof(TTreeNode, Index)
 // Bits of TTreeNode::ChildFlags.
 // The children's indexes wait for renumbering (see NodeIndex).
 inline constexpr std::uint8_t cfIndexesStale = 0x01;
+// The list is kept in order in an array (see ChildOrder).
+inline constexpr std::uint8_t cfChildOrder = 0x02;
 
 inline NodeIndex::operator std::uint32_t() const noexcept
 {
