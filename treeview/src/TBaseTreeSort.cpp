@@ -85,12 +85,20 @@ PTreeNode TBaseTree::warmChildLists(PTreeNode first) const
     PTreeNode cursors[2 * Lists];
     std::size_t count = 0;
     PTreeNode last = first;
-    for (PTreeNode run = first; run && count < 2 * Lists; run = run->NextSibling) {
-        if (run->ChildCount > 1) {
-            cursors[count++] = run->FirstChild;
-            cursors[count++] = run->LastChild;
-            last = run;
+    std::size_t lists = 0;
+    for (PTreeNode run = first; run && lists < Lists; run = run->NextSibling) {
+        if (run->ChildCount < 2)
+            continue;
+        last = run;
+        ++lists;
+        // A list sorted before is fetched through its array, with no links to wait for.
+        if (const std::vector<PTreeNode>* kept = m_childOrder.Find(run)) {
+            for (PTreeNode child : *kept)
+                __builtin_prefetch(reinterpret_cast<const std::byte*>(child) + m_userDataOffset);
+            continue;
         }
+        cursors[count++] = run->FirstChild;
+        cursors[count++] = run->LastChild;
     }
     // Each list is walked from both ends until they meet; a pair stops when its cursors cross.
     for (bool busy = true; busy;) {
