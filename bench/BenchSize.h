@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-// full normally, small in a smoke run.
-inline int benchSize(int full, int small)
+// full normally, reduced in a smoke run.
+inline int benchSize(int full, int reduced)
 {
     static const bool smoke = std::getenv("OV_BENCH_SMOKE") != nullptr;
-    return smoke ? small : full;
+    return smoke ? reduced : full;
 }

@@ -389,3 +389,43 @@ TEST(Focus, TheFocusedNodeIsScrolledIntoView)
     f.tree.SetFocusedNode(f.at("/0/0"));
     EXPECT_EQ(f.tree.OffsetY(), -18) << "/0/0 is the top row";
 }
+
+TEST(Selection, NodesSelectedOneAfterAnotherRepaintTheirRowsOnDisplayOnly)
+{
+    // Forty rows of 18 pixels in a client area of 100 pixels, scrolled down to row 10: rows 10
+    // to 15 are (partly) on display. Selecting nodes in turn, some on display and some not,
+    // as an owner marking nodes would; after a scroll the rows on display are others. A row
+    // off display may be repainted where it would be, never on display.
+    RecordingHost host;
+    TestTree tree { &host };
+    host.Client = Rect(0, 0, 200, 100);
+    tree.TreeOptions().SetSelectionOptions({ toMultiSelect });
+    tree.SetRootNodeCount(40);
+    std::vector<PTreeNode> rows;
+    for (PTreeNode n = tree.GetFirst(); n; n = tree.GetNext(n))
+        rows.push_back(n);
+    tree.SetOffsetY(-180);
+    struct Step {
+        int row;
+        bool repainted;
+    } steps[] = { { 2, false }, { 12, true }, { 30, false }, { 10, true }, { 15, true },
+        { 16, false }, { 9, false } };
+    auto select = [&](int row, bool repainted) {
+        SCOPED_TRACE(row);
+        host.InvalidRects.clear();
+        tree.SetSelected(rows[std::size_t(row)], true);
+        const int top = row * 18 + tree.OffsetY();
+        bool covered = std::any_of(host.InvalidRects.begin(), host.InvalidRects.end(),
+            [&](const TRect& r) { return r.Top <= top && r.Bottom >= top + 18; });
+        bool onClient = std::any_of(host.InvalidRects.begin(), host.InvalidRects.end(),
+            [&](const TRect& r) { return r.Bottom > 0 && r.Top < 100; });
+        EXPECT_EQ(covered && onClient, repainted);
+        EXPECT_EQ(onClient, repainted) << "nothing else on display changed";
+    };
+    for (const Step& step : steps)
+        select(step.row, step.repainted);
+    tree.SetOffsetY(-540);
+    select(31, true);
+    select(17, false);
+    EXPECT_EQ(tree.SelectedCount(), 9u);
+}

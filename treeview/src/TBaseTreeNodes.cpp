@@ -408,6 +408,8 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
         m_rangeAnchor = nullptr;
     if (m_selectedRange.First == node || m_selectedRange.Last == node)
         m_selectedRange = {};
+    if (m_displayedRows.First == node || m_displayedRows.Last == node)
+        m_displayedRows.First = m_displayedRows.Last = nullptr;
     m_childOrder.Drop(node);
     // A pending report must not hand a freed node to the owner; the parent stands in for it.
     if (m_lastStructureChangeNode == node)

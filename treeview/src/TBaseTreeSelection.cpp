@@ -69,28 +69,59 @@ void TBaseTree::AddToSelection(PTreeNode node)
 
 void TBaseTree::invalidateSelectionChange(PTreeNode node)
 {
-    // Summing a node's top may walk over hundreds of its siblings, while the rows on display
-    // are a short walk from the last lookup; a node away from them has nothing to repaint.
-    if (!Updating() && m_host->HandleAllocated() && !onDisplay(node)) {
+    // Summing a node's top may walk over hundreds of its siblings. Finding the rows on display
+    // costs about as much once, and then tells for every node whether it has anything to
+    // repaint while the shape and the offsets stay; so the rows are found from the second
+    // change under the same shape on, as when an owner selects many nodes in a row.
+    if (!Updating() && m_host->HandleAllocated() && displayedRowsWorthFinding()
+        && !onDisplay(node)) {
         m_layout.Forget(node);
         return;
     }
     InvalidateNode(node);
 }
 
+bool TBaseTree::displayedRowsCurrent() const
+{
+    const DisplayedRows& rows = m_displayedRows;
+    return rows.First && rows.ShapeStamp == m_positionCache.ShapeStamp()
+        && rows.Offset == m_layout.Offset() && rows.Height == clientHeight();
+}
+
+bool TBaseTree::displayedRowsWorthFinding()
+{
+    if (displayedRowsCurrent())
+        return true;
+    // The stamp is kept plus one, so that 0 stands for none.
+    const std::uint64_t seen = m_positionCache.ShapeStamp() + 1;
+    if (m_displayedRows.FirstMissStamp == seen)
+        return true;
+    m_displayedRows.FirstMissStamp = seen;
+    return false;
+}
+
 bool TBaseTree::onDisplay(PTreeNode node)
 {
     if (!FullyVisible(node))
         return false;
-    const int height = clientHeight();
-    int top;
-    for (PTreeNode run = GetNodeAt(0, 0, true, top); run && top < height;
-         run = GetNextVisibleNoInit(run)) {
-        if (run == node)
-            return true;
-        top += run->NodeHeight;
+    // The first and last rows on display hold while the shape, the offsets and the height of
+    // the client area do.
+    DisplayedRows& rows = m_displayedRows;
+    if (!displayedRowsCurrent()) {
+        const int height = clientHeight();
+        int top;
+        rows.First = GetNodeAt(0, 0, true, top);
+        rows.Last = rows.First;
+        for (PTreeNode run = rows.First; run && top < height; run = GetNextVisibleNoInit(run)) {
+            rows.Last = run;
+            top += run->NodeHeight;
+        }
+        rows.ShapeStamp = m_positionCache.ShapeStamp();
+        rows.Offset = m_layout.Offset();
+        rows.Height = height;
     }
-    return false;
+    return rows.First && CompareNodePositions(rows.First, node) <= 0
+        && CompareNodePositions(node, rows.Last) <= 0;
 }
 
 void TBaseTree::RemoveFromSelection(PTreeNode node)

@@ -16,6 +16,7 @@
 //   private    one block per concern, each with the object that holds its state
 //
 // Objects behind the facade: NodeStore (node memory), NodeSelection (selected nodes),
+// ChildOrder (sorted child lists as arrays for walks),
 // PositionCache (checkpoints and the worker hand-off), TreeLayout (offsets, ranges, rows),
 // MouseInput and SearchState (input state), TreePainter (pictures and bitmaps of painting).
 // Everything the tree asks of its window goes through ITreeHost, which the tree's own window
@@ -1014,6 +1015,8 @@ private:
     void invalidateSelectionChange(PTreeNode node);
     // The node is in one of the rows on display.
     bool onDisplay(PTreeNode node);
+    bool displayedRowsCurrent() const;
+    bool displayedRowsWorthFinding();
     // The nodes on display that stand for the ends of a range (see SelectNodes).
     std::pair<PTreeNode, PTreeNode> rangeEnds(PTreeNode startNode, PTreeNode endNode);
     // The nodes on display from start to end for the range operations.
@@ -1177,6 +1180,16 @@ private:
         std::uint64_t SelectionStamp = 0;
         std::uint64_t ShapeStamp = 0;
     } m_selectedRange;
+    // The first and last rows on display as a selection change last found them (onDisplay).
+    struct DisplayedRows {
+        PTreeNode First = nullptr;
+        PTreeNode Last = nullptr;
+        std::uint64_t ShapeStamp = 0;
+        TPoint Offset;
+        int Height = -1;
+        // The shape stamp (plus one) at the last selection change that did not look them up.
+        std::uint64_t FirstMissStamp = 0;
+    } m_displayedRows;
     PTreeNode m_hotNode = nullptr;
     PTreeNode m_dropTargetNode = nullptr;
 
