@@ -1,4 +1,5 @@
 // Library record encoding and decoding, and query matching, over 100,000 files.
+#include "BenchSize.h"
 #include "model/Attributes.h"
 #include "model/FileInfo.h"
 #include "model/LibraryFileStream.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int FileCount = 100000;
+const int FileCount = benchSize(100000, 500);
 
 std::vector<std::unique_ptr<TFileInfo>> makeFiles()
 {

@@ -1,6 +1,7 @@
 // Painting one 400 x 600 frame of a fully expanded string tree with short captions: 1,000 nodes
 // and 1,001,000 nodes (1,000 parents with 1,000 children each), at the top and in the middle.
 // The frame costs per visible row, so both trees should paint alike.
+#include "BenchSize.h"
 #include "platform/TBitmap.h"
 #include "platform/testing/GuiTest.h"
 #include "treeview/TStringTree.h"
@@ -66,11 +67,11 @@ void BM_PaintFrame1000Nodes(benchmark::State& state)
 }
 void BM_PaintFrame1001000NodesTop(benchmark::State& state)
 {
-    paintFrame(state, 1000, 1000, false);
+    paintFrame(state, benchSize(1000, 10), benchSize(1000, 20), false);
 }
 void BM_PaintFrame1001000NodesMiddle(benchmark::State& state)
 {
-    paintFrame(state, 1000, 1000, true);
+    paintFrame(state, benchSize(1000, 10), benchSize(1000, 20), true);
 }
 
 BENCHMARK(BM_PaintFrame1000Nodes)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // collapsing that tree, building its position cache here and on the worker thread, and finding
 // nodes by position in it (and in a flat list of a million nodes), with captions as user data;
 // saving and loading it with its captions through the tree stream.
+#include "BenchSize.h"
 #include "platform/Streams.h"
 #include "platform/TThread.h"
 #include "treeview/TBaseTree.h"
@@ -23,9 +24,9 @@ using namespace treeview;
 
 namespace {
 
-constexpr int Parents = 1000;
-constexpr int ChildrenPerParent = 1000;
-constexpr double NodeCount = Parents + Parents * ChildrenPerParent;
+const int Parents = benchSize(1000, 10);
+const int ChildrenPerParent = benchSize(1000, 400);
+const double NodeCount = Parents + Parents * ChildrenPerParent;
 constexpr int UserDataSize = 16;
 
 // Resident memory of the process now, in bytes.
@@ -216,10 +217,13 @@ void BM_SortTreeByCaption(benchmark::State& state, int (*compare)(TBaseTree&, PT
 }
 
 // Expanding the whole tree, whose nodes were all initialised before (as after they were first
-// shown); each run starts from the collapsed tree.
-void BM_FullExpand(benchmark::State& state)
+// shown); each run starts from the collapsed tree. After a sort, the sibling lists lie in memory
+// in an order unrelated to their own.
+void fullExpand(benchmark::State& state, bool sorted)
 {
     CaptionTree t;
+    if (sorted)
+        t.tree->SortTree(NoColumn, sdAscending, true);
     t.tree->FullExpand();
     for (auto _ : state) {
         state.PauseTiming();
@@ -229,6 +233,16 @@ void BM_FullExpand(benchmark::State& state)
     }
     state.counters["nodes"] = NodeCount;
     state.counters["visible"] = double(t.tree->VisibleCount());
+}
+
+void BM_FullExpand(benchmark::State& state)
+{
+    fullExpand(state, false);
+}
+
+void BM_FullExpandAfterSort(benchmark::State& state)
+{
+    fullExpand(state, true);
 }
 
 // The first expansion of a new tree, which also initialises every node.
@@ -299,13 +313,15 @@ void BM_GetNodeAt(benchmark::State& state)
     state.counters["cached"] = t.tree->UsesPositionCache() ? 1 : 0;
 }
 
-// Building the position cache for the fully expanded tree on the owner's thread, and by the
-// worker thread (from the change that queues the tree until the owner has the cache in use);
-// the node at a random position with the cache in use.
-void BM_BuildPositionCache(benchmark::State& state)
+// Building the position cache for the fully expanded tree on the owner's thread (also after a
+// sort), and by the worker thread (from the change that queues the tree until the owner has the
+// cache in use); the node at a random position with the cache in use.
+void buildPositionCache(benchmark::State& state, bool sorted)
 {
     CaptionTree t;
     t.tree->SetBackgroundValidationMinimum(TBaseTree::NoBackgroundValidation);
+    if (sorted)
+        t.tree->SortTree(NoColumn, sdAscending, true);
     t.tree->FullExpand();
     for (auto _ : state) {
         // A height change makes the cache stale.
@@ -315,10 +331,23 @@ void BM_BuildPositionCache(benchmark::State& state)
     state.counters["entries"] = double(t.tree->PositionCache().size());
 }
 
+void BM_BuildPositionCache(benchmark::State& state)
+{
+    buildPositionCache(state, false);
+}
+
+void BM_BuildPositionCacheAfterSort(benchmark::State& state)
+{
+    buildPositionCache(state, true);
+}
+
 void BM_BuildPositionCacheInBackground(benchmark::State& state)
 {
     CaptionTree t;
     t.tree->FullExpand();
+    // The small tree of a smoke run would stay below the worker's threshold.
+    t.tree->SetBackgroundValidationMinimum(
+        std::min(t.tree->BackgroundValidationMinimum(), t.tree->VisibleCount()));
     for (auto _ : state) {
         t.tree->SetNodeHeight(t.tree->GetFirst(), t.tree->GetFirst()->NodeHeight == 18 ? 19 : 18);
         if (!MainThreadWaitFor([&] { return t.tree->UsesPositionCache(); }, 10000))
@@ -368,7 +397,7 @@ void BM_FlatListLookup(benchmark::State& state)
     const bool cached = state.range(1) != 0;
     auto tree = newTree();
     tree->SetBackgroundValidationMinimum(TBaseTree::NoBackgroundValidation);
-    tree->SetRootNodeCount(1000000);
+    tree->SetRootNodeCount(std::uint32_t(benchSize(1000000, 4000)));
     std::vector<PTreeNode> nodes;
     for (PTreeNode n = tree->GetFirstNoInit(); n; n = tree->GetNextNoInit(n))
         nodes.push_back(n);
@@ -461,11 +490,13 @@ BENCHMARK(BM_SaveToStream)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_FullExpand)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullExpandAfterSort)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullExpandFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullCollapse)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WalkWithGetNext)->Arg(0)->Arg(1)->ArgName("sorted")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetNodeAt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildPositionCache)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildPositionCacheAfterSort)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetNodeAtWithCache)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildPositionCacheInBackground)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetDisplayRect)->Arg(0)->Arg(1)->ArgName("cached")->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // What a person browsing a tree of 1,000 parents with 1,000 children each (1,001,000 nodes, all
 // expanded) waits for: a click on a row in the middle, a page of scrolling, a step of wheel
 // panning, and an incremental search whose only match is the last node.
+#include "BenchSize.h"
 #include "platform/Messages.h"
 #include "treeview/ITreeHost.h"
 #include "treeview/TStringTree.h"
@@ -13,8 +14,8 @@ using namespace treeview;
 
 namespace {
 
-constexpr int Parents = 1000;
-constexpr int ChildrenPerParent = 1000;
+const int Parents = benchSize(1000, 10);
+const int ChildrenPerParent = benchSize(1000, 20);
 
 // A window of 400 x 600 pixels that draws nothing.
 class QuietHost : public ITreeHost {
@@ -61,8 +62,10 @@ private:
     PTreeNode m_last = nullptr;
 };
 
-std::unique_ptr<BenchTree> g_tree;
+// The host is defined first so that it outlives the tree, which still reaches it while it
+// clears its nodes at exit.
 QuietHost g_host;
+std::unique_ptr<BenchTree> g_tree;
 
 BenchTree& tree()
 {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
 
 using namespace treeview;
 using namespace treetest;
@@ -119,6 +120,76 @@ TEST(DeleteNode, ReindexesTheFollowingSiblingsOnRequest)
         tree.DeleteNode(tree.RootNode()->FirstChild->NextSibling, reindex);
         EXPECT_EQ(indexes(tree.RootNode()), (std::vector<std::uint32_t> { 0, reindex ? 1u : 2u }));
         EXPECT_EQ(CheckTreeInvariants(tree, { .DenseIndexes = reindex }), "");
+    }
+}
+
+TEST(NodeIndex, IsTheNodesPositionWheneverItIsRead)
+{
+    // Six top-level nodes n0 .. n5, edited in the middle of the list, with the indexes read
+    // after each edit or only at the end; reading none in between lets edits pile up.
+    struct Case {
+        const char* name;
+        void (*edit)(TestTree& tree, const std::vector<PTreeNode>& n);
+        std::vector<int> expected;
+    } cases[] = {
+        { "delete the first", [](TestTree& t, auto& n) { t.DeleteNode(n[0]); }, { 1, 2, 3, 4, 5 } },
+        { "delete three in the middle",
+            [](TestTree& t, auto& n) {
+                t.DeleteNode(n[1]);
+                t.DeleteNode(n[3]);
+                t.DeleteNode(n[2]);
+            },
+            { 0, 4, 5 } },
+        { "delete, then append",
+            [](TestTree& t, auto& n) {
+                t.DeleteNode(n[1]);
+                t.AddChild(nullptr);
+            },
+            { 0, 2, 3, 4, 5, -1 } },
+        { "delete the last", [](TestTree& t, auto& n) { t.DeleteNode(n[5]); }, { 0, 1, 2, 3, 4 } },
+        { "move forward and back",
+            [](TestTree& t, auto& n) {
+                t.MoveTo(n[4], n[1], amInsertBefore, false);
+                t.MoveTo(n[0], n[5], amInsertAfter, false);
+                t.MoveTo(n[3], nullptr, amAddChildFirst, false);
+            },
+            { 3, 4, 1, 2, 5, 0 } },
+        { "delete inside an update bracket",
+            [](TestTree& t, auto& n) {
+                t.BeginUpdate();
+                t.DeleteNode(n[0]);
+                t.DeleteNode(n[2]);
+                t.EndUpdate();
+            },
+            { 1, 3, 4, 5 } },
+    };
+    for (const Case& c : cases) {
+        for (bool readBetween : { false, true }) {
+            SCOPED_TRACE(std::string(c.name) + (readBetween ? ", read between" : ""));
+            TestTree tree;
+            // Each node holds its number plus one; a node added later holds 0.
+            tree.SetNodeDataSize(sizeof(int));
+            tree.SetRootNodeCount(6);
+            std::vector<PTreeNode> n;
+            for (PTreeNode node = tree.GetFirstNoInit(); node; node = node->NextSibling) {
+                n.push_back(node);
+                *tree.GetNodeData<int>(node) = int(n.size());
+            }
+            if (readBetween) {
+                // Each step of the edit on its own, with every index read after it.
+                tree.OnStructureChange
+                    = [&](TBaseTree&, PTreeNode, TChangeReason) { (void)indexes(tree.RootNode()); };
+            }
+            c.edit(tree, n);
+            std::vector<int> order;
+            for (PTreeNode node = tree.GetFirstNoInit(); node; node = node->NextSibling)
+                order.push_back(*tree.GetNodeData<int>(node) - 1);
+            EXPECT_EQ(order, c.expected);
+            EXPECT_EQ(CheckTreeInvariants(tree), "") << "indexes are dense";
+            for (PTreeNode node = tree.GetFirstNoInit(); node && node->NextSibling;
+                 node = node->NextSibling)
+                EXPECT_LT(tree.CompareNodePositions(node, node->NextSibling), 0);
+        }
     }
 }
 

@@ -71,3 +71,70 @@ TEST(NodeSelection, MarkedEntriesWaitForPackWhileImmediateRemovalShifts)
     s.Clear();
     EXPECT_TRUE(s.Empty());
 }
+
+TEST(NodeSelection, NodesAddedOneAtATimeAreInOrderWhenRead)
+{
+    // Few added nodes enter the array one by one, many in one merge; both keep it in order.
+    for (int added : { 3, 12 }) {
+        SCOPED_TRACE(added);
+        NodeSelection s;
+        s.Merge({ node(2), node(14) });
+        std::vector<PTreeNode> expected { node(2), node(14) };
+        for (int i = 0; i < added; ++i) {
+            // 15, 13, 4, 11, 6, ...: on both sides of the nodes already there.
+            int n = i % 2 ? 1 + i : 15 - i;
+            if (n == 2 || n == 14)
+                continue;
+            s.Merge({ node(n) });
+            expected.push_back(node(n));
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(s.Count(), expected.size()) << "counted before they are in the array";
+        EXPECT_EQ(liveNodes(s), expected);
+        std::size_t index = 99;
+        EXPECT_TRUE(s.Find(expected.back(), index));
+        EXPECT_EQ(index, expected.size() - 1);
+    }
+
+    // A node waiting to enter can be removed or marked like any other.
+    NodeSelection s;
+    s.Merge({ node(4) });
+    s.Merge({ node(8) });
+    EXPECT_TRUE(s.Remove(node(8)));
+    s.Merge({ node(6) });
+    EXPECT_TRUE(s.MarkRemoved(node(6)));
+    EXPECT_EQ(s.Pack(), 1u);
+    EXPECT_EQ(liveNodes(s), (std::vector<PTreeNode> { node(4) }));
+    s.Merge({ node(5) });
+    s.Clear();
+    EXPECT_TRUE(s.Empty());
+}
+
+TEST(NodeSelection, TheChangeStampRisesWithEveryChangeOnly)
+{
+    struct Step {
+        const char* name;
+        void (*act)(NodeSelection& s);
+        bool changes;
+    } steps[] = {
+        { "merge",
+            [](NodeSelection& s) {
+                s.Merge({ node(1), node(3) });
+            },
+            true },
+        { "read", [](NodeSelection& s) { (void)s.Entries(); }, false },
+        { "find", [](NodeSelection& s) { (void)s.Contains(node(1)); }, false },
+        { "remove a missing node", [](NodeSelection& s) { s.Remove(node(7)); }, false },
+        { "remove", [](NodeSelection& s) { s.Remove(node(3)); }, true },
+        { "mark", [](NodeSelection& s) { s.MarkRemoved(node(1)); }, true },
+        { "pack", [](NodeSelection& s) { s.Pack(); }, false },
+        { "clear", [](NodeSelection& s) { s.Clear(); }, true },
+    };
+    NodeSelection s;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        std::uint64_t before = s.ChangeStamp();
+        step.act(s);
+        EXPECT_EQ(s.ChangeStamp() != before, step.changes);
+    }
+}

@@ -194,6 +194,45 @@ TEST(Selection, RangesCoverTheNodesOnDisplayBetweenTheEnds)
     EXPECT_THROW(single.tree.SelectNodes(nullptr, nullptr, true), EAssertionFailed);
 }
 
+TEST(Selection, MovingTheFarEndOfARangeSelectsExactlyTheNodesBetweenTheEnds)
+{
+    // The range keeps its start at /0/2 while its other end moves, as under Shift+arrow keys;
+    // some steps come after a change the range alone does not show.
+    struct Step {
+        const char* name;
+        void (*before)(Fixture& f);
+        const char* end;
+        std::string after;
+    } steps[] = {
+        { "first range", nullptr, "/0/4", "/0/2 /0/3 /0/4" },
+        { "grows", nullptr, "/1", "/0/2 /0/3 /0/4 /1" },
+        { "shrinks", nullptr, "/0/3", "/0/2 /0/3" },
+        { "shrinks to its start", nullptr, "/0/2", "/0/2" },
+        { "grows upwards", nullptr, "/0/0", "/0/0 /0/1 /0/2" },
+        { "crosses its start", nullptr, "/1/0", "/0/2 /0/3 /0/4 /1 /1/0" },
+        { "after a node outside was added", [](Fixture& f) { f.tree.AddToSelection(f.at("/3")); },
+            "/1/1", "/0/2 /0/3 /0/4 /1 /1/0 /1/0/0 /1/1" },
+        { "after a branch inside was collapsed",
+            [](Fixture& f) { f.tree.ToggleNode(f.at("/1/0")); }, "/1/0", "/0/2 /0/3 /0/4 /1 /1/0" },
+        { "after a node inside was unselected",
+            [](Fixture& f) { f.tree.RemoveFromSelection(f.at("/0/3")); }, "/1",
+            "/0/2 /0/3 /0/4 /1" },
+        { "after the end was deleted", [](Fixture& f) { f.tree.DeleteNode(f.at("/1")); }, "/2",
+            "/0/2 /0/3 /0/4 /1 /2" },
+    };
+    Fixture f;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.before)
+            step.before(f);
+        f.changes = 0;
+        f.tree.SelectNodes(f.at("/0/2"), f.at(step.end), false);
+        EXPECT_EQ(f.selected(), step.after);
+        EXPECT_EQ(f.changes, 1);
+        EXPECT_EQ(CheckTreeInvariants(f.tree), "");
+    }
+}
+
 TEST(Selection, DeletingTheSelectionDeletesEachBranchOnce)
 {
     Fixture f;
@@ -349,4 +388,44 @@ TEST(Focus, TheFocusedNodeIsScrolledIntoView)
     EXPECT_EQ(f.tree.OffsetY(), -(12 * 18 - 54));
     f.tree.SetFocusedNode(f.at("/0/0"));
     EXPECT_EQ(f.tree.OffsetY(), -18) << "/0/0 is the top row";
+}
+
+TEST(Selection, NodesSelectedOneAfterAnotherRepaintTheirRowsOnDisplayOnly)
+{
+    // Forty rows of 18 pixels in a client area of 100 pixels, scrolled down to row 10: rows 10
+    // to 15 are (partly) on display. Selecting nodes in turn, some on display and some not,
+    // as an owner marking nodes would; after a scroll the rows on display are others. A row
+    // off display may be repainted where it would be, never on display.
+    RecordingHost host;
+    TestTree tree { &host };
+    host.Client = Rect(0, 0, 200, 100);
+    tree.TreeOptions().SetSelectionOptions({ toMultiSelect });
+    tree.SetRootNodeCount(40);
+    std::vector<PTreeNode> rows;
+    for (PTreeNode n = tree.GetFirst(); n; n = tree.GetNext(n))
+        rows.push_back(n);
+    tree.SetOffsetY(-180);
+    struct Step {
+        int row;
+        bool repainted;
+    } steps[] = { { 2, false }, { 12, true }, { 30, false }, { 10, true }, { 15, true },
+        { 16, false }, { 9, false } };
+    auto select = [&](int row, bool repainted) {
+        SCOPED_TRACE(row);
+        host.InvalidRects.clear();
+        tree.SetSelected(rows[std::size_t(row)], true);
+        const int top = row * 18 + tree.OffsetY();
+        bool covered = std::any_of(host.InvalidRects.begin(), host.InvalidRects.end(),
+            [&](const TRect& r) { return r.Top <= top && r.Bottom >= top + 18; });
+        bool onClient = std::any_of(host.InvalidRects.begin(), host.InvalidRects.end(),
+            [&](const TRect& r) { return r.Bottom > 0 && r.Top < 100; });
+        EXPECT_EQ(covered && onClient, repainted);
+        EXPECT_EQ(onClient, repainted) << "nothing else on display changed";
+    };
+    for (const Step& step : steps)
+        select(step.row, step.repainted);
+    tree.SetOffsetY(-540);
+    select(31, true);
+    select(17, false);
+    EXPECT_EQ(tree.SelectedCount(), 9u);
 }

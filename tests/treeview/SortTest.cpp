@@ -217,3 +217,61 @@ TEST(Sort, ACompareHandlerThatRaisesLeavesTheListAsItWas)
         EXPECT_EQ(CheckTreeInvariants(tree), "");
     }
 }
+
+TEST(Sort, ALongListKeepsItsSortedOrderForWalksUntilTheListChanges)
+{
+    // Two top-level nodes with 100 children each, keys in a scattered order; every change of a
+    // list must leave its kept order equal to the list or drop it, which the invariant checker
+    // compares, and a later sort must start from the list as it is.
+    struct Case {
+        const char* name;
+        void (*change)(KeyedTree& tree, PTreeNode first, PTreeNode second);
+    } cases[] = {
+        { "nothing", [](KeyedTree&, PTreeNode, PTreeNode) {} },
+        { "delete a child",
+            [](KeyedTree& t, PTreeNode a, PTreeNode) {
+                t.DeleteNode(a->FirstChild->NextSibling);
+            } },
+        { "append a child", [](KeyedTree& t, PTreeNode a, PTreeNode) { t.add(a, 5); } },
+        { "move within the list",
+            [](KeyedTree& t, PTreeNode a, PTreeNode) {
+                t.MoveTo(a->LastChild, a->FirstChild, amInsertAfter, false);
+            } },
+        { "move to the other list",
+            [](KeyedTree& t, PTreeNode a, PTreeNode b) {
+                t.MoveTo(a->FirstChild, b->FirstChild, amInsertBefore, false);
+            } },
+        { "delete the parent", [](KeyedTree& t, PTreeNode a, PTreeNode) { t.DeleteNode(a); } },
+        { "delete the children",
+            [](KeyedTree& t, PTreeNode a, PTreeNode) { t.DeleteChildren(a); } },
+        { "fewer children", [](KeyedTree& t, PTreeNode a, PTreeNode) { t.SetChildCount(a, 3); } },
+        { "sorted the other way",
+            [](KeyedTree& t, PTreeNode a, PTreeNode) { t.Sort(a, NoColumn, sdDescending); } },
+        { "clear", [](KeyedTree& t, PTreeNode, PTreeNode) { t.Clear(); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyedTree tree;
+        PTreeNode first = tree.add(nullptr, 0);
+        PTreeNode second = tree.add(nullptr, 1);
+        for (int i = 0; i < 100; ++i) {
+            tree.add(first, i * 37 % 100);
+            tree.add(second, i * 59 % 100);
+        }
+        tree.SortTree(NoColumn, sdAscending);
+        EXPECT_NE(tree.KeptChildOrder().Find(first), nullptr);
+        EXPECT_EQ(CheckTreeInvariants(tree), "");
+
+        c.change(tree, first, second);
+        EXPECT_EQ(CheckTreeInvariants(tree), "");
+        tree.SortTree(NoColumn, sdAscending);
+        EXPECT_EQ(CheckTreeInvariants(tree), "");
+        for (PTreeNode parent = tree.GetFirstNoInit(); parent; parent = parent->NextSibling) {
+            std::vector<int> keys;
+            for (PTreeNode n = tree.GetNext(parent); n && n->Parent == parent; n = tree.GetNext(n))
+                keys.push_back(tree.key(n));
+            EXPECT_EQ(keys.size(), parent->ChildCount);
+            EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+        }
+    }
+}

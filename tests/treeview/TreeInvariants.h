@@ -94,6 +94,7 @@ inline std::string CheckTreeInvariants(const TBaseTree& tree, InvariantOptions o
     std::vector<Entry> order { { root, 0, false } };
     std::unordered_set<PTreeNode> seen { root };
     std::uint32_t displayedCount = 0;
+    std::size_t keptLists = 0;
     bool hiddenChildrenPending = tree.TreeStates().Contains(tsUpdateHiddenChildrenNeeded);
     constexpr std::uint16_t transient = vsChecking | vsDeleting | vsClearing | vsToggling;
 
@@ -127,6 +128,16 @@ inline std::string CheckTreeInvariants(const TBaseTree& tree, InvariantOptions o
         }
         if (node->LastChild != previous)
             return failed(node, "LastChild is not the end of the chain");
+        if (const std::vector<PTreeNode>* kept = tree.KeptChildOrder().Find(node)) {
+            ++keptLists;
+            std::size_t at = 0;
+            for (PTreeNode child = node->FirstChild; child; child = child->NextSibling, ++at) {
+                if (at >= kept->size() || (*kept)[at] != child)
+                    return failed(node, "the kept child order differs from the list");
+            }
+            if (at != kept->size())
+                return failed(node, "the kept child order differs from the list");
+        }
         if ((node->FirstChild == nullptr) != (count == 0))
             return failed(node, "FirstChild does not start the chain");
         if (node->ChildCount != count)
@@ -162,6 +173,8 @@ inline std::string CheckTreeInvariants(const TBaseTree& tree, InvariantOptions o
                 childHeights[order[i].parent] += height;
         }
     }
+    if (keptLists != tree.KeptChildOrder().Lists())
+        return failed(root, "kept child orders of nodes no longer in the tree");
     if (tree.VisibleCount() != displayedCount)
         return failed(root,
             "VisibleCount " + std::to_string(tree.VisibleCount()) + ", displayed nodes "

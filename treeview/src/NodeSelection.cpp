@@ -1,4 +1,4 @@
-// The address-ordered selection array: search, batch merge, removal and compaction.
+// The address-ordered selection array: search, merging added nodes, removal and compaction.
 #include "treeview/NodeSelection.h"
 
 #include <algorithm>
@@ -6,8 +6,9 @@
 namespace treeview {
 
 bool NodeSelection::Find(
-    PTreeNode node, std::size_t& index, std::ptrdiff_t low, std::ptrdiff_t high) const noexcept
+    PTreeNode node, std::size_t& index, std::ptrdiff_t low, std::ptrdiff_t high) const
 {
+    settle();
     if (m_entries.empty() || !node)
         return false;
     if (low < 0)
@@ -30,21 +31,34 @@ void NodeSelection::Merge(std::vector<PTreeNode> nodes)
 {
     if (nodes.empty())
         return;
-    std::vector<std::uintptr_t> added(nodes.size());
-    std::transform(nodes.begin(), nodes.end(), added.begin(),
-        [](PTreeNode n) { return reinterpret_cast<std::uintptr_t>(n); });
-    std::sort(added.begin(), added.end());
+    ++m_changeStamp;
+    for (PTreeNode n : nodes)
+        m_added.push_back(reinterpret_cast<std::uintptr_t>(n));
+}
 
-    // Merge the two sorted runs from the back, in place.
+void NodeSelection::mergeAdded() const
+{
+    // A few nodes are placed one by one, each costing a shift of the entries after it; more
+    // are sorted and merged with the array in one pass from the back.
+    constexpr std::size_t OneByOne = 8;
+    if (m_added.size() <= OneByOne) {
+        for (std::uintptr_t key : m_added)
+            m_entries.insert(std::lower_bound(m_entries.begin(), m_entries.end(), key), key);
+        m_added.clear();
+        return;
+    }
+    std::sort(m_added.begin(), m_added.end());
     std::size_t old = m_entries.size();
-    m_entries.resize(old + added.size());
-    std::size_t i = old, j = added.size(), k = m_entries.size();
+    m_entries.resize(old + m_added.size());
+    std::size_t i = old, j = m_added.size(), k = m_entries.size();
     while (j > 0) {
-        if (i > 0 && m_entries[i - 1] > added[j - 1])
+        if (i > 0 && m_entries[i - 1] > m_added[j - 1])
             m_entries[--k] = m_entries[--i];
         else
-            m_entries[--k] = added[--j];
+            m_entries[--k] = m_added[--j];
     }
+    m_added.clear();
+    m_added.shrink_to_fit();
 }
 
 bool NodeSelection::Remove(PTreeNode node)
@@ -53,6 +67,7 @@ bool NodeSelection::Remove(PTreeNode node)
     if (!Find(node, index))
         return false;
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    ++m_changeStamp;
     return true;
 }
 
@@ -63,6 +78,7 @@ bool NodeSelection::MarkRemoved(PTreeNode node)
         return false;
     m_entries[index] |= 1;
     ++m_marked;
+    ++m_changeStamp;
     return true;
 }
 
@@ -72,14 +88,17 @@ std::size_t NodeSelection::Pack()
         std::erase_if(m_entries, [](std::uintptr_t e) { return IsMarked(e); });
         m_marked = 0;
     }
-    return m_entries.size();
+    return Count();
 }
 
 void NodeSelection::Clear() noexcept
 {
     m_entries.clear();
     m_entries.shrink_to_fit();
+    m_added.clear();
+    m_added.shrink_to_fit();
     m_marked = 0;
+    ++m_changeStamp;
 }
 
 } // namespace treeview

@@ -300,10 +300,18 @@ bool TBaseTree::fullExpandNode(HeightFrame& frame)
     createChildren(node);
     if (node->ChildCount == 0 || (node->States & vsExpanded))
         return false;
+    // A sorted list's array lets the loads of its nodes overlap; its links would not.
     std::int64_t height = 0;
-    for (PTreeNode child = node->FirstChild; child; child = child->NextSibling) {
-        if (child->States & vsVisible)
-            height += child->TotalHeight;
+    if (const std::vector<PTreeNode>* children = m_childOrder.Find(node)) {
+        for (PTreeNode child : *children) {
+            if (child->States & vsVisible)
+                height += child->TotalHeight;
+        }
+    } else {
+        for (PTreeNode child = node->FirstChild; child; child = child->NextSibling) {
+            if (child->States & vsVisible)
+                height += child->TotalHeight;
+        }
     }
     frame.Pending += height;
     m_heightsOwed = true;

@@ -205,8 +205,15 @@ std::uint32_t TBaseTree::positionCacheSize(std::uint32_t visibleCount) noexcept
 bool TBaseTree::DoValidateCache(PTreeNode first, std::uint32_t visibleCount,
     std::vector<TCacheEntry>& cache, const std::atomic<bool>* stop) const
 {
-    return treeview::PositionCache::Collect(first, visibleCount, cache, stop,
-        [this](PTreeNode node) { return GetNextVisibleNoInit(node); });
+    // The reader is the walk's own: the worker thread may run this.
+    ChildOrder::Reader ahead(m_childOrder);
+    return treeview::PositionCache::Collect(
+        first, visibleCount, cache, stop, [this, &ahead](PTreeNode node) {
+            PTreeNode next = GetNextVisibleNoInit(node);
+            if (next)
+                ahead.FetchAhead(next);
+            return next;
+        });
 }
 
 bool TBaseTree::buildPositionCache()

@@ -264,7 +264,11 @@ PTreeNode TBaseTree::GetNext(PTreeNode node)
     if (!node)
         return nullptr;
     assertNotRoot(node);
-    return walkNext(node, true);
+    PTreeNode next = walkNext(node, true);
+    // A walk over a sorted list would wait for each node in turn.
+    if (next)
+        m_walkAhead.FetchAhead(next);
+    return next;
 }
 
 PTreeNode TBaseTree::GetNextSibling(PTreeNode node)

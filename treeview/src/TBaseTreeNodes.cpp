@@ -1,5 +1,5 @@
 // TBaseTree: building, initialising, deleting and moving nodes, and the update bracket. Every
-// change keeps Index, TotalCount, TotalHeight and VisibleCount exact.
+// change keeps TotalCount, TotalHeight and VisibleCount exact, and Index exact when it is read.
 //
 // Deleting, as the calls nest:
 //   DeleteNode(N)      report the parent's change, drop N from the selection
@@ -192,10 +192,12 @@ void TBaseTree::addChildren(PTreeNode parent, std::uint32_t count)
 {
     bool expanded = parent->States & vsExpanded;
     bool displayed = expanded && FullyVisible(parent);
+    m_childOrder.Drop(parent);
     if (!parent->LastChild)
         parent->States |= vsHasChildren;
     parent->States &= ~vsAllChildrenHidden;
-    std::uint32_t index = parent->LastChild ? parent->LastChild->Index + 1 : 0;
+    // Appending keeps a renumbered list exact; a list waiting for renumbering keeps waiting.
+    std::uint32_t index = parent->LastChild ? parent->LastChild->Index.Stored() + 1 : 0;
 
     // Each node enters the totals as soon as it is linked, so a failing height query or an
     // overflow leaves the nodes made so far complete and counted.
@@ -404,6 +406,11 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
         m_focusedNode = nullptr;
     if (m_rangeAnchor == node)
         m_rangeAnchor = nullptr;
+    if (m_selectedRange.First == node || m_selectedRange.Last == node)
+        m_selectedRange = {};
+    if (m_displayedRows.First == node || m_displayedRows.Last == node)
+        m_displayedRows.First = m_displayedRows.Last = nullptr;
+    m_childOrder.Drop(node);
     // A pending report must not hand a freed node to the owner; the parent stands in for it.
     if (m_lastStructureChangeNode == node)
         m_lastStructureChangeNode = node->Parent;
@@ -431,6 +438,8 @@ void TBaseTree::DeleteChildren(PTreeNode node, bool resetHasChildren)
 
     InternalUpdate update(*this);
     InterruptValidation();
+    m_childOrder.Drop(node);
+    node->ChildFlags &= ~cfIndexesStale;
     const TPoint oldOffset = m_layout.Offset();
     bool displayed = node == m_root || ChildrenDisplayed(node);
 
@@ -511,6 +520,14 @@ void TBaseTree::Clear()
 // ---------------------------------------------------------------------------------------------
 // Linking nodes in and out
 
+void RenumberChildren(TTreeNode* parent) noexcept
+{
+    parent->ChildFlags &= ~cfIndexesStale;
+    std::uint32_t index = 0;
+    for (PTreeNode child = parent->FirstChild; child; child = child->NextSibling)
+        child->Index = index++;
+}
+
 void TBaseTree::InternalConnectNode(
     PTreeNode node, PTreeNode destination, TBaseTree& target, TTreeNodeAttachMode mode)
 {
@@ -533,10 +550,15 @@ void TBaseTree::InternalConnectNode(
         = visible && ChildrenDisplayed(parent) ? 1 + std::int64_t(CountVisibleChildren(node)) : 0;
     checkTotals(parent, node->TotalCount, height, shown);
 
+    m_childOrder.Drop(parent);
     node->Parent = parent;
+    // Only a node added at the end has its index at once; anywhere else the later siblings move
+    // up one, which the list learns when an index is next read.
+    bool appended = mode == amAddChildLast || (mode == amInsertAfter && !destination->NextSibling)
+        || (mode == amAddChildFirst && !parent->FirstChild);
     switch (mode) {
     case amInsertBefore:
-        node->Index = destination->Index;
+        node->Index = destination->Index.Stored();
         node->PrevSibling = destination->PrevSibling;
         node->NextSibling = destination;
         if (destination->PrevSibling)
@@ -546,7 +568,7 @@ void TBaseTree::InternalConnectNode(
         destination->PrevSibling = node;
         break;
     case amInsertAfter:
-        node->Index = destination->Index + 1;
+        node->Index = destination->Index.Stored() + 1;
         node->PrevSibling = destination;
         node->NextSibling = destination->NextSibling;
         if (destination->NextSibling)
@@ -566,7 +588,7 @@ void TBaseTree::InternalConnectNode(
         parent->FirstChild = node;
         break;
     default:
-        node->Index = parent->LastChild ? parent->LastChild->Index + 1 : 0;
+        node->Index = parent->LastChild ? parent->LastChild->Index.Stored() + 1 : 0;
         node->PrevSibling = parent->LastChild;
         node->NextSibling = nullptr;
         if (parent->LastChild)
@@ -576,8 +598,8 @@ void TBaseTree::InternalConnectNode(
         parent->LastChild = node;
         break;
     }
-    for (PTreeNode run = node->NextSibling; run; run = run->NextSibling)
-        ++run->Index;
+    if (!appended)
+        parent->ChildFlags |= cfIndexesStale;
 
     ++parent->ChildCount;
     parent->States |= vsHasChildren;
@@ -616,6 +638,7 @@ void TBaseTree::InternalDisconnectNode(PTreeNode node, bool keepFocus, bool rein
     std::int64_t shown = FullyVisible(node) ? 1 + std::int64_t(CountVisibleChildren(node)) : 0;
     checkTotals(parent, -std::int64_t(node->TotalCount), -height, -shown);
     applyTotals(parent, -std::int64_t(node->TotalCount), -height, -shown);
+    m_childOrder.Drop(parent);
 
     --parent->ChildCount;
     if (parent->ChildCount == 0) {
@@ -631,11 +654,9 @@ void TBaseTree::InternalDisconnectNode(PTreeNode node, bool keepFocus, bool rein
         node->NextSibling->PrevSibling = node->PrevSibling;
     else
         parent->LastChild = node->PrevSibling;
-    if (reindex) {
-        std::uint32_t index = node->Index;
-        for (PTreeNode run = node->NextSibling; run; run = run->NextSibling)
-            run->Index = index++;
-    }
+    // The later siblings are renumbered when an index is next read (see NodeIndex).
+    if (reindex && node->NextSibling)
+        parent->ChildFlags |= cfIndexesStale;
     node->PrevSibling = node->NextSibling = nullptr;
 
     // Only now, with the node gone, does the parent's hidden-children flag tell the truth.

@@ -62,9 +62,66 @@ void TBaseTree::AddToSelection(PTreeNode node)
 {
     Assert(node != nullptr, "Node must not be nil!");
     if (InternalAddToSelection(node, false)) {
-        InvalidateNode(node);
+        invalidateSelectionChange(node);
         Change(node);
     }
+}
+
+void TBaseTree::invalidateSelectionChange(PTreeNode node)
+{
+    // Summing a node's top may walk over hundreds of its siblings. Finding the rows on display
+    // costs about as much once, and then tells for every node whether it has anything to
+    // repaint while the shape and the offsets stay; so the rows are found from the second
+    // change under the same shape on, as when an owner selects many nodes in a row.
+    if (!Updating() && m_host->HandleAllocated() && displayedRowsWorthFinding()
+        && !onDisplay(node)) {
+        m_layout.Forget(node);
+        return;
+    }
+    InvalidateNode(node);
+}
+
+bool TBaseTree::displayedRowsCurrent() const
+{
+    const DisplayedRows& rows = m_displayedRows;
+    return rows.First && rows.ShapeStamp == m_positionCache.ShapeStamp()
+        && rows.Offset == m_layout.Offset() && rows.Height == clientHeight();
+}
+
+bool TBaseTree::displayedRowsWorthFinding()
+{
+    if (displayedRowsCurrent())
+        return true;
+    // The stamp is kept plus one, so that 0 stands for none.
+    const std::uint64_t seen = m_positionCache.ShapeStamp() + 1;
+    if (m_displayedRows.FirstMissStamp == seen)
+        return true;
+    m_displayedRows.FirstMissStamp = seen;
+    return false;
+}
+
+bool TBaseTree::onDisplay(PTreeNode node)
+{
+    if (!FullyVisible(node))
+        return false;
+    // The first and last rows on display hold while the shape, the offsets and the height of
+    // the client area do.
+    DisplayedRows& rows = m_displayedRows;
+    if (!displayedRowsCurrent()) {
+        const int height = clientHeight();
+        int top;
+        rows.First = GetNodeAt(0, 0, true, top);
+        rows.Last = rows.First;
+        for (PTreeNode run = rows.First; run && top < height; run = GetNextVisibleNoInit(run)) {
+            rows.Last = run;
+            top += run->NodeHeight;
+        }
+        rows.ShapeStamp = m_positionCache.ShapeStamp();
+        rows.Offset = m_layout.Offset();
+        rows.Height = height;
+    }
+    return rows.First && CompareNodePositions(rows.First, node) <= 0
+        && CompareNodePositions(node, rows.Last) <= 0;
 }
 
 void TBaseTree::RemoveFromSelection(PTreeNode node)
@@ -204,7 +261,7 @@ void TBaseTree::SetSelected(PTreeNode node, bool value)
             ResetRangeAnchor();
     }
     if (FullyVisible(node))
-        InvalidateNode(node);
+        invalidateSelectionChange(node);
 }
 
 void TBaseTree::AddToSelection(TNodeArray newItems, bool forceInsert)
@@ -239,7 +296,7 @@ void TBaseTree::SelectAll(bool visibleOnly)
     AddToSelection(std::move(nodes), false);
 }
 
-TNodeArray TBaseTree::selectionRange(PTreeNode startNode, PTreeNode endNode)
+std::pair<PTreeNode, PTreeNode> TBaseTree::rangeEnds(PTreeNode startNode, PTreeNode endNode)
 {
     Assert(endNode != nullptr, "EndNode must not be nil!");
     // Ends off display stand for the node on display before them.
@@ -251,15 +308,25 @@ TNodeArray TBaseTree::selectionRange(PTreeNode startNode, PTreeNode endNode)
         return node && node != m_root ? node : GetFirstVisible();
     };
     startNode = onDisplay(startNode);
-    endNode = onDisplay(endNode);
+    return { startNode, onDisplay(endNode) };
+}
+
+TNodeArray TBaseTree::selectionRange(PTreeNode startNode, PTreeNode endNode)
+{
+    auto [first, last] = rangeEnds(startNode, endNode);
+    return displayedRange(first, last);
+}
+
+TNodeArray TBaseTree::displayedRange(PTreeNode first, PTreeNode last)
+{
     TNodeArray range;
-    if (!startNode || !endNode)
+    if (!first || !last)
         return range;
-    if (CompareNodePositions(startNode, endNode) > 0)
-        std::swap(startNode, endNode);
-    for (PTreeNode n = startNode; n; n = GetNextVisible(n)) {
+    if (CompareNodePositions(first, last) > 0)
+        std::swap(first, last);
+    for (PTreeNode n = first; n; n = GetNextVisible(n)) {
         range.push_back(n);
-        if (n == endNode)
+        if (n == last)
             break;
     }
     return range;
@@ -268,40 +335,104 @@ TNodeArray TBaseTree::selectionRange(PTreeNode startNode, PTreeNode endNode)
 void TBaseTree::unselectAll(const TNodeArray& nodes)
 {
     keepWorkerOut();
-    for (PTreeNode n : nodes) {
-        if (m_selection.MarkRemoved(n))
-            n->States &= ~vsSelected;
+    // Removing an entry shifts the array behind it; beyond a few, marking them all and packing
+    // once is cheaper.
+    constexpr std::size_t OneByOne = 8;
+    if (nodes.size() <= OneByOne) {
+        for (PTreeNode n : nodes) {
+            if (m_selection.Remove(n))
+                n->States &= ~vsSelected;
+        }
+    } else {
+        for (PTreeNode n : nodes) {
+            if (m_selection.MarkRemoved(n))
+                n->States &= ~vsSelected;
+        }
+        packSelection();
     }
-    packSelection();
     if (SelectedCount() == 0)
         ResetRangeAnchor();
 }
 
+bool TBaseTree::moveRangeEnd(PTreeNode first, PTreeNode last, bool& changed)
+{
+    const SelectedRange& old = m_selectedRange;
+    if (!first || !last || first != old.First || !old.Last
+        || old.SelectionStamp != m_selection.ChangeStamp()
+        || old.ShapeStamp != m_positionCache.ShapeStamp())
+        return false;
+    auto side = [&](PTreeNode node) {
+        int order = CompareNodePositions(node, first);
+        return order < 0 ? -1 : order > 0 ? 1 : 0;
+    };
+    const int oldSide = side(old.Last), newSide = side(last);
+    // Across the first node the ranges share only it: the whole selection changes.
+    if (oldSide != 0 && newSide != 0 && oldSide != newSide)
+        return false;
+    const int away = oldSide != 0 ? oldSide : newSide;
+    const int growth = away * CompareNodePositions(last, old.Last);
+    if (growth == 0)
+        return true;
+    // The nodes between the old and the new end, walked forwards (which initialises them as
+    // the full range would), with the end farther from the first node.
+    PTreeNode low = old.Last, high = last;
+    if (CompareNodePositions(low, high) > 0)
+        std::swap(low, high);
+    TNodeArray between;
+    for (PTreeNode n = away > 0 ? GetNextVisible(low) : low; n; n = GetNextVisible(n)) {
+        if (n == high && away < 0)
+            break;
+        if (growth > 0 || (n->States & vsSelected))
+            between.push_back(n);
+        if (n == high)
+            break;
+    }
+    if (growth > 0) {
+        changed = InternalAddToSelection(std::move(between), false);
+    } else if (!between.empty()) {
+        PTreeNode anchor = m_rangeAnchor;
+        int level = m_selectionLevel;
+        unselectAll(between);
+        m_rangeAnchor = anchor;
+        m_selectionLevel = level;
+        changed = true;
+    }
+    return true;
+}
+
 void TBaseTree::SelectNodes(PTreeNode startNode, PTreeNode endNode, bool addOnly)
 {
-    TNodeArray range = selectionRange(startNode, endNode);
+    auto [first, last] = rangeEnds(startNode, endNode);
     bool changed = false;
-    if (!addOnly) {
-        TNodeArray inRange = range;
-        std::sort(inRange.begin(), inRange.end());
-        TNodeArray outside;
-        for (std::uintptr_t entry : m_selection.Entries()) {
-            PTreeNode n = NodeSelection::NodeOf(entry);
-            if (!NodeSelection::IsMarked(entry)
-                && !std::binary_search(inRange.begin(), inRange.end(), n))
-                outside.push_back(n);
+    if (addOnly || !moveRangeEnd(first, last, changed)) {
+        TNodeArray range = displayedRange(first, last);
+        if (!addOnly) {
+            TNodeArray inRange = range;
+            std::sort(inRange.begin(), inRange.end());
+            TNodeArray outside;
+            for (std::uintptr_t entry : m_selection.Entries()) {
+                PTreeNode n = NodeSelection::NodeOf(entry);
+                if (!NodeSelection::IsMarked(entry)
+                    && !std::binary_search(inRange.begin(), inRange.end(), n))
+                    outside.push_back(n);
+            }
+            if (!outside.empty()) {
+                // The anchor and level of the range stay.
+                PTreeNode anchor = m_rangeAnchor;
+                int level = m_selectionLevel;
+                unselectAll(outside);
+                m_rangeAnchor = anchor;
+                m_selectionLevel = level;
+                changed = true;
+            }
         }
-        if (!outside.empty()) {
-            // The anchor and level of the range stay.
-            PTreeNode anchor = m_rangeAnchor;
-            int level = m_selectionLevel;
-            unselectAll(outside);
-            m_rangeAnchor = anchor;
-            m_selectionLevel = level;
-            changed = true;
-        }
+        changed |= InternalAddToSelection(std::move(range), false);
     }
-    changed |= InternalAddToSelection(std::move(range), false);
+    // Only a range that is now the whole selection can be moved by the next step.
+    if (!addOnly && first && last)
+        m_selectedRange = { first, last, m_selection.ChangeStamp(), m_positionCache.ShapeStamp() };
+    else
+        m_selectedRange = {};
     if (changed) {
         repaint();
         Change(nullptr);

@@ -15,6 +15,9 @@ namespace treeview {
 
 namespace {
 
+// Sorted lists this long and longer keep their order in an array (ChildOrder).
+constexpr std::size_t MinimumKeptList = 64;
+
 // takeSecond(a, b) tells whether b, from the later run, goes before a, from the earlier one;
 // equal nodes keep their order.
 template <class TakeSecond>
@@ -41,6 +44,13 @@ void mergeSort(PTreeNode* nodes, PTreeNode* scratch, std::size_t count, TakeSeco
 
 std::vector<PTreeNode> TBaseTree::collectChildren(PTreeNode node) const
 {
+    // A list sorted before lies in its array: no links to follow, and every fetch of the user
+    // data can be under way at once.
+    if (const std::vector<PTreeNode>* kept = m_childOrder.Find(node)) {
+        for (PTreeNode child : *kept)
+            __builtin_prefetch(reinterpret_cast<const std::byte*>(child) + m_userDataOffset);
+        return *kept;
+    }
     // The list is walked from both ends at once: each step's two loads do not wait for each
     // other, which halves the time spent waiting for nodes that are not in the cache. The user
     // data, which the comparisons read next, is fetched on the way.
@@ -75,12 +85,20 @@ PTreeNode TBaseTree::warmChildLists(PTreeNode first) const
     PTreeNode cursors[2 * Lists];
     std::size_t count = 0;
     PTreeNode last = first;
-    for (PTreeNode run = first; run && count < 2 * Lists; run = run->NextSibling) {
-        if (run->ChildCount > 1) {
-            cursors[count++] = run->FirstChild;
-            cursors[count++] = run->LastChild;
-            last = run;
+    std::size_t lists = 0;
+    for (PTreeNode run = first; run && lists < Lists; run = run->NextSibling) {
+        if (run->ChildCount < 2)
+            continue;
+        last = run;
+        ++lists;
+        // A list sorted before is fetched through its array, with no links to wait for.
+        if (const std::vector<PTreeNode>* kept = m_childOrder.Find(run)) {
+            for (PTreeNode child : *kept)
+                __builtin_prefetch(reinterpret_cast<const std::byte*>(child) + m_userDataOffset);
+            continue;
         }
+        cursors[count++] = run->FirstChild;
+        cursors[count++] = run->LastChild;
     }
     // Each list is walked from both ends until they meet; a pair stops when its cursors cross.
     for (bool busy = true; busy;) {
@@ -116,6 +134,7 @@ void TBaseTree::Sort(PTreeNode node, TColumnIndex column, TSortDirection directi
     if (doInit)
         createChildren(node);
     if (node->ChildCount < 2) {
+        m_childOrder.Drop(node);
         if (doInit && node->FirstChild)
             initialize(node->FirstChild);
         return;
@@ -142,18 +161,26 @@ void TBaseTree::Sort(PTreeNode node, TColumnIndex column, TSortDirection directi
             mergeSort(children.data(), scratch.data(), children.size(), takeSecond);
         }
 
-        PTreeNode previous = nullptr;
-        std::uint32_t index = 0;
-        for (PTreeNode child : children) {
-            child->Index = index++;
+        PTreeNode previous = children.front();
+        previous->Index = 0;
+        previous->PrevSibling = nullptr;
+        for (std::size_t i = 1; i < children.size(); ++i) {
+            PTreeNode child = children[i];
+            child->Index = static_cast<std::uint32_t>(i);
             child->PrevSibling = previous;
-            if (previous)
-                previous->NextSibling = child;
+            previous->NextSibling = child;
             previous = child;
         }
         previous->NextSibling = nullptr;
         node->FirstChild = children.front();
         node->LastChild = previous;
+        node->ChildFlags &= ~cfIndexesStale;
+        // The list now lies in memory in an order unrelated to its own: walks read ahead in
+        // its array. Short lists are walked quickly enough without.
+        if (children.size() >= MinimumKeptList)
+            m_childOrder.Set(node, std::move(children));
+        else
+            m_childOrder.Drop(node);
         InvalidateCache();
     }
 

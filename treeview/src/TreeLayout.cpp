@@ -127,10 +127,13 @@ std::int64_t TreeLayout::NodeTop(PTreeNode node) const
     // Summing the earlier siblings at every level costs as many steps as there are siblings
     // on the nearer side; from the nearest checkpoint it is at most the spacing, with whole
     // branches stepped over.
+    // The stored indexes are good enough for choosing a side, and reading them renumbers
+    // nothing.
     std::int64_t direct = 0;
     for (PTreeNode run = node; run != root; run = run->Parent) {
-        std::int64_t after = std::int64_t(run->Parent->ChildCount) - run->Index;
-        direct += std::max<std::int64_t>(0, std::min<std::int64_t>(run->Index, after));
+        std::int64_t index = run->Index.Stored();
+        std::int64_t after = std::int64_t(run->Parent->ChildCount) - index;
+        direct += std::max<std::int64_t>(0, std::min<std::int64_t>(index, after));
     }
     if (direct > PositionCache::Spacing) {
         if (const LayoutCheckpoint cached = m_owner.LayoutCheckpointTop(node); cached.Node)
@@ -140,7 +143,7 @@ std::int64_t TreeLayout::NodeTop(PTreeNode node) const
     std::int64_t top = 0;
     for (PTreeNode run = node; run != root; run = run->Parent) {
         PTreeNode parent = run->Parent;
-        if (run->Index <= parent->ChildCount / 2) {
+        if (run->Index.Stored() <= parent->ChildCount / 2) {
             for (PTreeNode sibling = run->PrevSibling; sibling; sibling = sibling->PrevSibling) {
                 if (sibling->States & vsVisible)
                     top += sibling->TotalHeight;

@@ -16,6 +16,7 @@
 //   private    one block per concern, each with the object that holds its state
 //
 // Objects behind the facade: NodeStore (node memory), NodeSelection (selected nodes),
+// ChildOrder (sorted child lists as arrays for walks),
 // PositionCache (checkpoints and the worker hand-off), TreeLayout (offsets, ranges, rows),
 // MouseInput and SearchState (input state), TreePainter (pictures and bitmaps of painting),
 // TTreeHeader (columns, their sizing, order and mouse states, the header stream), RubberBand (the
@@ -28,6 +29,7 @@
 #include "platform/TCustomControl.h"
 #include "platform/TImageList.h"
 #include "platform/Types.h"
+#include "treeview/ChildOrder.h"
 #include "treeview/ITreeHost.h"
 #include "treeview/MouseInput.h"
 #include "treeview/NodeSelection.h"
@@ -89,6 +91,8 @@ public:
     PTreeNode RootNode() const noexcept { return m_root; }
     // The memory behind the nodes (for checks and measurements).
     const NodeStore& NodeMemory() const noexcept { return m_nodes; }
+    // The sorted child lists kept as arrays for walks (for checks).
+    const ChildOrder& KeptChildOrder() const noexcept { return m_childOrder; }
     // The tree that owns node (found through its root). Asserts for nullptr.
     static TBaseTree* TreeFromNode(PTreeNode node);
 
@@ -1046,9 +1050,22 @@ private:
     void recomputeAllChildrenHiddenEverywhere() noexcept;
     void packSelection();
     void invalidateSelectedOnScreen();
+    // InvalidateNode for a node whose selection changed, cheap for nodes away from the display.
+    void invalidateSelectionChange(PTreeNode node);
+    // The node is in one of the rows on display.
+    bool onDisplay(PTreeNode node);
+    bool displayedRowsCurrent() const;
+    bool displayedRowsWorthFinding();
+    // The nodes on display that stand for the ends of a range (see SelectNodes).
+    std::pair<PTreeNode, PTreeNode> rangeEnds(PTreeNode startNode, PTreeNode endNode);
     // The nodes on display from start to end for the range operations.
     TNodeArray selectionRange(PTreeNode startNode, PTreeNode endNode);
-    // Unselects the given selected nodes in one pass over the selection array.
+    // The nodes on display from first to last (both on display), in either order.
+    TNodeArray displayedRange(PTreeNode first, PTreeNode last);
+    // Moves the end of the range the last SelectNodes left as the whole selection; false, with
+    // nothing done, when that range does not start at first or anything changed since.
+    bool moveRangeEnd(PTreeNode first, PTreeNode last, bool& changed);
+    // Unselects the given selected nodes; many in one pass over the selection array.
     void unselectAll(const TNodeArray& nodes);
     // Drops the marks of a pending cut or copy.
     void cancelCutOrCopy();
@@ -1148,6 +1165,9 @@ private:
     std::unique_ptr<ITreeHost> m_windowHost;
     ITreeHost* m_host;
     NodeStore m_nodes;
+    // The sorted child lists as arrays, and the reader GetNext fetches ahead with.
+    ChildOrder m_childOrder;
+    ChildOrder::Reader m_walkAhead { m_childOrder };
     PTreeNode m_root = nullptr;
     int m_nodeDataSize = -1;
     std::uint32_t m_totalInternalDataSize = 0;
@@ -1196,6 +1216,25 @@ private:
     TColumnIndex m_focusedColumn = NoColumn;
     PTreeNode m_rangeAnchor = nullptr;
     int m_selectionLevel = -1;
+    // The range from the anchor's end that the last SelectNodes made the whole selection, and
+    // the selection and shape stamps it left, so that the next Shift+arrow step changes only
+    // the nodes between the old and the new end.
+    struct SelectedRange {
+        PTreeNode First = nullptr;
+        PTreeNode Last = nullptr;
+        std::uint64_t SelectionStamp = 0;
+        std::uint64_t ShapeStamp = 0;
+    } m_selectedRange;
+    // The first and last rows on display as a selection change last found them (onDisplay).
+    struct DisplayedRows {
+        PTreeNode First = nullptr;
+        PTreeNode Last = nullptr;
+        std::uint64_t ShapeStamp = 0;
+        TPoint Offset;
+        int Height = -1;
+        // The shape stamp (plus one) at the last selection change that did not look them up.
+        std::uint64_t FirstMissStamp = 0;
+    } m_displayedRows;
     PTreeNode m_hotNode = nullptr;
     PTreeNode m_dropTargetNode = nullptr;
 

@@ -5,7 +5,9 @@
 
 #include "platform/EnumSet.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 class TCanvas;
@@ -50,15 +52,43 @@ enum TCheckType : std::uint8_t {
 // order and widths are part of the control's contract. Behind the record lie the tree's internal
 // data area and then the owner's user data (see TBaseTree::GetNodeData). The hidden root's Parent
 // is null; TBaseTree::TreeFromNode finds the owning tree.
+struct TTreeNode;
+
+// Puts right the Index of every child of parent and clears its cfIndexesStale.
+void RenumberChildren(TTreeNode* parent) noexcept;
+
+// A node's position among its siblings, read and written as a number. A change in the middle
+// of a long list (deleting a node, inserting one) does not renumber the later siblings at once:
+// it marks the parent (cfIndexesStale), and the first read of an index of its children renumbers
+// the whole list, once. So deleting nodes one at a time costs one renumbering, not one per node,
+// and every index is exact when it is read. Main thread only: a read may write the siblings.
+class NodeIndex {
+public:
+    NodeIndex() = default;
+    NodeIndex& operator=(std::uint32_t value) noexcept
+    {
+        m_value = value;
+        return *this;
+    }
+    inline operator std::uint32_t() const noexcept;
+    // The stored number, which is exact only while the parent is not marked; for estimates that
+    // must not write (and for the cache worker).
+    std::uint32_t Stored() const noexcept { return m_value; }
+
+private:
+    std::uint32_t m_value;
+};
+
 struct TTreeNode {
-    std::uint32_t Index;
+    NodeIndex Index;
     std::uint32_t ChildCount;
     std::uint16_t NodeHeight;
     std::uint16_t States;
     std::uint8_t Align;
     TCheckState CheckState;
     TCheckType CheckType;
-    std::uint8_t Dummy;
+    // Bits the tree keeps about the node's list of children (cf...); never streamed.
+    std::uint8_t ChildFlags;
     std::uint32_t TotalCount;
     std::uint32_t TotalHeight;
     TTreeNode* Parent;
@@ -69,6 +99,23 @@ struct TTreeNode {
 };
 using PTreeNode = TTreeNode*;
 using TNodeArray = std::vector<PTreeNode>;
+
+static_assert(std::is_standard_layout_v<TTreeNode> && offsetof(TTreeNode, Index) == 0);
+
+// Bits of TTreeNode::ChildFlags.
+// The children's indexes wait for renumbering (see NodeIndex).
+inline constexpr std::uint8_t cfIndexesStale = 0x01;
+// The list is kept in order in an array (see ChildOrder).
+inline constexpr std::uint8_t cfChildOrder = 0x02;
+
+inline NodeIndex::operator std::uint32_t() const noexcept
+{
+    // Index is the node's first member, so the node starts where the index does.
+    auto* node = reinterpret_cast<const TTreeNode*>(this);
+    if (node->Parent && (node->Parent->ChildFlags & cfIndexesStale)) [[unlikely]]
+        RenumberChildren(node->Parent);
+    return m_value;
+}
 
 // Bits of TTreeNode::States (each value is the bit's mask).
 inline constexpr std::uint16_t vsInitialized = 0x0001;
