@@ -125,6 +125,8 @@ TEST_F(WindowPictures, TheLoadingWindowShowsOnlyWhileThumbnailsInViewAreMissingA
         const std::string a = paintedFile("a.bmp", wide, 40, 30);
         windowWith({ a, paintedFile("b.bmp", tall, 30, 40) }, gate);
         focusFolderOf(a);
+        form->lstFiles->SetFocus();
+        ASSERT_TRUE(WaitWhilePumping([&] { return form->lstFiles->Focused(); }));
         RenderControl(*form->scrThumbs);
         if (c.arriveFirst) {
             ASSERT_TRUE(waitIdle());
@@ -138,6 +140,7 @@ TEST_F(WindowPictures, TheLoadingWindowShowsOnlyWhileThumbnailsInViewAreMissingA
         EXPECT_EQ(statusShown(), !c.arriveFirst);
         if (statusShown()) {
             EXPECT_EQ(form->dlgStatus->StatusText(), "Loading thumbnails...");
+            EXPECT_TRUE(form->lstFiles->Focused()) << "the tree keeps the keyboard";
         }
 
         gate.Open();
