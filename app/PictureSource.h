@@ -2,6 +2,7 @@
 // The loader answers from its caches, or later, once a worker has decoded the file.
 #pragma once
 
+#include "model/ImageLoader.h"
 #include "platform/TBitmap.h"
 
 #include <functional>
@@ -29,4 +30,20 @@ public:
 
     // Runs on the main thread when a picture that Fetch found not ready has come.
     std::function<void(const std::string& path, PictureSize size)> OnArrived;
+};
+
+// The pictures of the program's loader and caches. The window forwards the loader's OnLoaded to
+// Loaded.
+class LoaderPictureSource : public IPictureSource {
+public:
+    explicit LoaderPictureSource(ImageLoader& loader)
+        : m_loader(loader)
+    {
+    }
+
+    Picture Fetch(const std::string& path, PictureSize size) override;
+    void Loaded(const std::string& path, PictureKind kind);
+
+private:
+    ImageLoader& m_loader;
 };

@@ -81,12 +81,17 @@ TfrmMain::TfrmMain(TComponent* owner, MainStartUp startUp)
     layOut();
     setUpTrees();
     wireLibrary();
+    wirePictures();
     formCreate(m_startUp);
 }
 
 TfrmMain::~TfrmMain()
 {
     SetPictures(nullptr);
+    // The strip asks the loader while it lives; it goes first, and no picture comes after.
+    m_loader->OnLoaded = nullptr;
+    delete scrThumbs;
+    scrThumbs = nullptr;
     // The library's handlers free the node records; run them while the library still exists.
     m_tabLists.clear();
     lstFiles->Clear();
@@ -141,6 +146,12 @@ void TfrmMain::createComponents()
     tmrRecheckUpdates->SetEnabled(false);
     tmrRecheckUpdates->SetInterval(3600000);
     tmrRecheckUpdates->OnTimer = [this](TObject& sender) { tmrRecheckUpdatesTimer(sender); };
+    // A strip that fills within half a second shows no progress window.
+    tmrThumbsLoading = new TTimer(this);
+    tmrThumbsLoading->SetName("tmrThumbsLoading");
+    tmrThumbsLoading->SetEnabled(false);
+    tmrThumbsLoading->SetInterval(500);
+    tmrThumbsLoading->OnTimer = [this](TObject&) { checkThumbnailsLoading(); };
     ovUpdater = new TOVUpdater(this);
     ovUpdater->SetName("ovUpdater");
     ovUpdater->HomePageURL = OV_HOME_PAGE;
@@ -170,7 +181,7 @@ void TfrmMain::createComponents()
     pnlMiddle = new TCustomControl(this);
     tabThumbs = new TTabControl(this);
     mnuThumbs = new TActionMainMenuBar(this);
-    scrThumbs = new TCustomControl(this);
+    scrThumbs = new ThumbnailStrip(this, *m_loader);
     Splitter4 = new TSplitter(this);
     scrImagePreview = new TCustomControl(this);
     imgPreview = new PictureView(this);
@@ -455,6 +466,9 @@ void TfrmMain::wireLibrary()
     // While a file is read or written the progress window shows and the main window takes no
     // commands, so nothing can change the library under the loop.
     library.OnShowStatus = [this](const std::string& text) {
+        // The library's window takes over the one of the thumbnails.
+        tmrThumbsLoading->SetEnabled(false);
+        m_thumbsStatusShown = false;
         SetEnabled(false);
         dlgStatus->SetStatusText(text);
         dlgStatus->Show();

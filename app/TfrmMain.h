@@ -7,6 +7,7 @@
 #include "PictureSource.h"
 #include "PictureView.h"
 #include "TOVUpdater.h"
+#include "ThumbnailStrip.h"
 #include "dialogs/TOVAboutBox.h"
 #include "dialogs/TOVComboSelectDialog.h"
 #include "dialogs/TOVStatusDialog.h"
@@ -109,6 +110,7 @@ public:
     TOVComboSelectDialog* dlgSelect;
     TOVAboutBox* dlgAbout;
     TTimer* tmrRecheckUpdates;
+    TTimer* tmrThumbsLoading;
     TOVUpdater* ovUpdater;
 
     TStatusBar* barStatus;
@@ -128,7 +130,7 @@ public:
     TCustomControl* pnlMiddle;
     TTabControl* tabThumbs;
     TActionMainMenuBar* mnuThumbs;
-    TCustomControl* scrThumbs;
+    ThumbnailStrip* scrThumbs;
     TSplitter* Splitter4;
     TCustomControl* scrImagePreview;
     PictureView* imgPreview;
@@ -177,6 +179,8 @@ public:
     // none.
     IPictureSource* Pictures() const noexcept { return m_pictures; }
     void SetPictures(IPictureSource* source);
+    // The loader the strip and the program's picture source ask.
+    ImageLoader& Loader() noexcept { return *m_loader; }
     void mgrActionsUpdate(TAction& Action, bool& Handled);
 
     // ---- Updates.
@@ -209,6 +213,7 @@ private:
     void layOut();
     void setUpTrees();
     void wireLibrary();
+    void wirePictures();
     void formCreate(MainStartUp& startUp);
     TAction* addAction(const char* name, const char* caption, const char* category, int image,
         TNotifyEvent onExecute = nullptr);
@@ -217,6 +222,10 @@ private:
     void resetTabs();
     void showPreviewPicture();
     void pictureArrived(const std::string& path, PictureSize size);
+    // Whether the shown window has thumbnails in view with no picture cached yet.
+    bool thumbnailsMissing();
+    // Shows "Loading thumbnails..." while thumbnails in view are missing, closes it once none is.
+    void checkThumbnailsLoading();
     void freeTabs();
     // Runs a command unless another is running (then it is refused quietly).
     void runCommand(const std::function<void()>& command);
@@ -229,11 +238,16 @@ private:
     std::array<std::string, 10> m_reopenPaths;
     std::string m_settingsFileName;
     MainStartUp m_startUp;
+    // The loader outlives the strip and the source that ask it (the destructor frees both).
+    std::unique_ptr<ImageLoader> m_loader = std::make_unique<ImageLoader>();
+    std::unique_ptr<LoaderPictureSource> m_loaderPictures
+        = std::make_unique<LoaderPictureSource>(*m_loader);
     IPictureSource* m_pictures = nullptr;
     std::uint32_t m_lastPump = 0;
     int m_commandDepth = 0;
     // A failed automatic check has armed its one retry.
     bool m_recheckPending = false;
+    bool m_thumbsStatusShown = false;
 };
 
 // Where a window of the given size goes on a screen of that work area: narrower or lower by 50

@@ -18,7 +18,42 @@ std::shared_ptr<const TBitmap> previewPicture(IPictureSource* source, const std:
     return picture.Image ? picture.Image : MakePlaceholder(300, 100, path);
 }
 
+PictureKind kindOf(PictureSize size)
+{
+    return size == PictureSize::Thumbnail ? PictureKind::Thumbnail : PictureKind::Preview;
+}
+
 } // namespace
+
+IPictureSource::Picture LoaderPictureSource::Fetch(const std::string& path, PictureSize size)
+{
+    const ImageCache::Entry* entry = m_loader.Fetch(path, kindOf(size));
+    if (!entry)
+        return {};
+    return { true, entry->Image };
+}
+
+void LoaderPictureSource::Loaded(const std::string& path, PictureKind kind)
+{
+    // A copy: the handler may replace itself.
+    if (auto arrived = OnArrived)
+        arrived(
+            path, kind == PictureKind::Thumbnail ? PictureSize::Thumbnail : PictureSize::Preview);
+}
+
+void TfrmMain::wirePictures()
+{
+    m_loader->OnLoaded
+        = [this](const std::string& path, PictureKind kind, const ImageCache::Entry&) {
+              if (scrThumbs)
+                  scrThumbs->PictureArrived(path, kind);
+              m_loaderPictures->Loaded(path, kind);
+              if (m_thumbsStatusShown && kind == PictureKind::Thumbnail)
+                  checkThumbnailsLoading();
+          };
+    scrThumbs->OnThumbClick = [this](ThumbnailStrip&, int, TFileInfo* file) { ShowPreview(file); };
+    SetPictures(m_loaderPictures.get());
+}
 
 void TfrmMain::SetPictures(IPictureSource* source)
 {

@@ -1,7 +1,6 @@
 // The thumbnail tabs: their lists, the focus changes that fill "File View" and "Album View", the
 // current file, the tab commands (close, export, copy) and the enabling of the actions.
-// Painting the strip waits for the picture loader; the strip shows no thumbnails yet. The
-// preview's picture lives in TfrmMainPreview.cpp.
+// The preview's picture lives in TfrmMainPreview.cpp.
 #include "TfrmMain.h"
 #include "platform/Application.h"
 #include "platform/FileSystem.h"
@@ -70,6 +69,9 @@ std::shared_ptr<const TThumbFileList> TfrmMain::TabFiles(int index) const
 void TfrmMain::freeTabs()
 {
     ShowPreview(nullptr);
+    // The lists hold the library's records, which may go next.
+    if (scrThumbs)
+        scrThumbs->SetFiles(nullptr);
     tabThumbs->Clear();
     m_tabLists.clear();
 }
@@ -105,13 +107,58 @@ void TfrmMain::LoadThumbnails()
     const int index = tabThumbs->TabIndex();
     const std::shared_ptr<const TThumbFileList> files
         = index >= 0 ? TabFiles(index) : std::make_shared<const TThumbFileList>();
-    scrThumbs->Invalidate();
+    // The strip shares the list: closing the tab or rebuilding it meanwhile cannot free it
+    // under a paint. A new list starts a new generation of the loader, so pictures asked for
+    // before are dropped unseen.
+    if (scrThumbs)
+        scrThumbs->SetFiles(files);
     ShowPreview(files->empty() ? nullptr : files->front());
+    // The strip asks for its pictures when it paints; the progress window waits half a second.
+    tmrThumbsLoading->SetEnabled(false);
+    tmrThumbsLoading->SetEnabled(true);
+}
+
+bool TfrmMain::thumbnailsMissing()
+{
+    if (!scrThumbs || !Visible())
+        return false;
+    const ThumbnailStrip::FileList& files = scrThumbs->Files();
+    for (int i = scrThumbs->FirstInView(); i <= scrThumbs->LastInView(); ++i)
+        if (!ThumbnailCache().Find(files[std::size_t(i)]->FileName))
+            return true;
+    return false;
+}
+
+void TfrmMain::checkThumbnailsLoading()
+{
+    if (CurrentLibrary && CurrentLibrary->Busy)
+        return;
+    if (thumbnailsMissing()) {
+        if (m_thumbsStatusShown)
+            return;
+        // The progress window must not take the keyboard from the tree being browsed.
+        TWinControl* focused = lstFiles->Focused() ? static_cast<TWinControl*>(lstFiles)
+            : lstAlbum->Focused()                  ? static_cast<TWinControl*>(lstAlbum)
+                                                   : nullptr;
+        m_thumbsStatusShown = true;
+        dlgStatus->SetStatusText("Loading thumbnails...");
+        dlgStatus->Show();
+        if (focused && focused->CanFocus())
+            focused->SetFocus();
+        return;
+    }
+    tmrThumbsLoading->SetEnabled(false);
+    if (m_thumbsStatusShown) {
+        m_thumbsStatusShown = false;
+        dlgStatus->Close();
+    }
 }
 
 void TfrmMain::ShowPreview(TFileInfo* fileInfo)
 {
     CurrentFileInfo = fileInfo;
+    if (scrThumbs)
+        scrThumbs->SetCurrentFile(fileInfo);
     showPreviewPicture();
 }
 
