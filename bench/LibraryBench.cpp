@@ -218,9 +218,9 @@ BENCHMARK(BM_LibraryOpenNestedAlbums)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
-// Open's guarantee to keep the old library when the new one is damaged means the new one is
-// read while the old one is still there.
-void BM_LibraryOpenOverOpenLibrary(benchmark::State& state)
+// One open over an open library, timed, with before run first in the timed part. The peak
+// resident size is that of the timed part.
+template <class Before> void openOverOpenLibrary(benchmark::State& state, Before before)
 {
     const std::string& file = fixtureFile(static_cast<int>(state.range(0)));
     double start = 0;
@@ -231,6 +231,7 @@ void BM_LibraryOpenOverOpenLibrary(benchmark::State& state)
         t->library.LoadFromFile(file);
         start = restartPeak();
         state.ResumeTiming();
+        before(t->library);
         t->library.LoadFromFile(file);
         state.PauseTiming();
         peak = std::max(peak, statusMiB("VmHWM"));
@@ -238,6 +239,13 @@ void BM_LibraryOpenOverOpenLibrary(benchmark::State& state)
         state.ResumeTiming();
     }
     reportPeak(state, start, peak);
+}
+
+// Open's guarantee to keep the old library when the new one is damaged means the new one is
+// read while the old one is still there.
+void BM_LibraryOpenOverOpenLibrary(benchmark::State& state)
+{
+    openOverOpenLibrary(state, [](Library&) {});
 }
 BENCHMARK(BM_LibraryOpenOverOpenLibrary)
     ->Arg(100000)
@@ -249,23 +257,7 @@ BENCHMARK(BM_LibraryOpenOverOpenLibrary)
 // the new library is read while the old one may still be being freed.
 void BM_LibraryNewThenOpen(benchmark::State& state)
 {
-    const std::string& file = fixtureFile(static_cast<int>(state.range(0)));
-    double start = 0;
-    double peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto t = std::make_unique<Trees>();
-        t->library.LoadFromFile(file);
-        start = restartPeak();
-        state.ResumeTiming();
-        t->library.FileNew();
-        t->library.LoadFromFile(file);
-        state.PauseTiming();
-        peak = std::max(peak, statusMiB("VmHWM"));
-        discard(t);
-        state.ResumeTiming();
-    }
-    reportPeak(state, start, peak);
+    openOverOpenLibrary(state, [](Library& library) { library.FileNew(); });
 }
 BENCHMARK(BM_LibraryNewThenOpen)
     ->Arg(100000)
