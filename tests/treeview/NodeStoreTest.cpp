@@ -15,8 +15,8 @@ using treeview::NodeStore;
 TEST(NodeStore, BlocksAreZeroFilledAlignedAndDistinctEvenWhenReused)
 {
     NodeStore store;
-    store.SetBlockSize(68);
-    EXPECT_EQ(store.BlockSize(), 72u);
+    store.SetBlockSize(72);
+    EXPECT_EQ(store.BlockSize(), 80u);
 
     std::vector<void*> blocks;
     for (int i = 0; i < 10000; ++i) {

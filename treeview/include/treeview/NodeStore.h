@@ -6,8 +6,9 @@
 
 namespace treeview {
 
-// Hands out zero-filled blocks of one size, aligned to 8 bytes (what a node record with pointers
-// needs; 16 would add 8 bytes to many node sizes), without a per-block header.
+// Hands out zero-filled blocks of one size, aligned to 16 bytes, without a per-block header.
+// Eight would save 8 bytes on some node sizes, but the sibling walks of a click in a large
+// string tree measured a fifth slower with it.
 // Blocks come from 256 KiB chunks taken from the system; a chunk whose blocks are all released
 // goes back to the system, except the last one, which is kept for the next allocation. Blocks
 // larger than an eighth of a chunk are allocated one by one. Single-threaded: the owning tree
@@ -15,7 +16,7 @@ namespace treeview {
 class NodeStore {
 public:
     static constexpr std::size_t ChunkSize = 256 * 1024;
-    static constexpr std::size_t Alignment = 8;
+    static constexpr std::size_t Alignment = 16;
 
     NodeStore() = default;
     NodeStore(const NodeStore&) = delete;
