@@ -1,6 +1,6 @@
 // The preview and the full-screen view with pictures from a stand-in for the loader: where a
-// picture goes in each mode, a picture that comes after it was asked for, the placeholder, and
-// the full-screen window's frame, keys and closing.
+// picture goes in each mode and how Full Size scrolls, a picture that comes after it was asked for,
+// the placeholder, and the full-screen window's frame, keys and closing.
 #include "MainWindowFixture.h"
 #include "PictureSource.h"
 #include "TfrmFullScreen.h"
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
 
 using namespace treeview;
 
@@ -131,6 +132,60 @@ TEST_F(Preview, TheModesPlaceThePictureAndSwitchAtOnce)
     EXPECT_EQ(small.Width(), 200);
     EXPECT_EQ(small.Height(), 100);
     EXPECT_EQ(small.Left, (form->imgPreview->ClientWidth() - 200) / 2);
+}
+
+TEST_F(Preview, FullSizeScrollsOverALargePictureFromItsTopLeftAndFitWindowShowsNoBars)
+{
+    auto form = windowWith({ "/p/big.jpg", "/p/small.jpg" });
+    pictures.Pictures["/p/big.jpg"] = { true, solid(2000, 1500, clRed) };
+    pictures.Pictures["/p/small.jpg"] = { true, solid(200, 100, clBlue) };
+    form->SetBounds(0, 0, 954, 699);
+    form->Show();
+    TScrollBox& box = *form->scrImagePreview;
+    auto bars = [&] {
+        return std::pair { box.ScrollBarVisible(SB_HORZ), box.ScrollBarVisible(SB_VERT) };
+    };
+    form->actPreviewFull->Execute();
+    focus(*form, "/p/big.jpg");
+    EXPECT_EQ(bars(), std::pair(true, true));
+    EXPECT_EQ(box.HorzRange(), 2000);
+    EXPECT_EQ(box.VertRange(), 1500);
+
+    // The wheel over the picture and the bars scroll it.
+    SendNativeWheel(*form->imgPreview, { 20, 20 }, 0, -120);
+    EXPECT_GT(box.VertPosition(), 0);
+    SendNativeThumbDrag(box, SB_HORZ, 700);
+    EXPECT_EQ(box.HorzPosition(), 700);
+    EXPECT_EQ(form->imgPreview->Left(), -700);
+
+    // A larger window keeps the far corner at its edges.
+    box.ScrollTo(5000, 5000);
+    form->SetBounds(0, 0, 1200, 900);
+    EXPECT_EQ(form->imgPreview->BoundsRect().Right, box.ClientWidth());
+    EXPECT_EQ(form->imgPreview->BoundsRect().Bottom, box.ClientHeight());
+
+    // Another file starts from its top left; a small one needs no bars.
+    focus(*form, "/p/small.jpg");
+    EXPECT_EQ(bars(), std::pair(false, false));
+    EXPECT_EQ(form->imgPreview->BoundsRect(), (TRect { 0, 0, 200, 100 }));
+    focus(*form, "/p/big.jpg");
+    EXPECT_EQ(bars(), std::pair(true, true));
+    EXPECT_EQ(form->imgPreview->BoundsRect(), (TRect { 0, 0, 2000, 1500 }));
+
+    // Fit Window: no bars whatever the picture; back in Full Size it starts at the top left.
+    box.ScrollTo(500, 400);
+    form->actPreviewFit->Execute();
+    EXPECT_EQ(bars(), std::pair(false, false));
+    EXPECT_EQ(box.ClientRect(), (TRect { 0, 0, box.Width(), box.Height() }));
+    EXPECT_EQ(form->imgPreview->BoundsRect(), box.ClientRect());
+    form->SetBounds(0, 0, 954, 699);
+    EXPECT_EQ(bars(), std::pair(false, false));
+    EXPECT_EQ(form->imgPreview->BoundsRect(), box.ClientRect());
+    form->actPreviewFull->Execute();
+    EXPECT_EQ(bars(), std::pair(true, true));
+    EXPECT_EQ(box.HorzPosition(), 0);
+    EXPECT_EQ(box.VertPosition(), 0);
+    EXPECT_EQ(form->imgPreview->BoundsRect(), (TRect { 0, 0, 2000, 1500 }));
 }
 
 TEST_F(Preview, APictureOnItsWayShowsWhenItComesAndAFileWithoutOneGetsThePlaceholder)
