@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "PictureSource.h"
 #include "TfrmFullScreen.h"
+#include "platform/TScreen.h"
 #include "platform/testing/NativeInput.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,30 @@ TEST_F(Preview, FullScreenShowsThePictureFramelessOnTopAndClosesOnlyOnADoubleCli
         *full.imgFullScreen, NativeMouseAction::Release, NativeButton::Left, { 10, 10 });
     EXPECT_TRUE(WaitWhilePumping([&] { return fullScreens(*form).empty(); }))
         << "a double click closes and frees it";
+}
+
+TEST_F(Preview, EachFullScreenViewCoversTheDisplayOnItsOwnAndSeveralMayBeOpen)
+{
+    auto form = windowWith({ "/p/a.jpg", "/p/b.jpg" });
+    pictures.Pictures["/p/a.jpg"] = { true, solid(40, 30, clRed) };
+    pictures.Pictures["/p/b.jpg"] = { true, solid(40, 30, clBlue) };
+    form->Show();
+    focus(*form, "/p/a.jpg");
+    form->actPreviewFullScreen->Execute();
+    focus(*form, "/p/b.jpg");
+    form->actPreviewFullScreen->Execute();
+    const std::vector<TfrmFullScreen*> shown = fullScreens(*form);
+    ASSERT_EQ(shown.size(), 2u) << "the second view is no name clash";
+    EXPECT_NE(shown[0]->Name(), shown[1]->Name());
+    EXPECT_EQ(shown[1]->imgFullScreen->Picture(), pictures.Pictures["/p/b.jpg"].Image);
+    // A desktop without a window manager never maximizes a window: its own bounds must cover
+    // the display (one of no size would not even show).
+    ASSERT_FALSE(Screen->MonitorRects().empty());
+    for (TfrmFullScreen* view : shown)
+        EXPECT_EQ(view->NormalBounds(), Screen->MonitorRects().front());
+    for (TfrmFullScreen* view : shown)
+        view->Close();
+    EXPECT_TRUE(WaitWhilePumping([&] { return fullScreens(*form).empty(); }));
 }
 
 TEST_F(Preview, FullScreenOfAPictureOnItsWayShowsItWhenItComes)
