@@ -1,15 +1,30 @@
 // The full-screen window: its frame, its picture, and closing on a double click.
 #include "TfrmFullScreen.h"
 
+#include "platform/TScreen.h"
+
+#include <string>
+#include <vector>
+
 TfrmFullScreen::TfrmFullScreen(TComponent* owner)
     : TForm(owner)
 {
-    SetName("frmFullScreen");
+    // A view opened while another is still open takes the next free name, as a form made again
+    // from its layout does.
+    std::string name = "frmFullScreen";
+    for (int n = 1; owner && owner->FindComponent(name); ++n)
+        name = "frmFullScreen_" + std::to_string(n);
+    SetName(name);
     SetCaption("Full Screen View");
     SetBorderStyle(bsNone);
     SetBorderIcons({});
     SetFormStyle(fsStayOnTop);
     SetColor(clBlack);
+    // Maximizing is the desktop's to grant: without a window manager the window keeps its own
+    // bounds, so they cover the primary display too (a window of no size is never shown).
+    const std::vector<TRect> displays = Screen->MonitorRects();
+    if (!displays.empty())
+        SetBoundsRect(displays.front());
     SetWindowState(wsMaximized);
     imgFullScreen = new PictureView(this);
     imgFullScreen->SetName("imgFullScreen");

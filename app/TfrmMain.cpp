@@ -183,7 +183,7 @@ void TfrmMain::createComponents()
     mnuThumbs = new TActionMainMenuBar(this);
     scrThumbs = new ThumbnailStrip(this, *m_loader);
     Splitter4 = new TSplitter(this);
-    scrImagePreview = new TCustomControl(this);
+    scrImagePreview = new TScrollBox(this);
     imgPreview = new PictureView(this);
 }
 
@@ -218,11 +218,15 @@ void TfrmMain::layOut()
     tabThumbs->SetHeight(145);
     place(tabThumbs, "tabThumbs", pnlMiddle, alTop);
     tabThumbs->Constraints().MinHeight = 30;
+    tabThumbs->OnChange = [this](TObject& sender) { tabThumbsChange(sender); };
     place(Splitter4, "Splitter4", pnlMiddle, alTop);
     place(scrImagePreview, "scrImagePreview", pnlMiddle, alClient);
     scrImagePreview->Constraints().MinHeight = 30;
     scrImagePreview->SetColor(clWindow);
-    place(imgPreview, "imgPreview", scrImagePreview, alClient);
+    // Full Size scrolls over a picture larger than the box; Fit Window aligns it to fill.
+    imgPreview->SetName("imgPreview");
+    scrImagePreview->SetContent(imgPreview);
+    imgPreview->SetAlign(alClient);
     imgPreview->SetColor(clWindow);
     imgPreview->SetCenter(true);
     imgPreview->SetProportional(true);
@@ -579,6 +583,14 @@ void TfrmMain::mnuMainEnterMenuLoop(TObject&)
 }
 
 void TfrmMain::FinishGridEdits()
+{
+}
+
+void TfrmMain::FillFileInfoGrid()
+{
+}
+
+void TfrmMain::FillQuickEditGrid()
 {
 }
 

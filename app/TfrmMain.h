@@ -20,6 +20,7 @@
 #include "platform/TForm.h"
 #include "platform/TImageList.h"
 #include "platform/TMenu.h"
+#include "platform/TScrollBox.h"
 #include "platform/TSplitter.h"
 #include "platform/TStatusBar.h"
 #include "platform/TStringList.h"
@@ -132,7 +133,7 @@ public:
     TActionMainMenuBar* mnuThumbs;
     ThumbnailStrip* scrThumbs;
     TSplitter* Splitter4;
-    TCustomControl* scrImagePreview;
+    TScrollBox* scrImagePreview;
     PictureView* imgPreview;
 
     // ---- State.
@@ -156,6 +157,10 @@ public:
     void mnuMainEnterMenuLoop(TObject& Sender);
     // Commits an edit in progress in either attribute grid; nothing to commit yet.
     void FinishGridEdits();
+    // Fill the attribute grids: File Info from CurrentFileInfo, Quick Edit from the selected
+    // tab's files. The grids are still to come, so nothing is filled yet.
+    virtual void FillFileInfoGrid();
+    virtual void FillQuickEditGrid();
 
     // ---- Thumbnail tabs.
     // The files of a tab (never null).
@@ -167,6 +172,8 @@ public:
     void ShowPreview(TFileInfo* fileInfo);
     void lstTreesFocusChanged(
         treeview::TBaseTree& Sender, treeview::PTreeNode Node, treeview::TColumnIndex Column);
+    // The user picked another tab: the strip shows its files.
+    void tabThumbsChange(TObject& Sender);
 
     void actThumbsCloseTabExecute(TObject& Sender);
     void actThumbsExportListExecute(TObject& Sender);

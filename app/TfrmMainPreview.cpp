@@ -88,9 +88,9 @@ void TfrmMain::actPreviewSizeExecute(TObject& Sender)
 {
     if (auto* action = dynamic_cast<TAction*>(&Sender))
         action->SetChecked(true);
-    // Full Size: the image takes its picture's size, so a large one reaches past the area.
-    // Fit Window: the image fills the area and shrinks a larger picture into it (a smaller one
-    // keeps its own size), whatever size the window takes later.
+    // Full Size: the image takes its picture's size, and the box scrolls over one larger than
+    // itself. Fit Window: the image fills the box (which then shows no bars) and shrinks a larger
+    // picture into it (a smaller one keeps its own size), whatever size the window takes later.
     if (actPreviewFull->Checked()) {
         imgPreview->SetAlign(alNone);
         imgPreview->SetBounds(0, 0, imgPreview->Width(), imgPreview->Height());
@@ -99,6 +99,7 @@ void TfrmMain::actPreviewSizeExecute(TObject& Sender)
         imgPreview->SetAutoSize(false);
         imgPreview->SetAlign(alClient);
     }
+    scrImagePreview->UpdateScrollBars();
 }
 
 void TfrmMain::actPreviewFullScreenExecute(TObject&)

@@ -113,9 +113,15 @@ void TfrmMain::LoadThumbnails()
     if (scrThumbs)
         scrThumbs->SetFiles(files);
     ShowPreview(files->empty() ? nullptr : files->front());
+    FillQuickEditGrid();
     // The strip asks for its pictures when it paints; the progress window waits half a second.
     tmrThumbsLoading->SetEnabled(false);
     tmrThumbsLoading->SetEnabled(true);
+}
+
+void TfrmMain::tabThumbsChange(TObject&)
+{
+    LoadThumbnails();
 }
 
 bool TfrmMain::thumbnailsMissing()
@@ -159,6 +165,11 @@ void TfrmMain::ShowPreview(TFileInfo* fileInfo)
     CurrentFileInfo = fileInfo;
     if (scrThumbs)
         scrThumbs->SetCurrentFile(fileInfo);
+    // Every file starts from an empty preview: a large picture shows from its top left.
+    imgPreview->SetPicture(nullptr);
+    FillFileInfoGrid();
+    // The Quick Edit grid marks the current file.
+    grdQuickEdit->Invalidate();
     showPreviewPicture();
 }
 

@@ -1,13 +1,15 @@
 // The preview and the full-screen view with pictures from a stand-in for the loader: where a
-// picture goes in each mode, a picture that comes after it was asked for, the placeholder, and
-// the full-screen window's frame, keys and closing.
+// picture goes in each mode and how Full Size scrolls, a picture that comes after it was asked for,
+// the placeholder, and the full-screen window's frame, keys and closing.
 #include "MainWindowFixture.h"
 #include "PictureSource.h"
 #include "TfrmFullScreen.h"
+#include "platform/TScreen.h"
 #include "platform/testing/NativeInput.h"
 
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
 
 using namespace treeview;
 
@@ -133,6 +135,60 @@ TEST_F(Preview, TheModesPlaceThePictureAndSwitchAtOnce)
     EXPECT_EQ(small.Left, (form->imgPreview->ClientWidth() - 200) / 2);
 }
 
+TEST_F(Preview, FullSizeScrollsOverALargePictureFromItsTopLeftAndFitWindowShowsNoBars)
+{
+    auto form = windowWith({ "/p/big.jpg", "/p/small.jpg" });
+    pictures.Pictures["/p/big.jpg"] = { true, solid(2000, 1500, clRed) };
+    pictures.Pictures["/p/small.jpg"] = { true, solid(200, 100, clBlue) };
+    form->SetBounds(0, 0, 954, 699);
+    form->Show();
+    TScrollBox& box = *form->scrImagePreview;
+    auto bars = [&] {
+        return std::pair { box.ScrollBarVisible(SB_HORZ), box.ScrollBarVisible(SB_VERT) };
+    };
+    form->actPreviewFull->Execute();
+    focus(*form, "/p/big.jpg");
+    EXPECT_EQ(bars(), std::pair(true, true));
+    EXPECT_EQ(box.HorzRange(), 2000);
+    EXPECT_EQ(box.VertRange(), 1500);
+
+    // The wheel over the picture and the bars scroll it.
+    SendNativeWheel(*form->imgPreview, { 20, 20 }, 0, -120);
+    EXPECT_GT(box.VertPosition(), 0);
+    SendNativeThumbDrag(box, SB_HORZ, 700);
+    EXPECT_EQ(box.HorzPosition(), 700);
+    EXPECT_EQ(form->imgPreview->Left(), -700);
+
+    // A larger window keeps the far corner at its edges.
+    box.ScrollTo(5000, 5000);
+    form->SetBounds(0, 0, 1200, 900);
+    EXPECT_EQ(form->imgPreview->BoundsRect().Right, box.ClientWidth());
+    EXPECT_EQ(form->imgPreview->BoundsRect().Bottom, box.ClientHeight());
+
+    // Another file starts from its top left; a small one needs no bars.
+    focus(*form, "/p/small.jpg");
+    EXPECT_EQ(bars(), std::pair(false, false));
+    EXPECT_EQ(form->imgPreview->BoundsRect(), (TRect { 0, 0, 200, 100 }));
+    focus(*form, "/p/big.jpg");
+    EXPECT_EQ(bars(), std::pair(true, true));
+    EXPECT_EQ(form->imgPreview->BoundsRect(), (TRect { 0, 0, 2000, 1500 }));
+
+    // Fit Window: no bars whatever the picture; back in Full Size it starts at the top left.
+    box.ScrollTo(500, 400);
+    form->actPreviewFit->Execute();
+    EXPECT_EQ(bars(), std::pair(false, false));
+    EXPECT_EQ(box.ClientRect(), (TRect { 0, 0, box.Width(), box.Height() }));
+    EXPECT_EQ(form->imgPreview->BoundsRect(), box.ClientRect());
+    form->SetBounds(0, 0, 954, 699);
+    EXPECT_EQ(bars(), std::pair(false, false));
+    EXPECT_EQ(form->imgPreview->BoundsRect(), box.ClientRect());
+    form->actPreviewFull->Execute();
+    EXPECT_EQ(bars(), std::pair(true, true));
+    EXPECT_EQ(box.HorzPosition(), 0);
+    EXPECT_EQ(box.VertPosition(), 0);
+    EXPECT_EQ(form->imgPreview->BoundsRect(), (TRect { 0, 0, 2000, 1500 }));
+}
+
 TEST_F(Preview, APictureOnItsWayShowsWhenItComesAndAFileWithoutOneGetsThePlaceholder)
 {
     auto form = windowWith({ "/p/a.jpg", "/p/notes.txt" });
@@ -196,6 +252,30 @@ TEST_F(Preview, FullScreenShowsThePictureFramelessOnTopAndClosesOnlyOnADoubleCli
         *full.imgFullScreen, NativeMouseAction::Release, NativeButton::Left, { 10, 10 });
     EXPECT_TRUE(WaitWhilePumping([&] { return fullScreens(*form).empty(); }))
         << "a double click closes and frees it";
+}
+
+TEST_F(Preview, EachFullScreenViewCoversTheDisplayOnItsOwnAndSeveralMayBeOpen)
+{
+    auto form = windowWith({ "/p/a.jpg", "/p/b.jpg" });
+    pictures.Pictures["/p/a.jpg"] = { true, solid(40, 30, clRed) };
+    pictures.Pictures["/p/b.jpg"] = { true, solid(40, 30, clBlue) };
+    form->Show();
+    focus(*form, "/p/a.jpg");
+    form->actPreviewFullScreen->Execute();
+    focus(*form, "/p/b.jpg");
+    form->actPreviewFullScreen->Execute();
+    const std::vector<TfrmFullScreen*> shown = fullScreens(*form);
+    ASSERT_EQ(shown.size(), 2u) << "the second view is no name clash";
+    EXPECT_NE(shown[0]->Name(), shown[1]->Name());
+    EXPECT_EQ(shown[1]->imgFullScreen->Picture(), pictures.Pictures["/p/b.jpg"].Image);
+    // A desktop without a window manager never maximizes a window: its own bounds must cover
+    // the display (one of no size would not even show).
+    ASSERT_FALSE(Screen->MonitorRects().empty());
+    for (TfrmFullScreen* view : shown)
+        EXPECT_EQ(view->NormalBounds(), Screen->MonitorRects().front());
+    for (TfrmFullScreen* view : shown)
+        view->Close();
+    EXPECT_TRUE(WaitWhilePumping([&] { return fullScreens(*form).empty(); }));
 }
 
 TEST_F(Preview, FullScreenOfAPictureOnItsWayShowsItWhenItComes)

@@ -1,8 +1,10 @@
 // The thumbnail tabs: what focus changes put in them, New clearing them, and the tab commands
 // (close, export, copy) with the enabling of the actions.
 #include "MainWindowFixture.h"
+#include "platform/testing/NativeInput.h"
 #include "platform/testing/ScriptedPrompts.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -39,6 +41,19 @@ protected:
     {
         form.ShowFileList(caption, &files);
     }
+};
+
+// A window that records each refill of its attribute grids with the file current then.
+class GridRecordingWindow : public TfrmMain {
+public:
+    using TfrmMain::TfrmMain;
+    std::vector<std::string> Fills;
+
+    void FillFileInfoGrid() override { Fills.push_back("File Info " + current()); }
+    void FillQuickEditGrid() override { Fills.push_back("Quick Edit " + current()); }
+
+private:
+    std::string current() const { return CurrentFileInfo ? CurrentFileInfo->FileName : "none"; }
 };
 
 } // namespace
@@ -80,6 +95,75 @@ TEST_F(TabCommands, FocusFillsTheTabOfItsTreeWithTheNodesOwnFiles)
     EXPECT_TRUE(form->TabFiles(0)->empty());
     EXPECT_EQ(form->CurrentFileInfo, nullptr);
     EXPECT_EQ(kept->size(), 1u) << "a walk holding a list keeps it";
+}
+
+TEST_F(TabCommands, AClickOnATabShowsItsFilesWithTheFirstOneCurrent)
+{
+    auto form = makeWindow();
+    form->CurrentLibrary->AddFileToLibrary("/p/a.jpg");
+    form->CurrentLibrary->AddFileToLibrary("/p/b.jpg");
+    addQueryTab(*form, "Query 001", { record(*form, "/p/b.jpg"), record(*form, "/p/a.jpg") });
+    form->lstFiles->SetFocusedNode(form->CurrentLibrary->FindFileNode("/p/a.jpg"));
+    form->Show();
+    ASSERT_TRUE(WaitWhilePumping([&] { return form->tabThumbs->Showing(); }));
+
+    auto click = [&](int tab) {
+        const TRect r = form->tabThumbs->TabRect(tab);
+        const TPoint middle { (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 };
+        SendNativeFrameMouse(
+            *form->tabThumbs, NativeMouseAction::Press, NativeButton::Left, middle);
+        SendNativeFrameMouse(
+            *form->tabThumbs, NativeMouseAction::Release, NativeButton::Left, middle);
+    };
+    click(2);
+    EXPECT_EQ(form->tabThumbs->TabIndex(), 2);
+    EXPECT_EQ(
+        names(form->scrThumbs->Files()), (std::vector<std::string> { "/p/b.jpg", "/p/a.jpg" }));
+    EXPECT_EQ(form->CurrentFileInfo, record(*form, "/p/b.jpg"));
+    click(1);
+    EXPECT_EQ(form->scrThumbs->Count(), 0) << "Album View is empty";
+    EXPECT_EQ(form->CurrentFileInfo, nullptr);
+    click(0);
+    EXPECT_EQ(names(form->scrThumbs->Files()), std::vector<std::string> { "/p/a.jpg" });
+    EXPECT_EQ(form->CurrentFileInfo, record(*form, "/p/a.jpg"));
+}
+
+TEST_F(TabCommands, TheGridsAreRefilledForEachCurrentFileAndQuickEditForEachRebuild)
+{
+    auto form = std::make_unique<GridRecordingWindow>(nullptr, startUp());
+    form->CurrentLibrary->CheckFileExists = nullptr;
+    for (const char* path : { "/p/a.jpg", "/p/b.jpg" })
+        form->CurrentLibrary->AddFileToLibrary(path);
+    PTreeNode folder = form->CurrentLibrary->FindFileNode("/p/a.jpg")->Parent;
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::string> fills;
+    };
+    const Step steps[] = {
+        { "a focus change rebuilds the strip: File Info of the first file, then Quick Edit",
+            [&] { form->lstFiles->SetFocusedNode(folder); },
+            { "File Info /p/a.jpg", "Quick Edit /p/a.jpg" } },
+        { "a click on a thumbnail changes only the current file",
+            [&] { form->ShowPreview(form->TabFiles(0)->at(1)); }, { "File Info /p/b.jpg" } },
+        { "an empty tab leaves no file current", [&] { form->ShowFileList("Album View", nullptr); },
+            { "File Info none", "Quick Edit none" } },
+        { "nothing while files are added or removed",
+            [&] {
+                form->CurrentLibrary->Busy = true;
+                form->tabThumbs->SetTabIndex(0);
+                form->LoadThumbnails();
+                form->CurrentLibrary->Busy = false;
+            },
+            {} },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        form->Fills.clear();
+        step.act();
+        EXPECT_EQ(form->Fills, step.fills);
+    }
 }
 
 TEST_F(TabCommands, ClosingAQueryTabSelectsTheTabNowInItsPlaceOrTheLast)

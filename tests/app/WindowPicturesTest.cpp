@@ -210,16 +210,21 @@ TEST_F(WindowPictures, PictureOfTheWindowWithThumbnailsForALookByEye)
         { wide, tall, OpaquePixel(240, 220, 60), OpaquePixel(40, 80, 200) },
         { OpaquePixel(250, 250, 250), OpaquePixel(20, 20, 20), wide, tall },
     };
+    // The pictures and a library of them stay in the folder, for the program to open there.
+    const std::string folder = std::string(out) + "/library/";
+    std::filesystem::create_directories(folder);
     for (int i = 0; i < 6; ++i) {
-        const std::string path = dir.file("pictures/photo" + std::to_string(i) + ".jpg");
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        const std::string path = folder + "photo" + std::to_string(i) + ".jpg";
         const bool upright = i % 3 == 1;
         writeFile(path,
             jpegBytes(quarters(upright ? 300 : 400, upright ? 400 : 300, colours[i % 2]),
                 JpegStyle::Baseline));
         files.push_back(path);
     }
-    files.push_back(paintedFile("damaged.jpg", wide, 10, 10));
+    files.push_back(folder + "large.jpg");
+    writeFile(files.back(), jpegBytes(quarters(2000, 1500, colours[0]), JpegStyle::Progressive));
+    files.push_back(folder + "damaged.jpg");
+    writeFile(files.back(), plainBmp(10, 10, wide));
     windowWith(files, gate);
     form->SetBounds(0, 0, 1280, 800);
     focusFolderOf(files[0]);
@@ -229,4 +234,5 @@ TEST_F(WindowPictures, PictureOfTheWindowWithThumbnailsForALookByEye)
     ASSERT_TRUE(waitIdle());
     RunIdle();
     RenderControl(*form).SaveToFile(std::string(out) + "/main-window-thumbnails.png");
+    form->CurrentLibrary->SaveToFile(folder + "pictures.ovlib");
 }
