@@ -5,6 +5,7 @@
 #include "TreeNodes.h"
 #include "platform/testing/ScriptedPrompts.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace treeview;
@@ -75,9 +76,34 @@ TEST_F(LibraryRemoval, AFileGoesFromTheLibraryEveryAlbumAndEveryTab)
     ASSERT_EQ(form->scrThumbs->CurrentFile(), a);
     form->CurrentLibrary->Modified = false;
 
+    // What still points at a record when it is freed.
+    std::vector<std::string> heldOn;
+    const TTreeFreeNodeEvent freeNode = form->lstFiles->OnFreeNode;
+    form->lstFiles->OnFreeNode = [&](TBaseTree& sender, PTreeNode n) {
+        const TFileInfo* info = Library::Data(sender, n)->FileInfo;
+        auto holds = [&](const TThumbFileList& files) {
+            return std::find(files.begin(), files.end(), info) != files.end();
+        };
+        if (info && form->CurrentFileInfo == info)
+            heldOn.push_back("the current file");
+        if (info && form->scrThumbs->CurrentFile() == info)
+            heldOn.push_back("the frames");
+        if (info && holds(form->scrThumbs->Files()))
+            heldOn.push_back("the strip");
+        for (int i = 0; info && i < form->tabThumbs->Count(); ++i)
+            if (holds(*form->TabFiles(i)))
+                heldOn.push_back(form->tabThumbs->Caption(i));
+        for (PTreeNode r = form->lstAlbum->GetFirstNoInit(); info && r;
+             r = form->lstAlbum->GetNextNoInit(r))
+            if (Library::Data(*form->lstAlbum, r)->FileInfo == info)
+                heldOn.push_back("an album");
+        freeNode(sender, n);
+    };
     form->lstFiles->SetSelected(node("/p/a.jpg"), true);
     remove(mrYes);
+    form->lstFiles->OnFreeNode = freeNode;
 
+    EXPECT_EQ(heldOn, std::vector<std::string> {});
     EXPECT_EQ(dump(*form->lstFiles), "/\n  p\n    b.jpg*\n  q\n    c.jpg*\n");
     EXPECT_EQ(dump(*form->lstAlbum), "Holiday\n  b.jpg*\nWork\n  Kids\n");
     EXPECT_EQ(tabs(),
