@@ -82,6 +82,7 @@ TfrmMain::TfrmMain(TComponent* owner, MainStartUp startUp)
     setUpTrees();
     wireLibrary();
     wirePictures();
+    wireAlbums();
     formCreate(m_startUp);
 }
 

@@ -190,6 +190,27 @@ public:
     ImageLoader& Loader() noexcept { return *m_loader; }
     void mgrActionsUpdate(TAction& Action, bool& Handled);
 
+    // ---- Albums and the library tree's commands.
+    void actAlbumNewExecute(TObject& Sender);
+    void actAlbumNewSubExecute(TObject& Sender);
+    void actAlbumRenameExecute(TObject& Sender);
+    // Asks, then deletes the selected album nodes with their subtrees; the files stay.
+    void actAlbumRemoveExecute(TObject& Sender);
+    // Asks, then removes the selected library nodes with every file below them from the
+    // library, the albums and the tabs; directories left empty go too.
+    void actLibraryRemoveExecute(TObject& Sender);
+    // Delete runs the remove command of the tree it was pressed in.
+    void lstTreesKeyUp(TObject& Sender, WORD& Key, TShiftState Shift);
+    // Both trees accept what is dragged from lstFiles.
+    void lstTreesDragOver(treeview::TBaseTree& Sender, TObject* Source, TShiftState Shift,
+        treeview::TDragState State, const TPoint& Pt, treeview::TDropMode Mode, int& Effect,
+        bool& Accept);
+    // Files the selected library nodes into the album under the drop: a file once, a directory
+    // as every file below it.
+    void lstAlbumDragDrop(treeview::TBaseTree& Sender, TObject* Source,
+        treeview::TTreeDataObject* DataObject, const treeview::TFormatArray& Formats,
+        TShiftState Shift, const TPoint& Pt, int& Effect, treeview::TDropMode Mode);
+
     // ---- Updates.
     // Where downloaded updates go: $XDG_DATA_HOME/ovduderozuzozu/Updates (~/.local/share when
     // the variable is unset or not absolute).
@@ -221,6 +242,10 @@ private:
     void setUpTrees();
     void wireLibrary();
     void wirePictures();
+    void wireAlbums();
+    // Whether an album tree node refers to a file (one in the library or one missing from it).
+    bool isFileReference(treeview::PTreeNode albumNode) const;
+    void removeFromLibrary(const treeview::TNodeArray& nodes);
     void formCreate(MainStartUp& startUp);
     TAction* addAction(const char* name, const char* caption, const char* category, int image,
         TNotifyEvent onExecute = nullptr);

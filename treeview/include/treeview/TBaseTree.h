@@ -592,6 +592,8 @@ public:
     TTreeKeyActionEvent OnKeyAction;
     TTreePopupEvent OnGetPopupMenu;
     TTreeHelpContextEvent OnGetHelpContext;
+    TTreeDragOverEvent OnDragOver;
+    TTreeDragDropEvent OnDragDrop;
 
     // -- Mouse input, incremental search and scrolling ------------------------------------
 

@@ -1,0 +1,256 @@
+// The album commands with their prompts and messages, library nodes dropped into albums, and the
+// Delete key of both trees.
+#include "MainWindowFixture.h"
+#include "TreeNodes.h"
+#include "platform/testing/ScriptedPrompts.h"
+#include "platform/testing/SyntheticInput.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace treeview;
+
+namespace {
+
+// The drop target is the tree's to set while a drag passes over it; the tests set it as a drag
+// would before they call the drop handler.
+struct DropTarget : TBaseTree {
+    static void Set(TBaseTree& tree, PTreeNode node)
+    {
+        (tree.*(&DropTarget::SetDropTarget))(node, node ? dmOnNode : dmNowhere);
+    }
+};
+
+class Albums : public MainWindowFixture {
+protected:
+    std::unique_ptr<TfrmMain> form = makeWindow();
+
+    TFileInfo* add(const std::string& path) { return form->CurrentLibrary->AddFileToLibrary(path); }
+    PTreeNode fileNode(const std::string& path) { return form->CurrentLibrary->FindFileNode(path); }
+    PTreeNode libraryNode(const std::string& path) { return NodeAt(*form->lstFiles, path); }
+    PTreeNode album(const std::string& path) { return NodeAt(*form->lstAlbum, path); }
+    PTreeNode addAlbum(PTreeNode parent, const std::string& caption, TFileInfo* file = nullptr)
+    {
+        return AddAlbumNode(*form->lstAlbum, parent, caption, file);
+    }
+    std::string albums() { return TreeDump(*form->lstAlbum); }
+    // How each prompt was shown: "message: text" or "input: caption | prompt | preset".
+    static std::vector<std::string> shown(const ScriptedPrompts& prompts)
+    {
+        std::vector<std::string> out;
+        for (const PromptRecord& r : prompts.Records())
+            out.push_back(r.Kind == PromptKind::Input
+                    ? "input: " + r.Caption + " | " + r.Text + " | " + r.Preset
+                    : "message: " + r.Text);
+        return out;
+    }
+    void drop(PTreeNode target, TObject* source)
+    {
+        DropTarget::Set(*form->lstAlbum, target);
+        int effect = 1;
+        form->lstAlbumDragDrop(
+            *form->lstAlbum, source, nullptr, {}, {}, TPoint { 5, 5 }, effect, dmOnNode);
+    }
+};
+
+constexpr const char* RemoveFromAlbum
+    = "Are you sure you wish to remove the selected items from your album list?\r\n"
+      "(The files will still remain in the library)";
+
+} // namespace
+
+TEST_F(Albums, CommandsAskAndChangeTheAlbumTree)
+{
+    // Holiday holds a file and is followed by Work, which a rename to "Zoo" would move past if
+    // the list were sorted again.
+    struct Case {
+        const char* name;
+        void (TfrmMain::*command)(TObject&);
+        const char* focus; // album path, nullptr for none
+        std::vector<const char*> selected;
+        std::function<void(ScriptedPrompts&)> answer;
+        std::vector<std::string> prompts;
+        std::string albums;
+        bool modified;
+    };
+    TFileInfo* banana = add("/p/Banana.jpg");
+    const std::string start = "Holiday\n  Banana.jpg*\nWork\n";
+    const Case cases[] = {
+        { "new album, sorted in", &TfrmMain::actAlbumNewExecute, nullptr, {},
+            [](ScriptedPrompts& p) { p.AnswerInput("Garden"); },
+            { "input: Album Name | Enter the name of the new album: | " },
+            "Garden\nHoliday\n  Banana.jpg*\nWork\n", true },
+        { "new album, empty answer", &TfrmMain::actAlbumNewExecute, nullptr, {},
+            [](ScriptedPrompts& p) { p.AnswerInput(""); },
+            { "input: Album Name | Enter the name of the new album: | " }, start, false },
+        { "sub-album before the files", &TfrmMain::actAlbumNewSubExecute, "Holiday", {},
+            [](ScriptedPrompts& p) { p.AnswerInput("Kids"); },
+            { "input: Sub-Album Name | Enter the name of the new sub-album: | " },
+            "Holiday\n  Kids\n  Banana.jpg*\nWork\n", true },
+        { "sub-album, empty answer still marks", &TfrmMain::actAlbumNewSubExecute, "Holiday", {},
+            [](ScriptedPrompts& p) { p.CancelInput(); },
+            { "input: Sub-Album Name | Enter the name of the new sub-album: | " }, start, true },
+        { "sub-album without a focused album", &TfrmMain::actAlbumNewSubExecute, nullptr, {},
+            [](ScriptedPrompts& p) {
+                p.AnswerMessage(mrOk, "You must select an album to create a sub-album.");
+            },
+            { "message: You must select an album to create a sub-album." }, start, false },
+        { "sub-album of a file", &TfrmMain::actAlbumNewSubExecute, "Holiday/Banana.jpg", {},
+            [](ScriptedPrompts&) {}, {}, start, false },
+        { "rename, not sorted again", &TfrmMain::actAlbumRenameExecute, "Holiday", {},
+            [](ScriptedPrompts& p) { p.AnswerInput("Zoo"); },
+            { "input: Album Name | Enter a new album name: | Holiday" },
+            "Zoo\n  Banana.jpg*\nWork\n", true },
+        { "rename cancelled keeps the name and marks", &TfrmMain::actAlbumRenameExecute, "Work", {},
+            [](ScriptedPrompts& p) { p.CancelInput(); },
+            { "input: Album Name | Enter a new album name: | Work" }, start, true },
+        { "rename without a focused album", &TfrmMain::actAlbumRenameExecute, nullptr, {},
+            [](ScriptedPrompts&) {}, {}, start, false },
+        { "rename a file", &TfrmMain::actAlbumRenameExecute, "Holiday/Banana.jpg", {},
+            [](ScriptedPrompts& p) { p.AnswerMessage(mrOk, "You can not rename a file."); },
+            { "message: You can not rename a file." }, start, false },
+        { "remove, answered No", &TfrmMain::actAlbumRemoveExecute, nullptr, { "Holiday" },
+            [](ScriptedPrompts& p) { p.AnswerMessage(mrNo, RemoveFromAlbum); },
+            { std::string("message: ") + RemoveFromAlbum }, start, false },
+        { "remove an album with its files", &TfrmMain::actAlbumRemoveExecute, nullptr,
+            { "Holiday" }, [](ScriptedPrompts& p) { p.AnswerMessage(mrYes, RemoveFromAlbum); },
+            { std::string("message: ") + RemoveFromAlbum }, "Work\n", true },
+        { "remove a file reference", &TfrmMain::actAlbumRemoveExecute, nullptr,
+            { "Holiday/Banana.jpg" },
+            [](ScriptedPrompts& p) { p.AnswerMessage(mrYes, RemoveFromAlbum); },
+            { std::string("message: ") + RemoveFromAlbum }, "Holiday\nWork\n", true },
+        { "remove with nothing selected still marks", &TfrmMain::actAlbumRemoveExecute, nullptr, {},
+            [](ScriptedPrompts& p) { p.AnswerMessage(mrYes, RemoveFromAlbum); },
+            { std::string("message: ") + RemoveFromAlbum }, start, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->CurrentLibrary->Modified = false;
+        form->lstAlbum->Clear();
+        PTreeNode holiday = addAlbum(nullptr, "Holiday");
+        addAlbum(holiday, "Banana.jpg", banana);
+        addAlbum(nullptr, "Work");
+        form->CurrentLibrary->Modified = false;
+        if (c.focus)
+            form->lstAlbum->SetFocusedNode(album(c.focus));
+        for (const char* path : c.selected)
+            form->lstAlbum->SetSelected(album(path), true);
+        {
+            ScriptedPrompts prompts;
+            c.answer(prompts);
+            // The commands themselves: their actions are enabled only where they do something.
+            (form.get()->*c.command)(*form);
+            EXPECT_EQ(shown(prompts), c.prompts);
+        }
+        EXPECT_EQ(albums(), c.albums);
+        EXPECT_EQ(form->CurrentLibrary->Modified, c.modified);
+        EXPECT_NE(fileNode("/p/Banana.jpg"), nullptr) << "the library keeps its files";
+    }
+}
+
+TEST_F(Albums, DropFilesEveryFileBelowTheNodesOnceDirectlyIntoTheAlbum)
+{
+    // /p holds a file and a subdirectory with another.
+    add("/p/Banana.jpg");
+    add("/p/sub/apple.jpg");
+    TFileInfo* other = add("/q/other.bmp");
+    PTreeNode holiday = addAlbum(nullptr, "Holiday");
+    addAlbum(holiday, "Kids");
+    PTreeNode reference = addAlbum(holiday, "other.bmp", other);
+    form->CurrentLibrary->Modified = false;
+    const std::string before = "Holiday\n  Kids\n  other.bmp*\n";
+
+    struct Step {
+        const char* name;
+        std::vector<std::string> selected; // library paths
+        PTreeNode target;
+        TObject* source;
+        std::string albums;
+        bool modified;
+    };
+    const Step steps[] = {
+        { "onto empty space", { "/p" }, nullptr, form->lstFiles, before, false },
+        { "onto a file reference", { "/p" }, reference, form->lstFiles, before, false },
+        { "from another control", { "/p" }, holiday, form->lstAlbum, before, false },
+        { "a directory with a subdirectory", { "/p" }, holiday, form->lstFiles,
+            "Holiday\n  Kids\n  apple.jpg*\n  Banana.jpg*\n  other.bmp*\n", true },
+        { "the same again", { "/p" }, holiday, form->lstFiles,
+            "Holiday\n  Kids\n  apple.jpg*\n  Banana.jpg*\n  other.bmp*\n", false },
+        { "a file and the directory above it, into a sub-album", { "/p/sub/apple.jpg", "/p/sub" },
+            album("Holiday/Kids"), form->lstFiles,
+            "Holiday\n  Kids\n    apple.jpg*\n  apple.jpg*\n  Banana.jpg*\n  other.bmp*\n", true },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        form->lstFiles->ClearSelection();
+        for (const std::string& path : s.selected)
+            form->lstFiles->SetSelected(libraryNode(path), true);
+        form->CurrentLibrary->Modified = false;
+        drop(s.target, s.source);
+        EXPECT_EQ(albums(), s.albums);
+        EXPECT_EQ(form->CurrentLibrary->Modified, s.modified);
+    }
+    // A reference is the library's record, not a copy: removing it from the album leaves it.
+    PTreeNode apple = album("Holiday/apple.jpg");
+    EXPECT_EQ(Library::Data(*form->lstAlbum, apple)->FileInfo,
+        Library::Data(*form->lstFiles, fileNode("/p/sub/apple.jpg"))->FileInfo);
+}
+
+TEST_F(Albums, BothTreesAcceptWhatComesFromTheLibraryTreeOnly)
+{
+    for (TStringTree* tree : { form->lstFiles, form->lstAlbum }) {
+        for (TObject* source :
+            std::initializer_list<TObject*> { form->lstFiles, form->lstAlbum, nullptr }) {
+            bool accept = !(source == form->lstFiles);
+            int effect = 3;
+            ASSERT_TRUE(tree->OnDragOver);
+            tree->OnDragOver(*tree, source, {}, dsDragMove, {}, dmOnNode, effect, accept);
+            EXPECT_EQ(accept, source == form->lstFiles);
+        }
+    }
+    EXPECT_FALSE(form->lstFiles->OnDragDrop) << "a drop back on the library tree does nothing";
+}
+
+TEST_F(Albums, DeleteRunsTheRemoveCommandOfItsTreeWhateverItsEnabling)
+{
+    add("/p/a.jpg");
+    TFileInfo* b = add("/p/b.jpg");
+    PTreeNode holiday = addAlbum(nullptr, "Holiday");
+    addAlbum(holiday, "b.jpg", b);
+    form->CurrentLibrary->Modified = false;
+
+    // Nothing selected in the album tree: the action is disabled, the key still asks.
+    form->mgrActions->UpdateActions();
+    ASSERT_FALSE(form->actAlbumRemove->Enabled());
+    {
+        ScriptedPrompts prompts;
+        prompts.AnswerMessage(mrYes, RemoveFromAlbum);
+        Synthetic::PressKey(*form->lstAlbum, VK_DELETE);
+    }
+    EXPECT_EQ(albums(), "Holiday\n  b.jpg*\n");
+    EXPECT_TRUE(form->CurrentLibrary->Modified);
+
+    form->lstAlbum->SetSelected(album("Holiday/b.jpg"), true);
+    {
+        ScriptedPrompts prompts;
+        prompts.AnswerMessage(mrYes, RemoveFromAlbum);
+        Synthetic::PressKey(*form->lstAlbum, VK_DELETE);
+    }
+    EXPECT_EQ(albums(), "Holiday\n");
+    EXPECT_NE(fileNode("/p/b.jpg"), nullptr);
+
+    form->lstFiles->SetSelected(fileNode("/p/a.jpg"), true);
+    {
+        ScriptedPrompts prompts;
+        prompts.AnswerMessage(mrYes, "remove the selected items from your album library?");
+        Synthetic::PressKey(*form->lstFiles, VK_DELETE);
+    }
+    EXPECT_EQ(fileNode("/p/a.jpg"), nullptr);
+    EXPECT_NE(fileNode("/p/b.jpg"), nullptr);
+
+    // Other keys do nothing (an unscripted prompt would fail the test).
+    ScriptedPrompts none;
+    form->lstFiles->SetSelected(fileNode("/p/b.jpg"), true);
+    Synthetic::PressKey(*form->lstFiles, VK_BACK);
+    Synthetic::PressKey(*form->lstAlbum, 'D');
+}

@@ -1,0 +1,206 @@
+// Remove Items From Library: the files go from the library, every album and every tab, the
+// current file is let go, emptied directories go with their last file, "File View" is rebuilt.
+// Run under AddressSanitizer too: nothing may touch a record once it is freed.
+#include "MainWindowFixture.h"
+#include "TreeNodes.h"
+#include "platform/testing/ScriptedPrompts.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace treeview;
+
+namespace {
+
+constexpr const char* RemoveFromLibrary
+    = "Are you sure you wish to remove the selected items from your album library?\r\n"
+      "ALL attribute values will be lost!\r\n"
+      "(The files will still remain on the disk)";
+
+class LibraryRemoval : public MainWindowFixture {
+protected:
+    std::unique_ptr<TfrmMain> form = makeWindow();
+
+    TFileInfo* add(const std::string& path) { return form->CurrentLibrary->AddFileToLibrary(path); }
+    PTreeNode node(const std::string& path) { return NodeAt(*form->lstFiles, path); }
+    PTreeNode addAlbum(PTreeNode parent, const std::string& caption, TFileInfo* file = nullptr)
+    {
+        return AddAlbumNode(*form->lstAlbum, parent, caption, file);
+    }
+    std::string dump(TBaseTree& tree) { return TreeDump(tree); }
+    // The tabs as "caption: name name ...".
+    std::vector<std::string> tabs()
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < form->tabThumbs->Count(); ++i) {
+            std::string line = form->tabThumbs->Caption(i) + ":";
+            for (const TFileInfo* info : *form->TabFiles(i))
+                line += " " + std::string(ExtractFileName(info->FileName));
+            out.push_back(line);
+        }
+        return out;
+    }
+    void remove(int answer)
+    {
+        ScriptedPrompts prompts;
+        prompts.AnswerMessage(answer, RemoveFromLibrary);
+        // The command itself: its action is enabled only with a selection.
+        form->actLibraryRemoveExecute(*form->actLibraryRemoveItems);
+        EXPECT_FALSE(form->CurrentLibrary->Busy);
+    }
+};
+
+} // namespace
+
+// a.jpg is in two albums (one a sub-album), in File View, Album View and two query tabs, and
+// current; removing it leaves no trace and no reference to its freed record.
+TEST_F(LibraryRemoval, AFileGoesFromTheLibraryEveryAlbumAndEveryTab)
+{
+    TFileInfo* a = add("/p/a.jpg");
+    TFileInfo* b = add("/p/b.jpg");
+    add("/q/c.jpg");
+    PTreeNode holiday = addAlbum(nullptr, "Holiday");
+    addAlbum(holiday, "a.jpg", a);
+    addAlbum(holiday, "b.jpg", b);
+    PTreeNode work = addAlbum(nullptr, "Work");
+    PTreeNode kids = addAlbum(work, "Kids");
+    PTreeNode inKids = addAlbum(kids, "a.jpg", a);
+    form->lstAlbum->SetFocusedNode(holiday);
+    const TThumbFileList both { a, b };
+    const TThumbFileList onlyA { a };
+    form->ShowFileList("Query 001", &both);
+    form->ShowFileList("Query 002", &onlyA);
+    form->lstAlbum->SetSelected(inKids, true);
+    form->lstFiles->SetFocusedNode(node("/p"));
+    ASSERT_EQ(form->CurrentFileInfo, a);
+    ASSERT_EQ(form->scrThumbs->CurrentFile(), a);
+    form->CurrentLibrary->Modified = false;
+
+    // What still points at a record when it is freed.
+    std::vector<std::string> heldOn;
+    const TTreeFreeNodeEvent freeNode = form->lstFiles->OnFreeNode;
+    form->lstFiles->OnFreeNode = [&](TBaseTree& sender, PTreeNode n) {
+        const TFileInfo* info = Library::Data(sender, n)->FileInfo;
+        auto holds = [&](const TThumbFileList& files) {
+            return std::find(files.begin(), files.end(), info) != files.end();
+        };
+        if (info && form->CurrentFileInfo == info)
+            heldOn.push_back("the current file");
+        if (info && form->scrThumbs->CurrentFile() == info)
+            heldOn.push_back("the frames");
+        if (info && holds(form->scrThumbs->Files()))
+            heldOn.push_back("the strip");
+        for (int i = 0; info && i < form->tabThumbs->Count(); ++i)
+            if (holds(*form->TabFiles(i)))
+                heldOn.push_back(form->tabThumbs->Caption(i));
+        for (PTreeNode r = form->lstAlbum->GetFirstNoInit(); info && r;
+             r = form->lstAlbum->GetNextNoInit(r))
+            if (Library::Data(*form->lstAlbum, r)->FileInfo == info)
+                heldOn.push_back("an album");
+        freeNode(sender, n);
+    };
+    form->lstFiles->SetSelected(node("/p/a.jpg"), true);
+    remove(mrYes);
+    form->lstFiles->OnFreeNode = freeNode;
+
+    EXPECT_EQ(heldOn, std::vector<std::string> {});
+    EXPECT_EQ(dump(*form->lstFiles), "/\n  p\n    b.jpg*\n  q\n    c.jpg*\n");
+    EXPECT_EQ(dump(*form->lstAlbum), "Holiday\n  b.jpg*\nWork\n  Kids\n");
+    EXPECT_EQ(tabs(),
+        (std::vector<std::string> {
+            "File View: b.jpg", "Album View: b.jpg", "Query 001: b.jpg", "Query 002:" }));
+    EXPECT_EQ(form->tabThumbs->TabIndex(), 0) << "File View rebuilt and shown";
+    EXPECT_EQ(form->CurrentFileInfo, b);
+    EXPECT_EQ(form->scrThumbs->CurrentFile(), b);
+    EXPECT_EQ(form->scrThumbs->Files(), TThumbFileList { b });
+    EXPECT_EQ(form->CurrentLibrary->FindFileNode("/p/a.jpg"), nullptr);
+    EXPECT_TRUE(form->CurrentLibrary->Modified);
+}
+
+TEST_F(LibraryRemoval, DirectoriesLeftEmptyGoWithTheirLastFile)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        std::vector<std::string> selected;
+        std::string library;
+    };
+    const Case cases[] = {
+        { "a file beside others", { "/x/y/z.jpg", "/x/y/w.jpg" }, { "/x/y/z.jpg" },
+            "/\n  x\n    y\n      w.jpg*\n" },
+        { "the only file of a directory", { "/x/y/z.jpg", "/x/w.jpg" }, { "/x/y/z.jpg" },
+            "/\n  x\n    w.jpg*\n" },
+        { "the only file of the library: its chain and \"/\"", { "/x/y/z.jpg" }, { "/x/y/z.jpg" },
+            "" },
+        { "both files of a directory, one after the other",
+            { "/x/y/z.jpg", "/x/y/w.jpg", "/v.jpg" }, { "/x/y/z.jpg", "/x/y/w.jpg" },
+            "/\n  v.jpg*\n" },
+        { "a directory with every file below it", { "/x/y/z.jpg", "/x/y/s/t.jpg", "/x/u.jpg" },
+            { "/x/y" }, "/\n  x\n    u.jpg*\n" },
+        { "a directory and a file within it", { "/x/y/z.jpg", "/x/y/s/t.jpg", "/x/u.jpg" },
+            { "/x/y/s/t.jpg", "/x/y" }, "/\n  x\n    u.jpg*\n" },
+        { "the top node", { "/x/y/z.jpg", "/x/u.jpg" }, { "/" }, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->CurrentLibrary->Modified = false;
+        form->actFileNew->Execute();
+        for (const std::string& path : c.files)
+            add(path);
+        for (const std::string& path : c.selected)
+            form->lstFiles->SetSelected(node(path), true);
+        remove(mrYes);
+        EXPECT_EQ(dump(*form->lstFiles), c.library);
+    }
+}
+
+TEST_F(LibraryRemoval, NoOrNothingSelectedChangesNothing)
+{
+    TFileInfo* a = add("/p/a.jpg");
+    addAlbum(addAlbum(nullptr, "Holiday"), "a.jpg", a);
+    const TThumbFileList onlyA { a };
+    form->ShowFileList("Query 001", &onlyA);
+    form->CurrentLibrary->Modified = false;
+    const std::vector<std::string> before = tabs();
+
+    form->lstFiles->SetSelected(node("/p/a.jpg"), true);
+    remove(mrNo);
+    EXPECT_EQ(dump(*form->lstFiles), "/\n  p\n    a.jpg*\n");
+    EXPECT_EQ(dump(*form->lstAlbum), "Holiday\n  a.jpg*\n");
+    EXPECT_EQ(tabs(), before);
+    EXPECT_EQ(form->tabThumbs->TabIndex(), 2) << "the shown tab stays";
+    EXPECT_EQ(form->CurrentFileInfo, a);
+    EXPECT_FALSE(form->CurrentLibrary->Modified);
+
+    // Yes with nothing selected removes nothing, and still rebuilds "File View".
+    form->lstFiles->ClearSelection();
+    remove(mrYes);
+    EXPECT_EQ(dump(*form->lstFiles), "/\n  p\n    a.jpg*\n");
+    EXPECT_EQ(form->tabThumbs->TabIndex(), 0);
+    EXPECT_FALSE(form->CurrentLibrary->Modified);
+}
+
+// Nothing here catches errors, but none may leave the window holding off focus changes and the
+// strip for good.
+TEST_F(LibraryRemoval, AnErrorOnTheWayLeavesTheWindowWorking)
+{
+    TFileInfo* a = add("/p/a.jpg");
+    addAlbum(addAlbum(nullptr, "Holiday"), "a.jpg", a);
+    const TTreeFreeNodeEvent freeNode = form->lstAlbum->OnFreeNode;
+    form->lstAlbum->OnFreeNode = [&](TBaseTree& sender, PTreeNode n) {
+        freeNode(sender, n);
+        throw std::runtime_error("no");
+    };
+    form->lstFiles->SetSelected(node("/p/a.jpg"), true);
+    {
+        ScriptedPrompts prompts;
+        prompts.AnswerMessage(mrYes, RemoveFromLibrary);
+        EXPECT_THROW(
+            form->actLibraryRemoveExecute(*form->actLibraryRemoveItems), std::runtime_error);
+    }
+    form->lstAlbum->OnFreeNode = freeNode;
+    EXPECT_FALSE(form->CurrentLibrary->Busy);
+    EXPECT_FALSE(form->CommandRunning());
+    form->lstFiles->SetFocusedNode(node("/p"));
+    EXPECT_EQ(tabs().front(), "File View: a.jpg");
+}
