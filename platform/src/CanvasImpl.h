@@ -77,7 +77,8 @@ struct CanvasAccess {
     // The painter's state is about to change outside Prepare: the next Prepare sets it again.
     static void Unprepare(TCanvas& canvas) { canvas.m_impl->prepared = nullptr; }
     static int DrawText(TCanvas& canvas, const QString& text, TRect& rect, UINT format);
-    // One line of text of the width given (which fits rect), placed by the format's alignment.
+    // One line of text of the width given (which fits rect; -1 when not measured, for text at
+    // the left that is clipped), placed by the format's alignment.
     static int DrawTextLine(
         TCanvas& canvas, const QString& text, int width, const TRect& rect, UINT format);
     // DT_EDITCONTROL over more than one line: whole lines only, long words broken.

@@ -647,7 +647,8 @@ int CanvasAccess::DrawTextLine(
     if (p) {
         const QRect box = toQRect(rect);
         // A line inside the rectangle needs no clipping (and so no change of the painter's).
-        const bool inside = x >= rect.Left && y >= rect.Top && y + height <= rect.Bottom;
+        const bool inside
+            = width >= 0 && x >= rect.Left && y >= rect.Top && y + height <= rect.Bottom;
         if (!(format & DT_NOCLIP) && !inside) {
             CanvasAccess::Unprepare(canvas);
             const QTransform t = p->transform();
@@ -978,6 +979,13 @@ int TCanvas::DrawText(std::string_view text, TRect& rect, UINT format)
         && text.find('\t') == std::string_view::npos && m_font.Orientation() % 3600 == 0
         && !text.empty();
     if (plain) {
+        // Left-aligned text on a clear brush is placed without its width: clipping cuts it.
+        const bool needWidth
+            = (format
+                  & (DT_CENTER | DT_RIGHT | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))
+            || m_brush.Style() != bsClear;
+        if (!needWidth)
+            return CanvasAccess::DrawTextLine(*this, toQString(text), -1, rect, format);
         const int width = TextWidth(text);
         if (width <= rect.Width())
             return CanvasAccess::DrawTextLine(*this, toQString(text), width, rect, format);
