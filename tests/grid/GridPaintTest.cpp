@@ -531,3 +531,64 @@ TEST_F(GridPaint, TheEditedCellIsFramed)
     }
     grid->SetEditorMode(false);
 }
+
+TEST_F(GridPaint, TreeLinesFollowTheRowsPlaceInItsNode)
+{
+    grid->SetFixedCols(0);
+    grid->FocusCell(4, 7);
+    grid->AddNode(1, 3); // rows 2..4 belong to it
+    grid->CellNode.ShowTree = true;
+    constexpr TColor Line = 0x0080C0;
+    grid->CellNode.NodeColor = Line;
+    TBitmap picture = shot();
+    auto lineAt = [&](int row, int dy) {
+        const TRect r = grid->CellRect(0, row);
+        return at(picture, r.Left + 5, r.Top + dy) == Line;
+    };
+    for (int row : { 2, 3 }) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(lineAt(row, 1));
+        EXPECT_TRUE(lineAt(row, grid->RowHeights(row) - 1)) << "down to the next row";
+    }
+    EXPECT_TRUE(lineAt(4, 1));
+    EXPECT_FALSE(lineAt(4, grid->RowHeights(4) - 1)) << "the last row's line ends at its branch";
+    EXPECT_FALSE(lineAt(1, 1)) << "the node row carries its box";
+    const TRect branch = grid->CellRect(0, 3);
+    EXPECT_EQ(at(picture, branch.Left + 10, (branch.Top + branch.Bottom) / 2), Line);
+    grid->CellNode.ShowTree = false;
+    TBitmap plain = shot();
+    EXPECT_NE(at(plain, branch.Left + 5, branch.Top + 1), Line);
+}
+
+TEST_F(GridPaint, ImageListCellsDrawTheirImage)
+{
+    TImageList images(nullptr);
+    images.SetSize(8, 8);
+    for (TColor colour : { TColor(0x0000C0), TColor(0x00C000) }) {
+        TBitmap b(8, 8);
+        b.Canvas().Brush().SetColor(colour);
+        b.Canvas().FillRect({ 0, 0, 8, 8 });
+        images.Add(b);
+    }
+    grid->SetGridImages(&images);
+    grid->FocusCell(4, 7);
+    TCellGraphic* g = grid->CreateCellGraphic(2, 2);
+    g->CellType = ctImageList;
+    g->CellIndex = 1;
+    g->CellHAlign = haRight;
+    const TRect cell = grid->CellRect(2, 2);
+    TBitmap byIndex = shot();
+    EXPECT_EQ(at(byIndex, cell.Right - 5, cell.Top + 4), 0x00C000u);
+    EXPECT_EQ(at(byIndex, cell.Left + 4, cell.Top + 4), GridColor);
+    // A data image takes its index from the cell's text, and shows no text beside it.
+    g->CellType = ctDataImage;
+    g->CellHAlign = haLeft;
+    grid->SetCellText(2, 2, "0");
+    TBitmap byText = shot();
+    EXPECT_EQ(at(byText, cell.Left + 4, cell.Top + 4), 0x0000C0u);
+    EXPECT_EQ(inkIn(byText, { cell.Left + 10, cell.Top, cell.Right, cell.Bottom }), 0);
+    grid->SetCellText(2, 2, "7");
+    TBitmap outOfRange = shot();
+    EXPECT_EQ(at(outOfRange, cell.Left + 4, cell.Top + 4), GridColor);
+    grid->SetGridImages(nullptr);
+}
