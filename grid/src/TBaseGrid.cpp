@@ -339,15 +339,25 @@ bool TBaseGrid::RowsShareMergedRange(int row1, int row2) const noexcept
 void TBaseGrid::SetGridLineWidth(int value)
 {
     m_gridLineWidth = value;
+    // The layer keeps the room for the lines between cells; the grid draws them.
+    TStringGrid::SetGridLineWidth(value);
+    Invalidate();
 }
 
 void TBaseGrid::SetGridLineColor(TColor value)
 {
     m_gridLineColor = value;
+    Invalidate();
 }
 
-void TBaseGrid::RepaintCell(int, int)
+void TBaseGrid::RepaintCell(int col, int row)
 {
+    if (!HandleAllocated())
+        return;
+    const TRect r = MergedCellRect(col, row);
+    const int line = std::max(m_gridLineWidth, 0);
+    if (!r.IsEmpty())
+        InvalidateRect({ r.Left, r.Top, r.Right + line, r.Bottom + line });
 }
 
 bool TBaseGrid::CellDrawsFixed(int, int)

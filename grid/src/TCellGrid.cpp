@@ -52,6 +52,8 @@ void TCellGrid::EndUpdate()
 
 void TCellGrid::InvalidateGrid()
 {
+    if (HandleAllocated())
+        Invalidate();
 }
 
 void TCellGrid::InvalidateFooter()

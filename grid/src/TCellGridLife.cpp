@@ -168,7 +168,7 @@ void TCellGrid::GetCellColor(int col, int row, TGridDrawState state, TBrush& bru
             font.SetName(p->FontName);
     }
     if (OnGetCellColor)
-        OnGetCellColor(*this, row, col, state, brush, font);
+        OnGetCellColor(*this, row, RealColIndex(col), state, brush, font);
 }
 
 void TCellGrid::GetCellHint(int col, int row, std::string& hint)

@@ -28,6 +28,12 @@ struct TCanvas::Impl {
     TPoint windowOrg;
     std::uint64_t revision = 0; // counts drawing on a bitmap, for caches of the picture
 
+    // The painter state Prepare last set (clip, origin, hints), kept while nothing else changed
+    // it: a cell's many small fills then cost no state changes.
+    QPainter* prepared = nullptr;
+    QRect preparedClip;
+    QPoint preparedShift;
+
     TFont fontValues; // the font the cached one was made from
     const struct CachedFont* font = nullptr;
     std::uint64_t fontGeneration = 0; // the font cache's generation that font belongs to
@@ -68,7 +74,15 @@ struct CanvasAccess {
     // Readies the painter for one drawing operation; nullptr when drawing goes nowhere (a
     // bitmap without a picture). Raises EInvalidOperation when the canvas cannot draw.
     static QPainter* Prepare(TCanvas& canvas);
+    // The painter's state is about to change outside Prepare: the next Prepare sets it again.
+    static void Unprepare(TCanvas& canvas) { canvas.m_impl->prepared = nullptr; }
     static int DrawText(TCanvas& canvas, const QString& text, TRect& rect, UINT format);
+    // One line of text of the width given (which fits rect; -1 when not measured, for text at
+    // the left that is clipped), placed by the format's alignment.
+    static int DrawTextLine(
+        TCanvas& canvas, const QString& text, int width, const TRect& rect, UINT format);
+    // DT_EDITCONTROL over more than one line: whole lines only, long words broken.
+    static int drawEditControlText(TCanvas& canvas, const QString& text, TRect& rect, UINT format);
     static void TextOut(TCanvas& canvas, int x, int y, const QString& text, const TRect* clip);
     static QSize TextExtent(TCanvas& canvas, const QString& text);
 };

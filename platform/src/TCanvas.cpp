@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPolygon>
+#include <QTextLayout>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -224,6 +225,11 @@ QPainter* CanvasAccess::Prepare(TCanvas& canvas)
     const QPoint shift = d.deviceOrigin - QPoint(d.windowOrg.X, d.windowOrg.Y);
     if (d.userClip)
         clip &= toQRect(*d.userClip).translated(shift);
+    if (d.prepared == p && d.preparedClip == clip && d.preparedShift == shift)
+        return p;
+    d.prepared = p;
+    d.preparedClip = clip;
+    d.preparedShift = shift;
     p->resetTransform();
     p->setClipRect(clip);
     p->setTransform(QTransform::fromTranslate(shift.x(), shift.y()));
@@ -369,6 +375,7 @@ void TFont::Assign(const TFont& other)
 void CanvasAccess::Lend(TCanvas& canvas, QPainter* painter, QPoint origin, QRect clip)
 {
     TCanvas::Impl& d = *canvas.m_impl;
+    d.prepared = nullptr;
     d.lent = painter;
     d.deviceOrigin = origin;
     d.deviceClip = clip;
@@ -379,6 +386,7 @@ void CanvasAccess::Lend(TCanvas& canvas, QPainter* painter, QPoint origin, QRect
 void CanvasAccess::Detach(TCanvas& canvas)
 {
     TCanvas::Impl& d = *canvas.m_impl;
+    d.prepared = nullptr;
     d.lent = nullptr;
     d.userClip.reset();
     d.windowOrg = {};
@@ -393,6 +401,7 @@ void CanvasAccess::BindImage(TCanvas& canvas, QImage* image)
 void CanvasAccess::EndPainting(TCanvas& canvas)
 {
     TCanvas::Impl& d = *canvas.m_impl;
+    d.prepared = nullptr;
     if (d.ownPainter) {
         d.ownPainter->end();
         d.ownPainter.reset();
@@ -456,11 +465,13 @@ void CanvasAccess::TextOut(TCanvas& canvas, int x, int y, const QString& text, c
     if (canvas.m_font.Orientation() % 3600 != 0) {
         // Turned about (x, y); the clip rectangle stays upright.
         if (clip) {
+            CanvasAccess::Unprepare(canvas);
             const QTransform t = p->transform();
             p->resetTransform();
             p->setClipRect(t.mapRect(toQRect(*clip)), Qt::IntersectClip);
             p->setTransform(t);
         }
+        CanvasAccess::Unprepare(canvas);
         p->translate(x, y);
         p->rotate(-canvas.m_font.Orientation() / 10.0);
         if (canvas.m_brush.Style() != bsClear)
@@ -472,6 +483,7 @@ void CanvasAccess::TextOut(TCanvas& canvas, int x, int y, const QString& text, c
     }
     if (clip) {
         // Both clips are in device coordinates once the transform is taken off.
+        CanvasAccess::Unprepare(canvas);
         const QTransform t = p->transform();
         p->resetTransform();
         p->setClipRect(t.mapRect(toQRect(*clip)), Qt::IntersectClip);
@@ -485,12 +497,59 @@ void CanvasAccess::TextOut(TCanvas& canvas, int x, int y, const QString& text, c
     p->drawText(QPoint(x, y + m.ascent()), text);
 }
 
+namespace {
+
+struct EditLine {
+    int start = 0;
+    int length = 0;
+    int width = 0;
+};
+
+// The lines a multi-line edit control shows: broken at line breaks and, with word breaking, at
+// blanks within width, a word longer than the width broken where it runs out of room.
+std::vector<EditLine> editControlLines(
+    const QString& text, const QFont& font, int width, bool wordBreak)
+{
+    std::vector<EditLine> lines;
+    // The layout breaks lines at line separators only; CR LF counts as one break.
+    QString laid = text;
+    for (int i = 0; i < laid.size(); ++i) {
+        if (laid[i] == u'\n'
+            || (laid[i] == u'\r' && (i + 1 == laid.size() || laid[i + 1] != u'\n')))
+            laid[i] = QChar::LineSeparator;
+    }
+    QTextLayout layout(laid, font);
+    QTextOption option;
+    option.setWrapMode(wordBreak ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        int start = line.textStart(), length = line.textLength();
+        // A line break ends the line and is not shown.
+        while (length > 0
+            && (laid[start + length - 1] == QChar::LineSeparator
+                || laid[start + length - 1] == u'\r'))
+            --length;
+        lines.push_back({ start, length, 0 });
+    }
+    layout.endLayout();
+    const QFontMetrics m(font);
+    for (EditLine& l : lines)
+        l.width = m.horizontalAdvance(text.mid(l.start, l.length));
+    return lines;
+}
+
+} // namespace
+
 int CanvasAccess::DrawText(TCanvas& canvas, const QString& rawText, TRect& rect, UINT format)
 {
     requireGui();
     const QString text = (format & DT_NOPREFIX) ? rawText : stripPrefix(rawText);
     const QFont font = Font(canvas);
     const QFontMetrics m(font);
+    if ((format & DT_EDITCONTROL) && !(format & DT_SINGLELINE))
+        return drawEditControlText(canvas, text, rect, format);
     int flags = 0;
     if (format & DT_CENTER)
         flags |= Qt::AlignHCenter;
@@ -549,6 +608,7 @@ int CanvasAccess::DrawText(TCanvas& canvas, const QString& rawText, TRect& rect,
     QPainter* p = CanvasAccess::Prepare(canvas);
     if (p) {
         if (!(format & DT_NOCLIP)) {
+            CanvasAccess::Unprepare(canvas);
             const QTransform t = p->transform();
             p->resetTransform();
             p->setClipRect(t.mapRect(box), Qt::IntersectClip);
@@ -565,6 +625,100 @@ int CanvasAccess::DrawText(TCanvas& canvas, const QString& rawText, TRect& rect,
     if (format & (DT_VCENTER | DT_BOTTOM))
         return used.bottom() + 1 - box.top();
     return used.height();
+}
+
+int CanvasAccess::DrawTextLine(
+    TCanvas& canvas, const QString& text, int width, const TRect& rect, UINT format)
+{
+    const CachedFont& cached = Cached(canvas);
+    const QFontMetrics& m = cached.metrics;
+    const int height = m.height();
+    int x = rect.Left;
+    if (format & DT_CENTER)
+        x += (rect.Width() - width) / 2;
+    else if (format & DT_RIGHT)
+        x = rect.Right - width;
+    int y = rect.Top;
+    if (format & DT_VCENTER)
+        y += (rect.Height() - height) / 2;
+    else if (format & DT_BOTTOM)
+        y = rect.Bottom - height;
+    QPainter* p = CanvasAccess::Prepare(canvas);
+    if (p) {
+        const QRect box = toQRect(rect);
+        // A line inside the rectangle needs no clipping (and so no change of the painter's).
+        const bool inside
+            = width >= 0 && x >= rect.Left && y >= rect.Top && y + height <= rect.Bottom;
+        if (!(format & DT_NOCLIP) && !inside) {
+            CanvasAccess::Unprepare(canvas);
+            const QTransform t = p->transform();
+            p->resetTransform();
+            p->setClipRect(t.mapRect(box), Qt::IntersectClip);
+            p->setTransform(t);
+        }
+        if (canvas.m_brush.Style() != bsClear)
+            p->fillRect(QRect(x, y, width, height), toQColor(canvas.m_brush.Color()));
+        p->setFont(cached.font);
+        p->setPen(toQColor(canvas.m_font.Color()));
+        p->drawText(QPoint(x, y + m.ascent()), text);
+    }
+    if (format & (DT_VCENTER | DT_BOTTOM))
+        return y + height - rect.Top;
+    return height;
+}
+
+int CanvasAccess::drawEditControlText(
+    TCanvas& canvas, const QString& text, TRect& rect, UINT format)
+{
+    const QFont font = Font(canvas);
+    const QFontMetrics m(font);
+    const QRect box = toQRect(rect);
+    const std::vector<EditLine> lines
+        = editControlLines(text, font, box.width(), format & DT_WORDBREAK);
+    const int lineHeight = m.height();
+    if (format & DT_CALCRECT) {
+        int widest = 0;
+        for (const EditLine& l : lines)
+            widest = std::max(widest, l.width);
+        const int height = lineHeight * static_cast<int>(lines.size());
+        rect.Right = rect.Left + widest;
+        rect.Bottom = rect.Top + height;
+        return height;
+    }
+    // Only whole lines show, the first one always.
+    std::size_t shown = 0;
+    while (shown < lines.size()
+        && (shown == 0 || box.top() + lineHeight * static_cast<int>(shown + 1) <= box.bottom() + 1))
+        ++shown;
+    QPainter* p = CanvasAccess::Prepare(canvas);
+    if (p && shown > 0) {
+        if (!(format & DT_NOCLIP)) {
+            CanvasAccess::Unprepare(canvas);
+            const QTransform t = p->transform();
+            p->resetTransform();
+            p->setClipRect(t.mapRect(box), Qt::IntersectClip);
+            p->setTransform(t);
+        }
+        p->setFont(font);
+        p->setPen(toQColor(canvas.m_font.Color()));
+        p->setLayoutDirection((format & DT_RTLREADING) ? Qt::RightToLeft : Qt::LeftToRight);
+        for (std::size_t i = 0; i < shown; ++i) {
+            const EditLine& l = lines[i];
+            int x = box.left();
+            if (format & DT_CENTER)
+                x += (box.width() - l.width) / 2;
+            else if (format & DT_RIGHT)
+                x = box.right() + 1 - l.width;
+            const int y = box.top() + lineHeight * static_cast<int>(i);
+            if (canvas.m_brush.Style() != bsClear && l.length > 0)
+                p->fillRect(QRect(x, y, l.width, lineHeight), toQColor(canvas.m_brush.Color()));
+            const QString part = text.mid(l.start, l.length);
+            p->drawText(QPoint(x, y + m.ascent()),
+                (format & DT_EXPANDTABS) ? QString(part).replace(u'\t', QString(8, u' ')) : part);
+        }
+        p->setLayoutDirection(Qt::LeftToRight);
+    }
+    return lineHeight * static_cast<int>(shown);
 }
 
 // ---- TCanvas
@@ -691,6 +845,7 @@ void TCanvas::DrawFocusRect(const TRect& rect)
     if (!p || rect.IsEmpty())
         return;
     // Inverting every other pixel of the frame: drawing it twice restores the picture.
+    CanvasAccess::Unprepare(*this);
     p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     QPen pen(Qt::white);
     pen.setCapStyle(Qt::FlatCap);
@@ -815,6 +970,26 @@ int TCanvas::DrawText(std::u16string_view text, TRect& rect, UINT format)
 }
 int TCanvas::DrawText(std::string_view text, TRect& rect, UINT format)
 {
+    // One line that fits, as grid cells mostly are: placed from the cached width and drawn
+    // with one shaping, where laying it out would shape it twice more.
+    const bool oneLine = (format & DT_SINGLELINE)
+        || (!(format & DT_WORDBREAK) && text.find_first_of("\r\n") == std::string_view::npos);
+    const bool plain = oneLine && !(format & (DT_CALCRECT | DT_RTLREADING))
+        && ((format & DT_NOPREFIX) || text.find('&') == std::string_view::npos)
+        && text.find('\t') == std::string_view::npos && m_font.Orientation() % 3600 == 0
+        && !text.empty();
+    if (plain) {
+        // Left-aligned text on a clear brush is placed without its width: clipping cuts it.
+        const bool needWidth
+            = (format
+                  & (DT_CENTER | DT_RIGHT | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))
+            || m_brush.Style() != bsClear;
+        if (!needWidth)
+            return CanvasAccess::DrawTextLine(*this, toQString(text), -1, rect, format);
+        const int width = TextWidth(text);
+        if (width <= rect.Width())
+            return CanvasAccess::DrawTextLine(*this, toQString(text), width, rect, format);
+    }
     return CanvasAccess::DrawText(*this, toQString(text), rect, format);
 }
 

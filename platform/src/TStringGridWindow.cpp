@@ -613,12 +613,8 @@ void TStringGrid::Paint()
                         if (c == m_col && r == m_row && focused)
                             state += TGridDrawState { gdFocused };
                     }
-                    if (line > 0) {
-                        canvas.Brush().SetColor(fixed ? clBlack : clSilver);
-                        canvas.FillRect(
-                            { cell.Right, cell.Top, cell.Right + line, cell.Bottom + line });
-                        canvas.FillRect({ cell.Left, cell.Bottom, cell.Right, cell.Bottom + line });
-                    }
+                    if (line > 0)
+                        DrawCellLines(cell, fixed);
                     DrawCell(c, r, cell, state);
                 }
                 c = c + 1 == m_fixedCols ? std::max(m_leftCol, c + 1) : c + 1;
@@ -634,6 +630,15 @@ void TStringGrid::Paint()
         canvas.FillRect({ right, 0, client.Right, client.Bottom });
     if (y < client.Bottom)
         canvas.FillRect({ 0, y, std::min(right, client.Right), client.Bottom });
+}
+
+void TStringGrid::DrawCellLines(const TRect& cell, bool fixed)
+{
+    TCanvas& canvas = Canvas();
+    const int line = m_gridLineWidth;
+    canvas.Brush().SetColor(fixed ? clBlack : clSilver);
+    canvas.FillRect({ cell.Right, cell.Top, cell.Right + line, cell.Bottom + line });
+    canvas.FillRect({ cell.Left, cell.Bottom, cell.Right, cell.Bottom + line });
 }
 
 void TStringGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state)

@@ -153,3 +153,49 @@ TEST_F(CanvasPainting, ThemedPartsAreDrawnOnlyWithThemesOn)
 }
 
 } // namespace
+
+TEST_F(CanvasPainting, EditControlTextShowsWholeLinesAndBreaksLongWords)
+{
+    TBitmap b(200, 100);
+    TCanvas& canvas = b.Canvas();
+    canvas.Font().SetColor(clBlack);
+    canvas.Brush().SetStyle(bsClear);
+    const int lineHeight = canvas.TextHeight(std::string_view("Wg"));
+    const int wordWidth = canvas.TextWidth(std::string_view("word"));
+    auto ink = [&](int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 200; ++x)
+                n += InkPixel(at(b, x, y));
+        return n;
+    };
+    struct Case {
+        const char* name;
+        UINT format;
+        bool partLineShows;
+    };
+    // A box one and a half lines high: the second line only partly fits.
+    const TRect box { 0, 0, wordWidth + 4, lineHeight * 3 / 2 };
+    for (const Case& c : { Case { "edit control", DT_EDITCONTROL | DT_WORDBREAK, false },
+             Case { "plain word break", DT_WORDBREAK, true } }) {
+        SCOPED_TRACE(c.name);
+        canvas.Brush().SetStyle(bsSolid);
+        canvas.Brush().SetColor(clWhite);
+        canvas.FillRect({ 0, 0, 200, 100 });
+        canvas.Brush().SetStyle(bsClear);
+        TRect r = box;
+        canvas.DrawText(std::string_view("word word word"), r, c.format);
+        EXPECT_GT(ink(0, lineHeight), 0);
+        EXPECT_EQ(ink(lineHeight, box.Bottom) > 0, c.partLineShows);
+    }
+    // A word longer than the line is broken where the room runs out, not left to overflow.
+    TRect narrow { 0, 0, wordWidth, 0 };
+    canvas.DrawText(
+        std::string_view("wordwordwordword"), narrow, DT_CALCRECT | DT_EDITCONTROL | DT_WORDBREAK);
+    EXPECT_LE(narrow.Width(), wordWidth);
+    EXPECT_GE(narrow.Height(), 3 * lineHeight);
+    // Line breaks end lines, CR LF counting as one.
+    TRect lines { 0, 0, 200, 0 };
+    canvas.DrawText(std::string_view("a\r\nb\nc"), lines, DT_CALCRECT | DT_EDITCONTROL);
+    EXPECT_EQ(lines.Height(), 3 * lineHeight);
+}

@@ -47,6 +47,9 @@ struct TSortSettings {
     bool NormalCellsOnly = false;
     // The header row holding the indicator; set through TCellGrid::SetSortRow.
     int Row = 0;
+    // Pictures for the indicator, drawn when both are set; a drawn triangle otherwise.
+    TBitmap UpGlyph;
+    TBitmap DownGlyph;
 };
 
 enum TFooterStyle : std::uint8_t { fsFixedLastRow, fsColumnPreview, fsCustomPreview };
@@ -73,6 +76,9 @@ struct TCellNode {
     TNodeType NodeType = cnFlat;
     TColor NodeColor = 0;
     bool ShowTree = false;
+    // cnGlyph's pictures, drawn when both are set.
+    TBitmap ExpandGlyph;
+    TBitmap ContractGlyph;
 };
 
 enum TAdvanceDirection : std::uint8_t { adLeftRight, adTopBottom };

@@ -183,8 +183,25 @@ public:
 
     // Repaints the cell's merged rectangle; nothing without a window.
     virtual void RepaintCell(int col, int row);
+    // The rectangle of the merged range covering the cell (the cell's own when unmerged), in
+    // client coordinates, while some of the range shows; empty otherwise.
+    TRect MergedCellRect(int col, int row);
 
 protected:
+    // Painting: each pass counts up PaintCounter first; a merged range is drawn once a pass,
+    // by its base, in the rectangle of the whole range, whichever of its cells shows.
+    void Paint() override;
+    void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
+    // The grid draws its own lines, in GridLineColor (grey round fixed cells).
+    void DrawCellLines(const TRect& cell, bool fixed) override;
+    // Sets the canvas's brush and font for the cell (the grid's font and colour here) and may
+    // add gdFixed or gdSelected to state.
+    virtual void GetCellLook(int col, int row, TGridDrawState& state);
+    // Draws the cell's contents inside rect (lines excluded) after its face was filled.
+    virtual void DrawCellText(int col, int row, const TRect& rect, TGridDrawState state);
+    // The state of a cell as the layer's paint would give it.
+    TGridDrawState CellDrawState(int col, int row);
+
     virtual bool CellDrawsFixed(int col, int row);
     virtual int GetCellIndent(int row);
     virtual bool HasNodeColumn();
@@ -208,6 +225,10 @@ protected:
 
 private:
     friend class TCellProperties;
+
+    // The rectangle of the range (base, span) from the rectangle of one of its cells.
+    TRect rangeRect(int col, int row, const TRect& cellRect, TPoint base, TPoint span);
+    void drawRange(int col, int row, TRect rect, TGridDrawState state);
 
     bool m_defaultDrawing = false;
     int m_propertyCount = 0;

@@ -13,6 +13,7 @@
 //   [SECTION] Sorting
 //   [SECTION] Row and column operations
 //   [SECTION] Filter and footer
+//   [SECTION] Painting
 #pragma once
 
 #include "grid/GridSettings.h"
@@ -64,6 +65,23 @@ using TEndColumnSizeEvent = std::function<void(TObject& sender, int col)>;
 using TScrollHintEvent = std::function<void(TObject& sender, int row, std::string& hint)>;
 using TIsPasswordCellEvent
     = std::function<void(TObject& sender, int row, int col, bool& isPassword)>;
+using TGridBorderPropEvent = std::function<void(
+    TObject& sender, int row, int col, TPen& left, TPen& top, TPen& right, TPen& bottom)>;
+using TCustomCellDrawEvent = std::function<void(TObject& sender, TCanvas& canvas, int col, int row,
+    TGridDrawState state, const TRect& rect, bool printing)>;
+
+// The looks of fixed cells and of the window frame.
+enum TGridLook : std::uint8_t { glStandard, glSoft, glClassic, glVorn };
+
+// What the painter draws a cell with: GetCellLook's answer.
+struct TCellLook {
+    TFont Font;
+    TBrush Brush;
+    TAlignment HAlign = taLeftJustify;
+    TVAlignment VAlign = vtaTop;
+    TGridDrawState State;
+    TColor LinkColor = 0xFF0000;
+};
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Life, settings and update counter
@@ -358,7 +376,75 @@ public:
     // FloatingFooter.Column, or CustomTemplate with each "<#n>" replaced by the text of column n.
     std::string FooterPreviewText() const;
 
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Painting (TCellGridPaint.cpp)
+
+    TGridLook Look = glSoft;
+    TColor FixedColor = clBtnFace;
+    // No 3-D frame and no 3-D fixed-cell edges.
+    bool Flat = false;
+    // bsSingle gives the window a frame; a change takes effect with the next window.
+    TBorderStyle BorderStyle = bsSingle;
+    bool WordWrap = false;
+    // Cell texts with line breaks show all their lines without word wrap.
+    bool Multilinecells = false;
+    // Texts too long for their cell end in an ellipsis.
+    bool EnhTextSize = false;
+    // Numbers are right-aligned.
+    bool AutoNumAlign = false;
+    // Texts that are addresses are drawn as links; without URLFull their scheme is left out.
+    bool URLShow = false;
+    bool URLFull = true;
+    bool EnableBlink = false;
+    // A line round the selection, and a handle at its bottom-right corner.
+    bool SelectionRectangle = false;
+    bool SelectionResizer = false;
+    // Drawn in the first fixed column of the current row.
+    TBitmap RowIndicator;
+    // Progress cells: the filled part and its text.
+    TColor ProgressColor = clHighlight;
+    TColor ProgressTextColor = clHighlightText;
+    TGridBorderPropEvent OnGetCellBorderProp;
+    TCustomCellDrawEvent OnCustomCellDraw;
+
+    // The colours, font, alignment and state a cell is drawn with, each source overriding the
+    // one before: the grid's font, the cell's properties, the grid's colour or bands, the fixed
+    // look, the active cell's header look, OnGetCellColor, and with selectionColours the
+    // selection's colours. col is a display column.
+    TCellLook GetCellLook(int col, int row, TGridDrawState state, bool selectionColours);
+    // VAlignment, numbers right-aligned with AutoNumAlign, the cell's own alignment, then
+    // OnGetAlignment.
+    void GetCellTextAlignment(int col, int row, TAlignment& hAlign, TVAlignment& vAlign);
+    // The size of the cell's text as drawn (plain or HTML), with the text offset counted twice.
+    TSize GetCellTextSize(int col, int row, bool wrap);
+    // One check box in rect by style; enabled false draws it greyed.
+    void DrawCheckBox(TCanvas& canvas, const TRect& rect, bool checked, bool enabled,
+        TControlStyle style, TColor background);
+    // The sort indicator centred at (x, y), for the column's place in the sort index list (-1:
+    // the plain indicator) and the direction.
+    void DrawSortGlyph(TCanvas& canvas, int x, int y, int indexPos, bool descending);
+    // The window frame of the glSoft and glVorn looks on the window's canvas.
+    void DrawFlatBorder(TCanvas& canvas);
+    // The text offset inside each cell (left and right, top).
+    TPoint TextOffset() const noexcept { return m_textOffset; }
+    // Pixels a cell's graphic takes (before vaFull and haFull fill the cell).
+    TSize CellGraphicExtent(const TCellGraphic& graphic, int col, int row);
+    void WndProc(TMessage& message) override;
+
 protected:
+    // The bitmap of a ctBitmap, ctIcon, ctPicture, ctFilePicture or ctBitButton cell; none here,
+    // as the cell objects that hold them come with the grid's cell objects.
+    virtual const TBitmap* GetCellBitmap(int col, int row);
+    // The image indexes of a ctImages cell; none here, as above.
+    virtual const std::vector<int>* GetCellImageIndexes(int col, int row);
+
+    void Paint() override;
+    void CreateParams(TCreateParams& params) override;
+    void GetCellLook(int col, int row, TGridDrawState& state) override;
+    void DrawCellText(int col, int row, const TRect& rect, TGridDrawState state) override;
+    int GetCellIndent(int row) override;
+    bool CellDrawsFixed(int col, int row) override;
+
     // The plain text of an HTML cell text for sorting, as the HTML engine gives it.
     virtual std::string HTMLPlainText(const std::string& text) const;
 
@@ -438,6 +524,36 @@ private:
     bool m_filterActive = false;
     std::optional<int> m_filterFixedRows;
     bool m_filterAddedRow = false;
+
+    // Painting's state: the look of the cell being drawn, whether node rows exist (asked once a
+    // pass, when first needed), the text offset, the zoom step and the blink phase.
+    TCellLook m_look;
+    int m_hasNodesPass = -1; // the pass m_hasNodes was found in
+    bool m_hasNodes = false;
+    TPoint m_textOffset { 2, 1 };
+    int m_zoom = 0;
+    bool m_blinkOff = false;
+    TColor m_commentColor = clRed;
+    // The height of the rows above the view for background tiles: pass, first row, top row.
+    struct TileRows {
+        int Pass = -1;
+        int First = 0;
+        int Top = 0;
+        bool operator==(const TileRows&) const = default;
+    };
+    TileRows m_tileRows;
+    long long m_tileRowsSum = 0;
+    bool paintHasNodes();
+    void drawGraphic(const TCellGraphic& g, int col, int row, const TRect& cell, const TRect& place,
+        const TCellLook& look, const std::string& text);
+    void drawRadioGroup(const TCellGraphic& g, const TRect& place, const std::string& text,
+        bool enabled, const TCellLook& look);
+    void drawButton(const TCellGraphic& g, int col, int row, const TRect& place);
+    void drawNode(const TCellGraphic& g, const TRect& place, TColor background);
+    void drawProgress(const TRect& cell, const std::string& text, const TCellLook& look);
+    void drawFixedEdges(const TRect& rect, int col);
+    void drawTreeLines(int row, const TRect& rect);
+    void drawBackground(int col, int row, const TRect& rect, bool fixed);
 };
 
 } // namespace grid

@@ -240,7 +240,9 @@ public:
     TTextMetric TextMetrics();
     // Formats text in rect by the DT_ flags and returns its height. With DT_CALCRECT nothing is
     // drawn and rect's Right and Bottom are set to fit the text. "&" marks a prefix character
-    // (it is dropped, "&&" gives "&") unless DT_NOPREFIX is given.
+    // (it is dropped, "&&" gives "&") unless DT_NOPREFIX is given. With DT_EDITCONTROL and no
+    // DT_SINGLELINE only whole lines show (the first always), a word too long for a line is
+    // broken where the room runs out, and the vertical alignment flags are not used.
     int DrawText(std::u16string_view text, TRect& rect, UINT format);
     int DrawText(std::string_view text, TRect& rect, UINT format);
 

@@ -233,6 +233,12 @@ protected:
     void Paint() override;
     // Draws one cell inside rect (its grid lines excluded): the face, the text, the focus mark.
     virtual void DrawCell(int col, int row, const TRect& rect, TGridDrawState state);
+    // Fills the line slots right of and below the cell (black round fixed cells, silver
+    // elsewhere). Called before DrawCell; a grid that draws its own lines leaves it empty.
+    virtual void DrawCellLines(const TRect& cell, bool fixed);
+    // The column (row) a mouse drag is sizing: its index, or -1 when none is.
+    int SizingCol() const noexcept { return m_sizing == 1 ? m_sizingIndex : -1; }
+    int SizingRow() const noexcept { return m_sizing == 2 ? m_sizingIndex : -1; }
     void KeyDown(WORD& key, TShiftState shift) override;
     void KeyPress(char16_t& key) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

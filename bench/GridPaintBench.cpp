@@ -1,0 +1,147 @@
+// Painting the grid: a 1,000 x 700 grid of 10 text columns, one of them check boxes, with 100
+// and with 100,000 rows (the frame costs per row shown, so both should paint alike), with a
+// quarter of the cells HTML, and a page down and a jump to the last row, each painted.
+#include "BenchSize.h"
+#include "grid/TCellGrid.h"
+#include "platform/TForm.h"
+#include "platform/testing/GuiTest.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+#include <string>
+
+using namespace grid;
+
+namespace {
+
+// Times its own painting: the figures are the grid's, not the toolkit's copy of the window to
+// the offscreen screen that follows each frame.
+class TimedGrid : public TCellGrid {
+public:
+    using TCellGrid::TCellGrid;
+    double Seconds = 0;
+
+protected:
+    void Paint() override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        TCellGrid::Paint();
+        Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+};
+
+struct GridFixture {
+    std::unique_ptr<TForm> form;
+    TimedGrid* grid = nullptr;
+
+    // Runs step and reports the time spent painting in it.
+    template <class F> void timed(benchmark::State& state, F step)
+    {
+        grid->Seconds = 0;
+        step();
+        state.SetIterationTime(grid->Seconds);
+    }
+
+    GridFixture(int rows, bool html)
+    {
+        StartGuiForTests();
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(0, 0, 1040, 740);
+        grid = new TimedGrid(form.get());
+        grid->SetParent(form.get());
+        grid->SetBounds(0, 0, 1000, 700);
+        grid->SetColCount(10);
+        grid->SetDefaultColWidth(95);
+        grid->SetRowCount(rows);
+        grid->BeginUpdate();
+        for (int row = 1; row < rows; ++row) {
+            for (int col = 1; col < 10; ++col) {
+                std::string text = "Cell " + std::to_string(row) + ":" + std::to_string(col);
+                if (html && (row + col) % 4 == 0)
+                    text = "<B>Cell</B> <FONT COLOR=\"clred\">" + std::to_string(row) + "</FONT>";
+                grid->SetCellText(col, row, text);
+            }
+            grid->AddCheckBox(3, row, row % 2 == 0, false);
+        }
+        grid->EndUpdate();
+        form->Show();
+        // The first frame comes once the window shows; fonts and layouts are met there once.
+        WaitWhilePumping([this] { return grid->PaintCounter() > 0; });
+    }
+    ~GridFixture() { form.reset(); }
+
+    void paint()
+    {
+        grid->Invalidate();
+        grid->Update();
+    }
+    void key(WORD vk)
+    {
+        grid->Perform(WM_KEYDOWN, vk, 0);
+        grid->Update();
+    }
+};
+
+void frame(benchmark::State& state, int rows, bool html)
+{
+    GridFixture fixture(rows, html);
+    fixture.grid->SetTopRow(rows / 2 > 1 ? rows / 2 : 1);
+    const std::uint32_t before = fixture.grid->PaintCounter();
+    for (auto _ : state)
+        fixture.timed(state, [&] { fixture.paint(); });
+    state.counters["passes"] = benchmark::Counter(
+        double(fixture.grid->PaintCounter() - before), benchmark::Counter::kAvgIterations);
+}
+
+void BM_GridFrame100Rows(benchmark::State& state)
+{
+    frame(state, 100, false);
+}
+void BM_GridFrame100000Rows(benchmark::State& state)
+{
+    frame(state, benchSize(100000, 2000), false);
+}
+void BM_GridFrame100000RowsQuarterHTML(benchmark::State& state)
+{
+    frame(state, benchSize(100000, 2000), true);
+}
+
+void BM_GridPageDown(benchmark::State& state)
+{
+    GridFixture fixture(benchSize(100000, 2000), false);
+    TimedGrid& grid = *fixture.grid;
+    const std::uint32_t before = grid.PaintCounter();
+    for (auto _ : state) {
+        if (grid.Row() + 2 * grid.VisibleRowCount() >= grid.RowCount()) {
+            grid.FocusCell(1, 1);
+            grid.Update();
+        }
+        fixture.timed(state, [&] { fixture.key(VK_NEXT); });
+    }
+    state.counters["passes"] = benchmark::Counter(
+        double(grid.PaintCounter() - before), benchmark::Counter::kAvgIterations);
+}
+
+void BM_GridJumpToLastRow(benchmark::State& state)
+{
+    GridFixture fixture(benchSize(100000, 2000), false);
+    TimedGrid& grid = *fixture.grid;
+    bool last = false;
+    for (auto _ : state) {
+        // There and back: each jump is painted.
+        last = !last;
+        fixture.timed(state, [&] {
+            grid.FocusCell(1, last ? grid.RowCount() - 1 : 1);
+            grid.Update();
+        });
+    }
+}
+
+BENCHMARK(BM_GridFrame100Rows)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridFrame100000Rows)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridFrame100000RowsQuarterHTML)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridPageDown)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridJumpToLastRow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
