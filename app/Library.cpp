@@ -20,6 +20,7 @@
 #include <array>
 #include <bit>
 #include <deque>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -381,6 +382,12 @@ PTreeNode Library::addChild(PTreeNode parent, std::string_view caption, TFileInf
 {
     // Room first: once the node holds the record, nothing may fail.
     m_children.MakeRoomForOne();
+    // A tree that keeps itself sorted (toAutoSort) sorts as soon as a node is added outside an
+    // update bracket, before the node has its caption; a bracket of its own lets that sort see
+    // the node whole.
+    std::optional<UpdateGuard> update;
+    if (lstFiles.UpdateCount() == 0 && lstFiles.TreeOptions().AutoOptions().Contains(toAutoSort))
+        update.emplace(lstFiles);
     PTreeNode node = lstFiles.AddChild(parent == lstFiles.RootNode() ? nullptr : parent);
     TNodeDataItem* data = Data(lstFiles, node);
     // A file's name is read from its record's path rather than kept a second time.
@@ -706,7 +713,10 @@ void Library::LoadFromFile(const std::string& fileName)
             pump();
         }
     }
-    lstFiles.SortTree(0, sdAscending);
+    // A library tree that keeps itself in order (toAutoSort, as the window's) sorted once as
+    // the bracket above closed.
+    if (!lstFiles.TreeOptions().AutoOptions().Contains(toAutoSort))
+        lstFiles.SortTree(0, sdAscending);
     lstAlbum.SortTree(0, sdAscending);
     Modified = false;
 }

@@ -1,6 +1,7 @@
 // The main window's components, actions and menus, its start-up and closing, and the File and
 // Help commands. Settings live in TfrmMainSettings.cpp, the thumbnail tabs in TfrmMainTabs.cpp,
-// the preview's picture and the full-screen view in TfrmMainPreview.cpp.
+// the preview's picture and the full-screen view in TfrmMainPreview.cpp, adding and scanning
+// files in TfrmMainAdding.cpp.
 //
 // Start-up: splash -> fit and centre -> dropped files -> popups -> File View page
 //           -> New (the two fixed tabs) -> LoadSettings -> the program's version
@@ -309,14 +310,14 @@ void TfrmMain::createActions()
     actFileSave = addAction("actFileSave", "Save Library", "File", 2, save);
     actFileSaveAs = addAction("actFileSaveAs", "Save Library As", "File", 3, save);
     actFileExit = addAction("actFileExit", "Exit", "File", 4, [this](TObject&) { Close(); });
-    actLibraryAddFiles
-        = addAction("actLibraryAddFiles", "Add File(s) To Library", "Library", 12, later);
-    actLibraryAddDirectory
-        = addAction("actLibraryAddDirectory", "Add Directory To Library", "Library", 13, later);
+    actLibraryAddFiles = addAction("actLibraryAddFiles", "Add File(s) To Library", "Library", 12,
+        [this](TObject& s) { runCommand([&] { actLibraryAddFileExecute(s); }); });
+    actLibraryAddDirectory = addAction("actLibraryAddDirectory", "Add Directory To Library",
+        "Library", 13, [this](TObject& s) { runCommand([&] { actLibraryAddDirExecute(s); }); });
     actLibraryRemoveItems
         = addAction("actLibraryRemoveItems", "Remove Items From Library", "Library", 5, later);
-    actLibraryScanDirectory
-        = addAction("actLibraryScanDirectory", "Scan Selected Directory", "Library", 14, later);
+    actLibraryScanDirectory = addAction("actLibraryScanDirectory", "Scan Selected Directory",
+        "Library", 14, [this](TObject& s) { runCommand([&] { actLibraryScanDirExecute(s); }); });
     actAlbumNew = addAction("actAlbumNew", "Create New Album", "Albums", 15, later);
     actAlbumNewSub = addAction("actAlbumNewSub", "Create New Sub-Album", "Albums", -1, later);
     actAlbumRename = addAction("actAlbumRename", "Rename Album", "Albums", -1, later);
@@ -457,6 +458,9 @@ void TfrmMain::setUpTrees()
             lstTreesFocusChanged(sender, node, column);
         };
     }
+    // The library tree keeps itself in order: each command that adds files brackets its
+    // changes, and the tree sorts once when the bracket closes.
+    lstFiles->TreeOptions().SetAutoOptions(DefaultAutoOptions + TTreeAutoOptions { toAutoSort });
     lstFiles->SetPopupMenu(mnuPopLibrary);
     lstAlbum->SetPopupMenu(mnuPopAlbum);
     // The library tree's drags are started by the program (album filing, later).
@@ -518,7 +522,7 @@ void TfrmMain::formCreate(MainStartUp& startUp)
     if (startUp.ShowSplash)
         startUp.ShowSplash(*this);
     fitAndCentre();
-    // Dropped files come to the window itself (adding them is still to come).
+    // Files dropped from the desktop come to the window itself (WMDropFiles).
     DragAcceptFiles(*this, true);
     createPopups();
     pagAttributeEditors->SetActivePage(tabFileInfo);

@@ -224,6 +224,17 @@ public:
     void ovUpdaterDownloadError(TOVUpdater& Sender);
     void tmrRecheckUpdatesTimer(TObject& Sender);
 
+    // ---- Adding and scanning files (TfrmMainAdding.cpp).
+    void actLibraryAddFileExecute(TObject& Sender);
+    void actLibraryAddDirExecute(TObject& Sender);
+    void actLibraryScanDirExecute(TObject& Sender);
+    // Runs the scan dialog on Path and, after OK, adds what it found and keeps its settings.
+    void ScanDirectory(const std::string& Path);
+    // Files dropped from the desktop: each directory gets its scan dialog, in drop order; any
+    // other path is added. Msg.WParam is the drop; Msg.Result becomes 0.
+    void WMDropFiles(TMessage& Msg);
+    void WndProc(TMessage& message) override;
+
     // Pumps messages at most every 16 ms; the long loops of the library and the tab commands
     // call it.
     void pumpMessages();
@@ -233,6 +244,7 @@ public:
 
 private:
     class CommandGuard;
+    class AddingCommand;
 
     void createComponents();
     void createActions();
@@ -277,6 +289,8 @@ private:
     IPictureSource* m_pictures = nullptr;
     std::uint32_t m_lastPump = 0;
     int m_commandDepth = 0;
+    // The adding command under way, or nullptr; a scan inside a drop adds to the drop's.
+    AddingCommand* m_adding = nullptr;
     // A failed automatic check has armed its one retry.
     bool m_recheckPending = false;
     bool m_thumbsStatusShown = false;

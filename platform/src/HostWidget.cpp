@@ -8,21 +8,27 @@
 //   mouse:  ClientWidget -> WM_SETCURSOR, WM_*BUTTON*, WM_MOUSEMOVE (client coordinates)
 //           HostWidget  -> WM_NCHITTEST, WM_NC*BUTTON*, WM_NCMOUSEMOVE (screen coordinates)
 //   keys:   ClientWidget -> WM_(SYS)KEYDOWN, WM_CHAR per character, WM_(SYS)KEYUP
+//   files:  HostWidget (DragAcceptFiles) -> CM_QUERYDROPFILES while dragged over,
+//           WM_DROPFILES once dropped (queued, after the drag has ended)
 #include "CanvasImpl.h"
 #include "GuiPrivate.h"
 #include "InputState.h"
 #include "WindowData.h"
 #include "platform/Application.h"
+#include "platform/DroppedFiles.h"
 #include "platform/TForm.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <memory>
 
 namespace {
 
@@ -352,6 +358,67 @@ void HostWidget::wheelEvent(QWheelEvent* event)
         if (m_control)
             deliverWheel(*m_control, event);
     });
+}
+
+bool HostWidget::takesFiles(QDropEvent* event, std::vector<std::string>& paths, TPoint& point)
+{
+    if (!m_control || !acceptDrops() || !event->mimeData()
+        || !event->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
+        return false;
+    // The raw bytes, not QUrl: a name that is not UTF-8 must keep its bytes.
+    const QByteArray list = event->mimeData()->data(QStringLiteral("text/uri-list"));
+    paths = FilePathsFromUriList(std::string_view(list.constData(), std::size_t(list.size())));
+    if (paths.empty())
+        return false;
+    const QPoint at = event->position().toPoint();
+    const TRect& client = WindowAccess::Data(*m_control).clientRect;
+    point = { at.x() - client.Left, at.y() - client.Top };
+    return m_control->Perform(CM_QUERYDROPFILES, 0, PointToLParam(point)) == 0;
+}
+
+void HostWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void HostWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    bool accepted = false;
+    GuardedCall([&] {
+        std::vector<std::string> paths;
+        TPoint point;
+        accepted = takesFiles(event, paths, point);
+    });
+    if (accepted) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void HostWidget::dropEvent(QDropEvent* event)
+{
+    auto drop = std::make_shared<TDropFiles>();
+    bool accepted = false;
+    GuardedCall([&] { accepted = takesFiles(event, drop->Paths, drop->Point); });
+    if (!accepted) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // The window may ask and scan for long; the file manager must not wait for it. A window
+    // gone meanwhile takes the call with it, and the drop goes with the call.
+    QMetaObject::invokeMethod(
+        this,
+        [this, drop] {
+            GuardedCall([&] {
+                if (m_control)
+                    m_control->Perform(WM_DROPFILES, reinterpret_cast<WPARAM>(drop.get()), 0);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- ClientWidget

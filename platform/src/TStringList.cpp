@@ -205,6 +205,48 @@ void TStringList::setText(std::string_view text)
     }
 }
 
+void TStringList::SetCommaText(std::string_view text)
+{
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    updating([&] {
+        Clear();
+        std::size_t p = 0;
+        const auto skipBlanks = [&] {
+            while (p < text.size() && blank(text[p]))
+                ++p;
+        };
+        skipBlanks();
+        while (p < text.size()) {
+            std::string item;
+            if (text[p] == '"') {
+                // An unclosed quote takes the rest of the text.
+                for (++p; p < text.size(); ++p) {
+                    if (text[p] != '"') {
+                        item += text[p];
+                    } else if (p + 1 < text.size() && text[p + 1] == '"') {
+                        item += '"';
+                        ++p;
+                    } else {
+                        ++p;
+                        break;
+                    }
+                }
+            } else {
+                while (p < text.size() && !blank(text[p]) && text[p] != ',')
+                    item += text[p++];
+            }
+            Add(std::move(item));
+            skipBlanks();
+            if (p < text.size() && text[p] == ',') {
+                ++p;
+                if (p == text.size())
+                    Add(std::string());
+                skipBlanks();
+            }
+        }
+    });
+}
+
 void TStringList::Sort()
 {
     std::stable_sort(m_items.begin(), m_items.end(),

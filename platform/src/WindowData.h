@@ -7,7 +7,10 @@
 #include "platform/TControl.h"
 
 #include <QWidget>
+#include <string>
+#include <vector>
 
+class QDropEvent;
 class QScrollBar;
 class ClientWidget;
 class HostWidget;
@@ -74,8 +77,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // Whether the control takes the files of a drag at the event's position; fills the paths
+    // and the point in its client area.
+    bool takesFiles(QDropEvent* event, std::vector<std::string>& paths, TPoint& point);
     void scrollAction(int bar, int action);
     void scrollReleased(int bar);
     void nonClientMouse(QMouseEvent* event, int kind);

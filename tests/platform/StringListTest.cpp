@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -176,4 +178,40 @@ TEST(StringList, AssignCopiesTheTextsAndSharesTheObjects)
     EXPECT_EQ(copy.Count(), 2) << "assigning a list to itself keeps it";
     copy.Clear();
     EXPECT_EQ(deaths, 0);
+}
+
+TEST(StringList, CommaTextSplitsAtCommasAndBlanksOutsideQuotes)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        { "", {} },
+        { "   ", {} },
+        { "jpg,jpeg,bmp", { "jpg", "jpeg", "bmp" } },
+        { "  jpg , bmp", { "jpg", "bmp" } },
+        { "red car", { "red", "car" } },
+        { "\"red car\"", { "red car" } },
+        { "\"a,b\",c", { "a,b", "c" } },
+        { "\"say \"\"hi\"\"\"", { "say \"hi\"" } },
+        { "\"open to the end", { "open to the end" } },
+        { "a,,b", { "a", "", "b" } },
+        { ",a", { "", "a" } },
+        { "a,", { "a", "" } },
+        { "a, ", { "a" } },
+        { ",,", { "", "", "" } },
+        { "a\tb\nc", { "a", "b", "c" } },
+        { "caf\xC3\xA9,\xFF", { "caf\xC3\xA9", "\xFF" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TStringList list;
+        list.Add("left over");
+        list.SetCommaText(c.text);
+        std::vector<std::string> items;
+        for (int i = 0; i < list.Count(); ++i)
+            items.push_back(list[i]);
+        EXPECT_EQ(items, c.items);
+    }
 }

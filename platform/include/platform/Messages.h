@@ -126,6 +126,8 @@ enum : UINT {
     WM_MOUSEWHEEL = 0x020A,
     WM_MOUSEHWHEEL = 0x020E,
     WM_CAPTURECHANGED = 0x0215,
+    // Files dropped from the desktop (DragAcceptFiles): WParam the drop (HDROP, DroppedFiles.h).
+    WM_DROPFILES = 0x0233,
     WM_CUT = 0x0300,
     WM_COPY = 0x0301,
     WM_PASTE = 0x0302,
@@ -168,6 +170,9 @@ enum : UINT {
     // Return or Escape on its way to a control that does not want it: WParam the virtual key,
     // LParam the key data; a control that acts on it sets Result to 1.
     CM_DIALOGKEY,
+    // Files from the desktop dragged over a window that accepts them: LParam the point in its
+    // client area; a window that refuses them there sets Result to 1.
+    CM_QUERYDROPFILES,
 };
 
 // ---- WM_SIZE kinds

@@ -51,6 +51,11 @@ public:
     // Lines joined by "\n"; SetText splits at "\n", "\r\n" or "\r".
     std::string Text() const;
     void SetText(std::string_view text);
+    // Replaces the items with those of comma-separated text: an item ends at a comma or a blank
+    // (any byte up to " "), blanks before an item are skipped, an item in double quotes may hold
+    // blanks and commas (a doubled quote inside stands for one), two commas in a row give an
+    // empty item, and so does a comma at the very end. An empty text gives no items.
+    void SetCommaText(std::string_view text);
 
     // Stable sort by the comparison (< 0, 0, > 0), or by text when none is given.
     void Sort();

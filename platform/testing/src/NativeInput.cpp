@@ -6,7 +6,9 @@
 #include "WindowData.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -245,6 +247,30 @@ bool NativeAcceptsDrops(TWinControl& control)
 {
     control.HandleNeeded();
     return WindowAccess::Data(control).host->acceptDrops();
+}
+
+bool SendNativeFileDrop(TWinControl& control, std::string_view uriList, TPoint position)
+{
+    control.HandleNeeded();
+    QWidget* from = WindowAccess::Data(control).client;
+    QWidget* target = from;
+    while (target && !target->acceptDrops() && !target->isWindow())
+        target = target->parentWidget();
+    if (!target || !target->acceptDrops())
+        return false;
+    const QPoint at = from->mapTo(target->window(), QPoint(position.X, position.Y));
+    const QPointF local = target->mapFrom(target->window(), at);
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"),
+        QByteArray(uriList.data(), static_cast<qsizetype>(uriList.size())));
+    QDragEnterEvent enter(
+        local.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(local, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
 }
 
 bool NativeStaysOnTop(TWinControl& form)

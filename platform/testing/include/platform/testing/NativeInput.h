@@ -82,3 +82,8 @@ bool NativeFrameless(TWinControl& form);
 bool NativeStaysOnTop(TWinControl& form);
 // Whether the control's window takes files dropped from the desktop.
 bool NativeAcceptsDrops(TWinControl& control);
+// A drag from a file manager, carrying uriList as its text/uri-list bytes, entering at a client
+// position of the control and dropped there. It goes, as the toolkit sends it, to the nearest
+// window from the control outwards that takes dropped files. True when that window accepted
+// the drop; the window hears of the files the next time the message loop runs.
+bool SendNativeFileDrop(TWinControl& control, std::string_view uriList, TPoint position);
