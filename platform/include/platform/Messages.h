@@ -168,6 +168,9 @@ enum : UINT {
     // Return or Escape on its way to a control that does not want it: WParam the virtual key,
     // LParam the key data; a control that acts on it sets Result to 1.
     CM_DIALOGKEY,
+    // A drag with data over a window that takes them (DataDrag.h): WParam a TDataDragMessage,
+    // LParam a TDataDragRec*.
+    CM_DATADRAG,
 };
 
 // ---- WM_SIZE kinds
