@@ -203,13 +203,13 @@ public:
     void lstTreesKeyUp(TObject& Sender, WORD& Key, TShiftState Shift);
     // Both trees accept what is dragged from lstFiles.
     void lstTreesDragOver(treeview::TBaseTree& Sender, TObject* Source, TShiftState Shift,
-        treeview::TDragState State, const TPoint& Pt, treeview::TDropMode Mode, int& Effect,
+        TDragState State, const TPoint& Pt, treeview::TDropMode Mode, std::uint32_t& Effect,
         bool& Accept);
     // Files the selected library nodes into the album under the drop: a file once, a directory
     // as every file below it.
-    void lstAlbumDragDrop(treeview::TBaseTree& Sender, TObject* Source,
-        treeview::TTreeDataObject* DataObject, const treeview::TFormatArray& Formats,
-        TShiftState Shift, const TPoint& Pt, int& Effect, treeview::TDropMode Mode);
+    void lstAlbumDragDrop(treeview::TBaseTree& Sender, TObject* Source, IDataObject* DataObject,
+        const std::vector<TClipFormat>& Formats, TShiftState Shift, const TPoint& Pt,
+        std::uint32_t& Effect, treeview::TDropMode Mode);
 
     // ---- Updates.
     // Where downloaded updates go: $XDG_DATA_HOME/ovduderozuzozu/Updates (~/.local/share when

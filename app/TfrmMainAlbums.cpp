@@ -132,18 +132,21 @@ void TfrmMain::wireAlbums()
             = [this](TObject& s, WORD& key, TShiftState shift) { lstTreesKeyUp(s, key, shift); };
         tree->OnDragOver
             = [this](TBaseTree& s, TObject* source, TShiftState shift, TDragState state,
-                  const TPoint& pt, TDropMode mode, int& effect, bool& accept) {
+                  const TPoint& pt, TDropMode mode, std::uint32_t& effect, bool& accept) {
                   lstTreesDragOver(s, source, shift, state, pt, mode, effect, accept);
               };
     }
     // lstFiles has no drop handler: a drag dropped back on it does nothing.
-    lstAlbum->OnDragDrop = [this](TBaseTree& s, TObject* source, TTreeDataObject* dataObject,
-                               const TFormatArray& formats, TShiftState shift, const TPoint& pt,
-                               int& effect, TDropMode mode) {
+    lstAlbum->OnDragDrop = [this](TBaseTree& s, TObject* source, IDataObject* dataObject,
+                               const std::vector<TClipFormat>& formats, TShiftState shift,
+                               const TPoint& pt, std::uint32_t& effect, TDropMode mode) {
         lstAlbumDragDrop(s, source, dataObject, formats, shift, pt, effect, mode);
     };
-    // FIXME: a left-button press in lstFiles begins a drag that starts once the mouse has moved
-    // 5 pixels, as soon as the layer has control drags.
+    lstFiles->OnMouseDown = [this](TObject&, TMouseButton button, TShiftState, int, int) {
+        // The drag starts only once the mouse has moved 5 pixels, so a click stays a click.
+        if (button == mbLeft)
+            lstFiles->BeginDrag(false, 5);
+    };
 }
 
 bool TfrmMain::isFileReference(PTreeNode albumNode) const
@@ -243,13 +246,13 @@ void TfrmMain::lstTreesKeyUp(TObject& Sender, WORD& Key, TShiftState)
 }
 
 void TfrmMain::lstTreesDragOver(TBaseTree&, TObject* Source, TShiftState, TDragState, const TPoint&,
-    TDropMode, int&, bool& Accept)
+    TDropMode, std::uint32_t&, bool& Accept)
 {
     Accept = Source == lstFiles;
 }
 
-void TfrmMain::lstAlbumDragDrop(TBaseTree& Sender, TObject* Source, TTreeDataObject*,
-    const TFormatArray&, TShiftState, const TPoint&, int&, TDropMode)
+void TfrmMain::lstAlbumDragDrop(TBaseTree& Sender, TObject* Source, IDataObject*,
+    const std::vector<TClipFormat>&, TShiftState, const TPoint&, std::uint32_t&, TDropMode)
 {
     if (Source != lstFiles)
         return;

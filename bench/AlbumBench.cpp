@@ -79,7 +79,7 @@ struct Window {
     void dropOn(PTreeNode album)
     {
         DropTarget::Set(*form->lstAlbum, album);
-        int effect = 1;
+        std::uint32_t effect = 1;
         form->lstAlbumDragDrop(
             *form->lstAlbum, form->lstFiles, nullptr, {}, {}, TPoint {}, effect, dmOnNode);
     }

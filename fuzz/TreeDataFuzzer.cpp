@@ -1,8 +1,10 @@
 // Dropped "String Tree Data" from untrusted bytes, inserted into a string tree that already has
 // nodes, a selection and a focus, under every attach mode: a refused drop (the data's or the
 // owner's record reader failing) must leave the tree exactly as it was; an accepted one a
-// consistent tree that saves and loads again to the same bytes.
+// consistent tree that saves and loads again to the same bytes. The same bytes as a file
+// manager's URI list must give only absolute paths without NUL.
 #include "TreeStreamHarness.h"
+#include "platform/DataDrag.h"
 
 #include <memory>
 
@@ -21,6 +23,10 @@ std::vector<std::uint8_t> saved(TBaseTree& tree)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    for (const std::string& path : FileNamesFromDrop(DropBlockFromUriList(data, size)))
+        if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos)
+            fail("a dropped URI list gave a path that is no absolute local path");
+
     // The first byte picks the mode; the rest is the drop.
     if (size == 0)
         return 0;

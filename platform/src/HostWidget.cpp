@@ -10,7 +10,9 @@
 //   keys:   ClientWidget -> WM_(SYS)KEYDOWN, WM_CHAR per character, WM_(SYS)KEYUP
 //   files:  HostWidget (DragAcceptFiles) -> CM_QUERYDROPFILES while dragged over,
 //           WM_DROPFILES once dropped (queued, after the drag has ended)
+//   drags:  ClientWidget -> CM_DATADRAG (enter, over, leave, drop) while RegisterDragDrop
 #include "CanvasImpl.h"
+#include "DataDragPrivate.h"
 #include "GuiPrivate.h"
 #include "InputState.h"
 #include "WindowData.h"
@@ -318,6 +320,7 @@ void HostWidget::nonClientMouse(QMouseEvent* event, int kind)
         TWinControl* control = m_control;
         const HWND handle = control->Handle();
         UpdateInputState(event->buttons(), event->modifiers());
+        SetSyntheticPointer(nullptr);
         const QPoint global = event->globalPosition().toPoint();
         const LPARAM where = MAKELPARAM(global.x(), global.y());
         const LRESULT hit = control->Perform(WM_NCHITTEST, 0, where);
@@ -506,6 +509,7 @@ void clientMouse(TWinControl* control, QMouseEvent* event, MouseKind kind)
             return;
         const HWND handle = control->Handle();
         UpdateInputState(event->buttons(), event->modifiers());
+        SetSyntheticPointer(nullptr);
         const WPARAM keys = MouseKeysFromQt(event->buttons(), event->modifiers());
         const QPoint p = event->position().toPoint();
         const LPARAM where = MAKELPARAM(p.x(), p.y());
@@ -663,4 +667,60 @@ void ClientWidget::contextMenuEvent(QContextMenuEvent* event)
             : MAKELPARAM(event->globalPos().x(), event->globalPos().y());
         m_control->Perform(WM_CONTEXTMENU, m_control->Handle(), where);
     });
+}
+
+void ClientWidget::dataDrag(QDropEvent* event, TDataDragMessage what)
+{
+    std::uint32_t effect = DROPEFFECT_NONE;
+    GuardedCall([&] {
+        if (!m_control || !m_dragData)
+            return;
+        UpdateInputState(event->buttons(), event->modifiers());
+        std::uint32_t allowed = 0;
+        const Qt::DropActions actions = event->possibleActions();
+        if (actions & Qt::CopyAction)
+            allowed |= DROPEFFECT_COPY;
+        if (actions & Qt::MoveAction)
+            allowed |= DROPEFFECT_MOVE;
+        if (actions & Qt::LinkAction)
+            allowed |= DROPEFFECT_LINK;
+        const QPoint global = mapToGlobal(event->position().toPoint());
+        effect = DeliverDataDrag(*m_control, what, m_dragData, { global.x(), global.y() },
+            std::uint32_t(MouseKeysFromQt(event->buttons(), event->modifiers())), allowed);
+    });
+    const Qt::DropAction action = DropActionFromEffect(effect);
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void ClientWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    m_dragData = DataFromMime(event->mimeData());
+    dataDrag(event, ddEnter);
+    // The window follows the drag even where it would refuse a drop.
+    event->accept();
+}
+
+void ClientWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    dataDrag(event, ddOver);
+}
+
+void ClientWidget::dragLeaveEvent(QDragLeaveEvent*)
+{
+    GuardedCall([&] {
+        if (m_control && m_dragData)
+            DeliverDataDrag(*m_control, ddLeave, m_dragData, GetCursorPos(), 0, 0);
+    });
+    m_dragData.reset();
+}
+
+void ClientWidget::dropEvent(QDropEvent* event)
+{
+    dataDrag(event, ddDrop);
+    m_dragData.reset();
 }

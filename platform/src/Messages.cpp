@@ -1,4 +1,4 @@
-// The keyboard state as of the input being delivered.
+// The keyboard state as of the input being delivered, and where synthetic input left the pointer.
 #include "platform/Messages.h"
 
 #include "InputState.h"
@@ -8,6 +8,8 @@
 namespace {
 
 std::array<bool, 256> g_down {};
+bool g_pointerSet = false;
+TPoint g_pointer;
 
 } // namespace
 
@@ -54,4 +56,18 @@ TShiftState KeyDataToShiftState(LPARAM keyData)
     s.Set(ssShift, GetKeyState(VK_SHIFT) < 0).Set(ssCtrl, GetKeyState(VK_CONTROL) < 0);
     s.Set(ssAlt, (keyData & KF_ALTDOWN_BIT) != 0);
     return s;
+}
+
+void SetSyntheticPointer(const TPoint* screenPos)
+{
+    g_pointerSet = screenPos != nullptr;
+    if (screenPos)
+        g_pointer = *screenPos;
+}
+
+bool SyntheticPointer(TPoint& screenPos)
+{
+    if (g_pointerSet)
+        screenPos = g_pointer;
+    return g_pointerSet;
 }

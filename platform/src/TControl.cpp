@@ -3,7 +3,9 @@
 // to windows by handle.
 #include "platform/TControl.h"
 
+#include "ControlDrag.h"
 #include "GuiPrivate.h"
+#include "InputState.h"
 #include "TimerQueue.h"
 #include "WindowData.h"
 #include "platform/Application.h"
@@ -45,6 +47,7 @@ TControl::TControl(TComponent* owner)
 TControl::~TControl()
 {
     Destroying();
+    ControlDragForget(*this);
     m_font.OnChange = nullptr;
     if (m_parent)
         m_parent->removeControl(this);
@@ -206,7 +209,8 @@ void TControl::SetBiDiMode(TBiDiMode value)
 LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     TMessage message { msg, wParam, lParam, 0 };
-    WndProc(message);
+    if (!ControlDragTakes(*this, message))
+        WndProc(message);
     return message.Result;
 }
 
@@ -221,6 +225,11 @@ void TControl::handleMouse(TMessage& m)
         break;
     case WM_LBUTTONDOWN:
         m_controlState.Include(csLButtonDown).Include(csClicked);
+        // An automatic drag takes the press instead of OnMouseDown.
+        if (m_dragMode == dmAutomatic) {
+            BeginAutoDrag();
+            break;
+        }
         MouseDown(mbLeft, shift, x, y);
         break;
     case WM_RBUTTONDOWN:
@@ -287,6 +296,9 @@ void TControl::WndProc(TMessage& m)
     case WM_MOUSEHWHEEL:
         if (m_parent)
             m.Result = m_parent->Perform(m.Msg, m.WParam, m.LParam);
+        break;
+    case CM_DRAG:
+        ControlDragDefault(*this, m);
         break;
     case CM_PARENTFONTCHANGED:
         if (m_parentFont && m_parent) {
@@ -520,6 +532,7 @@ void TWinControl::CreateWnd()
     d.host->setGeometry(m_left, m_top, m_width, m_height);
     d.host->setEnabled(m_enabled);
     d.client->setFocusPolicy(m_tabStop ? Qt::TabFocus : Qt::NoFocus);
+    d.client->setAcceptDrops(d.acceptsData);
     WindowAccess::ApplyCursor(*this, m_cursor);
     WindowAccess::RecalcNonClient(*this);
     if (!d.params.TopLevel)
@@ -1184,6 +1197,8 @@ bool PostMessage(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam)
 
 TPoint GetCursorPos()
 {
+    if (TPoint p; SyntheticPointer(p))
+        return p;
     if (!HasQtGui())
         return {};
     const QPoint p = QCursor::pos();

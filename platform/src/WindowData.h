@@ -4,9 +4,11 @@
 // placed in client coordinates and clipped to the client area as the controls expect.
 #pragma once
 
+#include "platform/DataDrag.h"
 #include "platform/TControl.h"
 
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@ struct TWinControl::WindowData {
     TRect barArea; // inside the border: where scroll bars go
     TCursor appliedCursor = crDefault;
     bool cursorApplied = false;
+    bool acceptsData = false; // takes data drags (RegisterDragDrop)
 };
 
 // What the widgets and the control code share.
@@ -100,6 +103,8 @@ public:
 
     TWinControl* control() const noexcept { return m_control; }
     void detach() noexcept { m_control = nullptr; }
+    // The data of the drag over the window, from its enter to its leave or drop.
+    const std::shared_ptr<IDataObject>& dragData() const noexcept { return m_dragData; }
 
 protected:
     bool event(QEvent* event) override;
@@ -116,9 +121,16 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void dataDrag(QDropEvent* event, TDataDragMessage what);
+
     TWinControl* m_control;
+    std::shared_ptr<IDataObject> m_dragData;
 };
 
 // Translation of Qt input into the layer's terms (QtInput.cpp).

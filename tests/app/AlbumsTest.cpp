@@ -47,7 +47,7 @@ protected:
     void drop(PTreeNode target, TObject* source)
     {
         DropTarget::Set(*form->lstAlbum, target);
-        int effect = 1;
+        std::uint32_t effect = 1;
         form->lstAlbumDragDrop(
             *form->lstAlbum, source, nullptr, {}, {}, TPoint { 5, 5 }, effect, dmOnNode);
     }
@@ -196,13 +196,73 @@ TEST_F(Albums, DropFilesEveryFileBelowTheNodesOnceDirectlyIntoTheAlbum)
         Library::Data(*form->lstFiles, fileNode("/p/sub/apple.jpg"))->FileInfo);
 }
 
+// The whole road by mouse: a press on a library node, a move past the 5-pixel threshold and a
+// release over an album, through the layer's control drag.
+TEST_F(Albums, LibraryNodesDragByMouseIntoAnAlbum)
+{
+    add("/p/Banana.jpg");
+    add("/p/sub/apple.jpg");
+    TFileInfo* other = add("/q/other.bmp");
+    PTreeNode holiday = addAlbum(nullptr, "Holiday");
+    PTreeNode reference = addAlbum(holiday, "other.bmp", other);
+    form->lstAlbum->FullExpand();
+    form->lstFiles->FullExpand();
+    form->Show();
+    ASSERT_TRUE(
+        WaitWhilePumping([&] { return form->lstFiles->Showing() && form->lstAlbum->Showing(); }));
+
+    // Drags the library node at path onto the album tree's point (its client coordinates).
+    auto dragTo = [&](const std::string& path, TPoint over) {
+        const TRect from = form->lstFiles->GetDisplayRect(libraryNode(path), NoColumn, true);
+        ASSERT_FALSE(from.IsEmpty()) << path;
+        const TPoint start { from.Left + 2, (from.Top + from.Bottom) / 2 };
+        const TPoint end = form->lstFiles->ScreenToClient(form->lstAlbum->ClientToScreen(over));
+        Synthetic::MouseDown(*form->lstFiles, mbLeft, start.X, start.Y);
+        Synthetic::MouseMove(*form->lstFiles, start.X + 3, start.Y, { ssLeft });
+        Synthetic::MouseMove(*form->lstFiles, end.X, end.Y, { ssLeft });
+        Synthetic::MouseUp(*form->lstFiles, mbLeft, end.X, end.Y);
+    };
+    auto pointOf = [&](PTreeNode node) {
+        const TRect r = form->lstAlbum->GetDisplayRect(node, NoColumn, true);
+        return TPoint { r.Left + 2, (r.Top + r.Bottom) / 2 };
+    };
+
+    struct Step {
+        const char* name;
+        std::function<TPoint()> over;
+        std::string albums;
+        bool modified;
+    };
+    const std::string filed = "Holiday\n  apple.jpg*\n  Banana.jpg*\n  other.bmp*\n";
+    const Step steps[] = {
+        { "onto empty space",
+            [&] {
+                return TPoint { 5, form->lstAlbum->ClientHeight() - 5 };
+            },
+            "Holiday\n  other.bmp*\n", false },
+        { "onto a file reference", [&] { return pointOf(reference); }, "Holiday\n  other.bmp*\n",
+            false },
+        { "a directory with a subdirectory onto the album", [&] { return pointOf(holiday); }, filed,
+            true },
+        { "the same again", [&] { return pointOf(holiday); }, filed, false },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        form->CurrentLibrary->Modified = false;
+        dragTo("/p", s.over());
+        EXPECT_EQ(albums(), s.albums);
+        EXPECT_EQ(form->CurrentLibrary->Modified, s.modified);
+        EXPECT_FALSE(form->lstFiles->Dragging());
+    }
+}
+
 TEST_F(Albums, BothTreesAcceptWhatComesFromTheLibraryTreeOnly)
 {
     for (TStringTree* tree : { form->lstFiles, form->lstAlbum }) {
         for (TObject* source :
             std::initializer_list<TObject*> { form->lstFiles, form->lstAlbum, nullptr }) {
             bool accept = !(source == form->lstFiles);
-            int effect = 3;
+            std::uint32_t effect = 3;
             ASSERT_TRUE(tree->OnDragOver);
             tree->OnDragOver(*tree, source, {}, dsDragMove, {}, dmOnNode, effect, accept);
             EXPECT_EQ(accept, source == form->lstFiles);

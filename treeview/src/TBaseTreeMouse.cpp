@@ -145,9 +145,10 @@ void TBaseTree::WMMouseMove(TMessage& message)
         }
         return;
     }
-    if (m_states.Contains(tsOLEDragPending) && m_mouse.movedFromClick(p, dragThreshold())) {
-        // FIXME: the OLE drag starts here once the drag manager exists.
-        DoStateChange({}, { tsOLEDragPending });
+    if (m_states.Contains(tsOLEDragPending)
+        && m_mouse.movedFromClick(p, m_dragManager.DragThreshold())) {
+        DoDragging(m_mouse.lastClickPos());
+        return;
     }
     if (CanAutoScroll())
         DoAutoScroll(p.X, p.Y);
@@ -212,8 +213,11 @@ void TBaseTree::HandleMouseDown(TMessage& message, const THitInfo& hitInfo)
             = selectionOptions.Contains(toExtendedFocus) ? hitInfo.HitColumn : headerMainColumn();
     const bool onRow = node && !(hit & (hiOnItemButton | hiOnItemCheckbox));
     const bool cellHit = onRow && ((hit & (hiOnItemLabel | hiOnNormalIcon)) || fullRow || grid);
-    // FIXME: automatic drags (DragMode, OnDragAllowed) start once the drag manager exists.
-    const bool autoDrag = false;
+    // A click on the node's label or image (anywhere on the row with toFullRowDrag) may start
+    // a drag by itself.
+    const bool dragHit = onRow
+        && ((hit & (hiOnItemLabel | hiOnNormalIcon)) || miscOptions.Contains(toFullRowDrag));
+    const bool autoDrag = dragHit && (DragMode() == dmAutomatic || DoBeforeDrag(node, newColumn));
 
     if (node && (hit & hiOnItemButton) && (node->States & vsHasChildren)) {
         ToggleNode(node);
@@ -274,14 +278,20 @@ void TBaseTree::HandleMouseDown(TMessage& message, const THitInfo& hitInfo)
     HandleClickSelection(lastFocused, node, multiSelect ? shift : TShiftState {}, autoDrag);
     if (lastFocused != m_focusedNode || lastColumn != m_focusedColumn)
         DoFocusChange(m_focusedNode, m_focusedColumn);
+    if (autoDrag && m_states.Contains(tsLeftButtonDown))
+        BeginDrag(false);
 }
 
 void TBaseTree::HandleMouseUp(TMessage& message, const THitInfo& hitInfo)
 {
     (void)message;
     m_host->SetMouseCapture(false);
-    if (m_states.Contains(tsVCLDragPending))
-        return;
+    if (m_states.Contains(tsVCLDragPending)) {
+        if (Dragging())
+            return;
+        // Released before the drag started: an ordinary click after all.
+        DoStateChange({}, { tsVCLDragPending });
+    }
     if (m_states.ContainsAny({ tsDrawSelPending, tsDrawSelecting })) {
         DoStateChange({}, { tsDrawSelPending, tsDrawSelecting });
         // The band scrolled the view while the pointer was outside; that ends with it.

@@ -419,6 +419,8 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
     m_layout.Forget(node);
     m_mouse.forget(node);
     m_search.forget(node);
+    m_dragManager.Forget(node);
+    m_dropTarget.Forget(node);
 }
 
 void TBaseTree::DeleteChildren(PTreeNode node, bool resetHasChildren)

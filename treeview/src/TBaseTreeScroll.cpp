@@ -57,8 +57,8 @@ bool TBaseTree::DoSetOffsetXY(TPoint value, TScrollUpdateOptions options, const 
         m_states.Exclude(tsHint);
     }
     if (!Updating() && m_host->HandleAllocated()) {
-        // FIXME: a class library drag hides its drag image meanwhile, and a background picture
-        // repaints everything instead of moving pixels; both come with their parts.
+        // FIXME: a background picture repaints everything instead of moving pixels; it comes with
+        // its part.
         if (options.Contains(suoScrollClientArea))
             m_host->ScrollContent(deltaX, deltaY, clipRect);
         if (options.Contains(suoUpdateNCArea)) {
@@ -95,8 +95,8 @@ bool TBaseTree::CanAutoScroll()
     // Sizing or dragging a column keeps the view still.
     if (!m_header.States().Empty())
         return false;
-    // FIXME: being the current OLE drop target allows it once the drag manager exists.
-    return panning || m_states.ContainsAny({ tsDrawSelPending, tsDrawSelecting, tsVCLDragging });
+    return panning || m_dropTarget.Active()
+        || m_states.ContainsAny({ tsDrawSelPending, tsDrawSelecting, tsVCLDragging });
 }
 
 TScrollDirections TBaseTree::DetermineScrollDirections(int x, int y)
@@ -106,17 +106,24 @@ TScrollDirections TBaseTree::DetermineScrollDirections(int x, int y)
         return result;
     if (m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling }))
         return m_mouse.panningDirections({ x, y });
+    result = edgeDirections(x, y);
+    // Over the tree itself the edges wait a while, so that a drag that only passes an edge does
+    // not scroll the tree away under it.
+    if (!result.Empty() && m_host->IsTreeWindowAt({ x, y })
+        && !m_mouse.edgeDelayOver(GetTickCount64(), m_autoScrollDelay))
+        result = {};
+    return result;
+}
+
+TScrollDirections TBaseTree::edgeDirections(int x, int y)
+{
+    TScrollDirections result;
     const int edge = int(m_defaultNodeHeight);
     const int width = clientWidth(), height = clientHeight();
     result.Set(sdLeft, x < edge && m_layout.OffsetX() != 0);
     result.Set(sdRight, width - m_layout.OffsetX() < m_layout.RangeX() && x > width - edge);
     result.Set(sdUp, y < edge && m_layout.OffsetY() != 0);
     result.Set(sdDown, height - m_layout.OffsetY() < RangeY() && y > height - edge);
-    // Over the tree itself the edges wait a while, so that a drag that only passes an edge does
-    // not scroll the tree away under it.
-    if (!result.Empty() && m_host->IsTreeWindowAt({ x, y })
-        && !m_mouse.edgeDelayOver(GetTickCount64(), m_autoScrollDelay))
-        result = {};
     return result;
 }
 
@@ -126,7 +133,11 @@ void TBaseTree::DoAutoScroll(int x, int y)
     if (m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling }))
         return;
     bool running = m_states.ContainsAny({ tsScrolling, tsScrollPending });
-    if (!m_mouse.scrollDirections().Empty()) {
+    // A drag's pointer may rest in the edge zone while the edges still wait: the timer runs
+    // meanwhile and asks again when it fires.
+    const bool waitingDrag
+        = m_dropTarget.Active() && CanAutoScroll() && !edgeDirections(x, y).Empty();
+    if (!m_mouse.scrollDirections().Empty() || waitingDrag) {
         if (!running) {
             DoStateChange({ tsScrollPending });
             m_host->StartTimer(ScrollTimer, m_autoScrollDelay);
@@ -152,12 +163,17 @@ void TBaseTree::ScrollTimerExpired()
 
 void TBaseTree::DoTimerScroll()
 {
-    const TPoint pointer = m_host->CursorPos();
+    // A drag over the tree scrolls while its pointer rests in the edge zone, where the drag last
+    // saw it.
+    const bool dragging = m_dropTarget.Active();
+    const TPoint pointer = dragging ? m_dropTarget.Point() : m_host->CursorPos();
     const TRect client = m_host->ClientRect();
     const bool inside = client.Contains(pointer);
     const bool panning = m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling });
     const bool band = m_states.Contains(tsDrawSelecting);
-    if (!band && !panning && inside)
+    if (dragging)
+        m_mouse.setScrollDirections(DetermineScrollDirections(pointer.X, pointer.Y));
+    if (!band && !panning && !dragging && inside)
         return;
 
     const int height = clientHeight();
@@ -175,7 +191,6 @@ void TBaseTree::DoTimerScroll()
         handleRubberBandMove(pointer);
         m_host->Invalidate(nullptr);
     } else if (dx != 0 || dy != 0) {
-        // FIXME: as the OLE drop target the drag-over handling scrolls instead.
         scrollBy(dx, dy, nullptr);
     }
 

@@ -444,6 +444,12 @@ void TBaseTree::WndProc(TMessage& message)
     case CM_DENYSUBCLASSING:
         message.Result = 1;
         return;
+    case CM_DRAG:
+        CMDrag(message);
+        return;
+    case CM_DATADRAG:
+        CMDataDrag(message);
+        return;
     default:
         TCustomControl::WndProc(message);
         return;
@@ -523,8 +529,10 @@ void TBaseTree::DoDragExpand()
 {
     m_host->StopTimer(ExpandTimer);
     PTreeNode node = m_dropTargetNode;
-    if (node && (node->States & vsHasChildren) && !(node->States & vsExpanded))
+    if (node && (node->States & vsHasChildren) && !(node->States & vsExpanded)) {
         ToggleNode(node);
+        m_host->Update();
+    }
 }
 
 bool TBaseTree::CanEdit(PTreeNode node, TColumnIndex column)

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/DataDrag.h"
 #include "platform/TControl.h"
 #include "platform/Themes.h"
 
@@ -124,6 +125,11 @@ bool TreeWindowHost::StartTimer(int id, unsigned milliseconds)
 void TreeWindowHost::StopTimer(int id)
 {
     m_window.KillTimer(static_cast<UINT_PTR>(id));
+}
+
+void TreeWindowHost::SetDropTarget(bool accept)
+{
+    RegisterDragDrop(m_window, accept);
 }
 
 bool TreeWindowHost::ThemesEnabled() const

@@ -32,6 +32,8 @@ public:
     void StopTimer(int id) override;
     // The layer's theme service decides.
     bool ThemesEnabled() const override;
+    // Data drags reach the tree as CM_DATADRAG.
+    void SetDropTarget(bool accept) override;
 
     // Mouse input, scrolling and wheel panning (TreeWindowHostMouse.cpp).
     void ScrollContent(int dx, int dy, const TRect* clip) override;

@@ -173,6 +173,9 @@ enum : UINT {
     // Files from the desktop dragged over a window that accepts them: LParam the point in its
     // client area; a window that refuses them there sets Result to 1.
     CM_QUERYDROPFILES,
+    // A drag with data over a window that takes them (DataDrag.h): WParam a TDataDragMessage,
+    // LParam a TDataDragRec*.
+    CM_DATADRAG,
 };
 
 // ---- WM_SIZE kinds

@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 #include "platform/TCanvas.h"
 #include "platform/TComponent.h"
+#include "platform/TDragObject.h"
 #include "platform/TScreen.h"
 #include "platform/Types.h"
 
@@ -49,6 +50,14 @@ using TMouseWheelUpDownEvent
     = std::function<void(TObject& sender, TShiftState shift, TPoint mousePos, bool& handled)>;
 using TKeyEvent = std::function<void(TObject& sender, WORD& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TObject& sender, char16_t& key)>;
+// Control drags: source is the dragged control (or the owner's own drag object), x and y are in
+// the receiver's client coordinates; a drag that ended without a drop has no target.
+using TDragOverEvent = std::function<void(
+    TObject& sender, TObject* source, int x, int y, TDragState state, bool& accept)>;
+using TDragDropEvent = std::function<void(TObject& sender, TObject* source, int x, int y)>;
+using TStartDragEvent
+    = std::function<void(TObject& sender, std::unique_ptr<TDragObject>& dragObject)>;
+using TEndDragEvent = std::function<void(TObject& sender, TObject* target, int x, int y)>;
 
 // A visible element: bounds in its parent's client coordinates, visibility, enabling, colour,
 // font and cursor, and the handling of messages through WndProc. Every control the program
@@ -117,7 +126,8 @@ public:
     TControlState ControlState() const noexcept { return m_controlState; }
     void SetControlState(TControlState value) noexcept { m_controlState = value; }
 
-    // Hands a message straight to WndProc and returns its Result.
+    // Hands a message to WndProc and returns its Result. While this control's drag runs, the
+    // drag takes the mouse moves, the release and Escape first (TDragObject.h).
     LRESULT Perform(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
     virtual void WndProc(TMessage& message);
 
@@ -131,6 +141,20 @@ public:
     }
     void Refresh() { Repaint(); }
 
+    // -- Control drags (docs/drags-and-hints.md)
+    // Starts a drag of this control: at once, or once the pointer has moved threshold pixels
+    // with the button held (-1: the system's drag distance). Nothing while a drag runs.
+    void BeginDrag(bool immediate, int threshold = -1);
+    // Ends this control's drag: a drop where the pointer is, or a cancel.
+    void EndDrag(bool drop);
+    // This control's drag is pending or running.
+    bool Dragging() const noexcept;
+    TDragMode DragMode() const noexcept { return m_dragMode; }
+    void SetDragMode(TDragMode value) noexcept { m_dragMode = value; }
+    // The cursor while the target under the pointer would take a drop (crNoDrop otherwise).
+    TCursor DragCursor() const noexcept { return m_dragCursor; }
+    void SetDragCursor(TCursor value) noexcept { m_dragCursor = value; }
+
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TMouseEvent OnMouseDown;
@@ -140,6 +164,10 @@ public:
     TMouseWheelUpDownEvent OnMouseWheelDown;
     TMouseWheelUpDownEvent OnMouseWheelUp;
     TNotifyEvent OnResize;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TStartDragEvent OnStartDrag;
+    TEndDragEvent OnEndDrag;
     // Listeners to size changes beside OnResize, called after it: each party adds its own and
     // removes it when it goes, so none depends on another's lifetime. Returns the listener's id.
     int AddResizeListener(std::function<void(TControl&)> listener);
@@ -161,6 +189,17 @@ protected:
     virtual bool DoMouseWheelDown(TShiftState shift, TPoint mousePos);
     virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
     virtual void Resize();
+    // Drag hooks: the drag passed its threshold (OnStartDrag may give a drag object); it ended
+    // (OnEndDrag, target nullptr for a cancel); it ended without a drop (before DoEndDrag).
+    virtual void DoStartDrag(std::unique_ptr<TDragObject>& dragObject);
+    virtual void DoEndDrag(TObject* target, int x, int y);
+    virtual void DragCanceled();
+    // A drag over this control as target (client coordinates): accept preset to whether there
+    // is an OnDragOver, which then decides; the drop.
+    virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+    virtual void DragDrop(TObject* source, int x, int y);
+    // A left press on a control whose DragMode is dmAutomatic: BeginDrag with the threshold.
+    virtual void BeginAutoDrag();
     // Sends msg to every child control (a TWinControl's); nothing here.
     virtual void NotifyControls(UINT msg) { (void)msg; }
     void Notification(TComponent* component, TOperation operation) override;
@@ -169,6 +208,7 @@ private:
     friend class TWinControl;
     friend class TForm;
     friend struct WindowAccess;
+    friend struct ControlDragAccess;
     void fontChanged();
     void handleMouse(TMessage& message);
 
@@ -195,6 +235,8 @@ private:
     std::vector<std::pair<int, std::function<void(TControl&)>>> m_resizeListeners;
     int m_lastResizeListener = 0;
     TPopupMenu* m_popupMenu = nullptr;
+    TDragMode m_dragMode = dmManual;
+    TCursor m_dragCursor = crDrag;
 };
 
 // Window styles a control may ask for in CreateParams.

@@ -3,8 +3,10 @@
 
 #include "BitmapImpl.h"
 #include "GuiPrivate.h"
+#include "InputState.h"
 #include "WindowData.h"
 #include "platform/Application.h"
+#include "platform/TDragObject.h"
 #include "platform/TThread.h"
 
 #include <QAbstractEventDispatcher>
@@ -86,6 +88,8 @@ void StopGuiForTests()
 
 void ResetApplicationForTests()
 {
+    CancelDrag();
+    SetSyntheticPointer(nullptr);
     ApplicationAccess::Reset(*Application);
 }
 

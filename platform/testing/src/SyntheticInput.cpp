@@ -36,6 +36,9 @@ UINT buttonMessage(TMouseButton button, int offset)
 
 void mouse(TControl& control, UINT msg, TShiftState state, int x, int y)
 {
+    // The pointer stays where the mouse went, as a real one does.
+    const TPoint screen = control.ClientToScreen({ x, y });
+    SetSyntheticPointer(&screen);
     HeldState held(state);
     control.Perform(msg, ShiftStateToKeys(state), MAKELPARAM(x, y));
 }

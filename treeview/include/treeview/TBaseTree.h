@@ -8,7 +8,8 @@
 //              collapsing · Check states · Sorting · Navigation · Geometry (TreeLayout,
 //              PositionCache) · Selection and focus (NodeSelection) · States and timers · The
 //              window · Options and properties · Events · Mouse input, search and scrolling ·
-//              Header and columns (TTreeHeader) · Painting (TreePainter)
+//              Header and columns (TTreeHeader) · Painting (TreePainter) · Drag and drop
+//              (TTreeDragManager, TreeDropTarget)
 //   protected  Event dispatchers · Node primitives · Tree streams · Animation · Check states ·
 //              Change reporting · Selection and focus · Geometry · Painting hooks · Mouse input
 //              and incremental search (MouseInput, SearchState) · Scrolling · The window ·
@@ -20,7 +21,8 @@
 // PositionCache (checkpoints and the worker hand-off), TreeLayout (offsets, ranges, rows),
 // MouseInput and SearchState (input state), TreePainter (pictures and bitmaps of painting),
 // TTreeHeader (columns, their sizing, order and mouse states, the header stream), RubberBand (the
-// band's selection pass).
+// band's selection pass), TTreeDragManager (the nodes and data of the tree's own drag) and
+// TreeDropTarget (a drag over the tree).
 // Everything the tree asks of its window goes through ITreeHost, which the tree's own window
 // implements and tests may replace.
 #pragma once
@@ -37,7 +39,9 @@
 #include "treeview/PositionCache.h"
 #include "treeview/RubberBand.h"
 #include "treeview/SearchState.h"
+#include "treeview/TTreeDragManager.h"
 #include "treeview/TTreeHeader.h"
+#include "treeview/TreeDropTarget.h"
 #include "treeview/TreeErrors.h"
 #include "treeview/TreeEvents.h"
 #include "treeview/TreeLayout.h"
@@ -592,8 +596,6 @@ public:
     TTreeKeyActionEvent OnKeyAction;
     TTreePopupEvent OnGetPopupMenu;
     TTreeHelpContextEvent OnGetHelpContext;
-    TTreeDragOverEvent OnDragOver;
-    TTreeDragDropEvent OnDragDrop;
 
     // -- Mouse input, incremental search and scrolling ------------------------------------
 
@@ -628,6 +630,40 @@ public:
     TTreeHeaderDraggedEvent OnHeaderDragged;
     TTreeHeaderDraggedOutEvent OnHeaderDraggedOut;
     TTreeHeaderDraggingEvent OnHeaderDragging;
+
+    // -- Drag and drop (TTreeDragManager, TreeDropTarget) ---------------------------------
+    // A dtVCL drag is the layer's control drag: other controls get it as CM_DRAG and a tree
+    // reports it through OnDragOver and OnDragDrop without data. A dtOLE drag carries the
+    // selected nodes as "String Tree Data" through the layer's data-drag loop (DoDragging); with
+    // toAcceptOLEDrop the tree takes data drags from anywhere. Over a tree both kinds mark the
+    // drop target, expand it after AutoExpandDelay (toAutoDropExpand) and scroll at the edges
+    // (toAutoScroll).
+
+    // Starts a drag of the selection: dtVCL through the layer's control drag; dtOLE at once
+    // from the last click, or once the pointer moved threshold pixels (-1: the system's).
+    void BeginDrag(bool immediate, int threshold = -1);
+    // A drag of this tree is pending or running.
+    bool Dragging() const noexcept;
+    TTreeDragManager& DragManager() noexcept { return m_dragManager; }
+    const TTreeDragManager& DragManager() const noexcept { return m_dragManager; }
+    const TreeDropTarget& DropTargetState() const noexcept { return m_dropTarget; }
+    // The tree whose nodes data carries: only a data object this process made, while its tree
+    // lives.
+    static TBaseTree* GetTreeFromDataObject(const IDataObject* data) noexcept
+    {
+        return TTreeDragManager::TreeFromDataObject(data);
+    }
+    // Inserts the nodes data carries at target by mode. Optimized (a drag from source, a tree
+    // of this process): source moves its drag's nodes there instead, skipping those that are
+    // ancestors of target, and in their order. Otherwise the "String Tree Data" bytes go in as
+    // InsertTreeData takes them (checked whole first; a refused drop changes nothing and
+    // raises). False when data offers no tree data; under toReadOnly nothing is inserted.
+    bool ProcessOLEData(TBaseTree* source, IDataObject& data, PTreeNode target,
+        TTreeNodeAttachMode mode, bool optimized);
+
+    TTreeDragAllowedEvent OnDragAllowed;
+    TTreeDragOverEvent OnDragOver;
+    TTreeDragDropEvent OnDragDrop;
 
 protected:
     // -- Event dispatchers: each presets its result, fires the event when assigned, and passes
@@ -924,6 +960,41 @@ protected:
     virtual void DoEdit();
     // The drag has rested on a collapsed node (expand timer): expands the drop target.
     virtual void DoDragExpand();
+
+    // -- Drag and drop
+    // The layer's control drag hooks and handlers keep their own names beside the tree's.
+    using TCustomControl::DragDrop;
+    using TCustomControl::DragOver;
+    // OnDragAllowed for a click on node (preset false).
+    virtual bool DoBeforeDrag(PTreeNode node, TColumnIndex column);
+    // OnDragOver (Accept preset true when assigned, false otherwise) and OnDragDrop.
+    virtual bool DoDragOver(TObject* source, TShiftState shift, TDragState state, TPoint pt,
+        TDropMode mode, std::uint32_t& effect);
+    virtual void DoDragDrop(TObject* source, IDataObject* data,
+        const std::vector<TClipFormat>& formats, TShiftState shift, TPoint pt,
+        std::uint32_t& effect, TDropMode mode);
+    // Runs a data drag of the selection from the click at p (client coordinates) through the
+    // layer's loop, then deletes moved nodes (toAutoDeleteMovedNodes).
+    virtual void DoDragging(TPoint p);
+    // A drag over the tree, pt in client coordinates, keyState as MK_... flags; effect comes in
+    // as the effects allowed and goes out as the one a drop would take (DROPEFFECT_NONE when
+    // refused). True when a drop would be accepted.
+    virtual bool DragEnter(std::uint32_t keyState, TPoint pt, std::uint32_t& effect);
+    virtual bool DragOver(TObject* source, std::uint32_t keyState, TDragState state, TPoint pt,
+        std::uint32_t& effect);
+    virtual void DragLeave();
+    virtual bool DragDrop(std::uint32_t keyState, TPoint pt, std::uint32_t& effect);
+    // After a drag this tree started: the button that started it is released and the drag
+    // states are left.
+    virtual void DragFinished();
+    void DoStartDrag(std::unique_ptr<TDragObject>& dragObject) override;
+    void DoEndDrag(TObject* target, int x, int y) override;
+    void DragCanceled() override;
+    // The tree's mouse handling decides on automatic drags itself.
+    void BeginAutoDrag() override { }
+    // CM_DRAG (a control drag over the tree) and CM_DATADRAG (a data drag).
+    virtual void CMDrag(TMessage& message);
+    virtual void CMDataDrag(TMessage& message);
 
     // -- Mouse input, incremental search and scrolling: the steps behind the handlers
     // What a click, a double click and a release do at the hit (client coordinates and key
@@ -1458,6 +1529,18 @@ private:
     // The painter's kept state: button pictures, line pattern, row bitmap, drop mode, rubber band.
     TreePainter m_painter;
     TreeButtonLook buttonLook() const;
+
+    // [SECTION] Drag and drop (TTreeDragManager, TreeDropTarget)
+    TTreeDragManager m_dragManager { *this };
+    TreeDropTarget m_dropTarget;
+    // The shift state of a drag's key state with the buttons the tree holds down.
+    TShiftState dragShift(std::uint32_t keyState) const noexcept;
+    // The drop target row is repainted and forgotten; the drag's timers stop.
+    void clearDropTarget();
+    // Deletes the nodes the finished drag moved away.
+    void deleteMovedNodes();
+    // Where the edges would scroll for the client point, before any waiting.
+    TScrollDirections edgeDirections(int x, int y);
 };
 
 } // namespace treeview

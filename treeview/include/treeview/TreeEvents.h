@@ -65,16 +65,4 @@ using TTreePopupEvent = std::function<void(TBaseTree& Sender, PTreeNode Node, TC
 using TTreeHelpContextEvent
     = std::function<void(TBaseTree& Sender, PTreeNode Node, TColumnIndex Column, int& HelpContext)>;
 
-// Drags over and onto the tree. Source is the control the drag came from (another tree, or this
-// one), nullptr when it is not of this program; a drag between controls of the program carries
-// no data object and no formats. Pt is in client coordinates; Effect holds drop effects
-// (copy 1, move 2, link 4).
-enum TDragState : std::uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
-using TFormatArray = std::vector<std::uint16_t>;
-using TTreeDragOverEvent = std::function<void(TBaseTree& Sender, TObject* Source, TShiftState Shift,
-    TDragState State, const TPoint& Pt, TDropMode Mode, int& Effect, bool& Accept)>;
-using TTreeDragDropEvent = std::function<void(TBaseTree& Sender, TObject* Source,
-    TTreeDataObject* DataObject, const TFormatArray& Formats, TShiftState Shift, const TPoint& Pt,
-    int& Effect, TDropMode Mode)>;
-
 } // namespace treeview

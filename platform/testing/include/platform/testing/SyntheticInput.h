@@ -1,5 +1,7 @@
 // Input for tests, delivered to a control as the layer's messages (the path real input takes
-// after translation), with GetKeyState reporting the keys and buttons held meanwhile.
+// after translation), with GetKeyState reporting the keys and buttons held meanwhile. Mouse
+// input leaves GetCursorPos at its point until real mouse input comes, so a control drag follows
+// the synthetic pointer.
 #pragma once
 
 #include "platform/TControl.h"

@@ -1,0 +1,149 @@
+// The source side of a tree's data drags and the process's list of living trees; also the data
+// object a tree hands out.
+#include "treeview/TTreeDragManager.h"
+
+#include "treeview/TBaseTree.h"
+#include "treeview/TTreeDataObject.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace treeview {
+
+namespace {
+
+// Trees by serial number; main thread only.
+std::unordered_map<std::uint64_t, TBaseTree*>& liveTrees()
+{
+    static std::unordered_map<std::uint64_t, TBaseTree*> trees;
+    return trees;
+}
+
+std::uint64_t g_lastSerial = 0;
+
+} // namespace
+
+TTreeDragManager::TTreeDragManager(TBaseTree& tree)
+    : m_serial(++g_lastSerial)
+{
+    liveTrees()[m_serial] = &tree;
+}
+
+TTreeDragManager::~TTreeDragManager()
+{
+    liveTrees().erase(m_serial);
+}
+
+TBaseTree* TTreeDragManager::LiveTree(std::uint64_t serial) noexcept
+{
+    auto it = liveTrees().find(serial);
+    return it == liveTrees().end() ? nullptr : it->second;
+}
+
+TBaseTree* TTreeDragManager::TreeFromDataObject(const IDataObject* data) noexcept
+{
+    auto* ours = dynamic_cast<const TTreeDataObject*>(data);
+    return ours ? ours->SourceTree() : nullptr;
+}
+
+void TTreeDragManager::BeginDrag(const TNodeArray& nodes, std::shared_ptr<TTreeDataObject> data)
+{
+    m_nodes = nodes;
+    m_byAddress.clear();
+    m_byAddress.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        m_byAddress.emplace_back(nodes[i], i);
+    std::sort(m_byAddress.begin(), m_byAddress.end());
+    m_count = nodes.size();
+    m_first = 0;
+    m_data = std::move(data);
+}
+
+void TTreeDragManager::EndDrag() noexcept
+{
+    m_nodes.clear();
+    m_byAddress.clear();
+    m_count = 0;
+    m_data.reset();
+}
+
+TNodeArray TTreeDragManager::DragSelection() const
+{
+    TNodeArray nodes;
+    nodes.reserve(m_count);
+    for (PTreeNode node : m_nodes)
+        if (node)
+            nodes.push_back(node);
+    return nodes;
+}
+
+void TTreeDragManager::Forget(PTreeNode node) noexcept
+{
+    if (m_count == 0)
+        return;
+    auto it = std::lower_bound(
+        m_byAddress.begin(), m_byAddress.end(), std::pair<PTreeNode, std::size_t> { node, 0 });
+    if (it == m_byAddress.end() || it->first != node || !m_nodes[it->second])
+        return;
+    m_nodes[it->second] = nullptr;
+    --m_count;
+}
+
+PTreeNode TTreeDragManager::TakeFirst() noexcept
+{
+    while (m_first < m_nodes.size() && !m_nodes[m_first])
+        ++m_first;
+    if (m_first == m_nodes.size())
+        return nullptr;
+    PTreeNode node = m_nodes[m_first];
+    m_nodes[m_first++] = nullptr;
+    --m_count;
+    return node;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The data object
+
+TClipFormat StringTreeDataFormat()
+{
+    static const TClipFormat format
+        = RegisterClipboardFormat("String Tree Data", "application/x-ovduderozuzozu-tree-data");
+    return format;
+}
+
+TTreeDataObject::TTreeDataObject(const TBaseTree& source, bool forClipboard)
+    : m_serial(source.DragManager().Serial())
+    , m_forClipboard(forClipboard)
+{
+}
+
+bool TTreeDataObject::CameFrom(const TBaseTree& tree) const noexcept
+{
+    return m_serial == tree.DragManager().Serial();
+}
+
+TBaseTree* TTreeDataObject::SourceTree() const noexcept
+{
+    return TTreeDragManager::LiveTree(m_serial);
+}
+
+std::vector<TClipFormat> TTreeDataObject::Formats() const
+{
+    if (m_forClipboard)
+        return {};
+    return { StringTreeDataFormat() };
+}
+
+std::optional<std::vector<std::uint8_t>> TTreeDataObject::GetData(TClipFormat format)
+{
+    TBaseTree* tree = SourceTree();
+    if (!tree || m_forClipboard || format != StringTreeDataFormat())
+        return std::nullopt;
+    const TTreeDragManager& manager = tree->DragManager();
+    // Only the drag this object belongs to renders: a later drag has other nodes.
+    if (manager.DataObject().get() != this)
+        return std::nullopt;
+    return tree->RenderTreeData(manager.DragSelection());
+}
+
+} // namespace treeview
