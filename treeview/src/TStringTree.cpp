@@ -155,7 +155,9 @@ int TCustomStringTree::DoTextMeasuring(
     TCanvas* canvas, PTreeNode node, TColumnIndex column, std::u16string_view text)
 {
     (void)node, (void)column;
-    return canvas ? canvas->TextWidth(text) : 0;
+    if (!canvas)
+        return 0;
+    return m_measureCache.Width(canvas->Font(), text, [&] { return canvas->TextWidth(text); });
 }
 
 TCanvas* TCustomStringTree::TreeCanvas()

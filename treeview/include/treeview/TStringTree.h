@@ -4,6 +4,7 @@
 #pragma once
 
 #include "treeview/TBaseTree.h"
+#include "treeview/TextMeasureCache.h"
 
 #include <functional>
 #include <string>
@@ -124,6 +125,8 @@ private:
     std::u16string m_defaultText = u"Node";
     std::uint32_t m_textWidthOffset;
     TTreeStringOptions m_stringOptions = DefaultStringOptions;
+    // Widths of cell texts and their parts, kept between frames.
+    TextMeasureCache m_measureCache;
     // Caption chunks are put together and taken apart here, to spare an allocation per node.
     std::vector<std::uint8_t> m_streamBuffer;
 };
