@@ -211,6 +211,23 @@ std::u16string TCustomStringTree::DoShortenString(TCanvas* canvas, PTreeNode nod
         width, rightToLeft, ellipsisWidth);
 }
 
+std::u16string TCustomStringTree::DoGetNodeHint(
+    PTreeNode node, TColumnIndex column, TTreeTooltipLineBreakStyle& lineBreakStyle)
+{
+    if (!OnGetHint)
+        return Text(node, column);
+    std::u16string hint;
+    OnGetHint(*this, node, column, lineBreakStyle, hint);
+    return hint;
+}
+
+std::u16string TCustomStringTree::DoGetNodeTooltip(
+    PTreeNode node, TColumnIndex column, TTreeTooltipLineBreakStyle& lineBreakStyle)
+{
+    (void)lineBreakStyle;
+    return Text(node, column);
+}
+
 bool TCustomStringTree::ColumnIsEmpty(PTreeNode node, TColumnIndex column)
 {
     return Text(node, column).empty();

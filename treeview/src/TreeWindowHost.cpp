@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/Hints.h"
 #include "platform/TControl.h"
 #include "platform/Themes.h"
 
@@ -124,6 +125,12 @@ bool TreeWindowHost::StartTimer(int id, unsigned milliseconds)
 void TreeWindowHost::StopTimer(int id)
 {
     m_window.KillTimer(static_cast<UINT_PTR>(id));
+}
+
+void TreeWindowHost::CancelHint()
+{
+    if (Hints::HintControl() == &m_window)
+        Hints::CancelHint();
 }
 
 bool TreeWindowHost::ThemesEnabled() const

@@ -32,6 +32,8 @@ public:
     void StopTimer(int id) override;
     // The layer's theme service decides.
     bool ThemesEnabled() const override;
+    // Only a hint of this window.
+    void CancelHint() override;
 
     // Mouse input, scrolling and wheel panning (TreeWindowHostMouse.cpp).
     void ScrollContent(int dx, int dy, const TRect* clip) override;
