@@ -209,6 +209,7 @@ void TBaseTree::Assign(const TBaseTree& source)
     SetPopupMenu(source.PopupMenu());
     SetRootNodeCount(source.RootNodeCount());
     m_scrollBarOptions.Assign(source.m_scrollBarOptions);
+    SetShowHint(source.ShowHint());
     SetTabStop(source.TabStop());
     SetVisible(source.Visible());
     SetSelectionCurveRadius(source.SelectionCurveRadius());
