@@ -163,6 +163,25 @@ TEST_F(HintWindowTest, EachModeShowsItsHintWithItsSize)
     }
 }
 
+TEST_F(HintWindowTest, ATooltipTakesTheFontOnPaintTextGivesTheCell)
+{
+    tree->SetShowHint(true);
+    tree->SetHintMode(hmTooltip);
+    tree->OnPaintText = [](TCustomStringTree&, TCanvas* canvas, PTreeNode, TColumnIndex,
+                            TVSTTextType) { canvas->Font().SetStyle({ fsBold }); };
+    // Row 1 kept the width measured before OnPaintText was there.
+    tree->InvalidateNode(tree->GetFirst()->NextSibling);
+    rest(30, 25);
+    ASSERT_TRUE(Hints::HintShowing());
+    const TTreeHintData& data = tree->HintWindow()->HintData();
+    EXPECT_TRUE(data.Font.Style().Contains(fsBold));
+    TFont bold = tree->Font();
+    bold.SetStyle({ fsBold });
+    // The whole bold text, its margins and a pixel each side.
+    EXPECT_EQ(
+        data.TooltipRect.Width(), textWidth(bold, data.HintText) + 2 * tree->TextMargin() + 2);
+}
+
 TEST_F(HintWindowTest, TheHintLastsWhileThePointerStaysInItsCell)
 {
     tree->SetShowHint(true);

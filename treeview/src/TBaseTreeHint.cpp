@@ -38,6 +38,12 @@ std::u16string TBaseTree::DoGetNodeTooltip(
     return {};
 }
 
+TFont TBaseTree::GetTooltipFont(PTreeNode node, TColumnIndex column)
+{
+    (void)node, (void)column;
+    return Font();
+}
+
 THintAnimationType TBaseTree::GetAnimationType() const
 {
     if (m_hintAnimation != hatSystemDefault)
@@ -136,7 +142,7 @@ bool TBaseTree::cellHint(THintInfo& info, TTreeHintData& data)
     r = { r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1 };
     data.Tooltip = true;
     data.LineBreakStyle = lineBreak == hlbDefault ? hlbForceSingleLine : lineBreak;
-    data.Font = Font();
+    data.Font = GetTooltipFont(node, column);
     data.TooltipRect = { 0, 0, r.Width(), r.Height() };
     info.HintPos = ClientToScreen({ r.Left, r.Top });
     return true;

@@ -228,6 +228,16 @@ std::u16string TCustomStringTree::DoGetNodeTooltip(
     return Text(node, column);
 }
 
+TFont TCustomStringTree::GetTooltipFont(PTreeNode node, TColumnIndex column)
+{
+    TCanvas* canvas = TreeCanvas();
+    if (!canvas)
+        return Font();
+    canvas->Font().Assign(Font());
+    DoPaintText(node, canvas, column, ttNormal);
+    return canvas->Font();
+}
+
 bool TCustomStringTree::ColumnIsEmpty(PTreeNode node, TColumnIndex column)
 {
     return Text(node, column).empty();

@@ -985,6 +985,8 @@ protected:
         PTreeNode node, TColumnIndex column, TTreeTooltipLineBreakStyle& lineBreakStyle);
     virtual std::u16string DoGetNodeTooltip(
         PTreeNode node, TColumnIndex column, TTreeTooltipLineBreakStyle& lineBreakStyle);
+    // The font of a cell's tooltip: the tree's; the string tree lets OnPaintText change it.
+    virtual TFont GetTooltipFont(PTreeNode node, TColumnIndex column);
     // HintAnimation, hatSystemDefault resolved by the toolkit's tool-tip effects.
     virtual THintAnimationType GetAnimationType() const;
     // The layer's questions: how long to wait (a negative pause: no hint), and what to show.

@@ -113,6 +113,8 @@ protected:
         PTreeNode node, TColumnIndex column, TTreeTooltipLineBreakStyle& lineBreakStyle) override;
     std::u16string DoGetNodeTooltip(
         PTreeNode node, TColumnIndex column, TTreeTooltipLineBreakStyle& lineBreakStyle) override;
+    // The tree font as OnPaintText leaves it for the cell, as its width was measured.
+    TFont GetTooltipFont(PTreeNode node, TColumnIndex column) override;
     virtual void PaintNormalText(TTreePaintInfo& paintInfo, UINT drawFormat, std::u16string text);
     virtual void PaintStaticText(
         const TTreePaintInfo& paintInfo, UINT drawFormat, const std::u16string& text);
