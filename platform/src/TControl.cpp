@@ -11,6 +11,7 @@
 #include "platform/Application.h"
 #include "platform/Checked.h"
 #include "platform/Exceptions.h"
+#include "platform/Hints.h"
 #include "platform/TMenu.h"
 #include "platform/TThread.h"
 
@@ -48,6 +49,7 @@ TControl::~TControl()
 {
     Destroying();
     ControlDragForget(*this);
+    Hints::ControlGone(*this);
     m_font.OnChange = nullptr;
     if (m_parent)
         m_parent->removeControl(this);
@@ -209,6 +211,11 @@ void TControl::SetBiDiMode(TBiDiMode value)
 LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     TMessage message { msg, wParam, lParam, 0 };
+    // Input on its way to a control moves, shows and hides hints.
+    if ((msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK)
+        || (msg >= WM_NCMOUSEMOVE && msg <= WM_NCMBUTTONDBLCLK) || msg == WM_KEYDOWN
+        || msg == WM_SYSKEYDOWN || msg == CM_MOUSELEAVE)
+        Hints::MessageForControl(*this, msg, wParam, lParam);
     if (!ControlDragTakes(*this, message))
         WndProc(message);
     return message.Result;

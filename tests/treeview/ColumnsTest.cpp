@@ -177,6 +177,29 @@ TEST_F(Columns, CtrlPlusFitsTheColumnsAndCtrlMinusRestoresThem)
     EXPECT_EQ(tree.Header().Columns()[1].Width(), 80);
 }
 
+TEST_F(Columns, RestoringAndFittingAColumnAnimate)
+{
+    TTreeColumn& column = tree.Header().Columns()[1];
+    column.SetWidth(144);
+    host.ContentScrolls.clear();
+    column.RestoreLastWidth();
+    EXPECT_EQ(column.Width(), 80);
+    // What lies right of the column moves left in 32 steps of 2 pixels.
+    EXPECT_EQ(host.ContentScrolls, (std::vector<std::pair<int, int>>(32, { -2, 0 })));
+    host.ContentScrolls.clear();
+    column.RestoreLastWidth();
+    EXPECT_EQ(column.Width(), 144);
+    EXPECT_EQ(host.ContentScrolls, (std::vector<std::pair<int, int>>(32, { 2, 0 })));
+    host.ContentScrolls.clear();
+    column.AnimatedResize(column.MaxWidth() + 500);
+    EXPECT_EQ(column.Width(), column.MaxWidth()) << "clamped first";
+    EXPECT_EQ(host.ContentScrolls, (std::vector<std::pair<int, int>> { { 308, 0 } }))
+        << "(10000 - 144) / 32 a step; after one, nothing right of the column is on screen";
+    host.ContentScrolls.clear();
+    column.AnimatedResize(column.Width() + 20);
+    EXPECT_TRUE(host.ContentScrolls.empty()) << "no room to grow";
+}
+
 TEST_F(Columns, AssignAndScalingTakeTheHeaderAlong)
 {
     tree.Header().Columns()[2].SetPosition(0);

@@ -234,8 +234,13 @@ TEST(RubberBand, ABandSelectsOnWhileTheTreeScrollsAtItsEdge)
     s.clock.Now += 1000;
     s.drag(60, 96);
     s.clock.Now += 1000;
+    s.host.InvalidRects.clear();
     ASSERT_EQ(s.host.FireDueTimers(s.tree), 1);
     ASSERT_LT(s.tree.OffsetY(), 0);
+    // Only what changed is painted again: the band's old and new place and the nodes it took.
+    EXPECT_FALSE(s.host.InvalidRects.empty());
+    for (const TRect& r : s.host.InvalidRects)
+        EXPECT_NE(r, s.host.Client) << "not the whole window";
     EXPECT_EQ(s.selected().size(), std::size_t(96 - s.tree.OffsetY() + 17) / 18)
         << "each scroll step selects the rows it brings under the band";
     s.tree.Release(60, 96);

@@ -458,6 +458,7 @@ TEST(TreeAssign, CopiesTheSettingsAndTheTopLevelCountButNoNodes)
     source.Font().SetSize(15);
     source.SetHintAnimation(hatFade);
     source.SetHintMode(hmHint);
+    source.SetShowHint(true);
     source.SetIndent(30);
     source.SetMargin(7);
     source.SetNodeAlignment(naFromTop);
@@ -493,6 +494,7 @@ TEST(TreeAssign, CopiesTheSettingsAndTheTopLevelCountButNoNodes)
     EXPECT_EQ(target.Font().Size(), 15);
     EXPECT_EQ(target.HintAnimation(), hatFade);
     EXPECT_EQ(target.HintMode(), hmHint);
+    EXPECT_TRUE(target.ShowHint());
     EXPECT_EQ(target.Indent(), 30u);
     EXPECT_EQ(target.Margin(), 7);
     EXPECT_EQ(target.NodeAlignment(), naFromTop);

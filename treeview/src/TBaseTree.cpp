@@ -60,6 +60,9 @@ TBaseTree::TBaseTree(ITreeHost* host)
 
 TBaseTree::~TBaseTree()
 {
+    // The hint goes with its tree, before the window it is drawn in.
+    if (Hints::HintControl() == this)
+        Hints::CancelHint();
     // The window goes first, while this class still handles its messages.
     TComponent::Destroying();
     DestroyHandle();

@@ -49,6 +49,7 @@ void TBaseTree::WMKeyDown(TMessage& message)
     // Escape ends sizing or dragging a column first.
     if (key == VK_ESCAPE && m_header.CancelTracking()) {
         m_host->SetMouseCapture(false);
+        followColumnDrag({});
         return;
     }
     TShiftState shift = KeyDataToShiftState(message.LParam);

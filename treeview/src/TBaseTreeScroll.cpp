@@ -186,10 +186,11 @@ void TBaseTree::DoTimerScroll()
     if (band) {
         TRect clip = client;
         clip.Offset(dx, dy);
+        // The scroll moved what was drawn along with the tree and repaints the strip it
+        // uncovered; the band repaints where it was and is now, the selection the nodes it
+        // changed.
         scrollBy(dx, dy, &clip);
-        // FIXME: the rubber band should redraw only what changed.
         handleRubberBandMove(pointer);
-        m_host->Invalidate(nullptr);
     } else if (dx != 0 || dy != 0) {
         scrollBy(dx, dy, nullptr);
     }

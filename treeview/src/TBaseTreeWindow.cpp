@@ -209,6 +209,7 @@ void TBaseTree::Assign(const TBaseTree& source)
     SetPopupMenu(source.PopupMenu());
     SetRootNodeCount(source.RootNodeCount());
     m_scrollBarOptions.Assign(source.m_scrollBarOptions);
+    SetShowHint(source.ShowHint());
     SetTabStop(source.TabStop());
     SetVisible(source.Visible());
     SetSelectionCurveRadius(source.SelectionCurveRadius());
@@ -358,13 +359,16 @@ void TBaseTree::WndProc(TMessage& message)
             return;
         }
         if (LOWORD(std::uintptr_t(message.LParam)) != HTCLIENT && m_header.Shown()) {
-            const TPoint p = m_host->CursorPos();
-            const TPoint origin = ClientOffset();
-            if (m_header.OverSplitter(
-                    { p.X + origin.X - m_headerRect.Left, p.Y + origin.Y - m_headerRect.Top })) {
-                m_host->ShowCursor(crHSplit);
-                message.Result = 1;
-                return;
+            const TPoint p = headerPoint(m_host->CursorPos());
+            if (p.Y >= 0 && p.Y < m_headerRect.Height() && p.X >= 0 && p.X < m_headerRect.Width()) {
+                TCursor cursor = m_header.OverSplitter(p) ? crHSplit : crDefault;
+                if (OnGetHeaderCursor)
+                    OnGetHeaderCursor(m_header, cursor);
+                if (cursor != crDefault) {
+                    m_host->ShowCursor(cursor);
+                    message.Result = 1;
+                    return;
+                }
             }
         }
         if (m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling }))
@@ -430,6 +434,12 @@ void TBaseTree::WndProc(TMessage& message)
         TCustomControl::WndProc(message);
         m_header.TreeBiDiModeChanged();
         return;
+    case CM_HINTSHOWPAUSE:
+        CMHintShowPause(message);
+        return;
+    case CM_HINTSHOW:
+        CMHintShow(message);
+        return;
     case CM_MOUSELEAVE:
         TCustomControl::WndProc(message);
         if (PTreeNode hot = std::exchange(m_hotNode, nullptr))
@@ -491,6 +501,7 @@ void TBaseTree::cancelMode()
     for (int id : { ExpandTimer, EditTimer, HeaderTimer, ScrollTimer })
         m_host->StopTimer(id);
     m_header.CancelTracking();
+    followColumnDrag({});
     DoStateChange({},
         { tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown, tsDrawSelPending,
             tsDrawSelecting, tsScrollPending, tsScrolling, tsEditPending });

@@ -155,7 +155,9 @@ int TCustomStringTree::DoTextMeasuring(
     TCanvas* canvas, PTreeNode node, TColumnIndex column, std::u16string_view text)
 {
     (void)node, (void)column;
-    return canvas ? canvas->TextWidth(text) : 0;
+    if (!canvas)
+        return 0;
+    return m_measureCache.Width(canvas->Font(), text, [&] { return canvas->TextWidth(text); });
 }
 
 TCanvas* TCustomStringTree::TreeCanvas()
@@ -207,6 +209,33 @@ std::u16string TCustomStringTree::DoShortenString(TCanvas* canvas, PTreeNode nod
     return ShortenString(
         [&](std::u16string_view text) { return DoTextMeasuring(canvas, node, column, text); }, s,
         width, rightToLeft, ellipsisWidth);
+}
+
+std::u16string TCustomStringTree::DoGetNodeHint(
+    PTreeNode node, TColumnIndex column, TTreeTooltipLineBreakStyle& lineBreakStyle)
+{
+    if (!OnGetHint)
+        return Text(node, column);
+    std::u16string hint;
+    OnGetHint(*this, node, column, lineBreakStyle, hint);
+    return hint;
+}
+
+std::u16string TCustomStringTree::DoGetNodeTooltip(
+    PTreeNode node, TColumnIndex column, TTreeTooltipLineBreakStyle& lineBreakStyle)
+{
+    (void)lineBreakStyle;
+    return Text(node, column);
+}
+
+TFont TCustomStringTree::GetTooltipFont(PTreeNode node, TColumnIndex column)
+{
+    TCanvas* canvas = TreeCanvas();
+    if (!canvas)
+        return Font();
+    canvas->Font().Assign(Font());
+    DoPaintText(node, canvas, column, ttNormal);
+    return canvas->Font();
 }
 
 bool TCustomStringTree::ColumnIsEmpty(PTreeNode node, TColumnIndex column)

@@ -242,7 +242,15 @@ bool TTreeColumn::Equals(const TTreeColumn& other) const noexcept
 
 void TTreeColumn::RestoreLastWidth()
 {
-    SetWidth(m_lastWidth);
+    AnimatedResize(m_lastWidth);
+}
+
+void TTreeColumn::AnimatedResize(int value)
+{
+    const int target = std::clamp(value, m_minWidth, std::max(m_minWidth, m_maxWidth));
+    if (target != m_width)
+        m_owner.Header().Owner().HeaderAnimateResize(m_index, m_width, target);
+    SetWidth(target);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -922,7 +930,7 @@ void TTreeHeader::MouseDblClick(TMouseButton button, TShiftState shift, TPoint p
     if (m_options.Contains(hoDblClickResize)) {
         const TColumnIndex splitter = m_columns.SplitterColumnAt(p.X);
         if (splitter != NoColumn) {
-            m_columns[splitter].SetWidth(m_owner.HeaderWidestNode(splitter));
+            m_columns[splitter].AnimatedResize(m_owner.HeaderWidestNode(splitter));
             return;
         }
     }

@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/DataDrag.h"
+#include "platform/Hints.h"
 #include "platform/TControl.h"
 #include "platform/Themes.h"
 
@@ -130,6 +131,12 @@ void TreeWindowHost::StopTimer(int id)
 void TreeWindowHost::SetDropTarget(bool accept)
 {
     RegisterDragDrop(m_window, accept);
+}
+
+void TreeWindowHost::CancelHint()
+{
+    if (Hints::HintControl() == &m_window)
+        Hints::CancelHint();
 }
 
 bool TreeWindowHost::ThemesEnabled() const

@@ -34,6 +34,8 @@ public:
     bool ThemesEnabled() const override;
     // Data drags reach the tree as CM_DATADRAG.
     void SetDropTarget(bool accept) override;
+    // Only a hint of this window.
+    void CancelHint() override;
 
     // Mouse input, scrolling and wheel panning (TreeWindowHostMouse.cpp).
     void ScrollContent(int dx, int dy, const TRect* clip) override;

@@ -39,8 +39,10 @@
 #include "treeview/PositionCache.h"
 #include "treeview/RubberBand.h"
 #include "treeview/SearchState.h"
+#include "treeview/TTreeDragImage.h"
 #include "treeview/TTreeDragManager.h"
 #include "treeview/TTreeHeader.h"
+#include "treeview/TTreeHintWindow.h"
 #include "treeview/TreeDropTarget.h"
 #include "treeview/TreeErrors.h"
 #include "treeview/TreeEvents.h"
@@ -621,6 +623,8 @@ public:
     void SetHeader(const TTreeHeader& value) { m_header.Assign(value); }
     // The header's columns are in use: there are some.
     bool UseColumns() const noexcept { return m_header.UseColumns(); }
+    // The picture of a column being dragged in the header.
+    const TTreeDragImage& ColumnDragImage() const noexcept { return m_columnDragImage; }
 
     TTreeColumnClickEvent OnColumnClick;
     TTreeColumnClickEvent OnColumnDblClick;
@@ -630,6 +634,28 @@ public:
     TTreeHeaderDraggedEvent OnHeaderDragged;
     TTreeHeaderDraggedOutEvent OnHeaderDraggedOut;
     TTreeHeaderDraggingEvent OnHeaderDragging;
+    // The mouse in the header, at header points (the header's top-left is (0, 0)).
+    TTreeHeaderMouseEvent OnHeaderMouseDown;
+    TTreeHeaderMouseMoveEvent OnHeaderMouseMove;
+    TTreeHeaderMouseEvent OnHeaderMouseUp;
+    // The cursor over the header (the split cursor over a splitter), which the owner may change.
+    TTreeGetHeaderCursorEvent OnGetHeaderCursor;
+    TTreeHeaderPaintEvent OnHeaderDraw;
+    THeaderPaintQueryElementsEvent OnHeaderDrawQueryElements;
+    TAdvancedHeaderPaintEvent OnAdvancedHeaderDraw;
+
+    // -- Hints (TTreeHintWindow) ------------------------------------------------------------
+    // When the pointer rests, the tree shows the hint HintMode chooses (with ShowHint) or, with
+    // hoShowHint, the hint of the header column under it, in its own hint window.
+
+    // The tree's own hint (hmDefault, and hmHintAndDefault where a cell has none).
+    const std::u16string& Hint() const noexcept { return m_hint; }
+    void SetHint(std::u16string value) { m_hint = std::move(value); }
+    bool ShowHint() const noexcept { return m_showHint; }
+    void SetShowHint(bool value) noexcept { m_showHint = value; }
+    // The window of the tree's hints (nullptr before the first): what it shows, its picture and
+    // its animation.
+    const TTreeHintWindow* HintWindow() const noexcept { return m_hintWindow.get(); }
 
     // -- Drag and drop (TTreeDragManager, TreeDropTarget) ---------------------------------
     // A dtVCL drag is the layer's control drag: other controls get it as CM_DRAG and a tree
@@ -1024,6 +1050,21 @@ protected:
     virtual TScrollDirections DetermineScrollDirections(int x, int y);
     virtual void DoAutoScroll(int x, int y);
     virtual void StartWheelPanning(TPoint position);
+
+    // -- Hints
+    // The hint of a cell (hmHint, hmHintAndDefault) and the text of a cell's tooltip
+    // (hmTooltip); empty for none. The string tree answers with OnGetHint and the cell text.
+    virtual std::u16string DoGetNodeHint(
+        PTreeNode node, TColumnIndex column, TTreeTooltipLineBreakStyle& lineBreakStyle);
+    virtual std::u16string DoGetNodeTooltip(
+        PTreeNode node, TColumnIndex column, TTreeTooltipLineBreakStyle& lineBreakStyle);
+    // The font of a cell's tooltip: the tree's; the string tree lets OnPaintText change it.
+    virtual TFont GetTooltipFont(PTreeNode node, TColumnIndex column);
+    // HintAnimation, hatSystemDefault resolved by the toolkit's tool-tip effects.
+    virtual THintAnimationType GetAnimationType() const;
+    // The layer's questions: how long to wait (a negative pause: no hint), and what to show.
+    virtual void CMHintShowPause(TMessage& message);
+    virtual void CMHintShow(TMessage& message);
 
     // -- Hooks for the position cache.
     // Stops validation, forgets the checkpoints and, when the cache is stale and the tree big
@@ -1468,6 +1509,7 @@ private:
         void HeaderMainColumnChanged() override;
         void HeaderSortChanged() override;
         int HeaderWidestNode(TColumnIndex column) override;
+        void HeaderAnimateResize(TColumnIndex column, int oldWidth, int newWidth) override;
         void HeaderColumnResize(TColumnIndex column) override;
         void HeaderClick(TColumnIndex column, TMouseButton button, TShiftState shift, TPoint p,
             bool dblClick) override;
@@ -1482,8 +1524,28 @@ private:
     TTreeHeader m_header { m_headerOwner };
     // Paints the header into the window canvas at the header rectangle.
     void paintHeader(TCanvas& canvas);
+    // A cell's background and edges by style or theme, and the room the edges leave.
+    void paintHeaderBackground(
+        TCanvas& canvas, const TRect& r, bool pressed, bool hot, bool last, bool themed);
+    TRect headerEdgeInner(const TRect& r, bool pressed, bool hot, bool last, bool themed) const;
     // The header's own mouse handling of a non-client or captured message; true when it took it.
     bool headerMouse(TMessage& message);
+    // The picture of the dragged column follows the pointer at the header point p, from the
+    // drag's start to its end (which ends it).
+    TTreeDragImage m_columnDragImage;
+    void followColumnDrag(TPoint p);
+
+    // [SECTION] Hints (TTreeHintWindow)
+    std::u16string m_hint;
+    bool m_showHint = false;
+    std::unique_ptr<TTreeHintWindow> m_hintWindow;
+    // The hint of the header column under the client point p; false when there is none.
+    bool headerHint(THintInfo& info, TTreeHintData& data);
+    // The hint or tooltip HintMode gives for the client point p; false when there is none.
+    bool cellHint(THintInfo& info, TTreeHintData& data);
+    // A header point (the header's top-left is (0, 0)) from a client point, and back.
+    TPoint headerPoint(TPoint client) const;
+    TPoint clientPoint(TPoint header) const;
 
     // [SECTION] Painting (TreePainter)
     // Painting.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "treeview/TBaseTree.h"
+#include "treeview/TextMeasureCache.h"
 
 #include <functional>
 #include <string>
@@ -27,6 +28,8 @@ using TTreePaintText = std::function<void(TCustomStringTree& Sender, TCanvas* Ta
 using TVSTShortenStringEvent = std::function<void(TCustomStringTree& Sender, TCanvas* TargetCanvas,
     PTreeNode Node, TColumnIndex Column, const std::u16string& S, int TextSpace, bool RightToLeft,
     std::u16string& Result, bool& Done)>;
+using TVSTGetHintEvent = std::function<void(TCustomStringTree& Sender, PTreeNode Node,
+    TColumnIndex Column, TTreeTooltipLineBreakStyle& LineBreakStyle, std::u16string& HintText)>;
 using TTreeIncrementalSearchEvent = std::function<void(
     TCustomStringTree& Sender, PTreeNode Node, const std::u16string& SearchText, int& Result)>;
 
@@ -83,6 +86,9 @@ public:
     TTreePaintText OnPaintText;
     TVSTShortenStringEvent OnShortenString;
     TTreeIncrementalSearchEvent OnIncrementalSearch;
+    // The hint of a cell under hmHint and hmHintAndDefault; without it the cell's text is the
+    // hint.
+    TVSTGetHintEvent OnGetHint;
 
 protected:
     virtual void DoGetText(
@@ -101,6 +107,14 @@ protected:
     // -- Painting texts
     // The cell's text (and the static text after it) in the cell's content rectangle.
     void DoPaintNode(TTreePaintInfo& paintInfo) override;
+
+    // -- Hints: OnGetHint or the cell text; the cell text for tooltips.
+    std::u16string DoGetNodeHint(
+        PTreeNode node, TColumnIndex column, TTreeTooltipLineBreakStyle& lineBreakStyle) override;
+    std::u16string DoGetNodeTooltip(
+        PTreeNode node, TColumnIndex column, TTreeTooltipLineBreakStyle& lineBreakStyle) override;
+    // The tree font as OnPaintText leaves it for the cell, as its width was measured.
+    TFont GetTooltipFont(PTreeNode node, TColumnIndex column) override;
     virtual void PaintNormalText(TTreePaintInfo& paintInfo, UINT drawFormat, std::u16string text);
     virtual void PaintStaticText(
         const TTreePaintInfo& paintInfo, UINT drawFormat, const std::u16string& text);
@@ -124,6 +138,8 @@ private:
     std::u16string m_defaultText = u"Node";
     std::uint32_t m_textWidthOffset;
     TTreeStringOptions m_stringOptions = DefaultStringOptions;
+    // Widths of cell texts and their parts, kept between frames.
+    TextMeasureCache m_measureCache;
     // Caption chunks are put together and taken apart here, to spare an allocation per node.
     std::vector<std::uint8_t> m_streamBuffer;
 };

@@ -94,6 +94,11 @@ public:
     virtual void HeaderSortChanged() = 0;
     // The widest node of the column, for fitting a column to its content.
     virtual int HeaderWidestNode(TColumnIndex column) = 0;
+    // Shows the column growing or shrinking from oldWidth to newWidth before the width is set.
+    virtual void HeaderAnimateResize(TColumnIndex column, int oldWidth, int newWidth)
+    {
+        (void)column, (void)oldWidth, (void)newWidth;
+    }
     // Events, fired by the tree.
     virtual void HeaderColumnResize(TColumnIndex column) = 0;
     virtual void HeaderClick(
@@ -167,6 +172,8 @@ public:
     bool Equals(const TTreeColumn& other) const noexcept;
     // Animates the width back to the last width.
     void RestoreLastWidth();
+    // Animates the width to value, then sets it.
+    void AnimatedResize(int value);
 
 private:
     // The collection and the header keep positions, widths and parent values in step.
@@ -333,6 +340,8 @@ public:
     TTreeHeaderStyle Style() const noexcept { return m_style; }
     void SetStyle(TTreeHeaderStyle value);
     THeaderStates States() const noexcept { return m_states; }
+    // Where the left button last went down in the header (header coordinates).
+    TPoint DownPoint() const noexcept { return m_downPoint; }
     // Shows and takes room: hoVisible.
     bool Shown() const noexcept { return m_options.Contains(hoVisible); }
     // Whether the tree works with columns (any exist), not the pseudo column.
@@ -403,6 +412,35 @@ private:
     int m_resizeStart = 0;
 };
 
+// Header painting by the owner: with hoOwnerDraw, OnHeaderDraw paints whole cells; with
+// OnHeaderDrawQueryElements and OnAdvancedHeaderDraw the owner names the parts it paints and
+// the header paints the rest.
+enum THeaderPaintElement : std::uint8_t {
+    hpeBackground,
+    hpeDropMark,
+    hpeHeaderGlyph,
+    hpeSortGlyph,
+    hpeText
+};
+using THeaderPaintElements = EnumSet<THeaderPaintElement>;
+enum TTreeDropMarkMode : std::uint8_t { dmmNone, dmmLeft, dmmRight };
+// One cell as the header would paint it: where, in which state and where its parts go.
+struct THeaderPaintInfo {
+    TCanvas* TargetCanvas = nullptr;
+    TTreeColumn* Column = nullptr;
+    TRect PaintRectangle {};
+    TRect TextRectangle {};
+    bool IsHoverIndex = false;
+    bool IsDownIndex = false;
+    bool IsEnabled = false;
+    bool ShowHeaderGlyph = false;
+    bool ShowSortGlyph = false;
+    bool ShowRightBorder = false;
+    TTreeDropMarkMode DropMark = dmmNone;
+    TPoint GlyphPos {};
+    TPoint SortGlyphPos {};
+};
+
 // Events of the header and its columns, fired by the tree.
 using TTreeHeaderNotifyEvent = std::function<void(TTreeHeader& Sender, TColumnIndex Column)>;
 using TTreeHeaderClickEvent = std::function<void(TTreeHeader& Sender, TColumnIndex Column,
@@ -413,6 +451,17 @@ using TTreeHeaderDraggedOutEvent
     = std::function<void(TTreeHeader& Sender, TColumnIndex Column, TPoint DropPosition)>;
 using TTreeHeaderDraggingEvent
     = std::function<void(TTreeHeader& Sender, TColumnIndex Column, bool& Allowed)>;
+using TTreeHeaderPaintEvent = std::function<void(TTreeHeader& Sender, TCanvas& HeaderCanvas,
+    TTreeColumn* Column, const TRect& R, bool Hover, bool Pressed, TTreeDropMarkMode DropMark)>;
+using THeaderPaintQueryElementsEvent = std::function<void(
+    TTreeHeader& Sender, THeaderPaintInfo& PaintInfo, THeaderPaintElements& Elements)>;
+using TAdvancedHeaderPaintEvent = std::function<void(
+    TTreeHeader& Sender, THeaderPaintInfo& PaintInfo, const THeaderPaintElements& Elements)>;
+using TTreeHeaderMouseEvent = std::function<void(
+    TTreeHeader& Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TTreeHeaderMouseMoveEvent
+    = std::function<void(TTreeHeader& Sender, TShiftState Shift, int X, int Y)>;
+using TTreeGetHeaderCursorEvent = std::function<void(TTreeHeader& Sender, TCursor& Cursor)>;
 using TTreeColumnClickEvent
     = std::function<void(TBaseTree& Sender, TColumnIndex Column, TShiftState Shift)>;
 

@@ -371,6 +371,11 @@ enum TTreeDragType : std::uint8_t { dtOLE, dtVCL };
 enum TTreeDrawSelectionMode : std::uint8_t { smDottedRectangle, smBlendedRectangle };
 enum THintAnimationType : std::uint8_t { hatNone, hatFade, hatSlide, hatSystemDefault };
 enum TTreeHintMode : std::uint8_t { hmDefault, hmHint, hmHintAndDefault, hmTooltip };
+enum TTreeTooltipLineBreakStyle : std::uint8_t {
+    hlbDefault,
+    hlbForceSingleLine,
+    hlbForceMultiLine
+};
 enum TTreeIncrementalSearch : std::uint8_t { isAll, isNone, isInitializedOnly, isVisibleOnly };
 enum TTreeSearchDirection : std::uint8_t { sdForward, sdBackward };
 enum TTreeSearchStart : std::uint8_t { ssAlwaysStartOver, ssLastHit, ssFocusedNode };
