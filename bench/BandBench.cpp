@@ -2,6 +2,7 @@
 // swinging between selecting all of them and none, and a band of 1,000 rows doing the same in
 // trees of 1,000 and 1,000,000 nodes; the pass costs per row under the band, not per node.
 // Also one frame of a tree with ten header columns, the header painted with it.
+#include "BenchSize.h"
 #include "platform/TBitmap.h"
 #include "platform/testing/GuiTest.h"
 #include "treeview/TStringTree.h"
@@ -82,7 +83,7 @@ void moveBand(benchmark::State& state, int parents, int children, int rows)
 
 void BM_BandOver100000VisibleNodes(benchmark::State& state)
 {
-    moveBand(state, 1000, 99, 100000);
+    moveBand(state, benchSize(1000, 10), 99, benchSize(100000, 1000));
 }
 void BM_Band1000RowsIn1000Nodes(benchmark::State& state)
 {
@@ -90,7 +91,7 @@ void BM_Band1000RowsIn1000Nodes(benchmark::State& state)
 }
 void BM_Band1000RowsIn1001000Nodes(benchmark::State& state)
 {
-    moveBand(state, 1000, 1000, 1000);
+    moveBand(state, benchSize(1000, 10), benchSize(1000, 100), 1000);
 }
 
 // A frame of 400 x 600 pixels of a tree with ten columns of 40 pixels, each cell with its text,

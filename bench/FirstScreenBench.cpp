@@ -1,6 +1,7 @@
 // The first screen of a 10,000-file tab: a 1280 x 800 window, empty caches, from the focus
 // change to every thumbnail in view painted (and the preview come). The files are hard links to
 // one 1280 x 960 JPEG, so each is a path of its own to the caches and a real decode.
+#include "BenchSize.h"
 #include "PictureFiles.h"
 #include "TfrmMain.h"
 #include "platform/testing/GuiTest.h"
@@ -15,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int FileCount = 10000;
+const int FileCount = benchSize(10000, 100);
 
 // A gradient, so the encoder has detail to store as a camera picture does.
 std::vector<std::string> makeFiles(const fs::path& folder)

@@ -1,6 +1,7 @@
 // The grid's data model at size: filling 100,000 x 10 cells of about 20 characters, sorting
 // them, the memory they take, and filtering, hiding and single-row changes at 10,000 and
 // 100,000 rows (the larger should cost at most 13 times the smaller).
+#include "BenchSize.h"
 #include "grid/TCellGrid.h"
 
 #include <benchmark/benchmark.h>
@@ -60,7 +61,7 @@ std::vector<std::string> allTexts(int rows)
 
 void BM_FillBySetCellText(benchmark::State& state)
 {
-    const int rows = int(state.range(0));
+    const int rows = benchSize(int(state.range(0)), int(state.range(0)) / 100);
     const std::vector<std::string> texts = allTexts(rows);
     for (auto _ : state) {
         auto grid = std::make_unique<TCellGrid>();
@@ -81,7 +82,7 @@ void BM_FillBySetCellText(benchmark::State& state)
 
 void BM_FillByAddRow(benchmark::State& state)
 {
-    const int rows = int(state.range(0));
+    const int rows = benchSize(int(state.range(0)), int(state.range(0)) / 100);
     const std::vector<std::string> texts = allTexts(rows);
     for (auto _ : state) {
         auto grid = std::make_unique<TCellGrid>();
@@ -105,7 +106,7 @@ void BM_FillByAddRow(benchmark::State& state)
 // Sorts a freshly filled grid in random order by a text column or the numeric column.
 void sortBench(benchmark::State& state, int col, bool autoFormat)
 {
-    const int rows = int(state.range(0));
+    const int rows = benchSize(int(state.range(0)), int(state.range(0)) / 100);
     for (auto _ : state) {
         state.PauseTiming();
         auto grid = std::make_unique<TCellGrid>();
@@ -133,7 +134,7 @@ void BM_SortAutomaticNumeric(benchmark::State& state)
 // Heap in use for the filled grid, per cell, and the process's peak resident size.
 void BM_Memory(benchmark::State& state)
 {
-    const int rows = int(state.range(0));
+    const int rows = benchSize(int(state.range(0)), int(state.range(0)) / 100);
     for (auto _ : state) {
         const std::size_t before = mallinfo2().uordblks;
         auto grid = std::make_unique<TCellGrid>();
@@ -150,7 +151,7 @@ void BM_Memory(benchmark::State& state)
 
 void BM_FilterEveryOtherRowAndOff(benchmark::State& state)
 {
-    const int rows = int(state.range(0));
+    const int rows = benchSize(int(state.range(0)), int(state.range(0)) / 100);
     TCellGrid grid;
     fill(grid, rows);
     for (int r = 1; r <= rows; ++r)
@@ -165,7 +166,7 @@ void BM_FilterEveryOtherRowAndOff(benchmark::State& state)
 
 void BM_HideEveryOtherRowSinglyAndUnHideAll(benchmark::State& state)
 {
-    const int rows = int(state.range(0));
+    const int rows = benchSize(int(state.range(0)), int(state.range(0)) / 100);
     TCellGrid grid;
     fill(grid, rows);
     for (auto _ : state) {
@@ -178,7 +179,7 @@ void BM_HideEveryOtherRowSinglyAndUnHideAll(benchmark::State& state)
 
 void BM_InsertAndRemoveMiddleRow(benchmark::State& state)
 {
-    const int rows = int(state.range(0));
+    const int rows = benchSize(int(state.range(0)), int(state.range(0)) / 100);
     TCellGrid grid;
     fill(grid, rows);
     for (auto _ : state) {

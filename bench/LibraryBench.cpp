@@ -6,6 +6,7 @@
 // emptied and the allocator trimmed; start_MiB is the resident size at that moment, so
 // peak_MiB - start_MiB is what the open itself needed. Run one size at a time
 // (--benchmark_filter=.../1000000) for figures untouched by earlier benchmarks.
+#include "BenchSize.h"
 #include "Library.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +29,13 @@ struct Trees {
     Library library { files, album, attributes };
     Trees() { library.CheckFileExists = nullptr; }
 };
+
+// The files a benchmark argument asks for; a smoke run takes a thousandth.
+int fileCount(const benchmark::State& state)
+{
+    const int full = static_cast<int>(state.range(0));
+    return benchSize(full, full / 1000);
+}
 
 // -- Fixture files ------------------------------------------------------------------------------
 
@@ -179,7 +187,7 @@ void reportPeak(benchmark::State& state, double start, double peak)
 
 void BM_LibraryOpen(benchmark::State& state)
 {
-    const std::string& file = fixtureFile(static_cast<int>(state.range(0)));
+    const std::string& file = fixtureFile(fileCount(state));
     double start = 0;
     double peak = 0;
     for (auto _ : state) {
@@ -201,7 +209,7 @@ BENCHMARK(BM_LibraryOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMilliseco
 // its depth.
 void BM_LibraryOpenNestedAlbums(benchmark::State& state)
 {
-    const std::string& file = fixtureFile(static_cast<int>(state.range(0)), Albums::Nested);
+    const std::string& file = fixtureFile(fileCount(state), Albums::Nested);
     for (auto _ : state) {
         state.PauseTiming();
         auto t = std::make_unique<Trees>();
@@ -222,7 +230,7 @@ BENCHMARK(BM_LibraryOpenNestedAlbums)
 // resident size is that of the timed part.
 template <class Before> void openOverOpenLibrary(benchmark::State& state, Before before)
 {
-    const std::string& file = fixtureFile(static_cast<int>(state.range(0)));
+    const std::string& file = fixtureFile(fileCount(state));
     double start = 0;
     double peak = 0;
     for (auto _ : state) {
@@ -267,7 +275,7 @@ BENCHMARK(BM_LibraryNewThenOpen)
 
 void BM_LibrarySave(benchmark::State& state)
 {
-    const std::string& file = fixtureFile(static_cast<int>(state.range(0)));
+    const std::string& file = fixtureFile(fileCount(state));
     const std::string target = fixtureDir().file("save-" + std::to_string(state.range(0)));
     auto t = std::make_unique<Trees>();
     t->library.LoadFromFile(file);
@@ -279,7 +287,7 @@ BENCHMARK(BM_LibrarySave)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMilliseco
 
 void BM_LibrarySaveNestedAlbums(benchmark::State& state)
 {
-    const std::string& file = fixtureFile(static_cast<int>(state.range(0)), Albums::Nested);
+    const std::string& file = fixtureFile(fileCount(state), Albums::Nested);
     const std::string target = fixtureDir().file("save-nested-" + std::to_string(state.range(0)));
     auto t = std::make_unique<Trees>();
     t->library.LoadFromFile(file);
@@ -298,7 +306,7 @@ BENCHMARK(BM_LibrarySaveNestedAlbums)
 // afterwards; background_ms is how long that went on after New returned.
 void BM_LibraryNew(benchmark::State& state)
 {
-    const std::string& file = fixtureFile(static_cast<int>(state.range(0)));
+    const std::string& file = fixtureFile(fileCount(state));
     double background = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -323,7 +331,7 @@ BENCHMARK(BM_LibraryNew)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecon
 // would.
 void BM_LibraryDestroy(benchmark::State& state)
 {
-    const std::string& file = fixtureFile(static_cast<int>(state.range(0)));
+    const std::string& file = fixtureFile(fileCount(state));
     for (auto _ : state) {
         state.PauseTiming();
         auto t = std::make_unique<Trees>();
@@ -347,7 +355,7 @@ void BM_AddFilesToOneDirectory(benchmark::State& state)
         state.PauseTiming();
         auto t = std::make_unique<Trees>();
         state.ResumeTiming();
-        for (int i = 0; i < 100000; ++i)
+        for (int i = 0; i < benchSize(100000, 100); ++i)
             t->library.AddFileToLibrary("/home/someone/Pictures/IMG_" + std::to_string(i) + ".jpg");
         state.PauseTiming();
         discard(t);

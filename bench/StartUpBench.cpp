@@ -1,5 +1,6 @@
 // Start-up of the main window to its first idle moment after it shows (the splash skipped), and
 // start-up followed by File > Open of a 100,000-file library through the scripted dialog.
+#include "BenchSize.h"
 #include "TfrmMain.h"
 #include "platform/Application.h"
 #include "platform/testing/GuiTest.h"
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 namespace {
+
+const int FileCount = benchSize(100000, 100);
 
 std::string tempName(const char* name)
 {
@@ -45,7 +48,7 @@ const std::string& libraryFile()
         TStringList attributes { true };
         Library library { files, album, attributes };
         library.CheckFileExists = nullptr;
-        for (int i = 0; i < 100000; ++i) {
+        for (int i = 0; i < FileCount; ++i) {
             char path[96];
             std::snprintf(
                 path, sizeof path, "/home/someone/Pictures/dir%04d/IMG_%06d.jpg", i / 100, i);
@@ -88,7 +91,7 @@ void BM_StartUpAndOpen100000Files(benchmark::State& state)
         }
         RunIdle();
         state.PauseTiming();
-        if (form->lstFiles->GetTotalCount() < 100000)
+        if (form->lstFiles->GetTotalCount() < unsigned(FileCount))
             state.SkipWithError("the library did not open");
         form.reset();
         state.ResumeTiming();

@@ -1,6 +1,7 @@
 // 100 MB downloaded from the local test server into a folder by the update worker, with its
 // status window following it on the message loop and with no window: the window must cost the
 // transfer next to nothing (bytes per second of both are printed).
+#include "BenchSize.h"
 #include "LocalHttpServer.h"
 #include "TOVUpdaterDownloadThread.h"
 #include "TfrmOVUpdaterStatus.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr std::int64_t Size = 100 * 1000 * 1000;
+const std::int64_t Size = benchSize(100 * 1000 * 1000, 1000 * 1000);
 
 void download(benchmark::State& state, bool withWindow)
 {
