@@ -289,6 +289,29 @@ TEST(Clear, EmptiesTheTreeAndForgetsFocusAndSelection)
     EXPECT_EQ(CheckTreeInvariants(tree), "");
 }
 
+// Clear drops the references to nodes once for all of them, not per node; one the owner sets
+// while the nodes are being freed must not outlive them either.
+TEST(Clear, LeavesNoReferenceToAFreedNodeEvenOneSetWhileFreeing)
+{
+    RecordingHost host;
+    TestTree tree(&host);
+    tree.SetRootNodeCount(3);
+    PTreeNode last = tree.RootNode()->LastChild;
+    tree.SetFocusedNode(tree.RootNode()->FirstChild);
+    bool once = false;
+    tree.OnFreeNode = [&](TBaseTree& sender, PTreeNode node) {
+        if (!once && node != last) {
+            once = true;
+            sender.SetFocusedNode(last);
+        }
+    };
+    tree.Clear();
+    tree.OnFreeNode = nullptr;
+    EXPECT_TRUE(once);
+    EXPECT_EQ(tree.FocusedNode(), nullptr);
+    EXPECT_EQ(CheckTreeInvariants(tree), "");
+}
+
 TEST(Clear, EmptiesTheClipboardOnlyWhileItHoldsThisTreesData)
 {
     struct Case {

@@ -398,6 +398,9 @@ void TBaseTree::freeNode(PTreeNode node)
 
 void TBaseTree::forgetNode(PTreeNode node) noexcept
 {
+    m_childOrder.Drop(node);
+    if (m_forgettingAll)
+        return;
     if (m_hotNode == node)
         m_hotNode = nullptr;
     if (m_dropTargetNode == node)
@@ -410,7 +413,6 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
         m_selectedRange = {};
     if (m_displayedRows.First == node || m_displayedRows.Last == node)
         m_displayedRows.First = m_displayedRows.Last = nullptr;
-    m_childOrder.Drop(node);
     // A pending report must not hand a freed node to the owner; the parent stands in for it.
     if (m_lastStructureChangeNode == node)
         m_lastStructureChangeNode = node->Parent;
@@ -421,6 +423,21 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
     m_search.forget(node);
     m_dragManager.Forget(node);
     m_dropTarget.Forget(node);
+}
+
+void TBaseTree::forgetAllNodes() noexcept
+{
+    m_hotNode = m_dropTargetNode = m_focusedNode = m_rangeAnchor = nullptr;
+    m_selectedRange = {};
+    m_displayedRows.First = m_displayedRows.Last = nullptr;
+    if (m_lastStructureChangeNode)
+        m_lastStructureChangeNode = m_root;
+    m_lastChangedNode = nullptr;
+    m_layout.ForgetAll();
+    m_mouse.forgetAll();
+    m_search.forgetAll();
+    m_dragManager.ForgetAll();
+    m_dropTarget.ForgetAll();
 }
 
 void TBaseTree::DeleteChildren(PTreeNode node, bool resetHasChildren)
@@ -508,7 +525,19 @@ void TBaseTree::Clear()
         m_dropTargetNode = nullptr;
         m_lastChangedNode = nullptr;
         m_rangeAnchor = nullptr;
-        DeleteChildren(m_root, true);
+        // Every node goes: its references are dropped once, not node by node, and again after,
+        // in case the owner set one while its nodes were being freed.
+        forgetAllNodes();
+        m_forgettingAll = true;
+        try {
+            DeleteChildren(m_root, true);
+        } catch (...) {
+            m_forgettingAll = false;
+            forgetAllNodes();
+            throw;
+        }
+        m_forgettingAll = false;
+        forgetAllNodes();
         m_visibleCount = 0;
         m_layout.Reset();
     } catch (...) {

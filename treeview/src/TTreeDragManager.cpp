@@ -77,10 +77,14 @@ TNodeArray TTreeDragManager::DragSelection() const
     return nodes;
 }
 
-void TTreeDragManager::Forget(PTreeNode node) noexcept
+void TTreeDragManager::ForgetAll() noexcept
 {
-    if (m_count == 0)
-        return;
+    std::fill(m_nodes.begin(), m_nodes.end(), nullptr);
+    m_count = 0;
+}
+
+void TTreeDragManager::forget(PTreeNode node) noexcept
+{
     auto it = std::lower_bound(
         m_byAddress.begin(), m_byAddress.end(), std::pair<PTreeNode, std::size_t> { node, 0 });
     if (it == m_byAddress.end() || it->first != node || !m_nodes[it->second])

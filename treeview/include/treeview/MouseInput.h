@@ -113,6 +113,7 @@ public:
         if (m_keyCheck.Node == node)
             m_keyCheck.Node = nullptr;
     }
+    void forgetAll() noexcept { m_check.Node = m_keyCheck.Node = nullptr; }
 
 private:
     HeldCheck m_check;

@@ -73,6 +73,7 @@ public:
         if (m_lastHit == node)
             m_lastHit = nullptr;
     }
+    void forgetAll() noexcept { m_lastHit = nullptr; }
 
 private:
     TTreeIncrementalSearch m_mode = isNone;

@@ -1184,6 +1184,8 @@ private:
     // Drops the marks of a pending cut or copy.
     void cancelCutOrCopy();
     void forgetNode(PTreeNode node) noexcept;
+    // What forgetNode does for every node at once, for emptying the whole tree.
+    void forgetAllNodes() noexcept;
     void releaseNode(PTreeNode node) noexcept;
     void freeNode(PTreeNode node);
     bool nodeLevelOf(PTreeNode node, std::uint32_t& level) const noexcept;
@@ -1320,6 +1322,8 @@ private:
     // [SECTION] Change reports
     // Pending change reports.
     PTreeNode m_lastStructureChangeNode = nullptr;
+    // While Clear frees every node: the references were all dropped at once before.
+    bool m_forgettingAll = false;
     TChangeReason m_lastStructureChangeReason = crIgnore;
     PTreeNode m_lastChangedNode = nullptr;
 

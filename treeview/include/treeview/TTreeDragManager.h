@@ -41,7 +41,14 @@ public:
     TNodeArray DragSelection() const;
     std::size_t DragSelectionCount() const noexcept { return m_count; }
     // The node leaves the drag selection (freed, or moved where the drag must not follow it).
-    void Forget(PTreeNode node) noexcept;
+    void Forget(PTreeNode node) noexcept
+    {
+        // Inline: every freed node passes here, and mostly no drag is running.
+        if (m_count != 0)
+            forget(node);
+    }
+    // Every node leaves the drag selection (the tree is emptied).
+    void ForgetAll() noexcept;
     // The first node still in the drag selection, which leaves it; nullptr when none is left.
     PTreeNode TakeFirst() noexcept;
 
@@ -50,6 +57,7 @@ public:
     void SetDragThreshold(int value) noexcept { m_threshold = value; }
 
 private:
+    void forget(PTreeNode node) noexcept;
     std::uint64_t m_serial;
     std::shared_ptr<TTreeDataObject> m_data;
     // The drag's nodes in order (nullptr where one left), and the same sorted by address with

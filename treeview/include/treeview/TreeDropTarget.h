@@ -56,6 +56,7 @@ public:
         if (m_node == node)
             m_node = nullptr;
     }
+    void ForgetAll() noexcept { m_node = nullptr; }
 
 private:
     bool m_active = false;

@@ -141,6 +141,11 @@ public:
         if (m_lastHit.Node == node)
             m_lastHit = {};
     }
+    void ForgetAll() noexcept
+    {
+        ForgetWidestNode();
+        m_lastHit = {};
+    }
     // The widest extent is only known while its node is on display.
     void ForgetWidestOffDisplay()
     {
