@@ -65,6 +65,14 @@ using TScrollHintEvent = std::function<void(TObject& sender, int row, std::strin
 using TIsPasswordCellEvent
     = std::function<void(TObject& sender, int row, int col, bool& isPassword)>;
 
+// What a picture cell shows: its bitmap (ctBitmap), its icon (ctIcon) or its index into
+// GridImages (ctImageList); nothing, index -1, for any other cell.
+struct TCellPicture {
+    TBitmap* Bitmap = nullptr;
+    TBitmap* Icon = nullptr;
+    int ImageIndex = -1;
+};
+
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Life, settings and update counter
 
@@ -235,6 +243,29 @@ public:
     void GetCellErrorRange(int col, int row, int& from, int& length) const;
     bool GetCellRotation(int col, int row, int& angle) const;
 
+    // Bitmaps and icons beside the text (icons are bitmaps in this program). Add shows the
+    // caller's object, which must outlive the cell's graphic; Create makes one the cell owns
+    // (nullptr for a cell outside the rows). Remove takes only a graphic of its own kind.
+    void AddBitmap(int col, int row, TBitmap* bitmap, bool transparent, TCellHAlign hAlign,
+        TCellVAlign vAlign);
+    TBitmap* CreateBitmap(
+        int col, int row, bool transparent, TCellHAlign hAlign, TCellVAlign vAlign);
+    void RemoveBitmap(int col, int row);
+    void AddIcon(int col, int row, TBitmap* icon, TCellHAlign hAlign, TCellVAlign vAlign);
+    TBitmap* CreateIcon(int col, int row, TCellHAlign hAlign, TCellVAlign vAlign);
+    void RemoveIcon(int col, int row);
+    // The image indexes of a ctImages cell, else nullptr.
+    TIntList* GetCellImages(int col, int row) const;
+    // The room the cell's graphic takes, (0, 0) without one: a bitmap's or icon's size, an image
+    // of GridImages, ControlLook.CheckSize square, a radio group's options in the grid's font,
+    // a row or column of images, a picture fitted to the cell less its margin, a button's packed
+    // size; vaFull (haFull) takes the cell's whole height (width).
+    virtual TPoint GetCellGraphicSize(int col, int row);
+    // A button's rectangle in client coordinates: the cell's origin moved by the button's place,
+    // the button's size (vaFull and haFull: the cell's). Empty for any other cell and while the
+    // cell does not show.
+    TRect GetCellControlRect(int col, int row);
+
     // Raises ECellGridError when the text is no whole integer ("" reads 0).
     int IntegerCells(int col, int row) const;
     void SetIntegerCells(int col, int row, int value);
@@ -306,8 +337,7 @@ public:
     // Raises Exception "Sort row should be smaller than number of fixed rows" past FixedRows.
     void SetSortRow(int value);
     TSortIndexList& SortIndexes() noexcept { return m_sortIndexes; }
-    // The image index of an image-list cell, else -1.
-    int GetCellPicture(int col, int row) const;
+    TCellPicture GetCellPicture(int col, int row) const;
 
     TCustomCompareEvent OnCustomCompare;
     TRawCompareEvent OnRawCompare;
@@ -420,6 +450,8 @@ private:
     void moveStoredColumn(int from, int to);
     void removeDisplayRows(int row, int count);
     int storageCol(int realCol) const noexcept;
+    // The cell's width and height; a merged range's base cell has the whole range's.
+    TSize cellSize(int col, int row) const;
     // Runs f on every row, in the grid and hidden.
     template <class F> void forEveryRow(F f);
 
