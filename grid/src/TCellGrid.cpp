@@ -19,6 +19,7 @@ TCellGrid::TCellGrid(TComponent* owner)
 {
     SetDefaultRowHeight(21);
     lifeStarted();
+    settingsStarted();
 }
 
 TCellGrid::~TCellGrid()
@@ -48,10 +49,6 @@ void TCellGrid::EndUpdate()
         return;
     if (--m_updateCount == 0)
         InvalidateGrid();
-}
-
-void TCellGrid::InvalidateGrid()
-{
 }
 
 void TCellGrid::InvalidateFooter()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/TBitmap.h"
+#include "platform/TCanvas.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -43,6 +44,8 @@ struct TSortSettings {
     TSortBlankPosition BlankPos = blFirst;
     bool AutoFormat = true;
     TSortDirection Direction = sdAscending;
+    TBitmap UpGlyph;
+    TBitmap DownGlyph;
     bool FixedCols = false;
     bool NormalCellsOnly = false;
     // The header row holding the indicator; set through TCellGrid::SetSortRow.
@@ -72,6 +75,8 @@ struct TCellNode {
     TColor Color = 0xC0C0C0;
     TNodeType NodeType = cnFlat;
     TColor NodeColor = 0;
+    TBitmap ExpandGlyph;
+    TBitmap ContractGlyph;
     bool ShowTree = false;
 };
 
@@ -215,6 +220,71 @@ struct THTMLSettings {
     std::string SuffixTag;
     int Width = 100;
     bool XHTML = false;
+};
+
+enum TPrintPosition : std::uint8_t {
+    ppNone,
+    ppTopLeft,
+    ppTopRight,
+    ppTopCenter,
+    ppBottomLeft,
+    ppBottomRight,
+    ppBottomCenter,
+};
+enum TFitToPage : std::uint8_t { fpNever, fpGrow, fpShrink, fpAlways, fpCustom };
+enum TPrintBorders : std::uint8_t {
+    pbNoborder,
+    pbSingle,
+    pbDouble,
+    pbVertical,
+    pbHorizontal,
+    pbAround,
+    pbAroundVertical,
+    pbAroundHorizontal,
+    pbCustom,
+};
+enum TPrinterOrientation : std::uint8_t { poPortrait, poLandscape };
+
+// Stored only: the program prints nothing. Kept whole so that settings written for a printing
+// grid still read.
+struct TPrintSettings {
+    int FooterSize = 0;
+    int HeaderSize = 0;
+    TPrintPosition Time = ppNone;
+    TPrintPosition Date = ppNone;
+    std::string DateFormat = "dd/mm/yyyy";
+    TPrintPosition PageNr = ppNone;
+    TPrintPosition Title = ppNone;
+    std::string TitleText;
+    std::vector<std::string> TitleLines;
+    TFont Font;
+    TFont HeaderFont;
+    TFont FooterFont;
+    TPrintBorders Borders = pbNoborder;
+    TPenStyle BorderStyle = psSolid;
+    bool Centered = false;
+    bool RepeatFixedRows = false;
+    bool RepeatFixedCols = false;
+    int LeftSize = 0;
+    int RightSize = 0;
+    int ColumnSpacing = 0;
+    int RowSpacing = 0;
+    int TitleSpacing = 0;
+    TPrinterOrientation Orientation = poPortrait;
+    std::string PagePrefix;
+    std::string PageSuffix;
+    int PageNumberOffset = 0;
+    int MaxPagesOffset = 0;
+    int FixedWidth = 0;
+    int FixedHeight = 0;
+    bool UseFixedHeight = false;
+    bool UseFixedWidth = false;
+    TFitToPage FitToPage = fpNever;
+    std::string JobName;
+    std::string PageNumSep = "/";
+    bool NoAutoSize = false;
+    bool NoAutoSizeRow = false;
+    bool PrintGraphics = false;
 };
 
 } // namespace grid

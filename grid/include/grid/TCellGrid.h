@@ -24,6 +24,7 @@
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
 #include "platform/TImageList.h"
+#include "platform/TStringList.h"
 
 #include <functional>
 #include <optional>
@@ -118,6 +119,63 @@ public:
     bool ScrollProportional = false;
     bool ScrollSynch = false;
     TScrollHintType ScrollHints = shNone;
+    TPrintSettings PrintSettings;
+    // A marker in the first fixed column of the current row; empty for none.
+    TBitmap RowIndicator;
+    bool URLShow = false;
+    bool URLFull = false;
+    bool SelectionRectangle = false;
+    bool SelectionResizer = false;
+    bool AutoSize = false;
+    bool Flat = false;
+    bool Hovering = false;
+    bool WordWrap = false;
+
+    // Header texts. ColumnHeaders go into row 0, one per column, while there are fixed rows,
+    // after the old ones there are cleared; RowHeaders go into column 0, one per row (column 0
+    // is not cleared first: it may hold the program's data). "\n" in a text is a line break.
+    // Any change of either list rewrites its headers. LookupItems are kept for the editors.
+    TStringList ColumnHeaders;
+    TStringList RowHeaders;
+    TStringList LookupItems;
+    void SetColumnHeaders(const TStringList& value) { ColumnHeaders.Assign(value); }
+    void SetRowHeaders(const TStringList& value) { RowHeaders.Assign(value); }
+    // nullptr leaves the list as it is.
+    void SetLookupItems(const TStringList* value);
+
+    // Setters that repaint the grid where the value changed (the fields may also be written
+    // directly: the next paint shows them). URLColor and URLFull repaint only while URLShow;
+    // Bands' colours only while the bands are active; the settings objects and ActiveCellFont
+    // always; RowIndicator only the current row's indicator cell; WordWrap not while an update
+    // is in progress.
+    void SetSelectionColor(TColor value) { setAndRepaint(SelectionColor, value); }
+    void SetSelectionTextColor(TColor value) { setAndRepaint(SelectionTextColor, value); }
+    void SetSelectionRectangle(bool value) { setAndRepaint(SelectionRectangle, value); }
+    void SetSelectionResizer(bool value) { setAndRepaint(SelectionResizer, value); }
+    void SetShowSelection(bool value) { setAndRepaint(ShowSelection, value); }
+    void SetActiveCellShow(bool value) { setAndRepaint(ActiveCellShow, value); }
+    void SetActiveCellColor(TColor value) { setAndRepaint(ActiveCellColor, value); }
+    void SetURLShow(bool value) { setAndRepaint(URLShow, value); }
+    void SetAutoSize(bool value) { setAndRepaint(AutoSize, value); }
+    void SetFlat(bool value) { setAndRepaint(Flat, value); }
+    void SetVAlignment(TVAlignment value) { setAndRepaint(VAlignment, value); }
+    void SetURLColor(TColor value);
+    void SetURLFull(bool value);
+    void SetWordWrap(bool value);
+    void SetActiveCellFont(const TFont& value) { ActiveCellFont.Assign(value); }
+    void SetFixedFont(const TFont& value) { FixedFont.Assign(value); }
+    void SetRowIndicator(const TBitmap& value);
+    void SetControlLook(const TControlLook& value);
+    void SetBands(const TBands& value);
+    void SetBackGround(const TBackGround& value);
+    // The height the setter gave every fixed row (the default row height until set).
+    int FixedRowHeight() const noexcept { return m_fixedRowHeight; }
+    void SetFixedRowHeight(int value);
+    // The width of column 0; a change sizes every fixed column.
+    int FixedColWidth() const noexcept { return ColWidths(0); }
+    void SetFixedColWidth(int value);
+    // Whether the theme service drew themed controls when the grid was made; read once.
+    bool Themed() const noexcept { return m_themed; }
 
     // Column ACol (-1: the last) takes the client width the other columns leave, with
     // ColumnSize.Stretch; the default width when they leave none.
@@ -400,7 +458,7 @@ protected:
     // Applies the current-cell rules after rows left the grid (fixedRows: the count before).
     void RowsRemoved(int oldRow, int fixedRows);
 
-    // No window: nothing to repaint.
+    // The whole grid repainted (nothing without a window); no footer panel yet.
     virtual void InvalidateGrid();
     virtual void InvalidateFooter();
 
@@ -454,6 +512,20 @@ private:
     TSize cellSize(int col, int row) const;
     // Runs f on every row, in the grid and hidden.
     template <class F> void forEveryRow(F f);
+
+    template <class T> void setAndRepaint(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        InvalidateGrid();
+    }
+    // The setters' part of the life cycle: the theme flag, fonts and header lists hooked up.
+    void settingsStarted();
+    void writeColumnHeaders();
+    void writeRowHeaders();
+    bool m_themed = false;
+    int m_fixedRowHeight = 21;
 
     int m_updateCount = 0;
     HiddenRowStore m_hidden;
