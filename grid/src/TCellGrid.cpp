@@ -51,6 +51,12 @@ void TCellGrid::EndUpdate()
         InvalidateGrid();
 }
 
+void TCellGrid::InvalidateGrid()
+{
+    if (HandleAllocated())
+        Invalidate();
+}
+
 void TCellGrid::InvalidateFooter()
 {
 }

@@ -17,11 +17,6 @@ void TCellGrid::settingsStarted()
     RowHeaders.OnChange = [this](TObject&) { writeRowHeaders(); };
 }
 
-void TCellGrid::InvalidateGrid()
-{
-    Invalidate();
-}
-
 void TCellGrid::writeColumnHeaders()
 {
     if (FixedRows() == 0)

@@ -44,12 +44,13 @@ struct TSortSettings {
     TSortBlankPosition BlankPos = blFirst;
     bool AutoFormat = true;
     TSortDirection Direction = sdAscending;
-    TBitmap UpGlyph;
-    TBitmap DownGlyph;
     bool FixedCols = false;
     bool NormalCellsOnly = false;
     // The header row holding the indicator; set through TCellGrid::SetSortRow.
     int Row = 0;
+    // Pictures for the indicator, drawn when both are set; a drawn triangle otherwise.
+    TBitmap UpGlyph;
+    TBitmap DownGlyph;
 };
 
 enum TFooterStyle : std::uint8_t { fsFixedLastRow, fsColumnPreview, fsCustomPreview };
@@ -75,9 +76,10 @@ struct TCellNode {
     TColor Color = 0xC0C0C0;
     TNodeType NodeType = cnFlat;
     TColor NodeColor = 0;
+    bool ShowTree = false;
+    // cnGlyph's pictures, drawn when both are set.
     TBitmap ExpandGlyph;
     TBitmap ContractGlyph;
-    bool ShowTree = false;
 };
 
 enum TAdvanceDirection : std::uint8_t { adLeftRight, adTopBottom };

@@ -458,7 +458,7 @@ protected:
     // Applies the current-cell rules after rows left the grid (fixedRows: the count before).
     void RowsRemoved(int oldRow, int fixedRows);
 
-    // The whole grid repainted (nothing without a window); no footer panel yet.
+    // No window: nothing to repaint.
     virtual void InvalidateGrid();
     virtual void InvalidateFooter();
 
