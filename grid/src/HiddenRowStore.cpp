@@ -49,9 +49,16 @@ void HiddenRowStore::Add(std::vector<Item> items)
 {
     if (items.empty())
         return;
-    std::sort(
-        items.begin(), items.end(), [](const Item& a, const Item& b) { return a.Idx < b.Idx; });
-    if (m_items.empty() || m_items.back().Idx < items.front().Idx) {
+    const auto byIndex = [](const Item& a, const Item& b) { return a.Idx < b.Idx; };
+    // Rows usually come in order (the filter's pass, a range): no sort, and into an empty store
+    // the vector itself.
+    if (!std::is_sorted(items.begin(), items.end(), byIndex))
+        std::sort(items.begin(), items.end(), byIndex);
+    if (m_items.empty()) {
+        m_items = std::move(items);
+        return;
+    }
+    if (m_items.back().Idx < items.front().Idx) {
         std::move(items.begin(), items.end(), std::back_inserter(m_items));
         return;
     }
@@ -59,7 +66,7 @@ void HiddenRowStore::Add(std::vector<Item> items)
     merged.reserve(m_items.size() + items.size());
     std::merge(std::make_move_iterator(m_items.begin()), std::make_move_iterator(m_items.end()),
         std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()),
-        std::back_inserter(merged), [](const Item& a, const Item& b) { return a.Idx < b.Idx; });
+        std::back_inserter(merged), byIndex);
     m_items = std::move(merged);
 }
 

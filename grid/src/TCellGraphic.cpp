@@ -1,4 +1,5 @@
-// The cell graphic's copy and the sizes a picture takes in a cell by fit mode.
+// The cell graphic's copy, the objects it shows, its packed button sizes, and the sizes a
+// picture takes in a cell by fit mode.
 #include "grid/TCellGraphic.h"
 
 #include <algorithm>
@@ -52,6 +53,60 @@ void TCellGraphic::Assign(const TCellGraphic& source)
     CellErrFrom = source.CellErrFrom;
     CellErrLen = source.CellErrLen;
     CellText = source.CellText;
+}
+
+TCellGraphic::~TCellGraphic() = default;
+
+void TCellGraphic::SetObject(TObject* object) noexcept
+{
+    m_ownedObject.reset();
+    m_object = object;
+    CellCreated = false;
+}
+
+void TCellGraphic::SetObject(std::unique_ptr<TObject> object) noexcept
+{
+    m_object = object.get();
+    m_ownedObject = std::move(object);
+    CellCreated = true;
+}
+
+TIntList& TCellGraphic::CreateImages()
+{
+    if (!m_images)
+        m_images = std::make_unique<TIntList>();
+    return *m_images;
+}
+
+namespace {
+
+std::uint32_t pack(int low, int high) noexcept
+{
+    return (std::uint32_t(high) << 16) | (std::uint32_t(low) & 0xFFFFu);
+}
+
+} // namespace
+
+TSize TCellGraphic::ButtonSize() const noexcept
+{
+    const auto packed = std::uint32_t(CellIndex);
+    return { int(packed & 0xFFFFu), int(packed >> 16) };
+}
+
+void TCellGraphic::SetButtonSize(int width, int height) noexcept
+{
+    CellIndex = int(pack(width, height));
+}
+
+TPoint TCellGraphic::ButtonPos() const noexcept
+{
+    const auto packed = std::uint32_t(std::int64_t(CellValue));
+    return { int(packed & 0xFFFFu), int(packed >> 16) };
+}
+
+void TCellGraphic::SetButtonPos(int x, int y) noexcept
+{
+    CellValue = double(pack(x, y));
 }
 
 } // namespace grid

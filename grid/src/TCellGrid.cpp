@@ -19,6 +19,7 @@ TCellGrid::TCellGrid(TComponent* owner)
 {
     SetDefaultRowHeight(21);
     lifeStarted();
+    settingsStarted();
 }
 
 TCellGrid::~TCellGrid()
@@ -336,6 +337,206 @@ bool TCellGrid::GetCellRotation(int col, int row, int& angle) const
         return false;
     angle = g->CellAngle;
     return true;
+}
+
+void TCellGrid::AddBitmap(
+    int col, int row, TBitmap* bitmap, bool transparent, TCellHAlign hAlign, TCellVAlign vAlign)
+{
+    if (TCellGraphic* g = CreateCellGraphic(col, row)) {
+        g->CellType = ctBitmap;
+        g->CellTransparent = transparent;
+        g->CellHAlign = hAlign;
+        g->CellVAlign = vAlign;
+        g->SetObject(bitmap);
+        RepaintCell(col, row);
+    }
+}
+
+TBitmap* TCellGrid::CreateBitmap(
+    int col, int row, bool transparent, TCellHAlign hAlign, TCellVAlign vAlign)
+{
+    AddBitmap(col, row, nullptr, transparent, hAlign, vAlign);
+    TCellGraphic* g = GetCellGraphic(col, row);
+    if (!g)
+        return nullptr;
+    auto bitmap = std::make_unique<TBitmap>();
+    TBitmap* result = bitmap.get();
+    g->SetObject(std::move(bitmap));
+    return result;
+}
+
+void TCellGrid::RemoveBitmap(int col, int row)
+{
+    if (GetCellType(col, row) == ctBitmap) {
+        RemoveCellGraphic(col, row);
+        RepaintCell(col, row);
+    }
+}
+
+void TCellGrid::AddIcon(int col, int row, TBitmap* icon, TCellHAlign hAlign, TCellVAlign vAlign)
+{
+    if (TCellGraphic* g = CreateCellGraphic(col, row)) {
+        g->CellType = ctIcon;
+        g->CellHAlign = hAlign;
+        g->CellVAlign = vAlign;
+        g->SetObject(icon);
+        RepaintCell(col, row);
+    }
+}
+
+TBitmap* TCellGrid::CreateIcon(int col, int row, TCellHAlign hAlign, TCellVAlign vAlign)
+{
+    AddIcon(col, row, nullptr, hAlign, vAlign);
+    TCellGraphic* g = GetCellGraphic(col, row);
+    if (!g)
+        return nullptr;
+    auto icon = std::make_unique<TBitmap>();
+    TBitmap* result = icon.get();
+    g->SetObject(std::move(icon));
+    return result;
+}
+
+void TCellGrid::RemoveIcon(int col, int row)
+{
+    if (GetCellType(col, row) == ctIcon) {
+        RemoveCellGraphic(col, row);
+        RepaintCell(col, row);
+    }
+}
+
+TCellPicture TCellGrid::GetCellPicture(int col, int row) const
+{
+    const TCellGraphic* g = GetCellGraphic(col, row);
+    if (!g)
+        return {};
+    switch (g->CellType) {
+    case ctBitmap:
+        return { dynamic_cast<TBitmap*>(g->Object()), nullptr, -1 };
+    case ctIcon:
+        return { nullptr, dynamic_cast<TBitmap*>(g->Object()), -1 };
+    case ctImageList:
+        return { nullptr, nullptr, g->CellIndex };
+    default:
+        return {};
+    }
+}
+
+TIntList* TCellGrid::GetCellImages(int col, int row) const
+{
+    const TCellGraphic* g = GetCellGraphic(col, row);
+    return g && g->CellType == ctImages ? g->Images() : nullptr;
+}
+
+TSize TCellGrid::cellSize(int col, int row) const
+{
+    // A merged range's base cell has the whole range, lines inside it included.
+    const TPoint span = MergeSpan(col, row);
+    const TCellProperties* p = FindCellProperties(col, row);
+    const bool base = p && p->IsBaseCell;
+    TSize size { ColWidths(col), RowHeights(row) };
+    for (int c = 1; base && c <= span.X; ++c)
+        size.cx += GridLineWidth() + ColWidths(col + c);
+    for (int r = 1; base && r <= span.Y; ++r)
+        size.cy += GridLineWidth() + RowHeights(row + r);
+    return size;
+}
+
+TPoint TCellGrid::GetCellGraphicSize(int col, int row)
+{
+    const TCellGraphic* g = GetCellGraphic(col, row);
+    if (!g)
+        return {};
+    const TSize cell = cellSize(col, row);
+    const int imageWidth = m_gridImages ? m_gridImages->Width() : 0;
+    const int imageHeight = m_gridImages ? m_gridImages->Height() : 0;
+    TPoint size;
+    switch (g->CellType) {
+    case ctBitmap:
+    case ctIcon:
+        if (const auto* bitmap = dynamic_cast<const TBitmap*>(g->Object()))
+            size = { bitmap->Width(), bitmap->Height() };
+        break;
+    case ctImageList:
+    case ctDataImage:
+        size = { imageWidth, imageHeight };
+        break;
+    case ctCheckBox:
+    case ctDataCheckBox:
+        size = { ControlLook.CheckSize, ControlLook.CheckSize };
+        break;
+    case ctRadio: {
+        TCanvas& canvas = Canvas();
+        canvas.SetFont(Font());
+        const int lineHeight = canvas.TextHeight(std::string_view("gh"));
+        const int count = static_cast<int>(g->RadioOptions.size());
+        if (g->CellBoolean) {
+            for (const std::string& option : g->RadioOptions)
+                size.X += canvas.TextWidth(option) + 12;
+            size.Y = lineHeight;
+        } else {
+            int widest = 0;
+            for (const std::string& option : g->RadioOptions)
+                widest = std::max(widest, canvas.TextWidth(option));
+            size = { 12 + widest, lineHeight * count };
+        }
+        break;
+    }
+    case ctImages: {
+        const int count = g->Images() ? g->Images()->Count() : 0;
+        size = g->CellBoolean ? TPoint { count * imageWidth, imageHeight }
+                              : TPoint { imageWidth, count * imageHeight };
+        break;
+    }
+    case ctPicture:
+    case ctFilePicture: {
+        int width = 0;
+        int height = 0;
+        if (const auto* picture = dynamic_cast<const THTMLPicture*>(g->Object()))
+            width = picture->Width(), height = picture->Height();
+        else if (const auto* file = dynamic_cast<const TFilePicture*>(g->Object()))
+            width = file->Width(), height = file->Height();
+        const TFitSize fit = FitPictureSize(
+            cell.cx - g->CellIndex, cell.cy - g->CellIndex, width, height, g->CellAngle);
+        size = { fit.Width, fit.Height };
+        break;
+    }
+    case ctButton:
+    case ctBitButton: {
+        const TSize button = g->ButtonSize();
+        size = { button.cx, button.cy };
+        break;
+    }
+    default:
+        break;
+    }
+    if (g->CellVAlign == vaFull)
+        size.Y = cell.cy;
+    if (g->CellHAlign == haFull)
+        size.X = cell.cx;
+    return size;
+}
+
+TRect TCellGrid::GetCellControlRect(int col, int row)
+{
+    const TCellGraphic* g = GetCellGraphic(col, row);
+    if (!g || (g->CellType != ctButton && g->CellType != ctBitButton))
+        return {};
+    const TRect cell = CellRect(col, row);
+    if (cell.Right <= cell.Left)
+        return {};
+    const TPoint pos = g->ButtonPos();
+    const TSize size = g->ButtonSize();
+    TRect r { cell.Left + pos.X, cell.Top + pos.Y, cell.Left + pos.X + size.cx,
+        cell.Top + pos.Y + size.cy };
+    if (g->CellVAlign == vaFull) {
+        r.Top = cell.Top;
+        r.Bottom = cell.Bottom;
+    }
+    if (g->CellHAlign == haFull) {
+        r.Left = cell.Left;
+        r.Right = cell.Right;
+    }
+    return r;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -40,23 +40,40 @@ void TCellGrid::ApplyFilter()
     const int last = RowCount() - 1 - m_fixedFooters;
     const int dataRows = std::max(last - first + 1, 1);
     std::vector<int> failing;
-    for (int r = first; r <= last; ++r) {
-        // Rows lie apart in memory: ask for the next ones early, or a big grid waits on each.
-        if (r + 16 <= last)
-            __builtin_prefetch(&RowAt(r + 16));
-        if (r + 8 <= last)
-            __builtin_prefetch(RowAt(r + 8).texts.data());
-        const bool matches = std::all_of(conditions.begin(), conditions.end(), [&](const auto& c) {
-            // The stored text serves unless the owner changes what cells show.
-            if (!OnGetDisplText)
-                return c.second.Matches(StoredText(c.first, r));
-            return c.second.Matches(GetCellText(c.first, r));
-        });
-        if (!matches)
-            failing.push_back(RealRowIndex(r));
-        if (OnFilterProgress)
-            OnFilterProgress(*this, int(std::lround((r - first + 1) * 100.0 / dataRows)));
-    }
+    // The stored text serves unless the owner changes what cells show; a merged cell that is no
+    // base reads its base's.
+    const auto storedText = [&](const GridRow& row, int col, int r) {
+        const auto* p = static_cast<const TCellProperties*>(row.Object(col));
+        return !p || p->IsBaseCell ? row.Text(col) : StoredText(col, r);
+    };
+    // The rows are walked in runs (events may read the grid meanwhile, not add or remove rows).
+    // The text read first lies a few cache lines into its row's array.
+    const std::size_t firstCol = conditions.empty() ? 0 : std::size_t(conditions.front().first);
+    ForEachRowRun(first, last, [&](int start, std::span<const RowHandle> rows) {
+        const std::size_t n = rows.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            // Rows lie apart in memory: ask for the next ones early, or a big grid waits on each.
+            if (i + 16 < n)
+                __builtin_prefetch(rows[i + 16].get());
+            if (i + 8 < n) {
+                const std::vector<CellText>& texts = rows[i + 8]->texts;
+                if (!texts.empty())
+                    __builtin_prefetch(texts.data() + std::min(firstCol, texts.size() - 1));
+            }
+            const int r = start + int(i);
+            const GridRow& row = *rows[i];
+            const bool matches
+                = std::all_of(conditions.begin(), conditions.end(), [&](const auto& c) {
+                      if (OnGetDisplText)
+                          return c.second.Matches(GetCellText(c.first, r));
+                      return c.second.Matches(storedText(row, c.first, r));
+                  });
+            if (!matches)
+                failing.push_back(RealRowIndex(r));
+            if (OnFilterProgress)
+                OnFilterProgress(*this, int(std::lround((r - first + 1) * 100.0 / dataRows)));
+        }
+    });
     if (!failing.empty())
         m_hidden.Add(takeRealRows(failing));
 }

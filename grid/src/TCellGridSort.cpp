@@ -171,7 +171,7 @@ const SortContext::CellKey& SortContext::key(Column& column, int col, int row)
         break;
     }
     case ssImages:
-        k.number = m_grid.GetCellPicture(col, row);
+        k.number = m_grid.GetCellPicture(col, row).ImageIndex;
         break;
     case ssHTML:
         k.owned = m_grid.HTMLPlainText(std::string(k.text));
@@ -627,12 +627,6 @@ void TCellGrid::SetSortRow(int value)
     if (value > FixedRows())
         throw Exception("Sort row should be smaller than number of fixed rows");
     SortSettings.Row = value;
-}
-
-int TCellGrid::GetCellPicture(int col, int row) const
-{
-    const TCellGraphic* g = GetCellGraphic(col, row);
-    return g && g->CellType == ctImageList ? g->CellIndex : -1;
 }
 
 } // namespace grid

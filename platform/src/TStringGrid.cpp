@@ -117,8 +117,7 @@ TStringGrid::~TStringGrid()
 {
     Destroying();
     DestroyHandle();
-    for (auto& row : m_rows)
-        releaseRow(*row);
+    m_rows.forEach([this](RowHandle& row) { releaseRow(*row); });
 }
 
 void TStringGrid::releaseRow(GridRow& row)
@@ -150,10 +149,7 @@ void TStringGrid::SetRowCount(int value)
         return;
     if (value < oldRows) {
         // Taken out before they are released, so a release that looks at the grid sees it whole.
-        std::vector<std::unique_ptr<GridRow>> dropped;
-        dropped.reserve(oldRows - value);
-        std::move(m_rows.begin() + value, m_rows.end(), std::back_inserter(dropped));
-        m_rows.resize(value);
+        std::vector<RowHandle> dropped = m_rows.erase(std::size_t(value), m_rows.size());
         if (m_fixedRows >= value)
             m_fixedRows = std::max(value - 1, 0);
         for (auto& row : dropped)
@@ -162,7 +158,6 @@ void TStringGrid::SetRowCount(int value)
         GeometryChanged();
         return;
     }
-    m_rows.reserve(value);
     while (RowCount() < value) {
         auto row = std::make_unique<GridRow>();
         row->height = m_defaultRowHeight;
@@ -237,8 +232,7 @@ void TStringGrid::SetDefaultColWidth(int value)
 void TStringGrid::SetDefaultRowHeight(int value)
 {
     m_defaultRowHeight = value;
-    for (auto& row : m_rows)
-        row->height = value;
+    m_rows.forEach([value](RowHandle& row) { row->height = value; });
     GeometryChanged();
 }
 
@@ -329,15 +323,14 @@ void TStringGrid::InsertRowRange(int index, int count)
 {
     if (count <= 0 || index < 0 || index > RowCount())
         return;
-    std::vector<std::unique_ptr<GridRow>> fresh;
+    std::vector<RowHandle> fresh;
     fresh.reserve(count);
     for (int i = 0; i < count; ++i) {
         auto row = std::make_unique<GridRow>();
         row->height = m_defaultRowHeight;
         fresh.push_back(std::move(row));
     }
-    m_rows.insert(m_rows.begin() + index, std::make_move_iterator(fresh.begin()),
-        std::make_move_iterator(fresh.end()));
+    m_rows.insert(std::size_t(index), std::move(fresh));
     GeometryChanged();
 }
 
@@ -347,10 +340,7 @@ void TStringGrid::DeleteRowRange(int index, int count)
     if (count <= 0 || index < 0 || index >= oldRows)
         return;
     count = std::min(count, oldRows - index);
-    std::vector<std::unique_ptr<GridRow>> dropped;
-    dropped.reserve(count);
-    std::move(m_rows.begin() + index, m_rows.begin() + index + count, std::back_inserter(dropped));
-    m_rows.erase(m_rows.begin() + index, m_rows.begin() + index + count);
+    std::vector<RowHandle> dropped = m_rows.erase(std::size_t(index), std::size_t(count));
     const int rows = RowCount();
     if (m_fixedRows >= rows)
         m_fixedRows = std::max(rows - 1, 0);
@@ -366,11 +356,7 @@ void TStringGrid::MoveRow(int fromIndex, int toIndex)
     if (fromIndex < 0 || fromIndex >= rows || toIndex < 0 || toIndex >= rows
         || fromIndex == toIndex)
         return;
-    auto first = m_rows.begin();
-    if (fromIndex < toIndex)
-        std::rotate(first + fromIndex, first + fromIndex + 1, first + toIndex + 1);
-    else
-        std::rotate(first + toIndex, first + fromIndex, first + fromIndex + 1);
+    m_rows.insert(std::size_t(toIndex), m_rows.erase(std::size_t(fromIndex), 1));
 }
 
 void TStringGrid::ExchangeRows(int index1, int index2)
@@ -378,7 +364,7 @@ void TStringGrid::ExchangeRows(int index1, int index2)
     const int rows = RowCount();
     if (index1 < 0 || index1 >= rows || index2 < 0 || index2 >= rows)
         return;
-    std::swap(m_rows[index1], m_rows[index2]);
+    std::swap(m_rows[std::size_t(index1)], m_rows[std::size_t(index2)]);
 }
 
 void TStringGrid::ReleaseRow(RowHandle row)
@@ -394,29 +380,14 @@ std::vector<TStringGrid::RowHandle> TStringGrid::ExtractRows(
     const int oldRows = RowCount();
     if (ascendingIndexes.empty())
         return taken;
-    taken.reserve(ascendingIndexes.size());
     if (ascendingIndexes.size() == 1) {
-        // One row: the rows below close up in one move.
+        // One row: only its block closes up.
         const int index = ascendingIndexes.front();
         if (index < 0 || index >= oldRows)
             return taken;
-        taken.push_back(std::move(m_rows[index]));
-        m_rows.erase(m_rows.begin() + index);
+        taken = m_rows.erase(std::size_t(index), 1);
     } else {
-        std::size_t next = 0;
-        std::size_t write = 0;
-        for (std::size_t read = 0; read < m_rows.size(); ++read) {
-            if (next < ascendingIndexes.size()
-                && ascendingIndexes[next] == static_cast<int>(read)) {
-                taken.push_back(std::move(m_rows[read]));
-                ++next;
-                continue;
-            }
-            if (write != read)
-                m_rows[write] = std::move(m_rows[read]);
-            ++write;
-        }
-        m_rows.resize(write);
+        taken = m_rows.extract(ascendingIndexes);
     }
     const int rows = RowCount();
     if (m_fixedRows >= rows)
@@ -430,19 +401,7 @@ void TStringGrid::InjectRows(std::vector<std::pair<int, RowHandle>> ascendingPla
 {
     if (ascendingPlaces.empty())
         return;
-    const std::size_t total = m_rows.size() + ascendingPlaces.size();
-    std::vector<RowHandle> merged;
-    merged.reserve(total);
-    std::size_t next = 0;
-    std::size_t old = 0;
-    for (std::size_t i = 0; i < total; ++i) {
-        if (next < ascendingPlaces.size()
-            && (ascendingPlaces[next].first <= static_cast<int>(i) || old == m_rows.size()))
-            merged.push_back(std::move(ascendingPlaces[next++].second));
-        else
-            merged.push_back(std::move(m_rows[old++]));
-    }
-    m_rows = std::move(merged);
+    m_rows.inject(std::move(ascendingPlaces));
     GeometryChanged();
 }
 
@@ -468,9 +427,10 @@ void TStringGrid::PermuteRows(int first, const std::vector<int>& sourceRows)
             return;
         seen[source - first] = true;
     }
-    std::vector<RowHandle> moved(n);
+    // Both passes walk the rows in order, which the block list reads quickest.
+    std::vector<RowHandle> range(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-        moved[i] = std::move(m_rows[sourceRows[i]]);
+        range[std::size_t(i)] = std::move(m_rows[std::size_t(first + i)]);
     for (int i = 0; i < n; ++i)
-        m_rows[first + i] = std::move(moved[i]);
+        m_rows[std::size_t(first + i)] = std::move(range[std::size_t(sourceRows[i] - first)]);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/TBitmap.h"
+#include "platform/TCanvas.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -221,6 +222,71 @@ struct THTMLSettings {
     std::string SuffixTag;
     int Width = 100;
     bool XHTML = false;
+};
+
+enum TPrintPosition : std::uint8_t {
+    ppNone,
+    ppTopLeft,
+    ppTopRight,
+    ppTopCenter,
+    ppBottomLeft,
+    ppBottomRight,
+    ppBottomCenter,
+};
+enum TFitToPage : std::uint8_t { fpNever, fpGrow, fpShrink, fpAlways, fpCustom };
+enum TPrintBorders : std::uint8_t {
+    pbNoborder,
+    pbSingle,
+    pbDouble,
+    pbVertical,
+    pbHorizontal,
+    pbAround,
+    pbAroundVertical,
+    pbAroundHorizontal,
+    pbCustom,
+};
+enum TPrinterOrientation : std::uint8_t { poPortrait, poLandscape };
+
+// Stored only: the program prints nothing. Kept whole so that settings written for a printing
+// grid still read.
+struct TPrintSettings {
+    int FooterSize = 0;
+    int HeaderSize = 0;
+    TPrintPosition Time = ppNone;
+    TPrintPosition Date = ppNone;
+    std::string DateFormat = "dd/mm/yyyy";
+    TPrintPosition PageNr = ppNone;
+    TPrintPosition Title = ppNone;
+    std::string TitleText;
+    std::vector<std::string> TitleLines;
+    TFont Font;
+    TFont HeaderFont;
+    TFont FooterFont;
+    TPrintBorders Borders = pbNoborder;
+    TPenStyle BorderStyle = psSolid;
+    bool Centered = false;
+    bool RepeatFixedRows = false;
+    bool RepeatFixedCols = false;
+    int LeftSize = 0;
+    int RightSize = 0;
+    int ColumnSpacing = 0;
+    int RowSpacing = 0;
+    int TitleSpacing = 0;
+    TPrinterOrientation Orientation = poPortrait;
+    std::string PagePrefix;
+    std::string PageSuffix;
+    int PageNumberOffset = 0;
+    int MaxPagesOffset = 0;
+    int FixedWidth = 0;
+    int FixedHeight = 0;
+    bool UseFixedHeight = false;
+    bool UseFixedWidth = false;
+    TFitToPage FitToPage = fpNever;
+    std::string JobName;
+    std::string PageNumSep = "/";
+    bool NoAutoSize = false;
+    bool NoAutoSizeRow = false;
+    bool PrintGraphics = false;
 };
 
 } // namespace grid

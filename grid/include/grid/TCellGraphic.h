@@ -2,6 +2,10 @@
 // image and the like), kept in the cell's properties and owned through them.
 #pragma once
 
+#include "grid/TIntList.h"
+#include "platform/TObject.h"
+#include "platform/Types.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,8 +37,17 @@ enum TCellType : std::uint8_t {
 enum TCellHAlign : std::uint8_t { haLeft, haRight, haCenter, haBeforeText, haAfterText, haFull };
 enum TCellVAlign : std::uint8_t { vaTop, vaBottom, vaCenter, vaUnderText, vaAboveText, vaFull };
 
+// The element's object (a bitmap, an icon, a picture, a file picture, a bit button's glyph) is
+// either the caller's, who keeps it alive while the cell shows it, or the graphic's own: what the
+// graphic owns is settled when the object is handed over (CellCreated tells which), so changing
+// CellType or CellCreated later can neither leak it nor free a caller's object.
 class TCellGraphic {
 public:
+    TCellGraphic() = default;
+    TCellGraphic(const TCellGraphic&) = delete;
+    TCellGraphic& operator=(const TCellGraphic&) = delete;
+    ~TCellGraphic();
+
     TCellType CellType = ctNone;
     TCellVAlign CellVAlign = vaTop;
     TCellHAlign CellHAlign = haLeft;
@@ -55,6 +68,28 @@ public:
 
     // Copies every published field, CellCreated included, but not the element's objects.
     void Assign(const TCellGraphic& source);
+
+    TObject* Object() const noexcept { return m_object; }
+    // The caller's object: CellCreated becomes false.
+    void SetObject(TObject* object) noexcept;
+    // An object the graphic owns from now on: CellCreated becomes true.
+    void SetObject(std::unique_ptr<TObject> object) noexcept;
+
+    // The image indexes of a ctImages cell (owned); nullptr until made.
+    TIntList* Images() const noexcept { return m_images.get(); }
+    TIntList& CreateImages();
+
+    // A button's size, packed in CellIndex (width in the low 16 bits, height in the high ones),
+    // and its place in the cell, packed alike in CellValue.
+    TSize ButtonSize() const noexcept;
+    void SetButtonSize(int width, int height) noexcept;
+    TPoint ButtonPos() const noexcept;
+    void SetButtonPos(int x, int y) noexcept;
+
+private:
+    TObject* m_object = nullptr;
+    std::unique_ptr<TObject> m_ownedObject;
+    std::unique_ptr<TIntList> m_images;
 };
 
 // The size a picture of w x h takes in a cell of W x H by fit mode (0-4).

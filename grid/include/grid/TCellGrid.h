@@ -25,6 +25,7 @@
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
 #include "platform/TImageList.h"
+#include "platform/TStringList.h"
 
 #include <functional>
 #include <optional>
@@ -83,6 +84,14 @@ struct TCellLook {
     TColor LinkColor = 0xFF0000;
 };
 
+// What a picture cell shows: its bitmap (ctBitmap), its icon (ctIcon) or its index into
+// GridImages (ctImageList); nothing, index -1, for any other cell.
+struct TCellPicture {
+    TBitmap* Bitmap = nullptr;
+    TBitmap* Icon = nullptr;
+    int ImageIndex = -1;
+};
+
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Life, settings and update counter
 
@@ -128,6 +137,66 @@ public:
     bool ScrollProportional = false;
     bool ScrollSynch = false;
     TScrollHintType ScrollHints = shNone;
+    TPrintSettings PrintSettings;
+    // A marker in the first fixed column of the current row; empty for none.
+    TBitmap RowIndicator;
+    // Texts that are addresses are drawn as links; without URLFull their scheme is left out.
+    bool URLShow = false;
+    bool URLFull = false;
+    // A line round the selection, and a handle at its bottom-right corner.
+    bool SelectionRectangle = false;
+    bool SelectionResizer = false;
+    bool AutoSize = false;
+    // No 3-D frame and no 3-D fixed-cell edges.
+    bool Flat = false;
+    bool Hovering = false;
+    bool WordWrap = false;
+
+    // Header texts. ColumnHeaders go into row 0, one per column, while there are fixed rows,
+    // after the old ones there are cleared; RowHeaders go into column 0, one per row (column 0
+    // is not cleared first: it may hold the program's data). "\n" in a text is a line break.
+    // Any change of either list rewrites its headers. LookupItems are kept for the editors.
+    TStringList ColumnHeaders;
+    TStringList RowHeaders;
+    TStringList LookupItems;
+    void SetColumnHeaders(const TStringList& value) { ColumnHeaders.Assign(value); }
+    void SetRowHeaders(const TStringList& value) { RowHeaders.Assign(value); }
+    // nullptr leaves the list as it is.
+    void SetLookupItems(const TStringList* value);
+
+    // Setters that repaint the grid where the value changed (the fields may also be written
+    // directly: the next paint shows them). URLColor and URLFull repaint only while URLShow;
+    // Bands' colours only while the bands are active; the settings objects and ActiveCellFont
+    // always; RowIndicator only the current row's indicator cell; WordWrap not while an update
+    // is in progress.
+    void SetSelectionColor(TColor value) { setAndRepaint(SelectionColor, value); }
+    void SetSelectionTextColor(TColor value) { setAndRepaint(SelectionTextColor, value); }
+    void SetSelectionRectangle(bool value) { setAndRepaint(SelectionRectangle, value); }
+    void SetSelectionResizer(bool value) { setAndRepaint(SelectionResizer, value); }
+    void SetShowSelection(bool value) { setAndRepaint(ShowSelection, value); }
+    void SetActiveCellShow(bool value) { setAndRepaint(ActiveCellShow, value); }
+    void SetActiveCellColor(TColor value) { setAndRepaint(ActiveCellColor, value); }
+    void SetURLShow(bool value) { setAndRepaint(URLShow, value); }
+    void SetAutoSize(bool value) { setAndRepaint(AutoSize, value); }
+    void SetFlat(bool value) { setAndRepaint(Flat, value); }
+    void SetVAlignment(TVAlignment value) { setAndRepaint(VAlignment, value); }
+    void SetURLColor(TColor value);
+    void SetURLFull(bool value);
+    void SetWordWrap(bool value);
+    void SetActiveCellFont(const TFont& value) { ActiveCellFont.Assign(value); }
+    void SetFixedFont(const TFont& value) { FixedFont.Assign(value); }
+    void SetRowIndicator(const TBitmap& value);
+    void SetControlLook(const TControlLook& value);
+    void SetBands(const TBands& value);
+    void SetBackGround(const TBackGround& value);
+    // The height the setter gave every fixed row (the default row height until set).
+    int FixedRowHeight() const noexcept { return m_fixedRowHeight; }
+    void SetFixedRowHeight(int value);
+    // The width of column 0; a change sizes every fixed column.
+    int FixedColWidth() const noexcept { return ColWidths(0); }
+    void SetFixedColWidth(int value);
+    // Whether the theme service drew themed controls when the grid was made; read once.
+    bool Themed() const noexcept { return m_themed; }
 
     // Column ACol (-1: the last) takes the client width the other columns leave, with
     // ColumnSize.Stretch; the default width when they leave none.
@@ -253,6 +322,29 @@ public:
     void GetCellErrorRange(int col, int row, int& from, int& length) const;
     bool GetCellRotation(int col, int row, int& angle) const;
 
+    // Bitmaps and icons beside the text (icons are bitmaps in this program). Add shows the
+    // caller's object, which must outlive the cell's graphic; Create makes one the cell owns
+    // (nullptr for a cell outside the rows). Remove takes only a graphic of its own kind.
+    void AddBitmap(int col, int row, TBitmap* bitmap, bool transparent, TCellHAlign hAlign,
+        TCellVAlign vAlign);
+    TBitmap* CreateBitmap(
+        int col, int row, bool transparent, TCellHAlign hAlign, TCellVAlign vAlign);
+    void RemoveBitmap(int col, int row);
+    void AddIcon(int col, int row, TBitmap* icon, TCellHAlign hAlign, TCellVAlign vAlign);
+    TBitmap* CreateIcon(int col, int row, TCellHAlign hAlign, TCellVAlign vAlign);
+    void RemoveIcon(int col, int row);
+    // The image indexes of a ctImages cell, else nullptr.
+    TIntList* GetCellImages(int col, int row) const;
+    // The room the cell's graphic takes, (0, 0) without one: a bitmap's or icon's size, an image
+    // of GridImages, ControlLook.CheckSize square, a radio group's options in the grid's font,
+    // a row or column of images, a picture fitted to the cell less its margin, a button's packed
+    // size; vaFull (haFull) takes the cell's whole height (width).
+    virtual TPoint GetCellGraphicSize(int col, int row);
+    // A button's rectangle in client coordinates: the cell's origin moved by the button's place,
+    // the button's size (vaFull and haFull: the cell's). Empty for any other cell and while the
+    // cell does not show.
+    TRect GetCellControlRect(int col, int row);
+
     // Raises ECellGridError when the text is no whole integer ("" reads 0).
     int IntegerCells(int col, int row) const;
     void SetIntegerCells(int col, int row, int value);
@@ -324,8 +416,7 @@ public:
     // Raises Exception "Sort row should be smaller than number of fixed rows" past FixedRows.
     void SetSortRow(int value);
     TSortIndexList& SortIndexes() noexcept { return m_sortIndexes; }
-    // The image index of an image-list cell, else -1.
-    int GetCellPicture(int col, int row) const;
+    TCellPicture GetCellPicture(int col, int row) const;
 
     TCustomCompareEvent OnCustomCompare;
     TRawCompareEvent OnRawCompare;
@@ -381,26 +472,15 @@ public:
 
     TGridLook Look = glSoft;
     TColor FixedColor = clBtnFace;
-    // No 3-D frame and no 3-D fixed-cell edges.
-    bool Flat = false;
     // bsSingle gives the window a frame; a change takes effect with the next window.
     TBorderStyle BorderStyle = bsSingle;
-    bool WordWrap = false;
     // Cell texts with line breaks show all their lines without word wrap.
     bool Multilinecells = false;
     // Texts too long for their cell end in an ellipsis.
     bool EnhTextSize = false;
     // Numbers are right-aligned.
     bool AutoNumAlign = false;
-    // Texts that are addresses are drawn as links; without URLFull their scheme is left out.
-    bool URLShow = false;
-    bool URLFull = true;
     bool EnableBlink = false;
-    // A line round the selection, and a handle at its bottom-right corner.
-    bool SelectionRectangle = false;
-    bool SelectionResizer = false;
-    // Drawn in the first fixed column of the current row.
-    TBitmap RowIndicator;
     // Progress cells: the filled part and its text.
     TColor ProgressColor = clHighlight;
     TColor ProgressTextColor = clHighlightText;
@@ -506,8 +586,24 @@ private:
     void moveStoredColumn(int from, int to);
     void removeDisplayRows(int row, int count);
     int storageCol(int realCol) const noexcept;
+    // The cell's width and height; a merged range's base cell has the whole range's.
+    TSize cellSize(int col, int row) const;
     // Runs f on every row, in the grid and hidden.
     template <class F> void forEveryRow(F f);
+
+    template <class T> void setAndRepaint(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        InvalidateGrid();
+    }
+    // The setters' part of the life cycle: the theme flag, fonts and header lists hooked up.
+    void settingsStarted();
+    void writeColumnHeaders();
+    void writeRowHeaders();
+    bool m_themed = false;
+    int m_fixedRowHeight = 21;
 
     int m_updateCount = 0;
     HiddenRowStore m_hidden;

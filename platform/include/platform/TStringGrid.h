@@ -4,6 +4,7 @@
 // docs/grid.md.
 #pragma once
 
+#include "platform/BlockList.h"
 #include "platform/CellText.h"
 #include "platform/EnumSet.h"
 #include "platform/Exceptions.h"
@@ -193,7 +194,16 @@ public:
     void PermuteRows(int first, const std::vector<int>& sourceRows);
     // Releases the objects of a row taken out (as dropping it from the grid would) and frees it.
     void ReleaseRow(RowHandle row);
-    const GridRow& RowAt(int index) const { return *m_rows.at(index); }
+    const GridRow& RowAt(int index) const { return *m_rows.at(std::size_t(index)); }
+    // Rows first .. last in order, a run of neighbours at a time: f(index of the run's first
+    // row, std::span<const RowHandle>). Costs what a walk over a plain vector does.
+    template <class F> void ForEachRowRun(int first, int last, F f) const
+    {
+        if (first < 0 || last < first)
+            return;
+        m_rows.forEachRun(std::size_t(first), std::size_t(last) + 1,
+            [&](std::size_t start, std::span<const RowHandle> rows) { f(int(start), rows); });
+    }
 
     // [SECTION] The window (TStringGridWindow.cpp)
 
@@ -270,7 +280,7 @@ protected:
     // Keys the editor hands back: Escape, Return and the keys that move the current cell.
     virtual void EditorKeyDown(WORD& key, TShiftState shift);
 
-    GridRow& EditRow(int index) { return *m_rows.at(index); }
+    GridRow& EditRow(int index) { return *m_rows.at(std::size_t(index)); }
     // Asked before the current cell moves; false vetoes the move.
     virtual bool SelectCell(int col, int row);
     // Called for each object of a row the grid drops. The string grid owns no objects.
@@ -279,11 +289,13 @@ protected:
 private:
     const GridRow* rowAt(int row) const noexcept
     {
-        return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[row].get() : nullptr;
+        return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[std::size_t(row)].get()
+                                                                 : nullptr;
     }
     GridRow* rowAt(int row) noexcept
     {
-        return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[row].get() : nullptr;
+        return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[std::size_t(row)].get()
+                                                                 : nullptr;
     }
     void releaseRow(GridRow& row);
     // Brings the current cell, selection and scroll position back inside shrunk counts.
@@ -305,7 +317,8 @@ private:
     // Column (row) sizing by the mouse at a border of the fixed row (column).
     bool sizingPoint(int x, int y, bool& columns, int& index);
 
-    std::vector<std::unique_ptr<GridRow>> m_rows;
+    // Blocks of rows: hiding, showing, inserting or removing one row costs about a block.
+    BlockList<RowHandle> m_rows;
     std::vector<int> m_colWidths; // may reach past ColCount: hidden columns keep their widths
     int m_colCount = 5;
     int m_fixedCols = 1;
