@@ -11,6 +11,7 @@
 #include "DataDragPrivate.h"
 #include "GuiPrivate.h"
 #include "WindowData.h"
+#include "platform/Exceptions.h"
 
 #include <QDrag>
 #include <QMimeData>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -35,7 +37,18 @@ std::map<TClipFormat, FormatEntry>& registry()
     return formats;
 }
 
-TClipFormat g_nextFormat = 0xC000;
+unsigned g_nextFormat = 0xC000;
+// The registry is read from any thread that registers a format (a tree's start-up may run on
+// one); the drag machinery itself is the main thread's.
+std::mutex g_registryMutex;
+
+bool sameName(std::string_view a, std::string_view b) noexcept
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x))
+            == std::tolower(static_cast<unsigned char>(y));
+    });
+}
 
 std::string mimeFromName(const std::string& name)
 {
@@ -127,28 +140,34 @@ IDataDragLoop* g_loop = nullptr;
 
 TClipFormat RegisterClipboardFormat(const std::string& name, const std::string& mimeType)
 {
+    std::lock_guard lock(g_registryMutex);
     for (const auto& [id, entry] : registry())
-        if (entry.Name == name)
+        if (sameName(entry.Name, name))
             return id;
-    const TClipFormat id = g_nextFormat++;
+    if (g_nextFormat > 0xFFFF)
+        throw ERangeError();
+    const auto id = TClipFormat(g_nextFormat++);
     registry()[id] = { name, mimeType.empty() ? mimeFromName(name) : mimeType };
     return id;
 }
 
 std::string ClipboardFormatName(TClipFormat format)
 {
+    std::lock_guard lock(g_registryMutex);
     auto it = registry().find(format);
     return it == registry().end() ? std::string() : it->second.Name;
 }
 
 std::string ClipboardFormatMimeType(TClipFormat format)
 {
+    std::lock_guard lock(g_registryMutex);
     auto it = registry().find(format);
     return it == registry().end() ? std::string() : it->second.MimeType;
 }
 
 TClipFormat ClipboardFormatFromMimeType(std::string_view mimeType)
 {
+    std::lock_guard lock(g_registryMutex);
     for (const auto& [id, entry] : registry())
         if (entry.MimeType == mimeType)
             return id;

@@ -155,6 +155,7 @@ TEST(DataDragFormats, NamesMimeTypesAndIdsStayTogether)
     const TClipFormat id = RegisterClipboardFormat("Test Format");
     EXPECT_GE(id, 0xC000);
     EXPECT_EQ(RegisterClipboardFormat("Test Format"), id);
+    EXPECT_EQ(RegisterClipboardFormat("test FORMAT"), id) << "names compare without case";
     EXPECT_EQ(ClipboardFormatName(id), "Test Format");
     EXPECT_EQ(ClipboardFormatMimeType(id), "application/x-ovduderozuzozu-test-format");
     EXPECT_EQ(ClipboardFormatFromMimeType("application/x-ovduderozuzozu-test-format"), id);

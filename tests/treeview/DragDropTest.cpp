@@ -14,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,61 @@ TEST(DataDrag, AMoveToAnotherProgramDeletesOnlyWhatIsStillThere)
     };
     keep.source.BeginDrag(true);
     EXPECT_EQ(keep.source.Shape(), "1 >11 2 3 4 5") << "without toAutoDeleteMovedNodes";
+}
+
+TEST(DataDrag, TheOwnersDataObjectTravelsInsteadOfTheTreesOwn)
+{
+    // One built on the tree's own adds a note and still names the tree.
+    struct Noted : TTreeDataObject {
+        using TTreeDataObject::TTreeDataObject;
+        static TClipFormat Note() { return RegisterClipboardFormat("Drag Test Note"); }
+        std::vector<TClipFormat> Formats() const override
+        {
+            std::vector<TClipFormat> formats = TTreeDataObject::Formats();
+            formats.push_back(Note());
+            return formats;
+        }
+        std::optional<std::vector<std::uint8_t>> GetData(TClipFormat format) override
+        {
+            if (format == Note())
+                return std::vector<std::uint8_t> { 'n' };
+            return TTreeDataObject::GetData(format);
+        }
+    };
+    struct Case {
+        bool derived;
+        const char* drop;
+    };
+    // Both are moved with Shift: the tree's nodes by the shortcut, the other's bytes as copies
+    // and the originals deleted as gone to another program.
+    for (Case c : { Case { true, "tree 2 2" }, Case { false, "outside 2 1" } }) {
+        SCOPED_TRACE(c.drop);
+        DataDragStage s;
+        std::shared_ptr<IDataObject> own;
+        if (c.derived) {
+            own = std::make_shared<Noted>(s.source, false);
+        } else {
+            auto bytes = std::make_shared<TBytesDataObject>();
+            bytes->SetData(StringTreeDataFormat(),
+                s.source.RenderTreeData({ s.source.ById(1), s.source.ById(3) }));
+            own = bytes;
+        }
+        s.source.OnCreateDataObject
+            = [&](TBaseTree&, std::shared_ptr<IDataObject>& data) { data = own; };
+        s.dropOn(s.target, s.target.RowLabel(0), MK_SHIFT);
+        std::function<std::uint32_t(const std::shared_ptr<IDataObject>&, std::uint32_t)> drop
+            = s.loop.Script;
+        s.loop.Script = [&](const std::shared_ptr<IDataObject>& data, std::uint32_t allowed) {
+            EXPECT_EQ(data, own);
+            return drop(data, allowed);
+        };
+        s.source.BeginDrag(true);
+        EXPECT_EQ(s.drops, std::vector<std::string> { c.drop });
+        EXPECT_EQ(s.source.Shape(), "2 4 5");
+        EXPECT_EQ(s.target.Shape(), "100 1 >11 3 200");
+        EXPECT_EQ(CheckTreeInvariants(s.source), "");
+        EXPECT_EQ(CheckTreeInvariants(s.target), "");
+    }
 }
 
 TEST(DataDrag, ARefusedDropChangesNothing)

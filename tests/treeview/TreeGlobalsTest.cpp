@@ -2,8 +2,10 @@
 // list from a picture strip.
 #include "treeview/TreeGlobals.h"
 
+#include "platform/DataDrag.h"
 #include "platform/Exceptions.h"
 #include "platform/testing/GuiTest.h"
+#include "treeview/TTreeDataObject.h"
 
 #include <gtest/gtest.h>
 
@@ -228,10 +230,15 @@ TEST_F(TreeGlobalsTest, ClipboardFormatNamesKeepTheirOrderAndIds)
         EXPECT_EQ(formats[i].Description, expected[i].description);
         EXPECT_EQ(formats[i].Priority, expected[i].priority);
         if (i < 5) {
-            EXPECT_GT(formats[i].Id, reference) << "registered after the tree reference";
+            EXPECT_GE(formats[i].Id, 0xC000);
+            EXPECT_NE(formats[i].Id, reference);
             EXPECT_EQ(RegisterClipboardFormatName(formats[i].Description), formats[i].Id);
+            EXPECT_EQ(ClipboardFormatName(formats[i].Id), formats[i].Description)
+                << "one registry with the layer's drags";
         }
     }
+    EXPECT_EQ(formats[0].Id, StringTreeDataFormat());
+    EXPECT_EQ(ClipboardFormatMimeType(formats[0].Id), "application/x-ovduderozuzozu-tree-data");
     EXPECT_EQ(formats[5].Id, CF_TEXT);
     EXPECT_EQ(formats[6].Id, CF_UNICODETEXT);
 }

@@ -139,7 +139,7 @@ void TBaseTree::DoDragging(TPoint p)
     // A drag object of the owner has no use in a data drag.
     userObject.reset();
 
-    auto data = std::make_shared<TTreeDataObject>(*this, false);
+    const std::shared_ptr<IDataObject> data = DoCreateDataObject();
     m_dragManager.BeginDrag(GetSortedSelection(true), data);
     Finally end([&] {
         DoStateChange({}, { tsOLEDragging });
@@ -184,6 +184,16 @@ void TBaseTree::DoDragging(TPoint p)
     DoEndDrag(nullptr, at.X, at.Y);
     if (effect == DROPEFFECT_MOVE && m_options->AutoOptions().Contains(toAutoDeleteMovedNodes))
         deleteMovedNodes();
+}
+
+std::shared_ptr<IDataObject> TBaseTree::DoCreateDataObject()
+{
+    std::shared_ptr<IDataObject> data;
+    if (OnCreateDataObject)
+        OnCreateDataObject(*this, data);
+    if (!data)
+        data = std::make_shared<TTreeDataObject>(*this, false);
+    return data;
 }
 
 void TBaseTree::deleteMovedNodes()

@@ -46,7 +46,7 @@ TBaseTree* TTreeDragManager::TreeFromDataObject(const IDataObject* data) noexcep
     return ours ? ours->SourceTree() : nullptr;
 }
 
-void TTreeDragManager::BeginDrag(const TNodeArray& nodes, std::shared_ptr<TTreeDataObject> data)
+void TTreeDragManager::BeginDrag(const TNodeArray& nodes, std::shared_ptr<IDataObject> data)
 {
     m_nodes = nodes;
     m_byAddress.clear();

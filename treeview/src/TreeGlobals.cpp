@@ -4,11 +4,14 @@
 
 #include "TWorkerThread.h"
 #include "TreeImages.h"
-#include "platform/Exceptions.h"
+#include "platform/DataDrag.h"
+#include "treeview/TTreeDataObject.h"
 
 #include <array>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 namespace treeview {
 
@@ -32,32 +35,6 @@ Globals& globals()
 }
 
 std::mutex g_startMutex;
-
-struct NamedFormat {
-    std::string name;
-    std::uint16_t id;
-};
-
-// Named formats never go away within a process, as with the system's own registry.
-std::vector<NamedFormat>& namedFormats()
-{
-    static std::vector<NamedFormat> names;
-    return names;
-}
-
-std::mutex g_formatMutex;
-
-bool sameText(std::string_view a, std::string_view b) noexcept
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 std::unique_ptr<TImageList> loadList(const char* name, bool mapColors)
 {
@@ -110,7 +87,11 @@ void registerClipboardFormats(Globals& g)
     } };
     g.formats.clear();
     for (const Entry& e : Table) {
-        const std::uint16_t id = e.fixedId ? e.fixedId : RegisterClipboardFormatName(e.description);
+        // The tree data keeps the MIME type that drags carry it under.
+        const std::uint16_t id = e.fixedId ? e.fixedId
+            : std::string_view(e.description) == "String Tree Data"
+            ? StringTreeDataFormat()
+            : RegisterClipboardFormatName(e.description);
         g.formats.push_back({ e.description, e.treeClass, e.priority, id });
     }
 }
@@ -206,17 +187,7 @@ TImageList* UtilityImages() noexcept
 
 std::uint16_t RegisterClipboardFormatName(std::string_view name)
 {
-    constexpr unsigned FirstNamedId = 0xC000;
-    std::lock_guard lock(g_formatMutex);
-    auto& names = namedFormats();
-    for (const NamedFormat& known : names)
-        if (sameText(known.name, name))
-            return known.id;
-    const unsigned id = FirstNamedId + unsigned(names.size());
-    if (id > 0xFFFF)
-        throw ERangeError();
-    names.push_back({ std::string(name), std::uint16_t(id) });
-    return std::uint16_t(id);
+    return RegisterClipboardFormat(std::string(name));
 }
 
 std::uint16_t TreeReferenceFormat() noexcept

@@ -23,8 +23,8 @@ using TClipFormat = std::uint16_t;
 inline constexpr TClipFormat CF_HDROP = 15;
 
 // The id of the format called name, registered with mimeType (derived from the name when empty)
-// on first use; the same id for the same name afterwards. Ids of registered formats start at
-// 0xC000.
+// on first use; the same id for the same name afterwards, whatever its ASCII case. Ids of
+// registered formats start at 0xC000; one past 0xFFFF raises ERangeError. Any thread.
 TClipFormat RegisterClipboardFormat(const std::string& name, const std::string& mimeType = {});
 // The name and MIME type of a known format; empty for an unknown id.
 std::string ClipboardFormatName(TClipFormat format);

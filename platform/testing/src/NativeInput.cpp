@@ -2,6 +2,7 @@
 // the Qt widget of a standard control, where the toolkit would deliver them).
 #include "platform/testing/NativeInput.h"
 
+#include "DataDragPrivate.h"
 #include "GuiPrivate.h"
 #include "WindowData.h"
 
@@ -148,6 +149,52 @@ QWidget* mouseTarget(TWinControl& control, QPoint& local)
     return w;
 }
 
+Qt::DropActions qtActions(std::uint32_t effects)
+{
+    Qt::DropActions actions;
+    if (effects & DROPEFFECT_COPY)
+        actions |= Qt::CopyAction;
+    if (effects & DROPEFFECT_MOVE)
+        actions |= Qt::MoveAction;
+    if (effects & DROPEFFECT_LINK)
+        actions |= Qt::LinkAction;
+    return actions;
+}
+
+std::uint32_t sendDataDrag(TWinControl& control, const QMimeData& mime,
+    const std::vector<TPoint>& path, std::uint32_t allowedEffects, NativeModifiers modifiers)
+{
+    control.HandleNeeded();
+    QWidget* target = WindowAccess::Data(control).client;
+    if (path.empty() || !target->acceptDrops())
+        return DROPEFFECT_NONE;
+    const HWND handle = control.Handle();
+    const Qt::DropActions actions = qtActions(allowedEffects);
+    const Qt::KeyboardModifiers mods = qtModifiers(modifiers);
+    auto at = [](TPoint p) { return QPointF(p.X, p.Y); };
+    QDragEnterEvent enter(at(path.front()).toPoint(), actions, &mime, Qt::LeftButton, mods);
+    QApplication::sendEvent(target, &enter);
+    // The toolkit sends the window nothing more once it turned the drag away.
+    if (!enter.isAccepted() || !FindControl(handle))
+        return DROPEFFECT_NONE;
+    bool accepted = false;
+    for (TPoint p : path) {
+        QDragMoveEvent move(at(p).toPoint(), actions, &mime, Qt::LeftButton, mods);
+        QApplication::sendEvent(target, &move);
+        if (!FindControl(handle))
+            return DROPEFFECT_NONE;
+        accepted = move.isAccepted() && move.dropAction() != Qt::IgnoreAction;
+    }
+    if (!accepted) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+        return DROPEFFECT_NONE;
+    }
+    QDropEvent drop(at(path.back()), actions, &mime, Qt::LeftButton, mods);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted() ? EffectFromDropAction(drop.dropAction()) : DROPEFFECT_NONE;
+}
+
 } // namespace
 
 void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifiers,
@@ -283,4 +330,21 @@ bool NativeFrameless(TWinControl& form)
 {
     form.HandleNeeded();
     return WindowAccess::Data(form).host->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+std::uint32_t SendNativeDataDrag(TWinControl& control, const std::shared_ptr<IDataObject>& data,
+    const std::vector<TPoint>& path, std::uint32_t allowedEffects, NativeModifiers modifiers)
+{
+    const LayerMimeData mime(data);
+    return sendDataDrag(control, mime, path, allowedEffects, modifiers);
+}
+
+std::uint32_t SendNativeDataDrag(TWinControl& control, const std::vector<NativeMimeFormat>& formats,
+    const std::vector<TPoint>& path, std::uint32_t allowedEffects, NativeModifiers modifiers)
+{
+    QMimeData mime;
+    for (const NativeMimeFormat& f : formats)
+        mime.setData(QString::fromStdString(f.MimeType),
+            QByteArray(f.Bytes.data(), static_cast<qsizetype>(f.Bytes.size())));
+    return sendDataDrag(control, mime, path, allowedEffects, modifiers);
 }

@@ -690,6 +690,10 @@ public:
     TTreeDragAllowedEvent OnDragAllowed;
     TTreeDragOverEvent OnDragOver;
     TTreeDragDropEvent OnDragDrop;
+    // The data object of a data drag. One the owner derives from TTreeDataObject still names
+    // the tree, so drops within the program can move the nodes; any other is taken as another
+    // program's data.
+    TTreeCreateDataObjectEvent OnCreateDataObject;
 
 protected:
     // -- Event dispatchers: each presets its result, fires the event when assigned, and passes
@@ -1002,6 +1006,8 @@ protected:
     // Runs a data drag of the selection from the click at p (client coordinates) through the
     // layer's loop, then deletes moved nodes (toAutoDeleteMovedNodes).
     virtual void DoDragging(TPoint p);
+    // The data object of a data drag: OnCreateDataObject's, else the tree's own.
+    virtual std::shared_ptr<IDataObject> DoCreateDataObject();
     // A drag over the tree, pt in client coordinates, keyState as MK_... flags; effect comes in
     // as the effects allowed and goes out as the one a drop would take (DROPEFFECT_NONE when
     // refused). True when a drop would be accepted.

@@ -13,8 +13,6 @@
 
 namespace treeview {
 
-class TTreeDataObject;
-
 // Owned by its tree for the tree's whole life. Main thread only.
 class TTreeDragManager {
 public:
@@ -33,10 +31,10 @@ public:
 
     // A drag of nodes (in tree order) begins; they stay its nodes until EndDrag, except those
     // forgotten (freed) or taken out (moved away) meanwhile.
-    void BeginDrag(const TNodeArray& nodes, std::shared_ptr<TTreeDataObject> data);
+    void BeginDrag(const TNodeArray& nodes, std::shared_ptr<IDataObject> data);
     void EndDrag() noexcept;
     bool Dragging() const noexcept { return m_data != nullptr; }
-    const std::shared_ptr<TTreeDataObject>& DataObject() const noexcept { return m_data; }
+    const std::shared_ptr<IDataObject>& DataObject() const noexcept { return m_data; }
     // The drag's nodes still in it, in their order.
     TNodeArray DragSelection() const;
     std::size_t DragSelectionCount() const noexcept { return m_count; }
@@ -59,7 +57,7 @@ public:
 private:
     void forget(PTreeNode node) noexcept;
     std::uint64_t m_serial;
-    std::shared_ptr<TTreeDataObject> m_data;
+    std::shared_ptr<IDataObject> m_data;
     // The drag's nodes in order (nullptr where one left), and the same sorted by address with
     // their places, so that leaving costs a binary search.
     TNodeArray m_nodes;

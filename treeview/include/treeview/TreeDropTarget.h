@@ -77,5 +77,8 @@ using TTreeDragOverEvent = std::function<void(TBaseTree& Sender, TObject* Source
 using TTreeDragDropEvent = std::function<void(TBaseTree& Sender, TObject* Source,
     IDataObject* DataObject, const std::vector<TClipFormat>& Formats, TShiftState Shift,
     const TPoint& Pt, std::uint32_t& Effect, TDropMode Mode)>;
+// The owner may hand a data drag its own data object; left empty, the tree makes one.
+using TTreeCreateDataObjectEvent
+    = std::function<void(TBaseTree& Sender, std::shared_ptr<IDataObject>& DataObject)>;
 
 } // namespace treeview

@@ -72,8 +72,9 @@ struct TreeClipboardFormat {
     std::uint16_t Id = 0;
 };
 
-// Gives the id of a format name, registering it on first use; names compare without regard to
-// ASCII case. An id past 65535 raises ERangeError.
+// Gives the id of a format name in the layer's one registry (RegisterClipboardFormat),
+// registering it on first use; names compare without regard to ASCII case. An id past 65535
+// raises ERangeError.
 std::uint16_t RegisterClipboardFormatName(std::string_view name);
 // The id of "String Tree Reference"; 0 before the start-up.
 std::uint16_t TreeReferenceFormat() noexcept;

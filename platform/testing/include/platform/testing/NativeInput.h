@@ -3,9 +3,14 @@
 // shows of a window that the layer's own state cannot tell.
 #pragma once
 
+#include "platform/DataDrag.h"
 #include "platform/TControl.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 enum class NativeKey {
     A,
@@ -87,3 +92,20 @@ bool NativeAcceptsDrops(TWinControl& control);
 // window from the control outwards that takes dropped files. True when that window accepted
 // the drop; the window hears of the files the next time the message loop runs.
 bool SendNativeFileDrop(TWinControl& control, std::string_view uriList, TPoint position);
+
+// A data drag as the toolkit delivers one to the control's window: it enters at the first point
+// of path (client coordinates), moves to each point and is dropped at the last, with the left
+// button and the modifiers held. As the toolkit's drag does, it is not dropped but leaves when
+// the window refused the enter or the last point. Returns the effect of the drop the window
+// accepted, DROPEFFECT_NONE otherwise.
+// This overload carries a data object of this process, as the layer's own drag does.
+std::uint32_t SendNativeDataDrag(TWinControl& control, const std::shared_ptr<IDataObject>& data,
+    const std::vector<TPoint>& path, std::uint32_t allowedEffects, NativeModifiers modifiers = {});
+// One format of a drag from another program: its MIME type and bytes.
+struct NativeMimeFormat {
+    std::string MimeType;
+    std::string Bytes;
+};
+// This one carries only bytes, as a drag from another program does.
+std::uint32_t SendNativeDataDrag(TWinControl& control, const std::vector<NativeMimeFormat>& formats,
+    const std::vector<TPoint>& path, std::uint32_t allowedEffects, NativeModifiers modifiers = {});
