@@ -54,6 +54,9 @@ public:
         }
         void FetchAhead(PTreeNode node)
         {
+            // A tree never sorted has no lists: nothing to fetch, and no parent to read.
+            if (m_order.m_lists.empty())
+                return;
             PTreeNode parent = node->Parent;
             if (!parent || !(parent->ChildFlags & cfChildOrder))
                 return;
