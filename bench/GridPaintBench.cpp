@@ -1,8 +1,10 @@
 // Painting the grid: a 1,000 x 700 grid of 10 text columns, one of them check boxes, with 100
 // and with 100,000 rows (the frame costs per row shown, so both should paint alike), with a
-// quarter of the cells HTML, and a page down and a jump to the last row, each painted.
+// quarter of the cells HTML, and a page down and a jump to the last row, each painted; beside
+// them the bare cost of a page's faces and texts drawn straight on a bitmap.
 #include "BenchSize.h"
 #include "grid/TCellGrid.h"
+#include "platform/TBitmap.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
 
@@ -138,10 +140,65 @@ void BM_GridJumpToLastRow(benchmark::State& state)
     }
 }
 
+// What any painter of such a page pays the toolkit at least: the grid's 10 x 29 cells, each a
+// face, its two lines and a text of a row not drawn before, on a bitmap of the grid's size with
+// nothing else (no looks, check boxes or fixed cells). Faces and texts apart as well.
+enum class PageParts { Faces, Texts, Both };
+
+void pageOnBitmap(benchmark::State& state, PageParts parts)
+{
+    StartGuiForTests();
+    TBitmap bitmap(1000, 700);
+    TCanvas& canvas = bitmap.Canvas();
+    constexpr int Width = 95, Height = 24, Cols = 10, Rows = 700 / (Height + 1) + 1;
+    const int rows = benchSize(100000, 2000);
+    int top = 1;
+    for (auto _ : state) {
+        for (int r = 0; r < Rows; ++r) {
+            for (int c = 0; c < Cols; ++c) {
+                const TRect cell { c * (Width + 1), r * (Height + 1), c * (Width + 1) + Width,
+                    r * (Height + 1) + Height };
+                if (parts != PageParts::Texts) {
+                    canvas.Brush().SetColor(clWindow);
+                    canvas.FillRect(cell);
+                    canvas.Brush().SetColor(clSilver);
+                    canvas.FillRect({ cell.Left, cell.Bottom, cell.Right + 1, cell.Bottom + 1 });
+                    canvas.FillRect({ cell.Right, cell.Top, cell.Right + 1, cell.Bottom });
+                }
+                if (parts != PageParts::Faces) {
+                    const std::string text
+                        = "Cell " + std::to_string(top + r) + ":" + std::to_string(c);
+                    TRect box { cell.Left + 2, cell.Top, cell.Right, cell.Bottom };
+                    canvas.Brush().SetStyle(bsClear);
+                    canvas.DrawText(text, box, DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
+                    canvas.Brush().SetStyle(bsSolid);
+                }
+            }
+        }
+        top = top + 2 * Rows < rows ? top + Rows : 1;
+    }
+}
+
+void BM_PageOnBitmapFaces(benchmark::State& state)
+{
+    pageOnBitmap(state, PageParts::Faces);
+}
+void BM_PageOnBitmapTexts(benchmark::State& state)
+{
+    pageOnBitmap(state, PageParts::Texts);
+}
+void BM_PageOnBitmap(benchmark::State& state)
+{
+    pageOnBitmap(state, PageParts::Both);
+}
+
 BENCHMARK(BM_GridFrame100Rows)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridFrame100000Rows)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridFrame100000RowsQuarterHTML)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridPageDown)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridJumpToLastRow)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageOnBitmapFaces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageOnBitmapTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageOnBitmap)->Unit(benchmark::kMillisecond);
 
 } // namespace

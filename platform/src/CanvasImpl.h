@@ -2,6 +2,7 @@
 // control's paint event) and the access the other GUI sources need to it.
 #pragma once
 
+#include "CachedGlyphs.h"
 #include "platform/TCanvas.h"
 
 #include <QFont>
@@ -57,6 +58,14 @@ struct CachedFont {
     // Widths of short texts: grids and trees measure the same captions frame after frame,
     // and shaping a text costs far more than finding it here.
     mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> widths;
+    // Lines of plain text a page shows for the first time, placed without shaping them.
+    mutable std::unique_ptr<CachedGlyphs> glyphs;
+    CachedGlyphs& Glyphs() const
+    {
+        if (!glyphs)
+            glyphs = std::make_unique<CachedGlyphs>(font);
+        return *glyphs;
+    }
 };
 
 struct CanvasAccess {
@@ -80,7 +89,7 @@ struct CanvasAccess {
     // One line of text of the width given (which fits rect; -1 when not measured, for text at
     // the left that is clipped), placed by the format's alignment.
     static int DrawTextLine(
-        TCanvas& canvas, const QString& text, int width, const TRect& rect, UINT format);
+        TCanvas& canvas, std::string_view text, int width, const TRect& rect, UINT format);
     // DT_EDITCONTROL over more than one line: whole lines only, long words broken.
     static int drawEditControlText(TCanvas& canvas, const QString& text, TRect& rect, UINT format);
     static void TextOut(TCanvas& canvas, int x, int y, const QString& text, const TRect* clip);

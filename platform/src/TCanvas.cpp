@@ -430,7 +430,8 @@ const CachedFont& CanvasAccess::Cached(TCanvas& canvas)
         const QFont font = toQFont(f);
         it = cache
                  .emplace(std::move(key),
-                     std::make_unique<CachedFont>(CachedFont { font, QFontMetrics(font), {} }))
+                     std::make_unique<CachedFont>(
+                         CachedFont { font, QFontMetrics(font), {}, nullptr }))
                  .first;
     }
     d.fontValues = f;
@@ -628,7 +629,7 @@ int CanvasAccess::DrawText(TCanvas& canvas, const QString& rawText, TRect& rect,
 }
 
 int CanvasAccess::DrawTextLine(
-    TCanvas& canvas, const QString& text, int width, const TRect& rect, UINT format)
+    TCanvas& canvas, std::string_view text, int width, const TRect& rect, UINT format)
 {
     const CachedFont& cached = Cached(canvas);
     const QFontMetrics& m = cached.metrics;
@@ -658,9 +659,12 @@ int CanvasAccess::DrawTextLine(
         }
         if (canvas.m_brush.Style() != bsClear)
             p->fillRect(QRect(x, y, width, height), toQColor(canvas.m_brush.Color()));
-        p->setFont(cached.font);
         p->setPen(toQColor(canvas.m_font.Color()));
-        p->drawText(QPoint(x, y + m.ascent()), text);
+        // Drawn from cached glyphs, the text is not shaped and the painter needs no font.
+        if (!cached.Glyphs().Draw(*p, QPointF(x, y + m.ascent()), text)) {
+            p->setFont(cached.font);
+            p->drawText(QPoint(x, y + m.ascent()), toQString(text));
+        }
     }
     if (format & (DT_VCENTER | DT_BOTTOM))
         return y + height - rect.Top;
@@ -934,7 +938,9 @@ int TCanvas::TextWidth(std::string_view text)
     const CachedFont& font = CanvasAccess::Cached(*this);
     if (const auto it = font.widths.find(text); it != font.widths.end())
         return it->second;
-    const int width = font.metrics.horizontalAdvance(toQString(text));
+    int width = font.Glyphs().Width(text);
+    if (width < 0)
+        width = font.metrics.horizontalAdvance(toQString(text));
     if (font.widths.size() >= CachedFont::WidthLimit)
         font.widths.clear();
     font.widths.emplace(std::string(text), width);
@@ -985,10 +991,10 @@ int TCanvas::DrawText(std::string_view text, TRect& rect, UINT format)
                   & (DT_CENTER | DT_RIGHT | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))
             || m_brush.Style() != bsClear;
         if (!needWidth)
-            return CanvasAccess::DrawTextLine(*this, toQString(text), -1, rect, format);
+            return CanvasAccess::DrawTextLine(*this, text, -1, rect, format);
         const int width = TextWidth(text);
         if (width <= rect.Width())
-            return CanvasAccess::DrawTextLine(*this, toQString(text), width, rect, format);
+            return CanvasAccess::DrawTextLine(*this, text, width, rect, format);
     }
     return CanvasAccess::DrawText(*this, toQString(text), rect, format);
 }

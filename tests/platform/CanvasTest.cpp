@@ -2,6 +2,7 @@
 // text, clipping, transparency, image lists and loading pictures.
 #include "TempDir.h"
 #include "platform/Exceptions.h"
+#include "platform/Strings.h"
 #include "platform/TBitmap.h"
 #include "platform/TCanvas.h"
 #include "platform/TCustomControl.h"
@@ -192,6 +193,56 @@ TEST_F(Canvas, DrawTextMeasuresWithCalcRectWithoutDrawing)
     EXPECT_LE(wrapped.Width(), 60);
     EXPECT_GE(wrapped.Height(), 3 * c.TextHeight("w"));
     EXPECT_EQ(inked(b), TRect {}) << "nothing was drawn";
+}
+
+// A line of plain text is placed from glyphs and pair distances cached per font rather than
+// shaped each time: it must come out as shaping it whole would, kerning and all, and texts the
+// cache cannot place (ligatures, other scripts, marks) must still be shaped.
+TEST_F(Canvas, PlainLineDrawsAndMeasuresAsShapingTheWholeText)
+{
+    struct Font {
+        int height;
+        TFontStyles style;
+    };
+    const Font fonts[]
+        = { { -12, {} }, { -13, { fsBold } }, { -31, { fsItalic } }, { -9, { fsBold, fsItalic } } };
+    const char* texts[] = {
+        "Cell 12345:6",
+        "AVAWAYA To Ta Te LT Vy y. r, F.",
+        "office fluffy affine ffl",
+        "Ærøskøbing café ½ × ¾ «ÿ»",
+        "  spaces  at both ends  ",
+        "co\u00ADop",
+        "e\u0301 combining mark",
+        "Ωmega and Ελλάδα",
+        "a\u0627\u0644 mixed",
+        "W",
+    };
+    for (const Font& f : fonts) {
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::to_string(f.height) + " " + text);
+            TBitmap cached = blank(420, 50), whole = blank(420, 50);
+            for (TBitmap* b : { &cached, &whole }) {
+                b->Canvas().Font().SetHeight(f.height);
+                b->Canvas().Font().SetStyle(f.style);
+                b->Canvas().Font().SetColor(clBlack);
+                b->Canvas().Brush().SetStyle(bsClear);
+            }
+            const std::u16string wide = Utf8ToUtf16(text);
+            EXPECT_EQ(cached.Canvas().TextWidth(std::string_view(text)),
+                whole.Canvas().TextWidth(std::u16string_view(wide)));
+            TRect r = Rect(3, 4, 420, 50);
+            cached.Canvas().DrawText(
+                std::string_view(text), r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+            whole.Canvas().TextOut(3, 4, std::u16string_view(wide));
+            int differing = 0;
+            for (int y = 0; y < 50; ++y)
+                for (int x = 0; x < 420; ++x)
+                    differing += at(cached, x, y) != at(whole, x, y);
+            EXPECT_EQ(differing, 0);
+            EXPECT_NE(inked(cached), TRect {});
+        }
+    }
 }
 
 TEST_F(Canvas, EndEllipsisKeepsLongTextInsideItsRectangle)
