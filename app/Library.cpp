@@ -7,6 +7,7 @@
 #include "Library.h"
 
 #include "PageArray.h"
+#include "ScopeGuards.h"
 #include "model/Globals.h"
 #include "platform/Application.h"
 #include "platform/AtomicFile.h"
@@ -303,38 +304,6 @@ Contents readContents(TLibraryFileStream& stream, const std::function<void()>& p
     }
     return c;
 }
-
-// Holds a flag for the span of a scope, whatever way it is left.
-class FlagGuard {
-public:
-    explicit FlagGuard(bool& flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-    ~FlagGuard() { m_flag = false; }
-
-private:
-    bool& m_flag;
-};
-
-// An update bracket of a tree for the span of a scope.
-class UpdateGuard {
-public:
-    explicit UpdateGuard(TBaseTree& tree)
-        : m_tree(tree)
-    {
-        m_tree.BeginUpdate();
-    }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-    ~UpdateGuard() { m_tree.EndUpdate(); }
-
-private:
-    TBaseTree& m_tree;
-};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // Removal: ask -> Busy -> the removed records in one set -> the current file let go
 //          -> each tab's list swept once -> the album tree swept once -> the library nodes
 //          deleted (records freed here, last) -> Busy cleared -> "File View" rebuilt once.
+#include "ScopeGuards.h"
 #include "TfrmMain.h"
 #include "platform/Prompts.h"
 
@@ -17,38 +18,6 @@ using namespace treeview;
 namespace {
 
 using RecordSet = std::unordered_set<const TFileInfo*>;
-
-// Holds a flag for the span of a scope, whatever way it is left.
-class FlagGuard {
-public:
-    explicit FlagGuard(bool& flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-    ~FlagGuard() { m_flag = false; }
-
-private:
-    bool& m_flag;
-};
-
-// An update bracket of a tree for the span of a scope.
-class UpdateGuard {
-public:
-    explicit UpdateGuard(TBaseTree& tree)
-        : m_tree(tree)
-    {
-        m_tree.BeginUpdate();
-    }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-    ~UpdateGuard() { m_tree.EndUpdate(); }
-
-private:
-    TBaseTree& m_tree;
-};
 
 // The node after node's subtree in a walk that stays within top's subtree; nullptr at its end.
 PTreeNode nextOutside(PTreeNode node, PTreeNode top)
