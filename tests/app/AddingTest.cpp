@@ -7,6 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/ModalForms.h"
+#include "platform/TBevel.h"
 #include "platform/TButton.h"
 #include "platform/TCheckBox.h"
 #include "platform/TEdit.h"
@@ -145,6 +146,32 @@ protected:
 };
 
 } // namespace
+
+// The fonts here need not be Arial's width: each label must still end before its field, and the
+// fields keep within the frame around them.
+TEST_F(Adding, TheScanDialogsLabelsStayClearOfTheirFields)
+{
+    TfrmScanDirectorySettings dialog(nullptr);
+    dialog.lblPath->SetCaption("/a/path");
+    const std::pair<TLabel*, TControl*> rows[] = {
+        { dialog.Label1, dialog.lblPath },
+        { dialog.Label6, dialog.edtFileTypes },
+        { dialog.Label3, dialog.edtInclude },
+        { dialog.Label4, dialog.edtExclude },
+    };
+    const TRect frame = dialog.Bevel1->BoundsRect();
+    for (const auto& [label, field] : rows) {
+        SCOPED_TRACE(label->Caption());
+        EXPECT_GT(label->Width(), 0);
+        EXPECT_LT(label->Left() + label->Width(), field->Left());
+        EXPECT_LE(field->Left() + field->Width(), frame.Right - 4);
+        EXPECT_EQ(field->Left(), dialog.edtFileTypes->Left()) << "one column of fields";
+    }
+    EXPECT_EQ(dialog.Label5->Left(), dialog.edtFileTypes->Left());
+    EXPECT_EQ(dialog.cbxSubdirectories->Left(), dialog.edtFileTypes->Left());
+    EXPECT_LE(dialog.Label5->Left() + dialog.Label5->Width(), frame.Right);
+    EXPECT_LE(dialog.cbxSubdirectories->Left() + dialog.cbxSubdirectories->Width(), frame.Right);
+}
 
 TEST_F(Adding, AddFilesAddsEveryChosenFileOnceWhateverItsType)
 {
