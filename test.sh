@@ -53,6 +53,8 @@ if [ ${#unformatted[@]} -gt 0 ]; then
 fi
 
 export QT_QPA_PLATFORM=offscreen
+# The fuzz targets are sanitizer builds too: the same suppressions hold for them.
+source scripts/sanitizer-options.sh
 
 # Fuzzing writes what it finds into a copy of the corpus, so the committed one stays small; a
 # crash, leak or broken tree leaves its input in build-fuzz/fuzz-artifacts/ and fails the run.
@@ -77,6 +79,5 @@ if [ -n "$fuzz_seconds" ]; then
   exit 0
 fi
 
-source scripts/sanitizer-options.sh
 cd "$build_dir"
 ctest --output-on-failure --parallel "$(nproc)" "$@"
