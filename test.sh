@@ -53,6 +53,7 @@ if [ ${#unformatted[@]} -gt 0 ]; then
 fi
 
 export QT_QPA_PLATFORM=offscreen
+# The fuzz targets are sanitizer builds too: the same suppressions hold for them.
 source scripts/sanitizer-options.sh
 
 # Fuzzing writes what it finds into a copy of the corpus, so the committed one stays small; a
@@ -77,5 +78,6 @@ if [ -n "$fuzz_seconds" ]; then
   echo "Fuzzing found nothing."
   exit 0
 fi
+
 cd "$build_dir"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -15,11 +15,15 @@
 #include "platform/TLabel.h"
 #include "platform/TStatusBar.h"
 
+#include <algorithm>
+
 namespace {
 
 // The progress line changes at most this often, so a scan of many small directories is not
 // slowed by repainting them all.
 constexpr std::uint32_t ProgressInterval = 16;
+// The least room between a label and the field it names.
+constexpr int FieldGap = 6;
 // Paths a failure message names before it ends in ", ...".
 constexpr std::size_t ListedPaths = 5;
 
@@ -65,6 +69,7 @@ TfrmScanDirectorySettings::TfrmScanDirectorySettings(TComponent* owner)
     cbxSubdirectories = place(new TCheckBox(this), "cbxSubdirectories", 100, 123, 200, 17);
     cbxSubdirectories->SetCaption("Scan Subdirectories");
     cbxSubdirectories->SetChecked(true);
+    alignFields();
     Bevel2 = place(new TBevel(this), "Bevel2", 4, 150, 459, 2);
     btnOK = place(new TButton(this), "btnOK", 307, 157, 75, 25);
     btnOK->SetCaption("OK");
@@ -86,6 +91,24 @@ TfrmScanDirectorySettings::TfrmScanDirectorySettings(TComponent* owner)
     dlgStatus->SetShowTimeStart(true);
     dlgStatus->SetShowTimeElapsed(true);
     dlgStatus->SetShowProgressBar(false);
+}
+
+void TfrmScanDirectorySettings::alignFields()
+{
+    // The labels are as wide as their text, and the font standing in for Arial may be wider
+    // than Arial: the fields then start right of the widest label, still ending where they did.
+    int column = lblPath->Left();
+    for (TLabel* label : { Label1, Label6, Label3, Label4 })
+        column = std::max(column, label->Left() + label->Width() + FieldGap);
+    if (column == lblPath->Left())
+        return;
+    for (TControl* field :
+        std::initializer_list<TControl*> { lblPath, edtFileTypes, edtInclude, edtExclude }) {
+        const int right = field->Left() + field->Width();
+        field->SetBounds(column, field->Top(), right - column, field->Height());
+    }
+    for (TControl* control : std::initializer_list<TControl*> { Label5, cbxSubdirectories })
+        control->SetLeft(column);
 }
 
 void TfrmScanDirectorySettings::pump()

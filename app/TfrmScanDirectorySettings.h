@@ -55,6 +55,7 @@ public:
     void btnOKClick(TObject& Sender);
 
 private:
+    void alignFields();
     void pump();
     std::uint32_t m_lastPump = 0;
     std::uint32_t m_lastProgress = 0;

@@ -7,6 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileSystem.h"
 #include "platform/ModalForms.h"
+#include "platform/TBevel.h"
 #include "platform/TButton.h"
 #include "platform/TCheckBox.h"
 #include "platform/TEdit.h"
@@ -145,6 +146,32 @@ protected:
 };
 
 } // namespace
+
+// The fonts here need not be Arial's width: each label must still end before its field, and the
+// fields keep within the frame around them.
+TEST_F(Adding, TheScanDialogsLabelsStayClearOfTheirFields)
+{
+    TfrmScanDirectorySettings dialog(nullptr);
+    dialog.lblPath->SetCaption("/a/path");
+    const std::pair<TLabel*, TControl*> rows[] = {
+        { dialog.Label1, dialog.lblPath },
+        { dialog.Label6, dialog.edtFileTypes },
+        { dialog.Label3, dialog.edtInclude },
+        { dialog.Label4, dialog.edtExclude },
+    };
+    const TRect frame = dialog.Bevel1->BoundsRect();
+    for (const auto& [label, field] : rows) {
+        SCOPED_TRACE(label->Caption());
+        EXPECT_GT(label->Width(), 0);
+        EXPECT_LT(label->Left() + label->Width(), field->Left());
+        EXPECT_LE(field->Left() + field->Width(), frame.Right - 4);
+        EXPECT_EQ(field->Left(), dialog.edtFileTypes->Left()) << "one column of fields";
+    }
+    EXPECT_EQ(dialog.Label5->Left(), dialog.edtFileTypes->Left());
+    EXPECT_EQ(dialog.cbxSubdirectories->Left(), dialog.edtFileTypes->Left());
+    EXPECT_LE(dialog.Label5->Left() + dialog.Label5->Width(), frame.Right);
+    EXPECT_LE(dialog.cbxSubdirectories->Left() + dialog.cbxSubdirectories->Width(), frame.Right);
+}
 
 TEST_F(Adding, AddFilesAddsEveryChosenFileOnceWhateverItsType)
 {
@@ -336,6 +363,75 @@ TEST_F(Adding, OddNamesKeepTheirBytesThroughScanDropSaveAndOpen)
         EXPECT_EQ(Library::Data(*form->lstFiles, node)->GetCaption(), name);
     }
     EXPECT_EQ(tree(), "drop\n  " + name + "*\nscan\n  " + name + "*\n");
+    // The tree shows what it can of the name: each byte that is no UTF-8 as a replacement.
+    EXPECT_EQ(form->lstFiles->Text(library.FindFileNode(dropped), NoColumn),
+        u"my \uFFFD\uFFFD photo 100%.jpg");
+}
+
+TEST_F(Adding, ADroppedPathNowMissingIsReportedAndTheRestAdded)
+{
+    const std::string a = make("a.jpg"), b = make("b.jpg");
+    const std::string gone = root + "/gone.jpg";
+    form->Show();
+    ScriptedPrompts prompts;
+    prompts.AnswerMessage(mrOk, "1 file could not be added: " + gone + ".");
+    ASSERT_TRUE(SendNativeFileDrop(
+        *form, "file://" + b + "\r\nfile://" + gone + "\r\nfile://" + a + "\r\n", { 300, 300 }));
+    ASSERT_TRUE(WaitWhilePumping([&] { return prompts.Records().size() == 1; }));
+    EXPECT_EQ(tree(), "a.jpg*\nb.jpg*\n");
+    EXPECT_FALSE(library.Busy);
+    EXPECT_FALSE(form->CommandRunning());
+}
+
+// Nothing here catches an unexpected error, but none may leave the library tree in its update
+// bracket, Busy set or the window taking no further command or drop.
+TEST_F(Adding, AnErrorWhileAddingLeavesTheWindowWorking)
+{
+    const std::string a = make("a.jpg"), b = make("b.jpg"), later = make("c.jpg");
+    const auto check = library.CheckFileExists;
+    library.CheckFileExists = [&](const std::string& name) {
+        if (name == b)
+            throw std::runtime_error("the disk went away");
+        check(name);
+    };
+    form->Show();
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedPrompts&)> add;
+    };
+    const Case cases[] = {
+        { "Add File(s)",
+            [&](ScriptedPrompts& prompts) {
+                prompts.AnswerOpen({ a, b });
+                EXPECT_THROW(form->actLibraryAddFiles->Execute(), std::runtime_error);
+            } },
+        { "a drop",
+            [&](ScriptedPrompts& prompts) {
+                // The error reaches the window's event boundary, which shows it.
+                prompts.AnswerMessage(mrOk, "the disk went away");
+                ASSERT_TRUE(SendNativeFileDrop(
+                    *form, "file://" + a + "\r\nfile://" + b + "\r\n", { 300, 300 }));
+                ASSERT_TRUE(WaitWhilePumping([&] { return prompts.Records().size() == 1; }));
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        library.Modified = false;
+        form->actFileNew->Execute();
+        {
+            ScriptedPrompts prompts;
+            c.add(prompts);
+        }
+        EXPECT_FALSE(library.Busy);
+        EXPECT_FALSE(form->CommandRunning());
+        EXPECT_EQ(form->lstFiles->UpdateCount(), 0u);
+        EXPECT_EQ(tree(), "a.jpg*\n");
+
+        ScriptedPrompts prompts;
+        ASSERT_TRUE(SendNativeFileDrop(*form, "file://" + later + "\r\n", { 300, 300 }));
+        ASSERT_TRUE(WaitWhilePumping([&] { return library.FindFileNode(later) != nullptr; }));
+        EXPECT_EQ(tree(), "a.jpg*\nc.jpg*\n");
+    }
 }
 
 TEST_F(Adding, AFileGoneBeforeItIsAddedIsReportedAndTheRestAdded)
@@ -358,6 +454,7 @@ TEST_F(Adding, AFileGoneBeforeItIsAddedIsReportedAndTheRestAdded)
         if (scanned && !gone.empty() && FileExists(gone)) {
             EXPECT_TRUE(library.Busy) << "the command runs until every file is added";
             EXPECT_TRUE(form->CommandRunning());
+            EXPECT_GT(form->lstFiles->UpdateCount(), 0u) << "one update bracket for them all";
             fs::remove(gone);
         }
         pump();

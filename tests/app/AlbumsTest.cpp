@@ -256,6 +256,43 @@ TEST_F(Albums, LibraryNodesDragByMouseIntoAnAlbum)
     }
 }
 
+// The library tree accepts its own nodes while they pass over it, yet a drop there does nothing:
+// no node moves, none is copied or freed.
+TEST_F(Albums, LibraryNodesDroppedBackOnTheLibraryStayWhereTheyAre)
+{
+    add("/p/Banana.jpg");
+    add("/p/sub/apple.jpg");
+    TFileInfo* other = add("/q/other.bmp");
+    addAlbum(addAlbum(nullptr, "Holiday"), "other.bmp", other);
+    form->lstFiles->FullExpand();
+    form->Show();
+    ASSERT_TRUE(WaitWhilePumping([&] { return form->lstFiles->Showing(); }));
+    form->CurrentLibrary->Modified = false;
+    const std::string library = TreeDump(*form->lstFiles);
+    const std::string before = albums();
+
+    TBaseTree& files = *form->lstFiles;
+    for (const char* onto : { "/q", "/q/other.bmp", "/p/sub" }) {
+        SCOPED_TRACE(onto);
+        const TRect from = files.GetDisplayRect(libraryNode("/p/Banana.jpg"), NoColumn, true);
+        const TRect to = files.GetDisplayRect(libraryNode(onto), NoColumn, true);
+        ASSERT_FALSE(from.IsEmpty() || to.IsEmpty());
+        const TPoint start { from.Left + 2, (from.Top + from.Bottom) / 2 };
+        const TPoint end { to.Left + 2, (to.Top + to.Bottom) / 2 };
+        Synthetic::MouseDown(files, mbLeft, start.X, start.Y);
+        Synthetic::MouseMove(files, start.X + 3, start.Y + 3, { ssLeft });
+        Synthetic::MouseMove(files, end.X, end.Y, { ssLeft });
+        ASSERT_TRUE(files.Dragging());
+        EXPECT_EQ(files.DropTargetNode(), libraryNode(onto));
+        Synthetic::MouseUp(files, mbLeft, end.X, end.Y);
+        EXPECT_FALSE(files.Dragging());
+        EXPECT_EQ(TreeDump(files), library);
+        EXPECT_EQ(albums(), before);
+        EXPECT_FALSE(form->CurrentLibrary->Modified);
+        EXPECT_NE(fileNode("/p/Banana.jpg"), nullptr);
+    }
+}
+
 TEST_F(Albums, BothTreesAcceptWhatComesFromTheLibraryTreeOnly)
 {
     for (TStringTree* tree : { form->lstFiles, form->lstAlbum }) {

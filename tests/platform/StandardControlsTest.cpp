@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/TBevel.h"
 #include "platform/TButton.h"
+#include "platform/TCheckBox.h"
 #include "platform/TForm.h"
 #include "platform/TLabel.h"
 #include "platform/TProgressBar.h"
@@ -251,6 +252,47 @@ TEST_F(StandardControls, ProgressBarFillsInProportionAndNeverLooksBusy)
         bar->SetPosition(c.position);
         EXPECT_EQ(filledAt(25), c.at25);
         EXPECT_EQ(filledAt(75), c.at75);
+    }
+}
+
+TEST_F(StandardControls, CheckBoxTurnsOnClicksAndSpaceAndReportsEveryChangeOnce)
+{
+    auto* box = add<TCheckBox>(10, 20);
+    box->SetCaption("Scan &Subdirectories");
+    int clicks = 0;
+    box->OnClick = [&](TObject&) { ++clicks; };
+    // Set before its window exists, the state is what the window starts with.
+    box->SetChecked(true);
+    form->Show();
+    const auto mouse = [&] {
+        SendNativeMouse(*box, NativeMouseAction::Press, NativeButton::Left, { 8, 8 });
+        SendNativeMouse(*box, NativeMouseAction::Release, NativeButton::Left, { 8, 8 });
+    };
+    const auto space = [&] { SendNativeKey(*box, NativeKey::Space, {}, u" "); };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool checked;
+        int clicks;
+    };
+    const Step steps[] = {
+        { "shown", [] {}, true, 1 },
+        { "a click turns it off", mouse, false, 2 },
+        { "a click turns it on", mouse, true, 3 },
+        { "space turns it off", space, false, 4 },
+        { "set to what it is", [&] { box->SetChecked(false); }, false, 4 },
+        { "set by the program, then clicked",
+            [&] {
+                box->SetChecked(true);
+                mouse();
+            },
+            false, 6 },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        EXPECT_EQ(box->Checked(), s.checked);
+        EXPECT_EQ(clicks, s.clicks);
     }
 }
 
