@@ -116,7 +116,9 @@ void TTranslucentWindow::Hide()
 
 bool TTranslucentWindow::Showing() const
 {
-    return m_impl->widget && m_impl->widget->isVisible();
+    // One read of the guarded pointer: it cannot turn null between the test and the call.
+    const QWidget* widget = m_impl->widget.data();
+    return widget && widget->isVisible();
 }
 
 void TTranslucentWindow::update(bool shape)
