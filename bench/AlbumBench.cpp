@@ -98,7 +98,8 @@ void BM_DropDirectoryOnEmptyAlbum(benchmark::State& state)
         w.dropOn(album);
         benchmark::DoNotOptimize(album->ChildCount);
     }
-    if (w.form->lstAlbum->GetFirstChild(nullptr)->ChildCount != std::min(10000, fileCount()))
+    if (w.form->lstAlbum->GetFirstChild(nullptr)->ChildCount
+        != std::uint32_t(std::min(10000, fileCount())))
         state.SkipWithError("the files did not all arrive");
 }
 BENCHMARK(BM_DropDirectoryOnEmptyAlbum)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -802,8 +802,8 @@ void TCellGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState
                 canvas.Font().SetStyle(canvas.Font().Style() + TFontStyles { fsUnderline });
             }
             const bool oneLine = text.find_first_of("\r\n") == std::string::npos;
-            const bool wrap = WordWrap
-                || (FindCellProperties(col, row) && FindCellProperties(col, row)->WordWrap());
+            const TCellProperties* properties = FindCellProperties(col, row);
+            const bool wrap = WordWrap || (properties && properties->WordWrap());
             canvas.DrawText(text, textRect,
                 CellTextFlags(
                     oneLine, wrap, Multilinecells, EnhTextSize, look.HAlign, look.VAlign));
