@@ -65,6 +65,12 @@ std::string TfrmMain::DefaultSettingsFileName()
     return IncludeTrailingPathDelimiter(folder) + "ovduderozuzozu/Settings.ini";
 }
 
+std::string TfrmMain::HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home && home[0] == '/' ? std::string(home) : std::string("/");
+}
+
 TfrmMain::TfrmMain(TComponent* owner)
     : TfrmMain(owner, DefaultStartUp())
 {

@@ -68,6 +68,8 @@ public:
     // user's configuration folder, the version block of the program file.
     static MainStartUp& DefaultStartUp();
     static std::string DefaultSettingsFileName();
+    // Where the folder pickers start: $HOME, or "/" when it is not set to an absolute path.
+    static std::string HomeFolder();
 
     // ---- Components, in the order of the window's layout.
     TActionManager* mgrActions;

@@ -16,8 +16,6 @@
 #include "platform/TEdit.h"
 #include "platform/TLabel.h"
 
-#include <cstdlib>
-
 using namespace treeview;
 
 // One command's adding: Busy and the update bracket of lstFiles for its span, and the files
@@ -86,16 +84,6 @@ private:
     std::vector<std::string> m_failed;
 };
 
-namespace {
-
-std::string homeFolder()
-{
-    const char* home = std::getenv("HOME");
-    return home && home[0] == '/' ? std::string(home) : GetCurrentDir();
-}
-
-} // namespace
-
 void TfrmMain::actLibraryAddFileExecute(TObject&)
 {
     TFileDialogOptions options;
@@ -115,7 +103,7 @@ void TfrmMain::actLibraryAddFileExecute(TObject&)
 void TfrmMain::actLibraryAddDirExecute(TObject&)
 {
     const std::optional<std::string> folder
-        = Prompts().SelectDirectory("Select Directory", homeFolder());
+        = Prompts().SelectDirectory("Select Directory", HomeFolder());
     if (folder)
         ScanDirectory(*folder);
 }

@@ -234,9 +234,8 @@ void TfrmMain::actThumbsExportListExecute(TObject&)
 void TfrmMain::actThumbsCopyFilesExecute(TObject&)
 {
     runCommand([&] {
-        const char* home = std::getenv("HOME");
         std::optional<std::string> folder
-            = Prompts().SelectDirectory("Select Directory", home ? home : "/");
+            = Prompts().SelectDirectory("Select Directory", HomeFolder());
         if (!folder)
             return;
         // The walk keeps its own reference: closing the tab meanwhile cannot free the list.
