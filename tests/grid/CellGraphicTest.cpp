@@ -1,5 +1,6 @@
 // Cell graphics beyond check boxes: bitmaps and icons with their ownership, the pictures a cell
 // names, image lists of a cell, the room a graphic takes and a button's rectangle.
+#include "GridWindowFixture.h"
 #include "grid/TCellGrid.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
@@ -309,28 +310,7 @@ TEST_F(CellGraphicSize, MergedCellsAndRadioGroups)
 }
 
 // A button's rectangle needs the cell on screen.
-class CellControlRect : public GuiTest {
-public:
-    std::unique_ptr<TForm> form;
-    TCellGrid* grid = nullptr;
-
-    void SetUp() override
-    {
-        form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 600, 400);
-        grid = new TCellGrid(form.get());
-        grid->SetParent(form.get());
-        grid->SetColCount(10);
-        grid->SetRowCount(100);
-        grid->SetBounds(0, 0, 400, 300);
-        grid->HandleNeeded();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        GuiTest::TearDown();
-    }
-};
+class CellControlRect : public GridWindowFixture { };
 
 TEST_F(CellControlRect, ButtonPlacedInItsCell)
 {

@@ -1,5 +1,6 @@
 // The grid's view settings on a window: column stretching and scaling, bringing a cell into
 // view, the sizing reach, scroll hint texts and lookup by typing.
+#include "GridWindowFixture.h"
 #include "grid/TCellGrid.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
@@ -14,29 +15,7 @@ using namespace grid;
 
 namespace {
 
-// A 10 x 100 grid of 64 x 21 cells on a form, with a window.
-class GridView : public GuiTest {
-public:
-    std::unique_ptr<TForm> form;
-    TCellGrid* grid = nullptr;
-
-    void SetUp() override
-    {
-        form = std::make_unique<TForm>(nullptr);
-        form->SetBounds(0, 0, 600, 400);
-        grid = new TCellGrid(form.get());
-        grid->SetParent(form.get());
-        grid->SetColCount(10);
-        grid->SetRowCount(100);
-        grid->SetBounds(0, 0, 400, 300);
-        grid->HandleNeeded();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        GuiTest::TearDown();
-    }
-};
+class GridView : public GridWindowFixture { };
 
 } // namespace
 
