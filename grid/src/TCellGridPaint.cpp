@@ -121,7 +121,8 @@ TCellLook TCellGrid::GetCellLook(int col, int row, TGridDrawState state, bool se
         look.Font.SetName(p->FontName);
     if (brush == clNone) {
         brush = Color();
-        const bool dataCol = col >= FixedCols() && col < ColCount() + HiddenColCount();
+        const bool dataCol
+            = col >= FixedCols() && col < ColCount() - m_fixedRightCols + HiddenColCount();
         const bool dataRow = row >= FixedRows() && row < RowCount() - FixedFooters();
         const TColor band = BandColor(Bands, row, FixedRows());
         if (dataCol && dataRow && band != clNone)
@@ -142,7 +143,8 @@ TCellLook TCellGrid::GetCellLook(int col, int row, TGridDrawState state, bool se
             ? RowSelect(std::clamp(row, 0, std::max(RowCount() - 1, 0)))
             : !SelectionParked() && col >= s.Left && col <= s.Right && row >= s.Top
                 && row <= s.Bottom;
-        if (selected || state.Contains(gdSelected)) {
+        if (selected || state.Contains(gdSelected)
+            || (MouseActions.DisjunctCellSelect && inDisjunctCells(col, row))) {
             if (SelectionColor != clNone)
                 look.Brush.SetColor(SelectionColor);
             if (SelectionTextColor != clNone)
@@ -158,6 +160,9 @@ void TCellGrid::GetCellLook(int col, int row, TGridDrawState& state)
 {
     if (MouseActions.DisjunctRowSelect && Options().Contains(goRowSelect) && col >= FixedCols()
         && row >= FixedRows() && row < RowCount() && RowSelect(row))
+        state += TGridDrawState { gdSelected };
+    if (MouseActions.DisjunctCellSelect && col >= FixedCols() && row >= FixedRows()
+        && inDisjunctCells(col, row))
         state += TGridDrawState { gdSelected };
     m_look = GetCellLook(col, row, state, false);
     TCellLook& look = m_look;
@@ -604,11 +609,10 @@ void TCellGrid::drawGraphic(const TCellGraphic& g, int col, int row, const TRect
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Fixed cells, trees, background
 
-void TCellGrid::drawFixedEdges(const TRect& r, int col)
+void TCellGrid::drawFixedEdges(const TRect& r, TGridLook look)
 {
     TCanvas& canvas = Canvas();
-    (void)col;
-    switch (Look) {
+    switch (look) {
     case glClassic:
         if (!Flat)
             edge(canvas, r, true);
@@ -847,7 +851,9 @@ void TCellGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState
         canvas.Pen() = TPen();
     }
     if (fixed)
-        drawFixedEdges(rect, col);
+        drawFixedEdges(rect, Look);
+    else if (m_fixedRightCols > 0 && col >= ColCount() - m_fixedRightCols)
+        drawFixedEdges(rect, glSoft);
     if (col == 0 && !fixed && CellNode.ShowTree && type != ctNode && paintHasNodes())
         drawTreeLines(row, rect);
     if (g && type != ctEmpty && type != ctNone)
@@ -932,7 +938,9 @@ void TCellGrid::DrawSortGlyph(TCanvas& canvas, int x, int y, int indexPos, bool 
 TSize TCellGrid::GetCellTextSize(int col, int row, bool wrap)
 {
     TCanvas& canvas = Canvas();
-    const TCellLook look = GetCellLook(col, row, CellDrawState(col, row), true);
+    TCellLook look = GetCellLook(col, row, CellDrawState(col, row), true);
+    if (m_zoom != 0)
+        look.Font.SetSize(std::max(1, look.Font.Size() + m_zoom));
     canvas.Font().Assign(look.Font);
     const std::string text = GetCellText(col, row);
     const int ox = m_textOffset.X, oy = m_textOffset.Y;

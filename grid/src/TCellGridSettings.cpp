@@ -112,4 +112,27 @@ void TCellGrid::SetFixedColWidth(int value)
         SetColWidths(c, value);
 }
 
+void TCellGrid::SetFixedFooters(int value)
+{
+    if (value >= 0)
+        setAndRepaint(m_fixedFooters, value);
+}
+
+void TCellGrid::SetFixedRightCols(int value)
+{
+    if (value >= 0)
+        setAndRepaint(m_fixedRightCols, value);
+}
+
+void TCellGrid::SetLook(TGridLook value)
+{
+    if (Look == value)
+        return;
+    setAndRepaint(Look, value);
+    // The look also draws the window's frame and the footer panel.
+    if (HandleAllocated())
+        InvalidateFrame();
+    InvalidateFooter();
+}
+
 } // namespace grid

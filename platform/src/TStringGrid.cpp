@@ -267,6 +267,17 @@ void TStringGrid::SetRowHeights(int row, int height)
     }
 }
 
+void TStringGrid::GrowCellSizes(int delta)
+{
+    auto grown = [delta](int size) { return size + delta > 0 ? size + delta : size; };
+    if (static_cast<int>(m_colWidths.size()) < m_colCount)
+        m_colWidths.resize(static_cast<std::size_t>(m_colCount), m_defaultColWidth);
+    for (int c = 0; c < m_colCount; ++c)
+        m_colWidths[c] = grown(m_colWidths[c]);
+    m_rows.forEach([&](RowHandle& row) { row->height = grown(row->height); });
+    GeometryChanged();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Current cell, selection, scroll position
 

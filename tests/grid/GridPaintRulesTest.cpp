@@ -261,6 +261,29 @@ TEST(GetCellLook, EachSourceOverridesTheOneBefore)
     }
 }
 
+TEST(GetCellLook, BandsStayOutOfFootersAndRightFixedColumns)
+{
+    TCellGrid grid;
+    grid.SetColCount(6);
+    grid.SetRowCount(8);
+    grid.SetColor(Window);
+    grid.Bands.Active = true;
+    grid.Bands.PrimaryColor = BandPrimary;
+    grid.Bands.SecondaryColor = BandPrimary;
+    grid.SetFixedFooters(2);
+    grid.SetFixedRightCols(1);
+    struct Case {
+        int col, row;
+        TColor brush;
+    };
+    const Case cases[] = { { 1, 1, BandPrimary }, { 4, 5, BandPrimary }, { 5, 5, Window },
+        { 4, 6, Window }, { 4, 7, Window } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.col) + "," + std::to_string(c.row));
+        EXPECT_EQ(grid.GetCellLook(c.col, c.row, {}, false).Brush.Color(), c.brush);
+    }
+}
+
 TEST(GetCellLook, FontsAndTheEventSeeWhatCameBefore)
 {
     TCellGrid grid;

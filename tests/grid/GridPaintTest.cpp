@@ -6,6 +6,7 @@
 #include "platform/TForm.h"
 #include "platform/Themes.h"
 #include "platform/testing/GuiTest.h"
+#include "platform/testing/SyntheticInput.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -305,6 +306,32 @@ TEST_F(GridPaint, TheFrameRingOfTheSoftAndVornLooks)
         EXPECT_EQ(picture.Canvas().Pixels(1, h / 2) == clGray, c.ring);
         EXPECT_EQ(picture.Canvas().Pixels(w / 2, h - 2) == clGray, c.ring);
     }
+}
+
+TEST_F(GridPaint, RightFixedColumnsTakeTheSoftEdges)
+{
+    grid->SetFixedRightCols(1);
+    TBitmap picture = shot();
+    const TRect right = grid->CellRect(4, 3), data = grid->CellRect(3, 3);
+    EXPECT_EQ(at(picture, right.Left, right.Top + 5), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(at(picture, right.Right - 1, right.Top + 5), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(at(picture, data.Left, data.Top + 5), GridColor);
+}
+
+TEST_F(GridPaint, CellsSelectedOneByOneShowInSelectionColours)
+{
+    constexpr TColor Selected = 0x2020C0;
+    grid->SelectionColor = Selected;
+    grid->MouseActions.DisjunctCellSelect = true;
+    for (TPoint cell : { TPoint { 2, 2 }, TPoint { 3, 4 } }) {
+        const TRect r = grid->CellRect(cell.X, cell.Y);
+        Synthetic::Click(*grid, r.Left + 5, r.Top + 5, mbLeft,
+            cell.X == 2 ? TShiftState {} : TShiftState { ssCtrl });
+    }
+    TBitmap picture = shot();
+    const TRect first = grid->CellRect(2, 2), beside = grid->CellRect(1, 3);
+    EXPECT_EQ(at(picture, first.Right - 3, first.Bottom - 3), Selected);
+    EXPECT_EQ(at(picture, beside.Right - 3, beside.Bottom - 3), GridColor);
 }
 
 TEST_F(GridPaint, FocusRectangleOnlyWhileFocused)

@@ -145,6 +145,11 @@ TEST(GridSettingsTest, SettersRepaintWhereTheValueShows)
                 g.SetBands(b);
             },
             1 },
+        { "look", [](auto& g) { g.SetLook(glVorn); }, 1 },
+        { "the same look", [](auto& g) { g.SetLook(glSoft); }, 0 },
+        { "fixed footers", [](auto& g) { g.SetFixedFooters(1); }, 1 },
+        { "fixed right columns", [](auto& g) { g.SetFixedRightCols(2); }, 1 },
+        { "negative fixed right columns", [](auto& g) { g.SetFixedRightCols(-1); }, 0 },
         { "hovering is stored only", [](auto& g) { g.Hovering = true; }, 0 },
         { "image list is stored only", [](auto& g) { g.SetGridImages(nullptr); }, 0 },
     };

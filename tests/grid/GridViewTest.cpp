@@ -184,3 +184,74 @@ TEST_F(GridView, TypingLooksUpTheSortColumn)
     EXPECT_EQ(grid->SearchIncremental("CHE"), 4);
     EXPECT_EQ(grid->SearchIncremental("zz"), -1);
 }
+
+TEST_F(GridView, ZoomGrowsSizesAndFontsWithinTenSteps)
+{
+    grid->SetColWidths(2, 3);
+    grid->SetRowHeights(5, 2);
+    grid->SetCellText(1, 1, "Zoomed text");
+    const int width = grid->ColWidths(1), height = grid->RowHeights(1);
+    const TSize text = grid->GetCellTextSize(1, 1, false);
+
+    grid->Zoom(3);
+    EXPECT_EQ(grid->ZoomStep(), 3);
+    EXPECT_EQ(grid->ColWidths(1), width + 3);
+    EXPECT_EQ(grid->RowHeights(99), height + 3);
+    const TSize zoomed = grid->GetCellTextSize(1, 1, false);
+    EXPECT_GT(zoomed.cx, text.cx);
+    EXPECT_GT(zoomed.cy, text.cy);
+
+    grid->Zoom(8);
+    EXPECT_EQ(grid->ZoomStep(), 3) << "past +10 nothing changes";
+    EXPECT_EQ(grid->ColWidths(1), width + 3);
+
+    grid->Zoom(-13);
+    EXPECT_EQ(grid->ZoomStep(), -10);
+    EXPECT_EQ(grid->ColWidths(1), width - 10);
+    EXPECT_EQ(grid->ColWidths(2), 6) << "a size that would reach 0 stays";
+    EXPECT_EQ(grid->RowHeights(5), 5);
+    grid->Zoom(-1);
+    EXPECT_EQ(grid->ZoomStep(), -10) << "below -10 nothing changes";
+}
+
+TEST_F(GridView, CellsClickedWithCtrlAreSelectedOneByOne)
+{
+    grid->MouseActions.DisjunctCellSelect = true;
+    auto click = [&](int col, int row, TShiftState shift) {
+        const TRect r = grid->CellRect(col, row);
+        Synthetic::Click(*grid, r.Left + 5, r.Top + 5, mbLeft, shift);
+    };
+    auto selected = [&](int col, int row) {
+        return grid->GetCellLook(col, row, {}, true).State.Contains(gdSelected);
+    };
+    click(2, 2, {});
+    click(4, 3, TShiftState { ssCtrl });
+    click(3, 5, TShiftState { ssCtrl });
+    click(4, 3, TShiftState { ssCtrl });
+    click(1, 7, TShiftState { ssCtrl });
+    EXPECT_TRUE(selected(2, 2));
+    EXPECT_FALSE(selected(4, 3)) << "a second Ctrl click takes the cell out";
+    EXPECT_TRUE(selected(3, 5));
+    EXPECT_TRUE(selected(1, 7));
+    EXPECT_FALSE(selected(3, 3));
+
+    click(3, 8, {});
+    EXPECT_FALSE(selected(2, 2)) << "a click without Ctrl starts anew";
+    EXPECT_FALSE(selected(3, 5));
+    EXPECT_TRUE(selected(3, 8));
+
+    click(0, 4, TShiftState { ssCtrl });
+    EXPECT_FALSE(grid->GetCellLook(0, 4, {}, true).State.Contains(gdSelected))
+        << "fixed cells are never added";
+    const TRect partly = grid->CellRect(5, 2);
+    ASSERT_GT(partly.Right, grid->ClientWidth()) << "the fixture shows column 5 in part";
+    click(5, 2, TShiftState { ssCtrl });
+    ASSERT_GT(grid->LeftCol(), 1);
+    EXPECT_TRUE(selected(5, 2)) << "the cell pressed, though the view moved under the mouse";
+
+    grid->MouseActions.DisjunctCellSelect = false;
+    click(2, 2, TShiftState { ssCtrl });
+    click(3, 8, TShiftState { ssCtrl });
+    grid->MouseActions.DisjunctCellSelect = true;
+    EXPECT_FALSE(selected(2, 2)) << "clicks while the option is off add nothing";
+}

@@ -30,6 +30,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 namespace grid {
 
@@ -396,7 +397,14 @@ public:
     TNodeClickEvent OnExpandNode;
     TNodeClickEvent OnContractNode;
 
+    // Rows at the bottom that hold no data (footers); a change repaints, a negative value is
+    // ignored.
     int FixedFooters() const noexcept { return m_fixedFooters; }
+    void SetFixedFooters(int value);
+    // Columns at the right end that hold no data: they stay out of the bands and are edged as
+    // fixed cells. A change repaints; a negative value is ignored.
+    int FixedRightCols() const noexcept { return m_fixedRightCols; }
+    void SetFixedRightCols(int value);
     // Saves the selection and selects a place outside the cells; RestoreSelection puts it back.
     void ParkSelection();
     void RestoreSelection();
@@ -471,6 +479,13 @@ public:
     // [SECTION] Painting (TCellGridPaint.cpp)
 
     TGridLook Look = glSoft;
+    // Repaints the cells and the window frame on a change.
+    void SetLook(TGridLook value);
+    // The step every font grows by while painting, -10..10.
+    int ZoomStep() const noexcept { return m_zoom; }
+    // Grows the zoom step by delta and every column width and row height by delta where it
+    // stays above 0; a step outside -10..10 changes nothing.
+    void Zoom(int delta);
     TColor FixedColor = clBtnFace;
     // bsSingle gives the window a frame; a change takes effect with the next window.
     TBorderStyle BorderStyle = bsSingle;
@@ -550,6 +565,10 @@ protected:
     void ColumnSized(int col, int oldWidth) override;
     // Lookup by typing while goEditing is off and Navigation.AutoGotoWhenSorted is on.
     void KeyPress(char16_t& key) override;
+    // With MouseActions.DisjunctCellSelect a click on a data cell selects it alone, or with
+    // Ctrl adds it to the selected cells or takes it out.
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
     // The life cycle's steps (TCellGridLife.cpp): the fonts and the owner form's resize
@@ -610,6 +629,12 @@ private:
     std::vector<bool> m_colVisible = std::vector<bool>(513, true);
     int m_hiddenColCount = 0;
     int m_fixedFooters = 0;
+    int m_fixedRightCols = 0;
+    // Cells clicked into the selection one by one with MouseActions.DisjunctCellSelect: display
+    // column in the high half, row in the low.
+    std::unordered_set<std::uint64_t> m_disjunctCells;
+    bool inDisjunctCells(int col, int row) const;
+    TGridCoord m_mouseDownCell { -1, -1 };
     std::uint64_t m_nextNodeGroup = 1;
     std::optional<TGridRect> m_parkedSelection;
     // The fixed rows the layer gave up when hidden or removed rows left none below them; they
@@ -647,7 +672,7 @@ private:
     void drawButton(const TCellGraphic& g, int col, int row, const TRect& place);
     void drawNode(const TCellGraphic& g, const TRect& place, TColor background);
     void drawProgress(const TRect& cell, const std::string& text, const TCellLook& look);
-    void drawFixedEdges(const TRect& rect, int col);
+    void drawFixedEdges(const TRect& rect, TGridLook look);
     void drawTreeLines(int row, const TRect& rect);
     void drawBackground(int col, int row, const TRect& rect, bool fixed);
 };

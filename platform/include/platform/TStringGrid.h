@@ -160,6 +160,9 @@ public:
     void SetColWidths(int col, int width);
     int RowHeights(int row) const noexcept;
     void SetRowHeights(int row, int height);
+    // Adds delta to every column width (of ColCount) and every row height where the result
+    // stays above 0, with one geometry change for all.
+    void GrowCellSizes(int delta);
 
     TGridOptions Options() const noexcept { return m_options; }
     void SetOptions(TGridOptions value);
