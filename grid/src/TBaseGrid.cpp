@@ -355,9 +355,8 @@ void TBaseGrid::RepaintCell(int col, int row)
     if (!HandleAllocated())
         return;
     const TRect r = MergedCellRect(col, row);
-    const int line = std::max(m_gridLineWidth, 0);
     if (!r.IsEmpty())
-        InvalidateRect({ r.Left, r.Top, r.Right + line, r.Bottom + line });
+        InvalidateRect(WithLineSlots(r));
 }
 
 bool TBaseGrid::CellDrawsFixed(int, int)

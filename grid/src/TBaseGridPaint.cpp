@@ -63,8 +63,9 @@ TGridDrawState TBaseGrid::CellDrawState(int col, int row)
 
 TRect TBaseGrid::rangeRect(int col, int row, const TRect& cellRect, TPoint base, TPoint span)
 {
+    // Ranges grow in the unmirrored layout.
     const int line = m_gridLineWidth;
-    TRect r = cellRect;
+    TRect r = MirrorRect(cellRect);
     for (int c = base.X; c < col; ++c)
         r.Left -= ColWidths(c) + line;
     for (int c = col + 1; c <= base.X + span.X; ++c)
@@ -73,7 +74,7 @@ TRect TBaseGrid::rangeRect(int col, int row, const TRect& cellRect, TPoint base,
         r.Top -= RowHeights(y) + line;
     for (int y = row + 1; y <= base.Y + span.Y; ++y)
         r.Bottom += RowHeights(y) + line;
-    return r;
+    return MirrorRect(r);
 }
 
 TRect TBaseGrid::MergedCellRect(int col, int row)
@@ -130,9 +131,9 @@ void TBaseGrid::drawRange(int col, int row, TRect r, TGridDrawState state)
     for (int y = 0; y < fixedRows; ++y)
         fixedHeight += RowHeights(y) + m_gridLineWidth;
     ClipScope clip(canvas);
-    if ((fixedCols >= 1 && col >= fixedCols && fixedWidth > r.Left)
+    if ((fixedCols >= 1 && col >= fixedCols && fixedWidth > MirrorRect(r).Left)
         || (fixedRows >= 1 && row >= fixedRows && r.Top < fixedHeight))
-        clip.Narrow({ fixedWidth, fixedHeight, ClientWidth(), ClientHeight() });
+        clip.Narrow(MirrorRect({ fixedWidth, fixedHeight, ClientWidth(), ClientHeight() }));
 
     canvas.Pen().SetWidth(1);
     canvas.Font().Assign(Font());
@@ -148,10 +149,12 @@ void TBaseGrid::drawRange(int col, int row, TRect r, TGridDrawState state)
             && !(col == 0 && HasNodeColumn());
         const TColor face = canvas.Brush().Color();
         const TColor lineColor = fixed ? clGray : m_gridLineColor;
+        const int x = LineSlotX(r);
         canvas.Brush().SetColor(horizontal ? lineColor : face);
-        canvas.FillRect({ r.Left, r.Bottom, r.Right + line, r.Bottom + line });
+        const TRect slots = WithLineSlots(r);
+        canvas.FillRect({ slots.Left, r.Bottom, slots.Right, slots.Bottom });
         canvas.Brush().SetColor(vertical ? lineColor : face);
-        canvas.FillRect({ r.Right, r.Top, r.Right + line, r.Bottom + (horizontal ? 0 : line) });
+        canvas.FillRect({ x, r.Top, x + line, r.Bottom + (horizontal ? 0 : line) });
         canvas.Brush().SetColor(face);
     }
     if (col == 0 && row >= fixedRows)

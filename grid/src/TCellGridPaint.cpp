@@ -991,8 +991,9 @@ void TCellGrid::Paint()
         if (!r.IsEmpty()) {
             canvas.Pen().SetStyle(psDot);
             canvas.Pen().SetColor(clBlack);
-            canvas.MoveTo(r.Right, 0);
-            canvas.LineTo(r.Right, bottom);
+            const int x = LineSlotX(r);
+            canvas.MoveTo(x, 0);
+            canvas.LineTo(x, bottom);
             canvas.Pen().SetStyle(psSolid);
         }
     }

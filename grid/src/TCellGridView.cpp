@@ -123,7 +123,7 @@ void TCellGrid::InvalidateCell(int col, int row)
 {
     const TRect r = CellRect(col, row);
     if (r.Right > r.Left)
-        InvalidateRect({ r.Left, r.Top, r.Right + GridLineWidth(), r.Bottom + GridLineWidth() });
+        InvalidateRect(WithLineSlots(r));
 }
 
 void TCellGrid::InvalidateRow(int row)

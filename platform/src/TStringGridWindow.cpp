@@ -70,7 +70,27 @@ TRect TStringGrid::CellRect(int col, int row)
     }
     if (top >= client.Bottom)
         return {};
-    return { left, top, left + ColWidths(col), top + RowHeights(row) };
+    return MirrorRect({ left, top, left + ColWidths(col), top + RowHeights(row) });
+}
+
+TRect TStringGrid::MirrorRect(const TRect& r)
+{
+    if (!UseRightToLeftAlignment())
+        return r;
+    const int width = ClientWidth();
+    return { width - r.Right, r.Top, width - r.Left, r.Bottom };
+}
+
+TRect TStringGrid::WithLineSlots(const TRect& cell) const noexcept
+{
+    const int line = std::max(m_gridLineWidth, 0);
+    const int x = LineSlotX(cell);
+    return { std::min(cell.Left, x), cell.Top, std::max(cell.Right, x + line), cell.Bottom + line };
+}
+
+int TStringGrid::logicalX(int x)
+{
+    return UseRightToLeftAlignment() ? ClientWidth() - 1 - x : x;
 }
 
 TGridCoord TStringGrid::MouseCoord(int x, int y)
@@ -81,6 +101,7 @@ TGridCoord TStringGrid::MouseCoord(int x, int y)
     const TRect client = ClientRect();
     if (x >= client.Right || y >= client.Bottom)
         return none;
+    x = logicalX(x);
     TGridCoord cell = none;
     const int fixedX = fixedWidth();
     const int shiftX = x < fixedX ? 0 : columnLeft(m_leftCol) - fixedX;
@@ -485,7 +506,7 @@ void TStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
         m_sizing = columns ? 1 : 2;
         m_sizingIndex = index;
         m_sizingStart = columns ? ColWidths(index) : RowHeights(index);
-        m_sizingOrigin = columns ? x : y;
+        m_sizingOrigin = columns ? logicalX(x) : y;
     } else if (button == mbLeft) {
         const TGridCoord cell = MouseCoord(x, y);
         if (cell.X >= m_fixedCols && cell.Y >= m_fixedRows) {
@@ -500,7 +521,8 @@ void TStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
 void TStringGrid::MouseMove(TShiftState shift, int x, int y)
 {
     if (m_sizing != 0 && shift.Contains(ssLeft)) {
-        const int size = std::max(m_sizingStart + (m_sizing == 1 ? x : y) - m_sizingOrigin, 0);
+        const int at = m_sizing == 1 ? logicalX(x) : y;
+        const int size = std::max(m_sizingStart + at - m_sizingOrigin, 0);
         if (m_sizing == 1)
             SetColWidths(m_sizingIndex, size);
         else
@@ -572,7 +594,7 @@ void TStringGrid::WndProc(TMessage& message)
         break;
     }
     TCustomControl::WndProc(message);
-    if (message.Msg == WM_CREATE || message.Msg == WM_SIZE)
+    if (message.Msg == WM_CREATE || message.Msg == WM_SIZE || message.Msg == CM_BIDIMODECHANGED)
         GeometryChanged();
 }
 
@@ -583,7 +605,8 @@ void TStringGrid::Paint()
 {
     TCanvas& canvas = Canvas();
     const TRect client = ClientRect();
-    const TRect clip = canvas.ClipRect();
+    // Cells are laid out unmirrored and mirrored as they are drawn.
+    const TRect clip = MirrorRect(canvas.ClipRect());
     const int line = m_gridLineWidth;
     const int fixedX = fixedWidth();
     const int shiftX = columnLeft(m_leftCol) - fixedX;
@@ -613,9 +636,10 @@ void TStringGrid::Paint()
                         if (c == m_col && r == m_row && focused)
                             state += TGridDrawState { gdFocused };
                     }
+                    const TRect shown = MirrorRect(cell);
                     if (line > 0)
-                        DrawCellLines(cell, fixed);
-                    DrawCell(c, r, cell, state);
+                        DrawCellLines(shown, fixed);
+                    DrawCell(c, r, shown, state);
                 }
                 c = c + 1 == m_fixedCols ? std::max(m_leftCol, c + 1) : c + 1;
             }
@@ -627,9 +651,9 @@ void TStringGrid::Paint()
     int right = columnLeft(m_colCount) - (m_colCount > m_fixedCols ? shiftX : 0);
     canvas.Brush().SetColor(Color());
     if (right < client.Right)
-        canvas.FillRect({ right, 0, client.Right, client.Bottom });
+        canvas.FillRect(MirrorRect({ right, 0, client.Right, client.Bottom }));
     if (y < client.Bottom)
-        canvas.FillRect({ 0, y, std::min(right, client.Right), client.Bottom });
+        canvas.FillRect(MirrorRect({ 0, y, std::min(right, client.Right), client.Bottom }));
 }
 
 void TStringGrid::DrawCellLines(const TRect& cell, bool fixed)
@@ -637,7 +661,8 @@ void TStringGrid::DrawCellLines(const TRect& cell, bool fixed)
     TCanvas& canvas = Canvas();
     const int line = m_gridLineWidth;
     canvas.Brush().SetColor(fixed ? clBlack : clSilver);
-    canvas.FillRect({ cell.Right, cell.Top, cell.Right + line, cell.Bottom + line });
+    const int x = LineSlotX(cell);
+    canvas.FillRect({ x, cell.Top, x + line, cell.Bottom + line });
     canvas.FillRect({ cell.Left, cell.Bottom, cell.Right, cell.Bottom + line });
 }
 
@@ -805,6 +830,7 @@ bool TStringGrid::IsSizingPoint(int x, int y)
 bool TStringGrid::sizingPoint(int x, int y, bool& columns, int& index)
 {
     const int reach = SizingReach();
+    x = logicalX(x);
     if (m_options.Contains(goColSizing) && y >= 0 && y < fixedHeight()) {
         const int shiftX = columnLeft(m_leftCol) - fixedWidth();
         for (int c = 0; c < m_colCount;

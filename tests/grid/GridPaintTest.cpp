@@ -334,6 +334,38 @@ TEST_F(GridPaint, CellsSelectedOneByOneShowInSelectionColours)
     EXPECT_EQ(at(picture, beside.Right - 3, beside.Bottom - 3), GridColor);
 }
 
+TEST_F(GridPaint, RightToLeftDrawsEveryCellInItsMirroredPlace)
+{
+    constexpr TColor Lines = 0x00A0A0;
+    grid->SetGridLineColor(Lines);
+    grid->MergeCells(1, 2, 2, 2);
+    grid->SetCellText(1, 2, "merged");
+    grid->SetCellText(3, 4, "<B>bold</B> text");
+    const TRect ltrRange = grid->MergedCellRect(1, 2);
+    std::map<std::pair<int, int>, TRect> drawnAt;
+    grid->OnCustomCellDraw
+        = [&](TObject&, TCanvas&, int col, int row, TGridDrawState, const TRect& r, bool) {
+              drawnAt[{ col, row }] = r;
+          };
+    grid->SetBiDiMode(bdRightToLeft);
+    TBitmap picture = shot();
+
+    const int width = grid->ClientWidth();
+    const TRect range = grid->MergedCellRect(1, 2);
+    EXPECT_EQ(
+        range, TRect(width - ltrRange.Right, ltrRange.Top, width - ltrRange.Left, ltrRange.Bottom));
+    EXPECT_EQ((drawnAt[{ 1, 2 }]), range) << "the range drawn once, where it shows";
+    EXPECT_GT(inkIn(picture, range), 0);
+    const TRect html = grid->CellRect(3, 4);
+    EXPECT_EQ((drawnAt[{ 3, 4 }]), html);
+    EXPECT_GT(inkIn(picture, html), 0) << "HTML text inside its mirrored cell";
+    const TRect plain = grid->CellRect(2, 5);
+    EXPECT_EQ(at(picture, plain.Left - 1, plain.Top + 5), Lines) << "the line on the cell's left";
+    EXPECT_EQ(at(picture, plain.Right - 1, plain.Top + 5), GridColor);
+    const TRect fixed = grid->CellRect(0, 5);
+    EXPECT_EQ(fixed.Right, width) << "the fixed column on the right";
+}
+
 TEST_F(GridPaint, FocusRectangleOnlyWhileFocused)
 {
     grid->SelectionColor = 0xF0F0F0;

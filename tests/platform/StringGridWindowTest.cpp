@@ -515,3 +515,47 @@ TEST(InplaceEdit, CaretKeysAndTyping)
     EXPECT_EQ(edit.Text(), "X");
     EXPECT_EQ(changes, (std::vector<std::string> { "aé", "aéc", "aXéc", "Xéc", "Xé", "X" }));
 }
+
+TEST_F(GridWindow, RightToLeftMirrorsCellsLinesPointsAndSizing)
+{
+    grid->SetLeftCol(4);
+    grid->SetOptions(grid->Options() + TGridOptions { goColSizing });
+    const int width = grid->ClientWidth();
+    const TRect ltrFixed = grid->CellRect(0, 5), ltrCell = grid->CellRect(5, 5);
+    grid->SetBiDiMode(bdRightToLeft);
+
+    struct Case {
+        TGridCoord cell;
+        TRect unmirrored;
+    };
+    const Case cases[] = { { { 0, 5 }, ltrFixed }, { { 5, 5 }, ltrCell } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cell.X));
+        const TRect r = grid->CellRect(c.cell.X, c.cell.Y);
+        EXPECT_EQ(r,
+            TRect(width - c.unmirrored.Right, c.unmirrored.Top, width - c.unmirrored.Left,
+                c.unmirrored.Bottom));
+        EXPECT_EQ(grid->MouseCoord(r.Left, r.Top), c.cell);
+        EXPECT_EQ(grid->MouseCoord(r.Right - 1, r.Bottom - 1), c.cell);
+    }
+    EXPECT_EQ(grid->MouseCoord(width - 1, 0), (TGridCoord { 0, 0 })) << "fixed cells on the right";
+
+    // Each cell shows where its rectangle says, its line on its left.
+    grid->FocusCell(5, 5);
+    grid->SetSelection({ 5, 5, 5, 5 });
+    TBitmap shot = RenderControl(*grid);
+    const TRect current = grid->CellRect(5, 5), plain = grid->CellRect(6, 6);
+    EXPECT_EQ(shot.Canvas().Pixels(current.Left + 3, current.Bottom - 3), ColorToRGB(clHighlight));
+    EXPECT_EQ(shot.Canvas().Pixels(plain.Left + 3, plain.Bottom - 3), ColorToRGB(clWindow));
+    EXPECT_EQ(shot.Canvas().Pixels(plain.Left - 1, plain.Top + 5), ColorToRGB(clSilver));
+    EXPECT_GT(InkIn(shot, grid->CellRect(0, 7)), 0) << "the fixed column's texts, on the right";
+
+    // A column's border is on its left now: dragging it leftwards widens the column.
+    const TRect header = grid->CellRect(5, 0);
+    EXPECT_TRUE(grid->IsSizingPoint(header.Left - 1, 10));
+    EXPECT_FALSE(grid->IsSizingPoint(header.Right - 10, 10));
+    Synthetic::MouseDown(*grid, mbLeft, header.Left - 1, 10);
+    Synthetic::MouseMove(*grid, header.Left - 21, 10, { ssLeft });
+    Synthetic::MouseUp(*grid, mbLeft, header.Left - 21, 10);
+    EXPECT_EQ(grid->ColWidths(5), 70);
+}

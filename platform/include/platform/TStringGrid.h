@@ -213,6 +213,9 @@ public:
     // The width of the lines between cells, inside each cell's slot on its right and bottom.
     int GridLineWidth() const noexcept { return m_gridLineWidth; }
     void SetGridLineWidth(int value);
+    // With BiDiMode bdRightToLeft the columns run from the right edge leftwards, each with its
+    // line on its left; rectangles and points below are where things show on the screen, and
+    // what is drawn inside a cell is not mirrored.
     // The cell's rectangle in client coordinates while some of it shows; empty otherwise (and
     // always without a window).
     TRect CellRect(int col, int row);
@@ -273,6 +276,16 @@ protected:
     // Counts, sizes or the client area changed: clamp TopRow and LeftCol, set the scroll bars,
     // repaint. Nothing but bookkeeping without a window.
     void GeometryChanged();
+    // A client rectangle as it shows: mirrored within the client area when the grid reads
+    // right to left, as it is otherwise. Mirroring twice gives the rectangle back.
+    TRect MirrorRect(const TRect& r);
+    // The x of the line slot on a cell's far side (its right, or its left when mirrored), and
+    // the cell with its line slots.
+    int LineSlotX(const TRect& cell) const noexcept
+    {
+        return UseRightToLeftAlignment() ? cell.Left - m_gridLineWidth : cell.Right;
+    }
+    TRect WithLineSlots(const TRect& cell) const noexcept;
 
     // The editor: whether it may show now, the text it starts with and where its text goes, and
     // the editor object itself (a derived grid brings its own).
@@ -290,6 +303,8 @@ protected:
     virtual void ReleaseCellObject(TObject* object);
 
 private:
+    // A client x as it would be were the grid not mirrored.
+    int logicalX(int x);
     const GridRow* rowAt(int row) const noexcept
     {
         return row >= 0 && row < static_cast<int>(m_rows.size()) ? m_rows[std::size_t(row)].get()
