@@ -40,7 +40,7 @@ CachedGlyphs::CachedGlyphs(const QFont& font)
     m_run.setRawFont(m_raw);
 }
 
-const CachedGlyphs::Glyph& CachedGlyphs::glyph(char16_t c)
+const CachedGlyphs::Glyph& CachedGlyphs::learnGlyph(char16_t c)
 {
     Glyph& g = m_glyphs[c];
     if (g.state != Glyph::Unknown)
@@ -57,7 +57,7 @@ const CachedGlyphs::Glyph& CachedGlyphs::glyph(char16_t c)
     return g;
 }
 
-int CachedGlyphs::step(char16_t first, char16_t second)
+int CachedGlyphs::learnStep(char16_t first, char16_t second)
 {
     std::unique_ptr<StepRow>& row = m_steps[first];
     if (!row) {
@@ -196,7 +196,7 @@ void CachedGlyphs::learnPlaceClasses()
     }
 }
 
-const CachedGlyphs::Mask& CachedGlyphs::mask(char16_t c, int fraction)
+const CachedGlyphs::Mask& CachedGlyphs::learnMask(char16_t c, int fraction)
 {
     if (!m_placeClassesKnown)
         learnPlaceClasses();
@@ -276,8 +276,12 @@ void CachedGlyphs::blend(
             m_blends[255] = color;
         }
     }
+    // Without a table for this colour, no pixel is taken for the table's face.
+    const std::uint32_t* blends = m_blends.data();
     const bool table = m_blendsKnown && m_blendColor == color;
-    const std::uint32_t tableUnder = m_blendUnder;
+    const auto slow = [&](std::uint32_t under, unsigned a) {
+        return a == 0 ? under : a == 255 ? color : RasterTarget::Blend(under, color, a);
+    };
     // Glyphs in order, each over what the ones before it left, as the engine blends a run.
     for (std::size_t i = 0; i < m_placed.size(); ++i) {
         const Mask& k = *m_placed[i];
@@ -291,14 +295,16 @@ void CachedGlyphs::blend(
         std::uint32_t* row = bits + qsizetype(y0) * stride + x0;
         const int n = x1 - x0;
         for (int y = y0; y < y1; ++y, row += stride, cover += k.width) {
-            for (int x = 0; x < n; ++x) {
-                const unsigned a = cover[x];
-                if (a == 0)
-                    continue;
-                const std::uint32_t under = row[x];
-                row[x] = a == 255                  ? color
-                    : table && under == tableUnder ? m_blends[a]
-                                                   : RasterTarget::Blend(under, color, a);
+            if (table) {
+                // The table holds the face itself at coverage 0 and the colour at 255.
+                const std::uint32_t face = m_blendUnder;
+                for (int x = 0; x < n; ++x) {
+                    const std::uint32_t under = row[x];
+                    row[x] = under == face ? blends[cover[x]] : slow(under, cover[x]);
+                }
+            } else {
+                for (int x = 0; x < n; ++x)
+                    row[x] = slow(row[x], cover[x]);
             }
         }
     }

@@ -71,11 +71,32 @@ private:
     // Fills m_chars and m_offsets; false when text needs full shaping. Returns the whole
     // advance in width.
     bool place(std::string_view text, int& width);
-    const Glyph& glyph(char16_t c);
-    int step(char16_t first, char16_t second);
+    // Each met once per font, then found in a table.
+    const Glyph& glyph(char16_t c)
+    {
+        const Glyph& g = m_glyphs[c];
+        return g.state != Glyph::Unknown ? g : learnGlyph(c);
+    }
+    int step(char16_t first, char16_t second)
+    {
+        const StepRow* row = m_steps[first].get();
+        const int known = row ? (*row)[second] : UnknownStep;
+        return known != UnknownStep ? known : learnStep(first, second);
+    }
+    const Mask& mask(char16_t c, int fraction)
+    {
+        if (const MaskRow* row = m_masks[c].get(); row && m_placeClassesKnown) {
+            const Mask& k = (*row)[m_placeClass[std::size_t(fraction)]];
+            if (k.known)
+                return k;
+        }
+        return learnMask(c, fraction);
+    }
+    const Glyph& learnGlyph(char16_t c);
+    int learnStep(char16_t first, char16_t second);
+    const Mask& learnMask(char16_t c, int fraction);
     // Which sub-pixel places the toolkit renders alike: m_placeClass gives each the first.
     void learnPlaceClasses();
-    const Mask& mask(char16_t c, int fraction);
     // Draws the placed text through painter.
     void drawPlaced(QPainter& painter, QPointF origin);
     // Where the placed glyph i's mask lies with the text's origin at origin.
