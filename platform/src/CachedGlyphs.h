@@ -36,9 +36,10 @@ public:
     // Draws text with its baseline's left end at origin, as QPainter::drawText would; false
     // (nothing drawn) when the text needs full shaping.
     bool Draw(QPainter& painter, QPointF origin, std::string_view text);
-    // Draws text as Draw would through painter (whose target is target, and whose pen is
-    // color), straight into target's pixels within limit (image coordinates); false (nothing
-    // drawn) when the text needs full shaping or the painter must draw it.
+    // Draws text in color as Draw would through painter, the baseline's left end at origin
+    // (the painter's coordinates), straight into target (painter's pixels) within limit (image
+    // coordinates); false (nothing drawn) when the text needs full shaping or only the painter
+    // may draw it.
     bool DrawInto(const RasterTarget& target, QPainter& painter, QPoint origin,
         std::string_view text, QRgb color, const QRect& limit);
     // Texts any font has blended straight into pixels so far, for tests of that path.

@@ -22,8 +22,9 @@ struct RasterTarget {
     bool blendsGlyphs = false; // glyph coverage blends onto these pixels as Blend does
     bool widget = false; // the painter paints a widget (its glyph format may be its own)
 
-    // Becomes the target of painter as it is now, whose own clip is painterClip (device coordinates
-    // before its transform, as QPainter::setClipRect took it); none when the painter must draw.
+    // Becomes the target of painter as it is now, whose own clip is painterClip (device
+    // coordinates before its transform, as QPainter::setClipRect took it); none (bits null)
+    // when the painter must draw.
     void Take(QPainter& painter, QRect painterClip);
 
     // An opaque colour as the raster engine stores it.
