@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CachedGlyphs.h"
+#include "RasterTarget.h"
 #include "platform/TCanvas.h"
 
 #include <QFont>
@@ -34,6 +35,9 @@ struct TCanvas::Impl {
     QPainter* prepared = nullptr;
     QRect preparedClip;
     QPoint preparedShift;
+    // The prepared painter's pixels, when fills and cached glyphs may go straight there; good
+    // from one Prepare until anything changes the painter's state.
+    RasterTarget raster;
 
     TFont fontValues; // the font the cached one was made from
     const struct CachedFont* font = nullptr;

@@ -12,6 +12,7 @@
 #include <QPolygon>
 #include <QTextLayout>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -237,10 +238,17 @@ QPainter* CanvasAccess::Prepare(TCanvas& canvas)
     p->setRenderHint(QPainter::TextAntialiasing, true);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->setOpacity(1.0);
+    d.raster.Take(*p, clip);
     return p;
 }
 
 namespace {
+
+QRgb toQRgb(TColor color)
+{
+    const TColor c = ColorToRGB(color);
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 QRect normalized(int left, int top, int right, int bottom)
 {
@@ -647,6 +655,21 @@ int CanvasAccess::DrawTextLine(
     QPainter* p = CanvasAccess::Prepare(canvas);
     if (p) {
         const QRect box = toQRect(rect);
+        bool filled = false;
+        if (const RasterTarget& raster = canvas.m_impl->raster; raster.bits) {
+            // Straight into the pixels: clipping costs nothing there.
+            const QRect limit = (format & DT_NOCLIP)
+                ? QRect(QPoint(INT_MIN / 4, INT_MIN / 4), QPoint(INT_MAX / 4, INT_MAX / 4))
+                : box.translated(raster.origin);
+            if (canvas.m_brush.Style() != bsClear) {
+                raster.Fill(QRect(x, y, width, height).translated(raster.origin) & limit,
+                    RasterTarget::Pixel(toQRgb(canvas.m_brush.Color())));
+                filled = true;
+            }
+            if (cached.Glyphs().DrawInto(raster, *p, QPoint(x, y + m.ascent()), text,
+                    toQRgb(canvas.m_font.Color()), limit))
+                return (format & (DT_VCENTER | DT_BOTTOM)) ? y + height - rect.Top : height;
+        }
         // A line inside the rectangle needs no clipping (and so no change of the painter's).
         const bool inside
             = width >= 0 && x >= rect.Left && y >= rect.Top && y + height <= rect.Bottom;
@@ -657,7 +680,7 @@ int CanvasAccess::DrawTextLine(
             p->setClipRect(t.mapRect(box), Qt::IntersectClip);
             p->setTransform(t);
         }
-        if (canvas.m_brush.Style() != bsClear)
+        if (canvas.m_brush.Style() != bsClear && !filled)
             p->fillRect(QRect(x, y, width, height), toQColor(canvas.m_brush.Color()));
         p->setPen(toQColor(canvas.m_font.Color()));
         // Drawn from cached glyphs, the text is not shaped and the painter needs no font.
@@ -768,6 +791,11 @@ void TCanvas::FillRect(const TRect& rect)
     QPainter* p = CanvasAccess::Prepare(*this);
     if (!p || m_brush.Style() == bsClear || rect.IsEmpty())
         return;
+    if (const RasterTarget& raster = m_impl->raster; raster.bits && m_brush.Style() == bsSolid) {
+        raster.Fill(
+            toQRect(rect).translated(raster.origin), RasterTarget::Pixel(toQRgb(m_brush.Color())));
+        return;
+    }
     p->fillRect(toQRect(rect), toQBrush(m_brush));
 }
 
@@ -776,8 +804,17 @@ void TCanvas::FrameRect(const TRect& rect)
     QPainter* p = CanvasAccess::Prepare(*this);
     if (!p || m_brush.Style() == bsClear || rect.IsEmpty())
         return;
-    const QColor c = toQColor(m_brush.Color());
     const QRect r = toQRect(rect);
+    if (const RasterTarget& raster = m_impl->raster; raster.bits) {
+        const std::uint32_t pixel = RasterTarget::Pixel(toQRgb(m_brush.Color()));
+        const QRect on = r.translated(raster.origin);
+        raster.Fill(QRect(on.left(), on.top(), on.width(), 1), pixel);
+        raster.Fill(QRect(on.left(), on.bottom(), on.width(), 1), pixel);
+        raster.Fill(QRect(on.left(), on.top(), 1, on.height()), pixel);
+        raster.Fill(QRect(on.right(), on.top(), 1, on.height()), pixel);
+        return;
+    }
+    const QColor c = toQColor(m_brush.Color());
     p->fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
     p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
     p->fillRect(QRect(r.left(), r.top(), 1, r.height()), c);

@@ -6,6 +6,7 @@
 #include "platform/TBitmap.h"
 #include "platform/TCanvas.h"
 #include "platform/TCustomControl.h"
+#include "platform/TForm.h"
 #include "platform/TImageList.h"
 #include "platform/testing/GuiTest.h"
 
@@ -23,19 +24,32 @@ protected:
         return b;
     }
     TColor at(TBitmap& b, int x, int y) { return b.Canvas().Pixels(x, y); }
-    // Columns and rows holding anything but white, as (left, top, right, bottom) exclusive.
-    TRect inked(TBitmap& b)
+    // Columns and rows holding anything but the background, as (left, top, right, bottom)
+    // exclusive.
+    TRect inked(TBitmap& b, TColor background = clWhite)
     {
         TRect r { b.Width(), b.Height(), 0, 0 };
         for (int y = 0; y < b.Height(); ++y)
             for (int x = 0; x < b.Width(); ++x)
-                if (at(b, x, y) != clWhite) {
+                if (at(b, x, y) != background) {
                     r.Left = std::min(r.Left, x);
                     r.Top = std::min(r.Top, y);
                     r.Right = std::max(r.Right, x + 1);
                     r.Bottom = std::max(r.Bottom, y + 1);
                 }
         return r.IsEmpty() ? TRect {} : r;
+    }
+    // How many pixels of two bitmaps of one size differ.
+    int differing(TBitmap& a, TBitmap& b)
+    {
+        TPixelData pa, pb;
+        if (!a.Canvas().LockPixels(pa) || !b.Canvas().LockPixels(pb))
+            return -1;
+        int n = 0;
+        for (int y = 0; y < pa.Height; ++y)
+            for (int x = 0; x < pa.Width; ++x)
+                n += pa.Bits[y * pa.Stride + x] != pb.Bits[y * pb.Stride + x];
+        return n;
     }
 };
 
@@ -196,8 +210,10 @@ TEST_F(Canvas, DrawTextMeasuresWithCalcRectWithoutDrawing)
 }
 
 // A line of plain text is placed from glyphs and pair distances cached per font rather than
-// shaped each time: it must come out as shaping it whole would, kerning and all, and texts the
-// cache cannot place (ligatures, other scripts, marks) must still be shaped.
+// shaped each time, and blended straight into the bitmap's pixels: it must come out as shaping
+// and drawing it whole would, kerning and all, on any face, in any colour, on an opaque brush
+// and cut by clipping; and texts the cache cannot place (ligatures, other scripts, marks) must
+// still be shaped.
 TEST_F(Canvas, PlainLineDrawsAndMeasuresAsShapingTheWholeText)
 {
     struct Font {
@@ -206,6 +222,19 @@ TEST_F(Canvas, PlainLineDrawsAndMeasuresAsShapingTheWholeText)
     };
     const Font fonts[]
         = { { -12, {} }, { -13, { fsBold } }, { -31, { fsItalic } }, { -9, { fsBold, fsItalic } } };
+    struct Look {
+        const char* name;
+        TColor face, ink;
+        TBrushStyle brush;
+        // The canvas clip cuts the text's first glyphs and the text's rectangle its lower half.
+        bool clipped;
+    };
+    const Look looks[] = {
+        { "black on white", clWhite, clBlack, bsClear, false },
+        { "navy on yellow", clYellow, clNavy, bsClear, false },
+        { "white on a teal brush", clSilver, clWhite, bsSolid, false },
+        { "maroon on silver, clipped", clSilver, clMaroon, bsClear, true },
+    };
     const char* texts[] = {
         "Cell 12345:6",
         "AVAWAYA To Ta Te LT Vy y. r, F.",
@@ -219,30 +248,127 @@ TEST_F(Canvas, PlainLineDrawsAndMeasuresAsShapingTheWholeText)
         "W",
     };
     for (const Font& f : fonts) {
-        for (const char* text : texts) {
-            SCOPED_TRACE(std::to_string(f.height) + " " + text);
-            TBitmap cached = blank(420, 50), whole = blank(420, 50);
-            for (TBitmap* b : { &cached, &whole }) {
-                b->Canvas().Font().SetHeight(f.height);
-                b->Canvas().Font().SetStyle(f.style);
-                b->Canvas().Font().SetColor(clBlack);
-                b->Canvas().Brush().SetStyle(bsClear);
+        for (const Look& look : looks) {
+            for (const char* text : texts) {
+                SCOPED_TRACE(std::to_string(f.height) + " " + look.name + " " + text);
+                TBitmap cached = blank(640, 50), whole = blank(640, 50);
+                for (TBitmap* b : { &cached, &whole }) {
+                    TCanvas& c = b->Canvas();
+                    c.Brush().SetColor(look.face);
+                    c.FillRect(Rect(0, 0, 640, 50));
+                    c.Font().SetHeight(f.height);
+                    c.Font().SetStyle(f.style);
+                    c.Font().SetColor(look.ink);
+                    c.Brush().SetColor(clTeal);
+                    c.Brush().SetStyle(look.brush);
+                    if (look.clipped)
+                        c.SetClipRect(Rect(9, 0, 640, 50));
+                }
+                const std::u16string wide = Utf8ToUtf16(text);
+                EXPECT_EQ(cached.Canvas().TextWidth(std::string_view(text)),
+                    whole.Canvas().TextWidth(std::u16string_view(wide)));
+                const int height = cached.Canvas().TextHeight("Hg");
+                const std::uint64_t blended = TextsBlendedStraight();
+                TRect r = look.clipped ? Rect(3, 4, 640, 4 + height / 2) : Rect(3, 4, 640, 50);
+                if (look.clipped) {
+                    cached.Canvas().DrawText(
+                        std::string_view(text), r, DT_SINGLELINE | DT_NOPREFIX);
+                    whole.Canvas().TextRect(r, 3, 4, std::u16string_view(wide));
+                } else {
+                    cached.Canvas().DrawText(
+                        std::string_view(text), r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+                    whole.Canvas().TextOut(3, 4, std::u16string_view(wide));
+                }
+                EXPECT_EQ(differing(cached, whole), 0);
+                EXPECT_NE(inked(cached, ColorToRGB(look.face)), TRect {});
+                // The first plain line of a font may be drawn by the painter too, to compare.
+                if (text == texts[0] && &look != &looks[0]) {
+                    EXPECT_GT(TextsBlendedStraight(), blended) << "blended straight into pixels";
+                }
             }
-            const std::u16string wide = Utf8ToUtf16(text);
-            EXPECT_EQ(cached.Canvas().TextWidth(std::string_view(text)),
-                whole.Canvas().TextWidth(std::u16string_view(wide)));
-            TRect r = Rect(3, 4, 420, 50);
-            cached.Canvas().DrawText(
-                std::string_view(text), r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
-            whole.Canvas().TextOut(3, 4, std::u16string_view(wide));
-            int differing = 0;
-            for (int y = 0; y < 50; ++y)
-                for (int x = 0; x < 420; ++x)
-                    differing += at(cached, x, y) != at(whole, x, y);
-            EXPECT_EQ(differing, 0);
-            EXPECT_NE(inked(cached), TRect {});
         }
     }
+}
+
+// A control paints into its window's backing store, offset within it and limited to the area
+// being painted: texts and faces written straight into those pixels must come out there as the
+// painter draws them, and nothing may land outside the control or its clip.
+TEST_F(Canvas, AControlsTextsAndFacesComeOutAsThePainterDrawsThem)
+{
+    static const char* const texts[] = { "Cell 12345:6", "AVAWAYA To Ta Te", "Ærøskøbing ½",
+        "co\u00ADop", "Vy y. r, F. LT", "W" };
+    // Paints the same texts with cached glyphs or shaped whole, on faces and an opaque brush,
+    // the last ones cut by the canvas clip and by their rectangles.
+    class TextPanel : public TCustomControl {
+    public:
+        TextPanel(TComponent* owner, bool shaped)
+            : TCustomControl(owner)
+            , m_shaped(shaped)
+        {
+        }
+
+    protected:
+        void Paint() override
+        {
+            TCanvas& c = Canvas();
+            c.Brush().SetColor(clYellow);
+            c.FillRect(Rect(0, 0, 300, 200));
+            c.Brush().SetColor(clSilver);
+            c.FrameRect(Rect(1, 1, 299, 199));
+            int y = 3;
+            for (const char* text : texts) {
+                const bool cut = y > 100;
+                c.Font().SetColor(y > 60 ? clNavy : clBlack);
+                c.Brush().SetColor(clTeal);
+                c.Brush().SetStyle(y == 3 + 21 ? bsSolid : bsClear);
+                if (cut)
+                    c.SetClipRect(Rect(10, 0, 300, 200));
+                TRect r = cut ? Rect(4, y, 300, y + 8) : Rect(4, y, 300, y + 20);
+                if (m_shaped) {
+                    const std::u16string wide = Utf8ToUtf16(text);
+                    if (cut)
+                        c.TextRect(r, 4, y, std::u16string_view(wide));
+                    else
+                        c.TextOut(4, y, std::u16string_view(wide));
+                } else
+                    c.DrawText(std::string_view(text), r,
+                        DT_SINGLELINE | DT_NOPREFIX | (cut ? 0u : UINT(DT_NOCLIP)));
+                c.ResetClipRect();
+                y += 21;
+            }
+        }
+
+    private:
+        bool m_shaped;
+    };
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 660, 260);
+    auto* cached = new TextPanel(&form, false);
+    auto* whole = new TextPanel(&form, true);
+    cached->SetBounds(7, 5, 300, 200);
+    whole->SetBounds(331, 11, 300, 200);
+    for (TextPanel* panel : { cached, whole })
+        panel->SetParent(&form);
+    form.Show();
+    const std::uint64_t blended = TextsBlendedStraight();
+    TBitmap shot = RenderControl(form);
+    EXPECT_GE(TextsBlendedStraight(), blended + 3) << "texts blended straight into pixels";
+    const TPoint origin = form.ClientToScreen({ 0, 0 });
+    const TPoint a = cached->ClientToScreen({ -origin.X, -origin.Y });
+    const TPoint b = whole->ClientToScreen({ -origin.X, -origin.Y });
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const TColor c = at(shot, a.X + x, a.Y + y);
+            differing += c != at(shot, b.X + x, b.Y + y);
+            inked += InkPixel(c);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 100);
+    EXPECT_EQ(at(shot, a.X + 1, a.Y + 50), clSilver) << "the frame where the control lies";
+    EXPECT_EQ(at(shot, a.X + 2, a.Y + 50), clYellow);
+    EXPECT_EQ(at(shot, a.X - 1, a.Y + 50), at(shot, 2, 250)) << "nothing left of the control";
+    EXPECT_EQ(at(shot, a.X + 300, a.Y + 50), at(shot, 2, 250)) << "nothing right of it";
 }
 
 TEST_F(Canvas, EndEllipsisKeepsLongTextInsideItsRectangle)

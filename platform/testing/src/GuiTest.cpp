@@ -2,6 +2,7 @@
 #include "platform/testing/GuiTest.h"
 
 #include "BitmapImpl.h"
+#include "CachedGlyphs.h"
 #include "GuiPrivate.h"
 #include "InputState.h"
 #include "WindowData.h"
@@ -151,6 +152,11 @@ TBitmap RenderControl(TWinControl& control)
     TBitmap bitmap;
     BitmapAccess::SetImage(bitmap, image);
     return bitmap;
+}
+
+std::uint64_t TextsBlendedStraight()
+{
+    return CachedGlyphs::BlendedTexts();
 }
 
 bool InkPixel(TColor c)

@@ -5,6 +5,7 @@
 #include "platform/TBitmap.h"
 #include "platform/TControl.h"
 
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -32,6 +33,10 @@ void RunIdle();
 
 // Paints the control as it shows (frame, scroll bars and children) into a bitmap of its size.
 TBitmap RenderControl(TWinControl& control);
+// How many lines of text canvases have blended straight into pixels so far (the painter drew
+// the others), so that tests of that path see it taken.
+std::uint64_t TextsBlendedStraight();
+
 // A dark pixel, as text and lines are drawn on the light face and window colours.
 bool InkPixel(TColor c);
 // How many dark pixels lie in r of shot.
