@@ -75,7 +75,9 @@ private:
     void init(std::string_view text)
     {
         if (text.size() < Tag) {
-            std::memcpy(m_data, text.data(), text.size());
+            // An empty view may carry a null pointer, which memcpy must never get.
+            if (!text.empty())
+                std::memcpy(m_data, text.data(), text.size());
             m_data[Tag] = static_cast<char>(text.size());
             return;
         }
