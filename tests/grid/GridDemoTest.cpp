@@ -1,6 +1,7 @@
 // A demo form for a look by eye: a grid of 100,000 rows with a fixed row and column, check boxes,
 // merged cells, HTML with anchors, bands, the sort glyph, a progress bar, a radio group and a
-// comment. The picture is written only when OV_TEST_RENDER_DIR names a folder for it.
+// comment, left to right and right to left. The pictures are written only when
+// OV_TEST_RENDER_DIR names a folder for them.
 #include "grid/TCellGrid.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
@@ -76,4 +77,7 @@ TEST_F(GridDemo, DrawsTheDemoFormToAPicture)
     if (!out || !*out)
         GTEST_SKIP() << "OV_TEST_RENDER_DIR names no folder for the picture";
     picture.SaveToFile(std::string(out) + "/grid-demo.png");
+    // The same grid read right to left.
+    grid->SetBiDiMode(bdRightToLeft);
+    RenderControl(*form).SaveToFile(std::string(out) + "/grid-demo-rtl.png");
 }
