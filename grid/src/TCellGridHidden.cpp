@@ -205,6 +205,11 @@ void TCellGrid::EndControlEdit()
 {
 }
 
+bool TCellGrid::ValidateCell(const std::string&)
+{
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Nodes
 

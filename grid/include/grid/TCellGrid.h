@@ -545,6 +545,9 @@ protected:
 
     // Ends an open cell edit; no editor without a window.
     virtual void EndControlEdit();
+    // Whether the value an edit ends with may go into the cell. Only a running edit is
+    // validated; the editing core brings the edits, so here every value is valid.
+    virtual bool ValidateCell(const std::string& value);
     // Owner cells of the properties in the grid's rows fromRow..toRow (to the last row when -1),
     // after rows moved.
     void RenumberRows(int fromRow, int toRow = -1);
