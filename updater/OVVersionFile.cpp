@@ -2,6 +2,7 @@
 #include "OVVersionFile.h"
 
 #include "platform/HttpClient.h"
+#include "platform/Strings.h"
 
 #include <algorithm>
 
@@ -68,21 +69,6 @@ std::optional<TVersionFile> ReadVersionFile(std::string_view bytes, std::string&
     return file;
 }
 
-namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
-
 std::optional<std::string> UpdateFileName(std::string_view url)
 {
     url = url.substr(0, std::min(url.find('?'), url.find('#')));
@@ -95,15 +81,7 @@ std::optional<std::string> UpdateFileName(std::string_view url)
         url.remove_prefix(slash);
     }
     const std::string_view segment = url.substr(url.rfind('/') + 1);
-    std::string name;
-    for (std::size_t i = 0; i < segment.size(); ++i) {
-        if (segment[i] == '%' && i + 2 < segment.size() && hexValue(segment[i + 1]) >= 0
-            && hexValue(segment[i + 2]) >= 0) {
-            name += char(hexValue(segment[i + 1]) * 16 + hexValue(segment[i + 2]));
-            i += 2;
-        } else
-            name += segment[i];
-    }
+    const std::string name = PercentDecoded(segment);
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos
         || name.find('\0') != std::string::npos)
         return std::nullopt;

@@ -58,6 +58,19 @@ void edge(TCanvas& canvas, const TRect& r, bool raised)
     vLine(canvas, r.Right - 1, r.Top, r.Bottom, dark);
 }
 
+// A classic or flat check box or radio circle as the frame-control drawing takes it.
+TFrameControlStates frameStates(bool checked, bool flat, bool enabled)
+{
+    TFrameControlStates states;
+    if (checked)
+        states += TFrameControlStates { fcsChecked };
+    if (flat)
+        states += TFrameControlStates { fcsFlat };
+    if (!enabled)
+        states += TFrameControlStates { fcsInactive };
+    return states;
+}
+
 int textWidthOf(TCanvas& canvas, const std::string& text)
 {
     int widest = 0;
@@ -179,12 +192,17 @@ void TCellGrid::GetCellLook(int col, int row, TGridDrawState& state)
         }
     } else
         look.State -= TGridDrawState { gdSelected };
-    if (m_zoom != 0)
-        look.Font.SetSize(std::max(1, look.Font.Size() + m_zoom));
+    zoomFont(look.Font);
     state = look.State;
     TCanvas& canvas = Canvas();
     canvas.Font().Assign(look.Font);
     canvas.Brush() = look.Brush;
+}
+
+void TCellGrid::zoomFont(TFont& font) const
+{
+    if (m_zoom != 0)
+        font.SetSize(std::max(1, font.Size() + m_zoom));
 }
 
 bool TCellGrid::CellDrawsFixed(int col, int row)
@@ -294,14 +312,8 @@ void TCellGrid::DrawCheckBox(TCanvas& canvas, const TRect& rect, bool checked, b
     case csFlat: {
         const int x = rect.Left + (rect.Width() - size) / 2;
         const int y = rect.Top + (rect.Height() - size) / 2;
-        TFrameControlStates states;
-        if (checked)
-            states += TFrameControlStates { fcsChecked };
-        if (style == csFlat)
-            states += TFrameControlStates { fcsFlat };
-        if (!enabled)
-            states += TFrameControlStates { fcsInactive };
-        DrawFrameControl(canvas, { x, y, x + size, y + size }, TFrameControlKind::CheckBox, states);
+        DrawFrameControl(canvas, { x, y, x + size, y + size }, TFrameControlKind::CheckBox,
+            frameStates(checked, style == csFlat, enabled));
         break;
     }
     case csWinXP:
@@ -364,14 +376,8 @@ void TCellGrid::drawRadioGroup(const TCellGraphic& g, const TRect& place, const 
         switch (style) {
         case csClassic:
         case csFlat: {
-            TFrameControlStates states;
-            if (checked)
-                states += TFrameControlStates { fcsChecked };
-            if (style == csFlat)
-                states += TFrameControlStates { fcsFlat };
-            if (!enabled)
-                states += TFrameControlStates { fcsInactive };
-            DrawFrameControl(canvas, circle, TFrameControlKind::RadioButton, states);
+            DrawFrameControl(canvas, circle, TFrameControlKind::RadioButton,
+                frameStates(checked, style == csFlat, enabled));
             break;
         }
         case csWinXP:
@@ -939,8 +945,7 @@ TSize TCellGrid::GetCellTextSize(int col, int row, bool wrap)
 {
     TCanvas& canvas = Canvas();
     TCellLook look = GetCellLook(col, row, CellDrawState(col, row), true);
-    if (m_zoom != 0)
-        look.Font.SetSize(std::max(1, look.Font.Size() + m_zoom));
+    zoomFont(look.Font);
     canvas.Font().Assign(look.Font);
     const std::string text = GetCellText(col, row);
     const int ox = m_textOffset.X, oy = m_textOffset.Y;

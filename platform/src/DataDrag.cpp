@@ -12,6 +12,7 @@
 #include "GuiPrivate.h"
 #include "WindowData.h"
 #include "platform/Exceptions.h"
+#include "platform/Strings.h"
 
 #include <QDrag>
 #include <QMimeData>
@@ -58,17 +59,6 @@ std::string mimeFromName(const std::string& name)
     return mime;
 }
 
-int hexDigit(std::uint8_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The path of one URI line, or nothing for a line that names no local file.
 std::optional<std::string> localPath(const std::uint8_t* p, std::size_t n)
 {
@@ -91,8 +81,7 @@ std::optional<std::string> localPath(const std::uint8_t* p, std::size_t n)
         if (c == '%') {
             if (i + 2 >= rest.size())
                 return std::nullopt;
-            const int hi = hexDigit(std::uint8_t(rest[i + 1])),
-                      lo = hexDigit(std::uint8_t(rest[i + 2]));
+            const int hi = HexDigitValue(rest[i + 1]), lo = HexDigitValue(rest[i + 2]);
             if (hi < 0 || lo < 0)
                 return std::nullopt;
             c = std::uint8_t(hi * 16 + lo);

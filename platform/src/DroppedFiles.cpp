@@ -9,33 +9,6 @@
 
 namespace {
 
-int hexValue(char c) noexcept
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecoded(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0
-            && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 bool isBlank(char c) noexcept
 {
     return c == ' ' || c == '\t' || c == '\r';
@@ -71,7 +44,7 @@ std::optional<std::string> filePath(std::string_view uri)
         return std::nullopt;
     }
     rest = rest.substr(0, rest.find_first_of("?#"));
-    std::string path = percentDecoded(rest);
+    std::string path = PercentDecoded(rest);
     if (path.find('\0') != std::string::npos)
         return std::nullopt;
     return path;

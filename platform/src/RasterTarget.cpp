@@ -11,9 +11,8 @@
 
 void RasterTarget::Take(QPainter& painter, QRect painterClip)
 {
-    RasterTarget& t = *this;
-    t.bits = nullptr;
-    t.clip.clear();
+    bits = nullptr;
+    clip.clear();
     QPaintEngine* engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster)
         return;
@@ -40,27 +39,27 @@ void RasterTarget::Take(QPainter& painter, QRect painterClip)
     if (dx != std::floor(dx) || dy != std::floor(dy) || wx != std::floor(wx)
         || wy != std::floor(wy))
         return;
-    t.origin = QPoint(int(dx), int(dy));
+    origin = QPoint(int(dx), int(dy));
     // The painter's clip is in device coordinates before the world transform.
-    const QPoint redirection = t.origin - QPoint(int(wx), int(wy));
+    const QPoint redirection = origin - QPoint(int(wx), int(wy));
     const QRect bounds = painterClip.translated(redirection) & image->rect();
     // The system clip (a paint event's region) is in the image's own coordinates.
     const QRegion system = engine->systemClip();
     if (system.isEmpty()) {
         if (!bounds.isEmpty())
-            t.clip.push_back(bounds);
+            clip.push_back(bounds);
     } else {
         for (const QRect& r : system) {
             const QRect part = r & bounds;
             if (!part.isEmpty())
-                t.clip.push_back(part);
+                clip.push_back(part);
         }
     }
     // The engine writes into the image's buffer as it is, shared or not: so does the target.
-    t.bits = const_cast<std::uint32_t*>(reinterpret_cast<const std::uint32_t*>(image->constBits()));
-    t.stride = image->bytesPerLine() / 4;
-    t.blendsGlyphs = format != QImage::Format_ARGB32;
-    t.widget = painter.device() && painter.device()->devType() == QInternal::Widget;
+    bits = const_cast<std::uint32_t*>(reinterpret_cast<const std::uint32_t*>(image->constBits()));
+    stride = image->bytesPerLine() / 4;
+    blendsGlyphs = format != QImage::Format_ARGB32;
+    widget = painter.device() && painter.device()->devType() == QInternal::Widget;
 }
 
 void RasterTarget::Fill(const QRect& r, std::uint32_t pixel) const

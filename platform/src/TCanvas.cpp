@@ -273,8 +273,7 @@ TColor ColorToRGB(TColor color)
 
 QColor toQColor(TColor color)
 {
-    const TColor c = ColorToRGB(color);
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+    return QColor(toQRgb(color));
 }
 
 TColor fromQColor(const QColor& color)
@@ -805,20 +804,18 @@ void TCanvas::FrameRect(const TRect& rect)
     if (!p || m_brush.Style() == bsClear || rect.IsEmpty())
         return;
     const QRect r = toQRect(rect);
+    const QRect edges[]
+        = { { r.left(), r.top(), r.width(), 1 }, { r.left(), r.bottom(), r.width(), 1 },
+              { r.left(), r.top(), 1, r.height() }, { r.right(), r.top(), 1, r.height() } };
     if (const RasterTarget& raster = m_impl->raster; raster.bits) {
         const std::uint32_t pixel = RasterTarget::Pixel(toQRgb(m_brush.Color()));
-        const QRect on = r.translated(raster.origin);
-        raster.Fill(QRect(on.left(), on.top(), on.width(), 1), pixel);
-        raster.Fill(QRect(on.left(), on.bottom(), on.width(), 1), pixel);
-        raster.Fill(QRect(on.left(), on.top(), 1, on.height()), pixel);
-        raster.Fill(QRect(on.right(), on.top(), 1, on.height()), pixel);
+        for (const QRect& e : edges)
+            raster.Fill(e.translated(raster.origin), pixel);
         return;
     }
     const QColor c = toQColor(m_brush.Color());
-    p->fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
-    p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
-    p->fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
-    p->fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
+    for (const QRect& e : edges)
+        p->fillRect(e, c);
 }
 
 void TCanvas::Rectangle(int left, int top, int right, int bottom)

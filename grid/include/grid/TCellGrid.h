@@ -656,6 +656,8 @@ private:
     bool m_hasNodes = false;
     TPoint m_textOffset { 2, 1 };
     int m_zoom = 0;
+    // Grows the font by the zoom step, as painting and measuring draw it.
+    void zoomFont(TFont& font) const;
     bool m_blinkOff = false;
     TColor m_commentColor = clRed;
     // The height of the rows above the view for background tiles: pass, first row, top row.

@@ -41,6 +41,11 @@ bool SameText(std::u16string_view a, std::u16string_view b) noexcept;
 // Compares by unsigned code units, case-sensitive.
 int CompareStr(std::string_view a, std::string_view b) noexcept;
 
+// The value of a hexadecimal digit, -1 for any other character.
+int HexDigitValue(char c) noexcept;
+// Every "%" followed by two hexadecimal digits becomes the byte they give; any other "%" stays.
+std::string PercentDecoded(std::string_view text);
+
 std::string IntToStr(std::int64_t value);
 std::u16string IntToWideStr(std::int64_t value);
 
