@@ -89,6 +89,9 @@ struct CanvasAccess {
     static QPainter* Prepare(TCanvas& canvas);
     // The painter's state is about to change outside Prepare: the next Prepare sets it again.
     static void Unprepare(TCanvas& canvas) { canvas.m_impl->prepared = nullptr; }
+    // Narrows the prepared painter's clip to r (canvas coordinates) for one drawing; the next
+    // Prepare sets the clip again.
+    static void NarrowClip(TCanvas& canvas, QPainter& p, const QRect& r);
     static int DrawText(TCanvas& canvas, const QString& text, TRect& rect, UINT format);
     // One line of text of the width given (which fits rect; -1 when not measured, for text at
     // the left that is clipped), placed by the format's alignment.

@@ -206,6 +206,16 @@ void requireGui()
 
 } // namespace
 
+void CanvasAccess::NarrowClip(TCanvas& canvas, QPainter& p, const QRect& r)
+{
+    // Both clips are in device coordinates once the transform is taken off.
+    Unprepare(canvas);
+    const QTransform t = p.transform();
+    p.resetTransform();
+    p.setClipRect(t.mapRect(r), Qt::IntersectClip);
+    p.setTransform(t);
+}
+
 QPainter* CanvasAccess::Prepare(TCanvas& canvas)
 {
     TCanvas::Impl& d = *canvas.m_impl;
@@ -472,13 +482,8 @@ void CanvasAccess::TextOut(TCanvas& canvas, int x, int y, const QString& text, c
         return;
     if (canvas.m_font.Orientation() % 3600 != 0) {
         // Turned about (x, y); the clip rectangle stays upright.
-        if (clip) {
-            CanvasAccess::Unprepare(canvas);
-            const QTransform t = p->transform();
-            p->resetTransform();
-            p->setClipRect(t.mapRect(toQRect(*clip)), Qt::IntersectClip);
-            p->setTransform(t);
-        }
+        if (clip)
+            CanvasAccess::NarrowClip(canvas, *p, toQRect(*clip));
         CanvasAccess::Unprepare(canvas);
         p->translate(x, y);
         p->rotate(-canvas.m_font.Orientation() / 10.0);
@@ -489,14 +494,8 @@ void CanvasAccess::TextOut(TCanvas& canvas, int x, int y, const QString& text, c
         p->drawText(QPoint(0, m.ascent()), text);
         return;
     }
-    if (clip) {
-        // Both clips are in device coordinates once the transform is taken off.
-        CanvasAccess::Unprepare(canvas);
-        const QTransform t = p->transform();
-        p->resetTransform();
-        p->setClipRect(t.mapRect(toQRect(*clip)), Qt::IntersectClip);
-        p->setTransform(t);
-    }
+    if (clip)
+        CanvasAccess::NarrowClip(canvas, *p, toQRect(*clip));
     if (canvas.m_brush.Style() != bsClear)
         p->fillRect(clip ? toQRect(*clip) : QRect(x, y, width, m.height()),
             toQColor(canvas.m_brush.Color()));
@@ -615,13 +614,8 @@ int CanvasAccess::DrawText(TCanvas& canvas, const QString& rawText, TRect& rect,
                                        : m.boundingRect(box, flags, shown);
     QPainter* p = CanvasAccess::Prepare(canvas);
     if (p) {
-        if (!(format & DT_NOCLIP)) {
-            CanvasAccess::Unprepare(canvas);
-            const QTransform t = p->transform();
-            p->resetTransform();
-            p->setClipRect(t.mapRect(box), Qt::IntersectClip);
-            p->setTransform(t);
-        }
+        if (!(format & DT_NOCLIP))
+            CanvasAccess::NarrowClip(canvas, *p, box);
         if (canvas.m_brush.Style() != bsClear && !shown.isEmpty())
             p->fillRect(used, toQColor(canvas.m_brush.Color()));
         p->setFont(font);
@@ -672,13 +666,8 @@ int CanvasAccess::DrawTextLine(
         // A line inside the rectangle needs no clipping (and so no change of the painter's).
         const bool inside
             = width >= 0 && x >= rect.Left && y >= rect.Top && y + height <= rect.Bottom;
-        if (!(format & DT_NOCLIP) && !inside) {
-            CanvasAccess::Unprepare(canvas);
-            const QTransform t = p->transform();
-            p->resetTransform();
-            p->setClipRect(t.mapRect(box), Qt::IntersectClip);
-            p->setTransform(t);
-        }
+        if (!(format & DT_NOCLIP) && !inside)
+            CanvasAccess::NarrowClip(canvas, *p, box);
         if (canvas.m_brush.Style() != bsClear && !filled)
             p->fillRect(QRect(x, y, width, height), toQColor(canvas.m_brush.Color()));
         p->setPen(toQColor(canvas.m_font.Color()));
@@ -718,13 +707,8 @@ int CanvasAccess::drawEditControlText(
         ++shown;
     QPainter* p = CanvasAccess::Prepare(canvas);
     if (p && shown > 0) {
-        if (!(format & DT_NOCLIP)) {
-            CanvasAccess::Unprepare(canvas);
-            const QTransform t = p->transform();
-            p->resetTransform();
-            p->setClipRect(t.mapRect(box), Qt::IntersectClip);
-            p->setTransform(t);
-        }
+        if (!(format & DT_NOCLIP))
+            CanvasAccess::NarrowClip(canvas, *p, box);
         p->setFont(font);
         p->setPen(toQColor(canvas.m_font.Color()));
         p->setLayoutDirection((format & DT_RTLREADING) ? Qt::RightToLeft : Qt::LeftToRight);

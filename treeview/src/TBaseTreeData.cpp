@@ -103,6 +103,17 @@ std::vector<std::uint8_t> TBaseTree::RenderTreeData(const TNodeArray& nodes)
     return bytes;
 }
 
+void TBaseTree::intoRootWhenNoTarget(PTreeNode& target, TTreeNodeAttachMode& mode) const noexcept
+{
+    if (target && target != m_root)
+        return;
+    target = m_root;
+    if (mode == amInsertBefore)
+        mode = amAddChildFirst;
+    else if (mode == amInsertAfter)
+        mode = amAddChildLast;
+}
+
 bool TBaseTree::InsertTreeData(const std::uint8_t* data, std::size_t size, PTreeNode target,
     TTreeNodeAttachMode mode, TChangeReason reason)
 {
@@ -125,13 +136,7 @@ bool TBaseTree::InsertTreeData(const std::uint8_t* data, std::size_t size, PTree
     if (nodes + m_root->TotalCount > 0xFFFFFFFFull)
         refuse("more nodes than a tree holds");
 
-    if (!target || target == m_root) {
-        target = m_root;
-        if (mode == amInsertBefore)
-            mode = amAddChildFirst;
-        else if (mode == amInsertAfter)
-            mode = amAddChildLast;
-    }
+    intoRootWhenNoTarget(target, mode);
     TMemoryStream stream;
     if (count > 0)
         stream.WriteBuffer(chunks, count);

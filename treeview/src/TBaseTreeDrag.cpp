@@ -428,13 +428,7 @@ bool TBaseTree::ProcessOLEData(TBaseTree* source, IDataObject& data, PTreeNode t
         return false;
     if (ReadOnly())
         return true;
-    if (!target || target == m_root) {
-        target = m_root;
-        if (mode == amInsertBefore)
-            mode = amAddChildFirst;
-        else if (mode == amInsertAfter)
-            mode = amAddChildLast;
-    }
+    intoRootWhenNoTarget(target, mode);
     // Moving needs the source's own nodes, which only a drag of a living tree still knows.
     if (optimized && source && source->m_states.Contains(tsOLEDragging)
         && source->m_dragManager.DataObject().get() == &data) {

@@ -1121,6 +1121,9 @@ private:
     // [SECTION] Helpers of the facade, by concern: nodes and totals, streams, selection,
     // navigation, sorting, expanding, check states, geometry
     static void* noNodeData() noexcept;
+    // Nodes put at no node, or at the root, go into the root: before it means first, after it
+    // last.
+    void intoRootWhenNoTarget(PTreeNode& target, TTreeNodeAttachMode& mode) const noexcept;
     class DeletionScope;
     class Toggling;
     // Raises the update count for the span of an operation without the events of BeginUpdate.
