@@ -176,7 +176,8 @@ void TTreeColors::Assign(const TTreeColors& source)
 
 void TBaseTree::colorChanged(int index)
 {
-    if (index == 7) {
+    // The border colour is drawn with the window's frame, outside the client area.
+    if (index == TTreeColors::BorderIndex) {
         if (m_host->HandleAllocated())
             m_host->RedrawFrame();
     } else {

@@ -87,7 +87,25 @@ private:
 // The fifteen colours of a tree, by index and by name.
 class TTreeColors {
 public:
-    static constexpr int Count = 15;
+    // The index of each colour, as GetColor and SetColor take it.
+    enum Index : int {
+        DisabledIndex,
+        DropMarkIndex,
+        DropTargetIndex,
+        FocusedSelectionIndex,
+        GridLineIndex,
+        TreeLineIndex,
+        UnfocusedSelectionIndex,
+        BorderIndex,
+        HotIndex,
+        FocusedSelectionBorderIndex,
+        UnfocusedSelectionBorderIndex,
+        DropTargetBorderIndex,
+        SelectionRectangleBlendIndex,
+        SelectionRectangleBorderIndex,
+        HeaderHotIndex,
+    };
+    static constexpr int Count = HeaderHotIndex + 1;
 
     explicit TTreeColors(TBaseTree& owner);
     TTreeColors(const TTreeColors&) = delete;
@@ -99,37 +117,61 @@ public:
     // Copies all fifteen colours.
     void Assign(const TTreeColors& source);
 
-    TColor DisabledColor() const noexcept { return m_colors[0]; }
-    TColor DropMarkColor() const noexcept { return m_colors[1]; }
-    TColor DropTargetColor() const noexcept { return m_colors[2]; }
-    TColor FocusedSelectionColor() const noexcept { return m_colors[3]; }
-    TColor GridLineColor() const noexcept { return m_colors[4]; }
-    TColor TreeLineColor() const noexcept { return m_colors[5]; }
-    TColor UnfocusedSelectionColor() const noexcept { return m_colors[6]; }
-    TColor BorderColor() const noexcept { return m_colors[7]; }
-    TColor HotColor() const noexcept { return m_colors[8]; }
-    TColor FocusedSelectionBorderColor() const noexcept { return m_colors[9]; }
-    TColor UnfocusedSelectionBorderColor() const noexcept { return m_colors[10]; }
-    TColor DropTargetBorderColor() const noexcept { return m_colors[11]; }
-    TColor SelectionRectangleBlendColor() const noexcept { return m_colors[12]; }
-    TColor SelectionRectangleBorderColor() const noexcept { return m_colors[13]; }
-    TColor HeaderHotColor() const noexcept { return m_colors[14]; }
+    TColor DisabledColor() const noexcept { return m_colors[DisabledIndex]; }
+    TColor DropMarkColor() const noexcept { return m_colors[DropMarkIndex]; }
+    TColor DropTargetColor() const noexcept { return m_colors[DropTargetIndex]; }
+    TColor FocusedSelectionColor() const noexcept { return m_colors[FocusedSelectionIndex]; }
+    TColor GridLineColor() const noexcept { return m_colors[GridLineIndex]; }
+    TColor TreeLineColor() const noexcept { return m_colors[TreeLineIndex]; }
+    TColor UnfocusedSelectionColor() const noexcept { return m_colors[UnfocusedSelectionIndex]; }
+    TColor BorderColor() const noexcept { return m_colors[BorderIndex]; }
+    TColor HotColor() const noexcept { return m_colors[HotIndex]; }
+    TColor FocusedSelectionBorderColor() const noexcept
+    {
+        return m_colors[FocusedSelectionBorderIndex];
+    }
+    TColor UnfocusedSelectionBorderColor() const noexcept
+    {
+        return m_colors[UnfocusedSelectionBorderIndex];
+    }
+    TColor DropTargetBorderColor() const noexcept { return m_colors[DropTargetBorderIndex]; }
+    TColor SelectionRectangleBlendColor() const noexcept
+    {
+        return m_colors[SelectionRectangleBlendIndex];
+    }
+    TColor SelectionRectangleBorderColor() const noexcept
+    {
+        return m_colors[SelectionRectangleBorderIndex];
+    }
+    TColor HeaderHotColor() const noexcept { return m_colors[HeaderHotIndex]; }
 
-    void SetDisabledColor(TColor value) { SetColor(0, value); }
-    void SetDropMarkColor(TColor value) { SetColor(1, value); }
-    void SetDropTargetColor(TColor value) { SetColor(2, value); }
-    void SetFocusedSelectionColor(TColor value) { SetColor(3, value); }
-    void SetGridLineColor(TColor value) { SetColor(4, value); }
-    void SetTreeLineColor(TColor value) { SetColor(5, value); }
-    void SetUnfocusedSelectionColor(TColor value) { SetColor(6, value); }
-    void SetBorderColor(TColor value) { SetColor(7, value); }
-    void SetHotColor(TColor value) { SetColor(8, value); }
-    void SetFocusedSelectionBorderColor(TColor value) { SetColor(9, value); }
-    void SetUnfocusedSelectionBorderColor(TColor value) { SetColor(10, value); }
-    void SetDropTargetBorderColor(TColor value) { SetColor(11, value); }
-    void SetSelectionRectangleBlendColor(TColor value) { SetColor(12, value); }
-    void SetSelectionRectangleBorderColor(TColor value) { SetColor(13, value); }
-    void SetHeaderHotColor(TColor value) { SetColor(14, value); }
+    void SetDisabledColor(TColor value) { SetColor(DisabledIndex, value); }
+    void SetDropMarkColor(TColor value) { SetColor(DropMarkIndex, value); }
+    void SetDropTargetColor(TColor value) { SetColor(DropTargetIndex, value); }
+    void SetFocusedSelectionColor(TColor value) { SetColor(FocusedSelectionIndex, value); }
+    void SetGridLineColor(TColor value) { SetColor(GridLineIndex, value); }
+    void SetTreeLineColor(TColor value) { SetColor(TreeLineIndex, value); }
+    void SetUnfocusedSelectionColor(TColor value) { SetColor(UnfocusedSelectionIndex, value); }
+    void SetBorderColor(TColor value) { SetColor(BorderIndex, value); }
+    void SetHotColor(TColor value) { SetColor(HotIndex, value); }
+    void SetFocusedSelectionBorderColor(TColor value)
+    {
+        SetColor(FocusedSelectionBorderIndex, value);
+    }
+    void SetUnfocusedSelectionBorderColor(TColor value)
+    {
+        SetColor(UnfocusedSelectionBorderIndex, value);
+    }
+    void SetDropTargetBorderColor(TColor value) { SetColor(DropTargetBorderIndex, value); }
+    void SetSelectionRectangleBlendColor(TColor value)
+    {
+        SetColor(SelectionRectangleBlendIndex, value);
+    }
+    void SetSelectionRectangleBorderColor(TColor value)
+    {
+        SetColor(SelectionRectangleBorderIndex, value);
+    }
+    void SetHeaderHotColor(TColor value) { SetColor(HeaderHotIndex, value); }
 
 private:
     TBaseTree& m_owner;
