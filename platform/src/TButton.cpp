@@ -1,11 +1,9 @@
-// The push button on a QPushButton. The widget's clicks, Return and Escape, and its focus come
-// back to the control through the exception boundary; the control cuts the widget loose when
-// its window goes, since a click handler may free the control while Qt still works on the click.
+// The push button on a QPushButton, whose clicks, Return and Escape, and focus come back to the
+// control.
 #include "platform/TButton.h"
 
 #include "GuiPrivate.h"
 #include "NativeControl.h"
-#include "platform/Application.h"
 #include "platform/TForm.h"
 
 #include <QKeyEvent>

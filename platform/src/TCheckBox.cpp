@@ -1,10 +1,8 @@
-// The check box on a QCheckBox; the widget's toggles come back through the exception boundary,
-// and the control cuts the widget loose when its window goes.
+// The check box on a QCheckBox, whose toggles come back to the control.
 #include "platform/TCheckBox.h"
 
 #include "GuiPrivate.h"
 #include "NativeControl.h"
-#include "platform/Application.h"
 
 #include <QCheckBox>
 

@@ -5,7 +5,6 @@
 
 #include "GuiPrivate.h"
 #include "NativeControl.h"
-#include "platform/Application.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
