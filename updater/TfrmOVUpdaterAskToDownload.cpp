@@ -2,6 +2,7 @@
 #include "TfrmOVUpdaterAskToDownload.h"
 
 #include "platform/Application.h"
+#include "platform/FormControls.h"
 #include "platform/Shell.h"
 #include "platform/TBevel.h"
 #include "platform/TButton.h"
@@ -20,49 +21,33 @@ TfrmOVUpdaterAskToDownload::TfrmOVUpdaterAskToDownload(TComponent* owner)
     SetClientWidth(369);
     SetClientHeight(296);
 
-    auto label = [this](const char* name, int left, int top, const char* caption) {
-        auto* l = new TLabel(this);
-        l->SetName(name);
-        l->SetParent(this);
-        l->SetLeft(left);
-        l->SetTop(top);
-        l->SetCaption(caption);
-        return l;
-    };
     Bevel1 = new TBevel(this);
     Bevel1->SetName("Bevel1");
     Bevel1->SetParent(this);
     Bevel1->SetBounds(4, 4, 361, 81);
-    lblAppName = label("lblAppName", 12, 10, "");
+    lblAppName = PlaceLabel(*this, "lblAppName", 12, 10);
     lblAppName->Font().SetStyle({ fsBold });
-    Label1 = label("Label1", 12, 28, "An updated version is available for this application.");
-    Label2 = label("Label2", 12, 46, "Your Version:");
-    lblYourVersion = label("lblYourVersion", 104, 46, "");
-    Label3 = label("Label3", 12, 62, "Update Version:");
-    lblUpdateVersion = label("lblUpdateVersion", 104, 62, "");
-    mmoNotes = label("mmoNotes", 8, 92, "");
+    Label1 = PlaceLabel(
+        *this, "Label1", 12, 28, "An updated version is available for this application.");
+    Label2 = PlaceLabel(*this, "Label2", 12, 46, "Your Version:");
+    lblYourVersion = PlaceLabel(*this, "lblYourVersion", 104, 46);
+    Label3 = PlaceLabel(*this, "Label3", 12, 62, "Update Version:");
+    lblUpdateVersion = PlaceLabel(*this, "lblUpdateVersion", 104, 62);
+    mmoNotes = PlaceLabel(*this, "mmoNotes", 8, 92);
     mmoNotes->SetAutoSize(false);
     mmoNotes->SetBounds(8, 92, 353, 120);
     Bevel2 = new TBevel(this);
     Bevel2->SetName("Bevel2");
     Bevel2->SetParent(this);
     Bevel2->SetBounds(4, 236, 361, 2);
-    lblHomePage = label("lblHomePage", 8, 216, "");
+    lblHomePage = PlaceLabel(*this, "lblHomePage", 8, 216);
     lblHomePage->Font().SetColor(clBlue);
     lblHomePage->SetCursor(crHandPoint);
     lblHomePage->OnClick = [this](TObject& sender) { lblHomePageClick(sender); };
-    auto button = [this](const char* name, const char* caption, int left, TModalResult result) {
-        auto* b = new TButton(this);
-        b->SetName(name);
-        b->SetParent(this);
-        b->SetBounds(left, 244, 115, 25);
-        b->SetCaption(caption);
-        b->SetModalResult(result);
-        return b;
-    };
-    btnDownload = button("btnDownload", "Download Updates", 126, mrOk);
+    btnDownload = PlaceButton(*this, "btnDownload", 126, 244, 115, 25, "Download Updates", mrOk);
     btnDownload->SetDefault(true);
-    btnDoNotDownload = button("btnDoNotDownload", "Do Not Download", 246, mrCancel);
+    btnDoNotDownload
+        = PlaceButton(*this, "btnDoNotDownload", 246, 244, 115, 25, "Do Not Download", mrCancel);
     btnDoNotDownload->SetCancel(true);
     StatusBar1 = new TStatusBar(this);
     StatusBar1->SetName("StatusBar1");

@@ -1,6 +1,7 @@
 // The status window's layout, its polling of the worker and its Cancel.
 #include "TfrmOVUpdaterStatus.h"
 
+#include "platform/FormControls.h"
 #include "platform/TButton.h"
 #include "platform/TLabel.h"
 #include "platform/TProgressBar.h"
@@ -25,27 +26,14 @@ TfrmOVUpdaterStatus::TfrmOVUpdaterStatus(TComponent* owner)
     Font().SetHeight(-11);
     SetClientWidth(251);
     SetClientHeight(119);
-    auto label = [this](const char* name, int top) {
-        auto* l = new TLabel(this);
-        l->SetName(name);
-        l->SetParent(this);
-        l->SetLeft(8);
-        l->SetTop(top);
-        l->SetCaption("");
-        return l;
-    };
-    lblStatus = label("lblStatus", 8);
-    lblFile = label("lblFile", 24);
-    lblProgress = label("lblProgress", 40);
+    lblStatus = PlaceLabel(*this, "lblStatus", 8, 8);
+    lblFile = PlaceLabel(*this, "lblFile", 8, 24);
+    lblProgress = PlaceLabel(*this, "lblProgress", 8, 40);
     barProgress = new TProgressBar(this);
     barProgress->SetName("barProgress");
     barProgress->SetParent(this);
     barProgress->SetBounds(8, 64, 233, 17);
-    btnCancel = new TButton(this);
-    btnCancel->SetName("btnCancel");
-    btnCancel->SetParent(this);
-    btnCancel->SetBounds(88, 88, 75, 25);
-    btnCancel->SetCaption("Cancel");
+    btnCancel = PlaceButton(*this, "btnCancel", 88, 88, 75, 25, "Cancel");
     btnCancel->OnClick = [this](TObject& sender) { btnCancelClick(sender); };
     // Twenty looks a second are as smooth as the eye asks and cost the worker nothing.
     tmrProgress = new TTimer(this);

@@ -4,6 +4,7 @@
 #include "dialogs/TFileVersionInfo.h"
 #include "platform/Application.h"
 #include "platform/Checked.h"
+#include "platform/FormControls.h"
 #include "platform/Shell.h"
 #include "platform/TBevel.h"
 #include "platform/TButton.h"
@@ -40,34 +41,21 @@ TfrmAbout::TfrmAbout(TComponent* owner, const std::string& programFile)
     Bevel1->SetParent(this);
     Bevel1->SetAlign(alClient);
 
-    auto label = [this](const char* name, int top) {
-        auto* l = new TLabel(this);
-        l->SetName(name);
-        l->SetParent(this);
-        l->SetLeft(29);
-        l->SetTop(top);
-        return l;
-    };
-    lblAppName = label("lblAppName", 8);
+    lblAppName = PlaceLabel(*this, "lblAppName", 29, 8);
     lblAppName->Font().SetHeight(-19);
     lblAppName->Font().SetStyle({ fsBold });
-    lblVersion = label("lblVersion", 32);
-    lblCompany = label("lblCompany", 56);
+    lblVersion = PlaceLabel(*this, "lblVersion", 29, 32);
+    lblCompany = PlaceLabel(*this, "lblCompany", 29, 56);
     lblCompany->Font().SetHeight(-16);
     lblCompany->Font().SetStyle({ fsBold });
-    lblWeb = label("lblWeb", 75);
+    lblWeb = PlaceLabel(*this, "lblWeb", 29, 75);
     lblWeb->Font().SetColor(clBlue);
     lblWeb->Font().SetStyle({ fsUnderline });
     lblWeb->SetCursor(crHandPoint);
     lblWeb->OnClick = [this](TObject& sender) { lblWebClick(sender); };
-    lblCopyright = label("lblCopyright", 104);
+    lblCopyright = PlaceLabel(*this, "lblCopyright", 29, 104);
 
-    btnOK = new TButton(this);
-    btnOK->SetName("btnOK");
-    btnOK->SetParent(this);
-    btnOK->SetBounds(94, 136, 75, 25);
-    btnOK->SetCaption("OK");
-    btnOK->SetModalResult(mrOk);
+    btnOK = PlaceButton(*this, "btnOK", 94, 136, 75, 25, "OK", mrOk);
     btnOK->SetDefault(true);
     btnOK->SetCancel(true);
 

@@ -1,6 +1,7 @@
 // The pick-one window's layout.
 #include "dialogs/TfrmComboSelect.h"
 
+#include "platform/FormControls.h"
 #include "platform/TBevel.h"
 #include "platform/TButton.h"
 #include "platform/TComboBox.h"
@@ -29,29 +30,16 @@ TfrmComboSelect::TfrmComboSelect(TComponent* owner)
     Bevel1 = bevel("Bevel1", 6, 56);
     Bevel2 = bevel("Bevel2", 66, 38);
 
-    lblText = new TLabel(this);
-    lblText->SetName("lblText");
-    lblText->SetParent(this);
-    lblText->SetLeft(18);
-    lblText->SetTop(16);
+    lblText = PlaceLabel(*this, "lblText", 18, 16);
 
     cbxOptions = new TComboBox(this);
     cbxOptions->SetName("cbxOptions");
     cbxOptions->SetParent(this);
     cbxOptions->SetBounds(18, 32, 321, 21);
 
-    auto button = [this](const char* name, const char* caption, int left, TModalResult result) {
-        auto* b = new TButton(this);
-        b->SetName(name);
-        b->SetParent(this);
-        b->SetBounds(left, 72, 75, 25);
-        b->SetCaption(caption);
-        b->SetModalResult(result);
-        return b;
-    };
-    btnOK = button("btnOK", "OK", 183, mrOk);
+    btnOK = PlaceButton(*this, "btnOK", 183, 72, 75, 25, "OK", mrOk);
     btnOK->SetDefault(true);
-    btnCancel = button("btnCancel", "Cancel", 264, mrCancel);
+    btnCancel = PlaceButton(*this, "btnCancel", 264, 72, 75, 25, "Cancel", mrCancel);
     btnCancel->SetCancel(true);
 
     barStatus = new TStatusBar(this);

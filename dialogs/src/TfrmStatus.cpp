@@ -3,6 +3,7 @@
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/FormControls.h"
 #include "platform/TLabel.h"
 #include "platform/TProgressBar.h"
 #include "platform/TTimer.h"
@@ -37,30 +38,21 @@ TfrmStatus::TfrmStatus(TComponent* owner)
     SetClientWidth(392);
     SetClientHeight(121);
 
-    auto label = [this](const char* name, int left, int top, const char* caption) {
-        auto* l = new TLabel(this);
-        l->SetName(name);
-        l->SetParent(this);
-        l->SetLeft(left);
-        l->SetTop(top);
-        l->SetCaption(caption);
-        return l;
-    };
-    lblStatusText = label("lblStatusText", 8, 8, "");
+    lblStatusText = PlaceLabel(*this, "lblStatusText", 8, 8);
     lblStatusText->Font().SetName("Arial");
     lblStatusText->Font().SetHeight(-21);
     lblStatusText->Font().SetStyle({ fsBold });
-    lblStatusTextExtra = label("lblStatusTextExtra", 8, 32, "");
+    lblStatusTextExtra = PlaceLabel(*this, "lblStatusTextExtra", 8, 32);
 
     barProgress = new TProgressBar(this);
     barProgress->SetName("barProgress");
     barProgress->SetParent(this);
     barProgress->SetBounds(8, 56, 377, 17);
 
-    lblStartTime = label("lblStartTime", 8, 80, "Start Time:");
-    lblStart = label("lblStart", 96, 80, "00:00:00");
-    lblElapsedTime = label("lblElapsedTime", 8, 96, "Elapsed Time:");
-    lblElapsed = label("lblElapsed", 96, 96, "00:00:00");
+    lblStartTime = PlaceLabel(*this, "lblStartTime", 8, 80, "Start Time:");
+    lblStart = PlaceLabel(*this, "lblStart", 96, 80, "00:00:00");
+    lblElapsedTime = PlaceLabel(*this, "lblElapsedTime", 8, 96, "Elapsed Time:");
+    lblElapsed = PlaceLabel(*this, "lblElapsed", 96, 96, "00:00:00");
     // The values stand clear of the wider caption, whatever the font makes of it.
     const int values = std::max(96,
         std::max(lblStartTime->Left() + lblStartTime->Width(),

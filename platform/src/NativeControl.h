@@ -1,22 +1,94 @@
-// Private to the layer: the standard controls (label, button, progress bar) show a Qt widget
-// that fills the client area of their window. The control keeps its properties and hands them
-// to a new widget each time its window is created; the widget goes with the window.
+// Private to the layer: the Qt side of TNativeControl. A control makes its widget in CreateWnd,
+// hands it the properties it keeps and shows it through native(); the base fits it to the client
+// area, keeps its font and cuts it loose when the window goes.
 #pragma once
 
-#include "platform/TControl.h"
+#include "platform/Application.h"
+#include "platform/TNativeControl.h"
 
+#include <QFocusEvent>
+#include <QPalette>
+#include <QPointer>
 #include <QWidget>
+#include <optional>
 
-namespace NativeControl {
+struct TNativeControl::Native {
+    explicit Native(TNativeControl& control) noexcept
+        : m_control(control)
+    {
+    }
 
-// Puts widget into the control's client area, filling it. A widget that takes the focus takes
-// it for the control.
-void Attach(TWinControl& control, QWidget* widget);
-// Makes widget fill the control's client area again (after WM_SIZE).
-void Fit(TWinControl& control, QWidget* widget);
-// Lets the parent show through the control's window, where the widget does not paint.
-void MakeTransparent(TWinControl& control);
-// The control's font, with its colour as the text colour of role.
-void ApplyFont(QWidget* widget, const TFont& font, QPalette::ColorRole role);
+    // Puts widget into the control's client area, filling it, with the control's font; the
+    // font's colour becomes the text colour of textRole. A widget that takes the focus takes it
+    // for the control. Called from CreateWnd, once the window exists.
+    void show(QWidget* widget, QPalette::ColorRole textRole);
+    // The same for a widget that shows no text: it keeps the toolkit's font.
+    void show(QWidget* widget);
+    // The widget showing, or nullptr while there is none.
+    template <class W> W* widget() const noexcept { return static_cast<W*>(m_widget.data()); }
 
-} // namespace NativeControl
+private:
+    friend class TNativeControl;
+    void attach(QWidget* widget);
+    void applyFont();
+    void fit();
+    // Cuts the widget loose and forgets it; the window takes it along.
+    void drop();
+
+    TNativeControl& m_control;
+    QPointer<QWidget> m_widget;
+    std::optional<QPalette::ColorRole> m_textRole;
+};
+
+// A widget's way back to its control, which the control cuts when its window goes.
+class NativeLink {
+public:
+    void detach() noexcept { m_control = nullptr; }
+
+protected:
+    explicit NativeLink(TNativeControl& control) noexcept
+        : m_control(&control)
+    {
+    }
+    virtual ~NativeLink() = default;
+
+    TNativeControl* m_control;
+};
+
+// A widget of class W that hands what the user does to its control C.
+template <class W, class C> class NativeWidget : public W, public NativeLink {
+public:
+    explicit NativeWidget(C& control)
+        : NativeLink(control)
+    {
+    }
+
+protected:
+    // Runs act on the control through the exception boundary, unless the widget was cut loose.
+    template <class F> void toControl(F&& act)
+    {
+        GuardedCall([&] {
+            if (m_control)
+                act(static_cast<C&>(*m_control));
+        });
+    }
+};
+
+// A NativeWidget that also tells its control when it takes and loses the focus.
+template <class W, class C> class FocusReportingWidget : public NativeWidget<W, C> {
+public:
+    using NativeWidget<W, C>::NativeWidget;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        W::focusInEvent(event);
+        this->toControl([](C& control) { control.Perform(WM_SETFOCUS); });
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        W::focusOutEvent(event);
+        this->toControl([](C& control) { control.Perform(WM_KILLFOCUS); });
+    }
+};

@@ -1,33 +1,24 @@
-// The push button on a QPushButton. The widget's clicks, Return and Escape, and its focus come
-// back to the control through the exception boundary; the control cuts the widget loose when
-// its window goes, since a click handler may free the control while Qt still works on the click.
+// The push button on a QPushButton, whose clicks, Return and Escape, and focus come back to the
+// control.
 #include "platform/TButton.h"
 
 #include "GuiPrivate.h"
 #include "NativeControl.h"
-#include "platform/Application.h"
 #include "platform/TForm.h"
 
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
 
-class PushButton final : public QPushButton {
+class PushButton final : public FocusReportingWidget<QPushButton, TButton> {
 public:
-    explicit PushButton(TButton* control)
-        : m_control(control)
+    explicit PushButton(TButton& control)
+        : FocusReportingWidget(control)
     {
-        connect(this, &QAbstractButton::clicked, this, [this] {
-            GuardedCall([this] {
-                if (m_control)
-                    m_control->Click();
-            });
-        });
+        connect(this, &QAbstractButton::clicked, this,
+            [this] { toControl([](TButton& button) { button.Click(); }); });
     }
-
-    void detach() noexcept { m_control = nullptr; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -39,17 +30,12 @@ protected:
         case Qt::Key_Enter:
             // The focused button is the one Return presses.
             event->accept();
-            GuardedCall([this] {
-                if (m_control)
-                    m_control->Click();
-            });
+            toControl([](TButton& button) { button.Click(); });
             return;
         case Qt::Key_Escape:
             event->accept();
-            GuardedCall([this] {
-                if (!m_control)
-                    return;
-                if (TForm* form = GetParentForm(*m_control))
+            toControl([](TButton& button) {
+                if (TForm* form = GetParentForm(button))
                     form->Perform(CM_DIALOGKEY, VK_ESCAPE, 1);
             });
             return;
@@ -58,47 +44,15 @@ protected:
             return;
         }
     }
-
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QPushButton::focusInEvent(event);
-        GuardedCall([this] {
-            if (m_control)
-                m_control->Perform(WM_SETFOCUS);
-        });
-    }
-
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QPushButton::focusOutEvent(event);
-        GuardedCall([this] {
-            if (m_control)
-                m_control->Perform(WM_KILLFOCUS);
-        });
-    }
-
-private:
-    TButton* m_control;
 };
 
 } // namespace
 
-struct TButton::Impl {
-    QPointer<PushButton> button;
-};
-
 TButton::TButton(TComponent* owner)
-    : TWinControl(owner)
-    , m_impl(std::make_unique<Impl>())
+    : TNativeControl(owner)
 {
     SetBounds(0, 0, 75, 25);
     SetTabStop(true);
-}
-
-TButton::~TButton()
-{
-    Destroying();
-    DestroyHandle();
 }
 
 void TButton::SetCaption(std::string value)
@@ -106,7 +60,7 @@ void TButton::SetCaption(std::string value)
     if (value == m_caption)
         return;
     m_caption = std::move(value);
-    if (QPushButton* button = m_impl->button)
+    if (auto* button = native().widget<QPushButton>())
         button->setText(toQString(m_caption));
     Perform(CM_TEXTCHANGED);
 }
@@ -114,7 +68,7 @@ void TButton::SetCaption(std::string value)
 void TButton::SetDefault(bool value)
 {
     m_default = value;
-    if (QPushButton* button = m_impl->button)
+    if (auto* button = native().widget<QPushButton>())
         button->setDefault(value);
 }
 
@@ -126,30 +80,14 @@ void TButton::Click()
     TWinControl::Click();
 }
 
-void TButton::syncFont()
-{
-    if (m_impl->button)
-        NativeControl::ApplyFont(m_impl->button, Font(), QPalette::ButtonText);
-}
-
 void TButton::CreateWnd()
 {
-    TWinControl::CreateWnd();
-    auto* button = new PushButton(this);
+    TNativeControl::CreateWnd();
+    auto* button = new PushButton(*this);
     button->setText(toQString(m_caption));
     button->setAutoDefault(false);
     button->setDefault(m_default);
-    m_impl->button = button;
-    syncFont();
-    NativeControl::Attach(*this, button);
-}
-
-void TButton::DestroyWnd()
-{
-    if (PushButton* button = m_impl->button)
-        button->detach();
-    m_impl->button.clear();
-    TWinControl::DestroyWnd();
+    native().show(button, QPalette::ButtonText);
 }
 
 void TButton::WndProc(TMessage& message)
@@ -163,18 +101,10 @@ void TButton::WndProc(TMessage& message)
             Click(); // may free the button
             return;
         }
-        TWinControl::WndProc(message);
-        return;
-    case CM_FONTCHANGED:
-        TWinControl::WndProc(message);
-        syncFont();
-        return;
-    case WM_SIZE:
-        TWinControl::WndProc(message);
-        NativeControl::Fit(*this, m_impl->button);
+        TNativeControl::WndProc(message);
         return;
     default:
-        TWinControl::WndProc(message);
+        TNativeControl::WndProc(message);
         return;
     }
 }

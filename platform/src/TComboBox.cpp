@@ -5,56 +5,54 @@
 
 #include "GuiPrivate.h"
 #include "NativeControl.h"
-#include "platform/Application.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QPointer>
 #include <QSignalBlocker>
+
+class ComboAccess {
+public:
+    static void Chose(TComboBox& combo, int index) { combo.userChose(index); }
+};
 
 namespace {
 
-class ComboWidget final : public QComboBox {
+class ComboWidget final : public NativeWidget<QComboBox, TComboBox> {
 public:
-    explicit ComboWidget(std::function<void(int)> chose)
+    explicit ComboWidget(TComboBox& control)
+        : NativeWidget(control)
     {
         setEditable(false);
         // A choice of the user, by mouse, keys or wheel; not a change made by code.
-        connect(this, &QComboBox::activated, this, [this, chose = std::move(chose)](int index) {
-            GuardedCall([&] {
-                if (m_attached)
-                    chose(index);
-            });
+        connect(this, &QComboBox::activated, this, [this](int index) {
+            toControl([index](TComboBox& combo) { ComboAccess::Chose(combo, index); });
         });
     }
-
-    void detach() noexcept { m_attached = false; }
-
-private:
-    bool m_attached = true;
 };
+
+// Hands the items to the widget, showing the item at index (-1: none).
+void fill(QComboBox& combo, const TStringList& items, int index)
+{
+    const QSignalBlocker quiet(combo);
+    QStringList texts;
+    texts.reserve(items.Count());
+    for (int i = 0; i < items.Count(); ++i)
+        texts.append(toQString(items[i]));
+    combo.clear();
+    combo.addItems(texts);
+    // Qt selects the first item of a list that was empty; ours selects none until told.
+    combo.setCurrentIndex(index);
+}
 
 } // namespace
 
-struct TComboBox::Impl {
-    QPointer<ComboWidget> combo;
-};
-
 TComboBox::TComboBox(TComponent* owner)
-    : TWinControl(owner)
-    , m_impl(std::make_unique<Impl>())
+    : TNativeControl(owner)
 {
     SetBounds(0, 0, 145, 21);
     SetTabStop(true);
     SetColor(clWindow);
     m_items.OnChange = [this](TObject&) { itemsChanged(); };
-}
-
-TComboBox::~TComboBox()
-{
-    Destroying();
-    m_items.OnChange = nullptr;
-    DestroyHandle();
 }
 
 void TComboBox::SetItemIndex(int value)
@@ -63,7 +61,7 @@ void TComboBox::SetItemIndex(int value)
         throw ERangeError();
     m_itemIndex = value;
     m_itemText = value >= 0 ? m_items[value] : std::string();
-    if (QComboBox* combo = m_impl->combo) {
+    if (auto* combo = native().widget<QComboBox>()) {
         const QSignalBlocker quiet(combo);
         combo->setCurrentIndex(value);
     }
@@ -76,13 +74,13 @@ std::string TComboBox::Text() const
 
 bool TComboBox::DroppedDown() const
 {
-    QComboBox* combo = m_impl->combo;
+    const auto* combo = native().widget<QComboBox>();
     return combo && combo->view() && combo->view()->isVisible();
 }
 
 void TComboBox::SetDroppedDown(bool value)
 {
-    QComboBox* combo = m_impl->combo;
+    auto* combo = native().widget<QComboBox>();
     if (!combo || value == DroppedDown() || (value && !Showing()))
         return;
     if (value)
@@ -100,18 +98,8 @@ void TComboBox::itemsChanged()
 
 void TComboBox::fillWidget()
 {
-    QComboBox* combo = m_impl->combo;
-    if (!combo)
-        return;
-    const QSignalBlocker quiet(combo);
-    QStringList texts;
-    texts.reserve(m_items.Count());
-    for (int i = 0; i < m_items.Count(); ++i)
-        texts.append(toQString(m_items[i]));
-    combo->clear();
-    combo->addItems(texts);
-    // Qt selects the first item of a list that was empty; ours selects none until told.
-    combo->setCurrentIndex(m_itemIndex);
+    if (auto* combo = native().widget<QComboBox>())
+        fill(*combo, m_items, m_itemIndex);
 }
 
 void TComboBox::userChose(int index)
@@ -129,43 +117,10 @@ void TComboBox::Change()
         OnChange(*this);
 }
 
-void TComboBox::syncFont()
-{
-    if (m_impl->combo)
-        NativeControl::ApplyFont(m_impl->combo, Font(), QPalette::ButtonText);
-}
-
 void TComboBox::CreateWnd()
 {
-    TWinControl::CreateWnd();
-    auto* combo = new ComboWidget([this](int index) { userChose(index); });
-    m_impl->combo = combo;
-    fillWidget();
-    syncFont();
-    NativeControl::Attach(*this, combo);
-}
-
-void TComboBox::DestroyWnd()
-{
-    if (ComboWidget* combo = m_impl->combo)
-        combo->detach();
-    m_impl->combo.clear();
-    TWinControl::DestroyWnd();
-}
-
-void TComboBox::WndProc(TMessage& message)
-{
-    switch (message.Msg) {
-    case CM_FONTCHANGED:
-        TWinControl::WndProc(message);
-        syncFont();
-        return;
-    case WM_SIZE:
-        TWinControl::WndProc(message);
-        NativeControl::Fit(*this, m_impl->combo);
-        return;
-    default:
-        TWinControl::WndProc(message);
-        return;
-    }
+    TNativeControl::CreateWnd();
+    auto* combo = new ComboWidget(*this);
+    fill(*combo, m_items, m_itemIndex);
+    native().show(combo, QPalette::ButtonText);
 }

@@ -5,11 +5,8 @@
 
 #include "GuiPrivate.h"
 #include "NativeControl.h"
-#include "platform/Application.h"
 
-#include <QFocusEvent>
 #include <QLineEdit>
-#include <QPointer>
 
 class EditAccess {
 public:
@@ -18,63 +15,25 @@ public:
 
 namespace {
 
-class LineEdit final : public QLineEdit {
+class LineEdit final : public FocusReportingWidget<QLineEdit, TEdit> {
 public:
-    explicit LineEdit(TEdit* control)
-        : m_control(control)
+    explicit LineEdit(TEdit& control)
+        : FocusReportingWidget(control)
     {
         connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
-            GuardedCall([this, &text] {
-                if (m_control)
-                    EditAccess::Edited(*m_control, text.toStdString());
-            });
+            toControl([&](TEdit& edit) { EditAccess::Edited(edit, text.toStdString()); });
         });
     }
-
-    void detach() noexcept { m_control = nullptr; }
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusInEvent(event);
-        GuardedCall([this] {
-            if (m_control)
-                m_control->Perform(WM_SETFOCUS);
-        });
-    }
-
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusOutEvent(event);
-        GuardedCall([this] {
-            if (m_control)
-                m_control->Perform(WM_KILLFOCUS);
-        });
-    }
-
-private:
-    TEdit* m_control;
 };
 
 } // namespace
 
-struct TEdit::Impl {
-    QPointer<LineEdit> edit;
-};
-
 TEdit::TEdit(TComponent* owner)
-    : TWinControl(owner)
-    , m_impl(std::make_unique<Impl>())
+    : TNativeControl(owner)
 {
     SetBounds(0, 0, 121, 21);
     SetTabStop(true);
     SetColor(clWindow);
-}
-
-TEdit::~TEdit()
-{
-    Destroying();
-    DestroyHandle();
 }
 
 void TEdit::SetText(std::string value)
@@ -82,7 +41,7 @@ void TEdit::SetText(std::string value)
     if (value == m_text)
         return;
     m_text = std::move(value);
-    if (QLineEdit* edit = m_impl->edit) {
+    if (auto* edit = native().widget<QLineEdit>()) {
         const QSignalBlocker quiet(edit);
         edit->setText(toQString(m_text));
     }
@@ -97,43 +56,10 @@ void TEdit::edited(std::string text)
         OnChange(*this);
 }
 
-void TEdit::syncFont()
-{
-    if (m_impl->edit)
-        NativeControl::ApplyFont(m_impl->edit, Font(), QPalette::Text);
-}
-
 void TEdit::CreateWnd()
 {
-    TWinControl::CreateWnd();
-    auto* edit = new LineEdit(this);
+    TNativeControl::CreateWnd();
+    auto* edit = new LineEdit(*this);
     edit->setText(toQString(m_text));
-    m_impl->edit = edit;
-    syncFont();
-    NativeControl::Attach(*this, edit);
-}
-
-void TEdit::DestroyWnd()
-{
-    if (LineEdit* edit = m_impl->edit)
-        edit->detach();
-    m_impl->edit.clear();
-    TWinControl::DestroyWnd();
-}
-
-void TEdit::WndProc(TMessage& message)
-{
-    switch (message.Msg) {
-    case CM_FONTCHANGED:
-        TWinControl::WndProc(message);
-        syncFont();
-        return;
-    case WM_SIZE:
-        TWinControl::WndProc(message);
-        NativeControl::Fit(*this, m_impl->edit);
-        return;
-    default:
-        TWinControl::WndProc(message);
-        return;
-    }
+    native().show(edit, QPalette::Text);
 }

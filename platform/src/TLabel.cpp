@@ -7,25 +7,28 @@
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QPointer>
 
-struct TLabel::Impl {
-    QPointer<QLabel> label;
-};
+namespace {
+
+// Lets the parent show through the control's window, where the widget does not paint.
+void makeTransparent(TWinControl& control)
+{
+    auto& d = WindowAccess::Data(control);
+    for (QWidget* w : { static_cast<QWidget*>(d.host), static_cast<QWidget*>(d.client) }) {
+        w->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        w->setAttribute(Qt::WA_NoSystemBackground, false);
+        w->setAutoFillBackground(false);
+    }
+}
+
+} // namespace
 
 TLabel::TLabel(TComponent* owner)
-    : TWinControl(owner)
-    , m_impl(std::make_unique<Impl>())
+    : TNativeControl(owner)
 {
     SetParentColor(true);
     SetBounds(0, 0, 65, 17);
     adjustSize();
-}
-
-TLabel::~TLabel()
-{
-    Destroying();
-    DestroyHandle();
 }
 
 void TLabel::SetCaption(std::string value)
@@ -33,7 +36,7 @@ void TLabel::SetCaption(std::string value)
     if (value == m_caption)
         return;
     m_caption = std::move(value);
-    if (QLabel* label = m_impl->label)
+    if (auto* label = native().widget<QLabel>())
         label->setText(toQString(m_caption));
     adjustSize();
     Perform(CM_TEXTCHANGED);
@@ -62,29 +65,15 @@ void TLabel::adjustSize()
         size.height() + Height() - ClientHeight());
 }
 
-void TLabel::syncFont()
-{
-    if (m_impl->label)
-        NativeControl::ApplyFont(m_impl->label, Font(), QPalette::WindowText);
-}
-
 void TLabel::CreateWnd()
 {
-    TWinControl::CreateWnd();
-    NativeControl::MakeTransparent(*this);
+    TNativeControl::CreateWnd();
+    makeTransparent(*this);
     auto* label = new QLabel;
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setText(toQString(m_caption));
-    m_impl->label = label;
-    syncFont();
-    NativeControl::Attach(*this, label);
-}
-
-void TLabel::DestroyWnd()
-{
-    m_impl->label.clear();
-    TWinControl::DestroyWnd();
+    native().show(label, QPalette::WindowText);
 }
 
 void TLabel::WndProc(TMessage& message)
@@ -95,16 +84,11 @@ void TLabel::WndProc(TMessage& message)
         message.Result = 1;
         return;
     case CM_FONTCHANGED:
-        TWinControl::WndProc(message);
-        syncFont();
+        TNativeControl::WndProc(message);
         adjustSize();
         return;
-    case WM_SIZE:
-        TWinControl::WndProc(message);
-        NativeControl::Fit(*this, m_impl->label);
-        return;
     default:
-        TWinControl::WndProc(message);
+        TNativeControl::WndProc(message);
         return;
     }
 }

@@ -3,25 +3,29 @@
 
 #include "NativeControl.h"
 
-#include <QPointer>
 #include <QProgressBar>
 #include <algorithm>
 
-struct TProgressBar::Impl {
-    QPointer<QProgressBar> bar;
-};
+namespace {
 
-TProgressBar::TProgressBar(TComponent* owner)
-    : TWinControl(owner)
-    , m_impl(std::make_unique<Impl>())
+void showRange(QProgressBar& bar, int min, int max, int position)
 {
-    SetBounds(0, 0, 150, 16);
+    // Qt draws an empty range as a busy indicator and ignores values outside the range.
+    if (min == max) {
+        bar.setRange(0, 1);
+        bar.setValue(0);
+    } else {
+        bar.setRange(min, max);
+        bar.setValue(position);
+    }
 }
 
-TProgressBar::~TProgressBar()
+} // namespace
+
+TProgressBar::TProgressBar(TComponent* owner)
+    : TNativeControl(owner)
 {
-    Destroying();
-    DestroyHandle();
+    SetBounds(0, 0, 150, 16);
 }
 
 void TProgressBar::SetMin(int value)
@@ -47,39 +51,16 @@ void TProgressBar::SetPosition(int value)
 void TProgressBar::changed()
 {
     m_position = std::clamp(m_position, m_min, m_max);
-    QProgressBar* bar = m_impl->bar;
-    if (!bar)
-        return;
-    // Qt draws an empty range as a busy indicator and ignores values outside the range.
-    if (m_min == m_max) {
-        bar->setRange(0, 1);
-        bar->setValue(0);
-    } else {
-        bar->setRange(m_min, m_max);
-        bar->setValue(m_position);
-    }
+    if (auto* bar = native().widget<QProgressBar>())
+        showRange(*bar, m_min, m_max, m_position);
 }
 
 void TProgressBar::CreateWnd()
 {
-    TWinControl::CreateWnd();
+    TNativeControl::CreateWnd();
     auto* bar = new QProgressBar;
     bar->setTextVisible(false);
     bar->setFocusPolicy(Qt::NoFocus);
-    m_impl->bar = bar;
-    changed();
-    NativeControl::Attach(*this, bar);
-}
-
-void TProgressBar::DestroyWnd()
-{
-    m_impl->bar.clear();
-    TWinControl::DestroyWnd();
-}
-
-void TProgressBar::WndProc(TMessage& message)
-{
-    TWinControl::WndProc(message);
-    if (message.Msg == WM_SIZE)
-        NativeControl::Fit(*this, m_impl->bar);
+    showRange(*bar, m_min, m_max, m_position);
+    native().show(bar);
 }

@@ -1,10 +1,13 @@
-// The standard controls on Qt widgets: the label's size and text, the progress bar's range and
-// fill, and the button's clicks, default and cancel keys and modal results.
+// The standard controls on Qt widgets: the font and size every one hands its widget, the label's
+// size and text, the progress bar's range and fill, and the button's clicks, default and cancel
+// keys and modal results.
 #include "RecordingControl.h"
 #include "platform/Application.h"
 #include "platform/TBevel.h"
 #include "platform/TButton.h"
 #include "platform/TCheckBox.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
 #include "platform/TForm.h"
 #include "platform/TLabel.h"
 #include "platform/TProgressBar.h"
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -101,6 +105,71 @@ TEST_F(StandardControls, LabelDrawsItsTextAsItStandsInItsOwnFont)
     normal->Font().SetHeight(-10);
     shot = RenderControl(*form);
     EXPECT_LT(InkIn(shot, normal->BoundsRect()), normalInk * 2 / 3);
+}
+
+TEST_F(StandardControls, TheWidgetOfEveryControlWithTextShowsItsFontAndFillsIt)
+{
+    const std::string text = "Wxyz Wxyz";
+    const auto captioned = [&](auto* control) {
+        control->SetCaption(text);
+        return control;
+    };
+    struct Case {
+        const char* name;
+        std::function<TWinControl*()> make;
+    };
+    const Case cases[] = {
+        { "label", [&] { return captioned(add<TLabel>(10, 10)); } },
+        { "button", [&] { return captioned(add<TButton>(10, 10)); } },
+        { "check box", [&] { return captioned(add<TCheckBox>(10, 10)); } },
+        { "edit box",
+            [&] {
+                auto* edit = add<TEdit>(10, 10);
+                edit->SetText(text);
+                return edit;
+            } },
+        { "combo box",
+            [&] {
+                auto* combo = add<TComboBox>(10, 10);
+                combo->Items().Add(text);
+                combo->SetItemIndex(0);
+                return combo;
+            } },
+    };
+    const auto red = [&](TWinControl& control) {
+        TBitmap shot = RenderControl(control);
+        int count = 0;
+        for (int y = 0; y < control.Height(); ++y)
+            for (int x = 0; x < control.Width(); ++x) {
+                const TColor c = shot.Canvas().Pixels(x, y);
+                count += GetRValue(c) > 160 && GetGValue(c) < 100 && GetBValue(c) < 100;
+            }
+        return count;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        TWinControl* control = c.make();
+        control->SetBounds(10, 10, 200, 40);
+        form->Show();
+        EXPECT_EQ(red(*control), 0);
+
+        control->Font().SetColor(clRed);
+        const int small = red(*control);
+        EXPECT_GT(small, 20) << "the colour reaches the text";
+        control->Font().SetHeight(-24);
+        const int large = red(*control);
+        EXPECT_GT(large, small * 3 / 2) << "the size reaches the text";
+
+        control->RecreateWnd();
+        EXPECT_EQ(red(*control), large) << "a new window shows the font it had";
+
+        control->SetWidth(60);
+        control->RecreateWnd();
+        EXPECT_LT(red(*control), large);
+        control->SetWidth(200);
+        EXPECT_EQ(red(*control), large) << "the widget grows with the control";
+    }
 }
 
 TEST_F(StandardControls, ALinkLabelShowsTheHandAndTakesClicks)

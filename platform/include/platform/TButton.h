@@ -1,9 +1,8 @@
 // The push button.
 #pragma once
 
-#include "platform/TControl.h"
+#include "platform/TNativeControl.h"
 
-#include <memory>
 #include <string>
 
 // A push button with Caption ("&" marks the access key). Clicking it (mouse, Space, or Return
@@ -11,10 +10,9 @@
 // first, then OnClick runs, which may still change the form's ModalResult. Return anywhere on
 // the form clicks the Default button, Escape the Cancel button, unless the focused control asks
 // for the key. Main thread only.
-class TButton : public TWinControl {
+class TButton : public TNativeControl {
 public:
     explicit TButton(TComponent* owner);
-    ~TButton() override;
 
     const std::string& Caption() const noexcept { return m_caption; }
     void SetCaption(std::string value);
@@ -30,13 +28,8 @@ public:
 
 protected:
     void CreateWnd() override;
-    void DestroyWnd() override;
 
 private:
-    void syncFont();
-
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
     std::string m_caption;
     TModalResult m_modalResult = mrNone;
     bool m_default = false;

@@ -1,10 +1,9 @@
 // The drop-down list: a combo box whose text is always one of its items (no free text).
 #pragma once
 
-#include "platform/TControl.h"
+#include "platform/TNativeControl.h"
 #include "platform/TStringList.h"
 
-#include <memory>
 #include <string>
 
 // Shows the item at ItemIndex and drops down the list of Items (strings with objects; the
@@ -14,10 +13,9 @@
 // mouse in the dropped-down list or with the arrow keys; each choice runs OnChange, a change by
 // code does not. Return and Escape go to the form's default and cancel buttons while the list
 // is closed. Main thread only.
-class TComboBox : public TWinControl {
+class TComboBox : public TNativeControl {
 public:
     explicit TComboBox(TComponent* owner);
-    ~TComboBox() override;
 
     TStringList& Items() noexcept { return m_items; }
     const TStringList& Items() const noexcept { return m_items; }
@@ -32,21 +30,16 @@ public:
 
     TNotifyEvent OnChange;
 
-    void WndProc(TMessage& message) override;
-
 protected:
     void CreateWnd() override;
-    void DestroyWnd() override;
     virtual void Change();
 
 private:
-    struct Impl;
+    friend class ComboAccess;
     void itemsChanged();
     void fillWidget();
     void userChose(int index);
-    void syncFont();
 
-    std::unique_ptr<Impl> m_impl;
     TStringList m_items;
     // What stood at ItemIndex, so that a change of the items can tell whether it still does.
     std::string m_itemText;

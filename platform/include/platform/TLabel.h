@@ -1,18 +1,16 @@
 // The label: a line (or lines) of plain text on its parent.
 #pragma once
 
-#include "platform/TControl.h"
+#include "platform/TNativeControl.h"
 
-#include <memory>
 #include <string>
 
 // Shows Caption in its Font, transparent over the parent. With AutoSize (the default) it takes
 // the size of its text whenever the caption or the font changes, keeping its top-left corner.
 // The text is shown as it stands: no markup, and "&" is an ordinary character. Main thread only.
-class TLabel : public TWinControl {
+class TLabel : public TNativeControl {
 public:
     explicit TLabel(TComponent* owner);
-    ~TLabel() override;
 
     const std::string& Caption() const noexcept { return m_caption; }
     void SetCaption(std::string value);
@@ -23,14 +21,10 @@ public:
 
 protected:
     void CreateWnd() override;
-    void DestroyWnd() override;
 
 private:
     void adjustSize();
-    void syncFont();
 
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
     std::string m_caption;
     bool m_autoSize = true;
 };

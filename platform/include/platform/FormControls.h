@@ -1,0 +1,19 @@
+// The labels and buttons a form lays out in its constructor, each made in one call.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <string>
+
+class TButton;
+class TLabel;
+class TWinControl;
+
+// A label owned by parent and shown on it, named name, its top-left corner at (left, top) and
+// sized to caption.
+TLabel* PlaceLabel(
+    TWinControl& parent, std::string name, int left, int top, std::string caption = {});
+// A button owned by parent and shown on it, named name, with those bounds and caption; clicking
+// it gives the form result.
+TButton* PlaceButton(TWinControl& parent, std::string name, int left, int top, int width,
+    int height, std::string caption, TModalResult result = mrNone);

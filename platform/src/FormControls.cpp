@@ -1,0 +1,28 @@
+// The labels and buttons of a form's layout.
+#include "platform/FormControls.h"
+
+#include "platform/TButton.h"
+#include "platform/TLabel.h"
+
+TLabel* PlaceLabel(TWinControl& parent, std::string name, int left, int top, std::string caption)
+{
+    auto* label = new TLabel(&parent);
+    label->SetName(std::move(name));
+    label->SetParent(&parent);
+    label->SetLeft(left);
+    label->SetTop(top);
+    label->SetCaption(std::move(caption));
+    return label;
+}
+
+TButton* PlaceButton(TWinControl& parent, std::string name, int left, int top, int width,
+    int height, std::string caption, TModalResult result)
+{
+    auto* button = new TButton(&parent);
+    button->SetName(std::move(name));
+    button->SetParent(&parent);
+    button->SetBounds(left, top, width, height);
+    button->SetCaption(std::move(caption));
+    button->SetModalResult(result);
+    return button;
+}

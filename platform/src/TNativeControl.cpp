@@ -1,0 +1,95 @@
+// The Qt widget over the client area of the standard controls: shown, fitted, given the font,
+// and cut loose before the window goes.
+#include "platform/TNativeControl.h"
+
+#include "GuiPrivate.h"
+#include "NativeControl.h"
+#include "WindowData.h"
+
+TNativeControl::TNativeControl(TComponent* owner)
+    : TWinControl(owner)
+    , m_native(std::make_unique<Native>(*this))
+{
+}
+
+TNativeControl::~TNativeControl()
+{
+    // Here rather than in TWinControl's destructor, so that this class's DestroyWnd still runs
+    // and cuts the widget loose. The controls above keep nothing the window needs on its way.
+    Destroying();
+    DestroyHandle();
+}
+
+void TNativeControl::DestroyWnd()
+{
+    m_native->drop();
+    TWinControl::DestroyWnd();
+}
+
+void TNativeControl::WndProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case CM_FONTCHANGED:
+        TWinControl::WndProc(message);
+        m_native->applyFont();
+        return;
+    case WM_SIZE:
+        TWinControl::WndProc(message);
+        m_native->fit();
+        return;
+    default:
+        TWinControl::WndProc(message);
+        return;
+    }
+}
+
+void TNativeControl::Native::show(QWidget* widget, QPalette::ColorRole textRole)
+{
+    m_textRole = textRole;
+    attach(widget);
+}
+
+void TNativeControl::Native::show(QWidget* widget)
+{
+    m_textRole.reset();
+    attach(widget);
+}
+
+void TNativeControl::Native::attach(QWidget* widget)
+{
+    m_widget = widget;
+    applyFont();
+    auto& d = WindowAccess::Data(m_control);
+    widget->setParent(d.client);
+    if (widget->focusPolicy() != Qt::NoFocus)
+        d.client->setFocusProxy(widget);
+    fit();
+    widget->show();
+}
+
+void TNativeControl::Native::applyFont()
+{
+    if (!m_widget || !m_textRole)
+        return;
+    const TFont& font = m_control.Font();
+    m_widget->setFont(toQFont(font));
+    QPalette palette = m_widget->palette();
+    // Disabled text keeps the palette's grey.
+    const QColor color = toQColor(font.Color());
+    palette.setColor(QPalette::Active, *m_textRole, color);
+    palette.setColor(QPalette::Inactive, *m_textRole, color);
+    m_widget->setPalette(palette);
+}
+
+void TNativeControl::Native::fit()
+{
+    if (m_widget)
+        m_widget->setGeometry(0, 0, m_control.ClientWidth(), m_control.ClientHeight());
+}
+
+void TNativeControl::Native::drop()
+{
+    if (auto* link = dynamic_cast<NativeLink*>(m_widget.data()))
+        link->detach();
+    m_widget.clear();
+}
