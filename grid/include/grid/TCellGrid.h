@@ -599,7 +599,8 @@ private:
     TCellGridCheck* m_cellChecker = nullptr;
     THTMLPictureCache m_pictureCache;
     GridPictureSource m_pictureSource { m_pictureContainer, m_pictureCache };
-    friend class SortContext;
+    // The grid as its sorter sees it (TCellGridSort.cpp); one GridSorter per sort.
+    class SorterOwner;
     void sortRows(int first, int last, int col, bool byIndex);
 
     std::vector<HiddenRowStore::Item> takeRealRows(const std::vector<int>& realRows);
