@@ -201,15 +201,6 @@ void TCellGrid::RestoreSelection()
         SetSelection(*std::exchange(m_parkedSelection, std::nullopt));
 }
 
-void TCellGrid::EndControlEdit()
-{
-}
-
-bool TCellGrid::ValidateCell(const std::string&)
-{
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Nodes
 

@@ -16,6 +16,7 @@
 //   [SECTION] Painting
 #pragma once
 
+#include "grid/GridEditor.h"
 #include "grid/GridSettings.h"
 #include "grid/HiddenRowStore.h"
 #include "grid/PictureContainer.h"
@@ -543,10 +544,10 @@ protected:
     // The plain text of an HTML cell text for sorting, as the HTML engine gives it.
     virtual std::string HTMLPlainText(const std::string& text) const;
 
-    // Ends an open cell edit; no editor without a window.
+    // Ends an open cell edit (GridEditor; TCellGridEdit.cpp).
     virtual void EndControlEdit();
     // Whether the value an edit ends with may go into the cell. Only a running edit is
-    // validated; the editing core brings the edits, so here every value is valid.
+    // validated, and the grid runs none yet, so here every value is valid.
     virtual bool ValidateCell(const std::string& value);
     // Owner cells of the properties in the grid's rows fromRow..toRow (to the last row when -1),
     // after rows moved.
@@ -648,6 +649,9 @@ private:
     bool m_filterActive = false;
     std::optional<int> m_filterFixedRows;
     bool m_filterAddedRow = false;
+
+    // Editing (TCellGridEdit.cpp): the state of cell edits.
+    GridEditor m_editor;
 
     // Painting's state: the look of the cell being drawn, whether node rows exist (asked once a
     // pass, when first needed), the text offset, the zoom step and the blink phase.
