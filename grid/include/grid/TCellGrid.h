@@ -17,6 +17,7 @@
 #pragma once
 
 #include "grid/GridEditor.h"
+#include "grid/GridFilter.h"
 #include "grid/GridSettings.h"
 #include "grid/HiddenRowStore.h"
 #include "grid/PictureContainer.h"
@@ -463,7 +464,7 @@ public:
     virtual bool MatchesFilter(int row);
     // Hides the data rows that fail the filter, in one pass with each condition read once.
     void ApplyFilter();
-    bool FilterActive() const noexcept { return m_filterActive; }
+    bool FilterActive() const noexcept { return m_filter.Active(); }
     void SetFilterActive(bool value);
     TGridProgressEvent OnFilterProgress;
 
@@ -646,9 +647,9 @@ private:
     std::optional<int> m_fixedRowsBeforeHide;
     TSortIndexList m_sortIndexes;
     std::vector<bool> m_rowSelect; // by display row, grown on demand
-    bool m_filterActive = false;
-    std::optional<int> m_filterFixedRows;
-    bool m_filterAddedRow = false;
+
+    // Filter (TCellGridFilter.cpp): whether it is on, and what switching it on changed.
+    GridFilter m_filter;
 
     // Editing (TCellGridEdit.cpp): the state of cell edits.
     GridEditor m_editor;
