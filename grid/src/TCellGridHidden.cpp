@@ -189,18 +189,6 @@ void TCellGrid::UnHideAllRows()
     showItems(m_hidden.TakeAll());
 }
 
-void TCellGrid::ParkSelection()
-{
-    m_parkedSelection = Selection();
-    SetSelection({ ColCount(), RowCount(), ColCount(), RowCount() });
-}
-
-void TCellGrid::RestoreSelection()
-{
-    if (m_parkedSelection)
-        SetSelection(*std::exchange(m_parkedSelection, std::nullopt));
-}
-
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Nodes
 

@@ -18,6 +18,7 @@
 
 #include "grid/GridEditor.h"
 #include "grid/GridFilter.h"
+#include "grid/GridSelection.h"
 #include "grid/GridSettings.h"
 #include "grid/HiddenRowStore.h"
 #include "grid/PictureContainer.h"
@@ -32,7 +33,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_set>
 
 namespace grid {
 
@@ -635,18 +635,16 @@ private:
     int m_hiddenColCount = 0;
     int m_fixedFooters = 0;
     int m_fixedRightCols = 0;
-    // Cells clicked into the selection one by one with MouseActions.DisjunctCellSelect: display
-    // column in the high half, row in the low.
-    std::unordered_set<std::uint64_t> m_disjunctCells;
-    bool inDisjunctCells(int col, int row) const;
-    TGridCoord m_mouseDownCell { -1, -1 };
     std::uint64_t m_nextNodeGroup = 1;
-    std::optional<TGridRect> m_parkedSelection;
     // The fixed rows the layer gave up when hidden or removed rows left none below them; they
     // come back with the next rows.
     std::optional<int> m_fixedRowsBeforeHide;
     TSortIndexList m_sortIndexes;
-    std::vector<bool> m_rowSelect; // by display row, grown on demand
+
+    // Selection (TCellGridSelection.cpp): rows and cells selected one by one, the cell a press
+    // landed on, the parked selection.
+    GridSelection m_selection;
+    bool inDisjunctCells(int col, int row) const { return m_selection.CellSelected(col, row); }
 
     // Filter (TCellGridFilter.cpp): whether it is on, and what switching it on changed.
     GridFilter m_filter;
