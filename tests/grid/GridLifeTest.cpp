@@ -284,15 +284,36 @@ TEST(GridLife, IntegralHeightCutsToWholeRows)
     }
 }
 
+// A control that, freed, notes how many resize listeners its parent form still has. A form
+// frees its controls last parented first, so one parented before the grids goes after them.
+class ListenerProbe : public TControl {
+public:
+    ListenerProbe(TForm& form, int& listeners)
+        : TControl(&form)
+        , m_listeners(listeners)
+    {
+        SetParent(&form);
+    }
+    ~ListenerProbe() override { m_listeners = Parent()->ResizeListenerCount(); }
+
+private:
+    int& m_listeners;
+};
+
 TEST_F(GridOnForm, AFormFreedWithItsGridsTakesTheirListenersAlong)
 {
     auto form = std::make_unique<TForm>(nullptr);
+    int listenersAfterGrids = -1;
+    new ListenerProbe(*form, listenersAfterGrids);
     for (int i = 0; i < 2; ++i) {
         auto* grid = new TCellGrid(form.get());
         grid->SetParent(form.get());
         grid->SizeWithForm = true;
     }
-    // One grid only owned, never parented: freed after the form's controls are gone.
+    // One grid only owned, never parented: freed after the form's controls are gone, when the
+    // form's listeners have gone with them.
     new TCellGrid(form.get());
+    EXPECT_EQ(form->ResizeListenerCount(), 3);
     form.reset();
+    EXPECT_EQ(listenersAfterGrids, 1) << "a freed grid's listener is left for a resize to reach";
 }
