@@ -1,5 +1,5 @@
-// The filter (rows that fail it go to the hidden-row store), the floating footer's row and
-// its calculations, and the footer panel's preview text.
+// The filter (rows that fail it go to the hidden-row store; GridFilter keeps its switch), the
+// floating footer's row and its calculations, and the footer panel's preview text.
 #include "grid/CellUtil.h"
 #include "grid/TCellGrid.h"
 
@@ -80,29 +80,25 @@ void TCellGrid::ApplyFilter()
 
 void TCellGrid::SetFilterActive(bool value)
 {
-    if (value == m_filterActive)
+    if (value == m_filter.Active())
         return;
-    m_filterActive = value;
     if (value) {
         const int fixedRows = FixedRows();
-        m_filterFixedRows = fixedRows;
+        m_filter.SwitchOn(fixedRows);
         BeginUpdate();
         ApplyFilter();
         EndUpdate();
-        if (RowCount() == m_fixedFooters + fixedRows && !FixedRowAlways) {
+        if (m_filter.NeedsEmptyRow(RowCount(), m_fixedFooters, FixedRowAlways)) {
             // Keep one row under the header, above any footer row.
             InsertRows(RowCount() - m_fixedFooters, 1);
             SetFixedRows(fixedRows);
             m_fixedRowsBeforeHide.reset();
-            m_filterAddedRow = true;
-        } else {
-            m_filterFixedRows.reset();
         }
         return;
     }
-    if (m_filterAddedRow && m_filterFixedRows
-        && RowCount() == *m_filterFixedRows + m_fixedFooters + 1) {
-        const int row = *m_filterFixedRows;
+    const GridFilter::Restore restore = m_filter.SwitchOff(RowCount(), m_fixedFooters);
+    if (restore.AddedRow) {
+        const int row = *restore.AddedRow;
         bool empty = true;
         for (int c = 0; c < StoredCols(row) && empty; ++c)
             empty = Cells(c, row).empty() && !HasCellProperties(c, row);
@@ -110,11 +106,9 @@ void TCellGrid::SetFilterActive(bool value)
         if (empty)
             removeDisplayRows(row, 1);
     }
-    m_filterAddedRow = false;
     UnHideAllRows();
-    if (m_filterFixedRows && RowCount() > *m_filterFixedRows)
-        SetFixedRows(*m_filterFixedRows);
-    m_filterFixedRows.reset();
+    if (restore.FixedRows && RowCount() > *restore.FixedRows)
+        SetFixedRows(*restore.FixedRows);
 }
 
 void TCellGrid::SetFooterVisible(bool value)

@@ -189,27 +189,6 @@ void TCellGrid::UnHideAllRows()
     showItems(m_hidden.TakeAll());
 }
 
-void TCellGrid::ParkSelection()
-{
-    m_parkedSelection = Selection();
-    SetSelection({ ColCount(), RowCount(), ColCount(), RowCount() });
-}
-
-void TCellGrid::RestoreSelection()
-{
-    if (m_parkedSelection)
-        SetSelection(*std::exchange(m_parkedSelection, std::nullopt));
-}
-
-void TCellGrid::EndControlEdit()
-{
-}
-
-bool TCellGrid::ValidateCell(const std::string&)
-{
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Nodes
 

@@ -45,13 +45,15 @@ void TCellGrid::lifeStarted()
         m_formWidth = form->Width();
         m_formHeight = form->Height();
         m_formListener = form->AddResizeListener([this](TControl& f) { formResized(f); });
+        // A form tells its partners it goes only once its controls and their listeners are
+        // gone; a grid freed before that, with the form's controls, still takes its own out.
+        FreeNotification(form);
     }
 }
 
 void TCellGrid::lifeEnding()
 {
-    // A form being freed frees its listeners with it, this one included.
-    if (m_form && !m_form->ComponentState().Contains(csDestroying))
+    if (m_form)
         m_form->RemoveResizeListener(m_formListener);
     m_form = nullptr;
     // A destructor has nobody to tell of a settings file that cannot be written.
@@ -68,6 +70,9 @@ void TCellGrid::Notification(TComponent* component, TOperation operation)
     TBaseGrid::Notification(component, operation);
     if (operation != opRemove)
         return;
+    // The form's listeners went with it, this grid's included.
+    if (component == m_form)
+        m_form = nullptr;
     if (component == m_gridImages)
         m_gridImages = nullptr;
     if (component == m_pictureContainer)

@@ -30,8 +30,7 @@ void TCellGrid::InsertRows(int row, int count)
     const int real = row < RowCount() ? RealRowIndex(row) : RowCount() + m_hidden.Count();
     InsertRowRange(row, count);
     m_hidden.ShiftFrom(real, count);
-    if (row < static_cast<int>(m_rowSelect.size()))
-        m_rowSelect.insert(m_rowSelect.begin() + row, count, false);
+    m_selection.RowsInserted(row, count);
     RenumberRows(row);
     restoreFixedRows();
 }
@@ -47,10 +46,7 @@ void TCellGrid::removeDisplayRows(int row, int count)
     if (TBaseGrid::FixedRows() < fixedRows && !m_fixedRowsBeforeHide)
         m_fixedRowsBeforeHide = fixedRows;
     m_hidden.RemoveReal(real);
-    if (row < static_cast<int>(m_rowSelect.size())) {
-        const int end = std::min(row + count, static_cast<int>(m_rowSelect.size()));
-        m_rowSelect.erase(m_rowSelect.begin() + row, m_rowSelect.begin() + end);
-    }
+    m_selection.RowsRemoved(row, count);
     RenumberRows(row);
 }
 
@@ -93,7 +89,7 @@ void TCellGrid::RemoveSelectedRows()
 {
     int r = FixedRows();
     while (r < RowCount() - m_fixedFooters) {
-        if (r < static_cast<int>(m_rowSelect.size()) && m_rowSelect[r])
+        if (m_selection.RowSelected(r))
             RemoveRowsAndCells(r, 1);
         else
             ++r;
@@ -199,35 +195,6 @@ void TCellGrid::RemoveCols(int col, int count)
     m_colVisible.resize(513, true);
     TBaseGrid::SetColCount(ColCount() - count);
     RenumberRows(0);
-}
-
-bool TCellGrid::RowSelect(int row) const
-{
-    if (row < 0 || row >= RowCount())
-        throw ECellGridError("Invalid Row accessed");
-    return row < static_cast<int>(m_rowSelect.size()) && m_rowSelect[row];
-}
-
-void TCellGrid::SetRowSelect(int row, bool selected)
-{
-    if (row < 0 || row >= RowCount())
-        throw ECellGridError("Invalid Row accessed");
-    if (row >= static_cast<int>(m_rowSelect.size()))
-        m_rowSelect.resize(row + 1, false);
-    m_rowSelect[row] = selected;
-    for (int c = 0; c < ColCount(); ++c)
-        RepaintCell(c, row);
-}
-
-void TCellGrid::ClearRowSelect()
-{
-    for (std::size_t r = 0; r < m_rowSelect.size(); ++r) {
-        if (m_rowSelect[r]) {
-            m_rowSelect[r] = false;
-            for (int c = 0; c < ColCount(); ++c)
-                RepaintCell(c, int(r));
-        }
-    }
 }
 
 void TCellGrid::SplitColumnCells(int col)

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace grid {
 
@@ -79,44 +78,6 @@ void TCellGrid::Zoom(int delta)
         return;
     m_zoom = step;
     GrowCellSizes(delta);
-}
-
-namespace {
-
-std::uint64_t cellKey(int col, int row)
-{
-    return (std::uint64_t(std::uint32_t(col)) << 32) | std::uint32_t(row);
-}
-
-} // namespace
-
-bool TCellGrid::inDisjunctCells(int col, int row) const
-{
-    return !m_disjunctCells.empty() && m_disjunctCells.contains(cellKey(col, row));
-}
-
-void TCellGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
-{
-    // Pressing a cell shown in part scrolls it into view, so the release may land elsewhere.
-    m_mouseDownCell = MouseCoord(x, y);
-    TBaseGrid::MouseDown(button, shift, x, y);
-}
-
-void TCellGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
-{
-    TBaseGrid::MouseUp(button, shift, x, y);
-    const TGridCoord cell = std::exchange(m_mouseDownCell, TGridCoord { -1, -1 });
-    if (button != mbLeft || !MouseActions.DisjunctCellSelect)
-        return;
-    if (cell.X < FixedCols() || cell.Y < FixedRows())
-        return;
-    const std::uint64_t key = cellKey(cell.X, cell.Y);
-    if (!shift.Contains(ssCtrl)) {
-        m_disjunctCells.clear();
-        m_disjunctCells.insert(key);
-    } else if (!m_disjunctCells.erase(key))
-        m_disjunctCells.insert(key);
-    InvalidateGrid();
 }
 
 void TCellGrid::InvalidateCell(int col, int row)

@@ -177,17 +177,9 @@ TEST(CellModelTest, AssignCopiesLookButNotTheUserObject)
     EXPECT_EQ(copy.CellSpanX, 2);
 }
 
-TEST(CellModelTest, SettingsDefaultsAndUpdateCounter)
+TEST(CellModelTest, AlwaysFixedRowAndUpdateCounter)
 {
     TCellGrid grid;
-    EXPECT_EQ(grid.GetCheckTrue(1, 1), "Y");
-    EXPECT_EQ(grid.GetCheckFalse(1, 1), "N");
-    EXPECT_EQ(grid.DefaultRowHeight(), 21);
-    EXPECT_EQ(grid.FormatFloat(2.5), "2.50");
-    EXPECT_TRUE(grid.SortSettings.Full);
-    EXPECT_TRUE(grid.SortSettings.AutoFormat);
-    EXPECT_TRUE(grid.Options().Contains(goDrawFocusSelected));
-
     grid.SetRowCount(2);
     grid.SetFixedRows(0);
     grid.FixedRowAlways = true;

@@ -46,23 +46,36 @@ private:
 
 } // namespace
 
+// A fresh grid's defaults, all in this one place.
 TEST(GridLife, Defaults)
 {
     TCellGrid grid;
     EXPECT_EQ(grid.DefaultRowHeight(), 21);
+    EXPECT_EQ(grid.FixedRowHeight(), 21);
     EXPECT_EQ(grid.GetCheckTrue(1, 1), "Y");
     EXPECT_EQ(grid.GetCheckFalse(1, 1), "N");
     EXPECT_EQ(grid.FloatFormat, "%.2f");
+    EXPECT_EQ(grid.FormatFloat(2.5), "2.50");
     EXPECT_EQ(grid.Font().Name(), "Tahoma");
     EXPECT_EQ(grid.FixedFont.Name(), "Tahoma");
     EXPECT_TRUE(grid.ActiveCellFont.Style().Contains(fsBold));
     EXPECT_EQ(grid.ActiveCellColor, TColor(0x808080));
     EXPECT_TRUE(grid.EnableWheel && grid.EnableHTML && grid.ShowSelection && grid.IntelliZoom);
     EXPECT_FALSE(grid.HideFocusRect || grid.FixedAsButtons);
+    EXPECT_FALSE(grid.URLShow || grid.URLFull || grid.SelectionRectangle || grid.SelectionResizer
+        || grid.AutoSize || grid.Flat || grid.Hovering || grid.WordWrap);
     EXPECT_EQ(grid.SelectionColor, clHighlight);
     EXPECT_EQ(grid.URLColor, TColor(0xFF0000));
     EXPECT_TRUE(grid.Options().Contains(goDrawFocusSelected));
-    // The settings objects' values that are not 0, false or empty.
+    EXPECT_EQ(grid.ColumnHeaders.Count() + grid.RowHeaders.Count() + grid.LookupItems.Count(), 0);
+    // Glyphs stay empty until the program gives them.
+    EXPECT_TRUE(grid.RowIndicator.Empty());
+    EXPECT_TRUE(grid.CellNode.ExpandGlyph.Empty() && grid.CellNode.ContractGlyph.Empty());
+    EXPECT_TRUE(grid.SortSettings.UpGlyph.Empty() && grid.SortSettings.DownGlyph.Empty());
+    EXPECT_TRUE(grid.ControlLook.CheckedGlyph.Empty());
+
+    // The settings objects.
+    EXPECT_TRUE(grid.SortSettings.Full && grid.SortSettings.AutoFormat);
     EXPECT_TRUE(grid.Navigation.AllowClipboardRowGrow && grid.Navigation.AllowClipboardColGrow
         && grid.Navigation.CopyHTMLTagsToClipboard);
     EXPECT_EQ(grid.Navigation.HomeEndKey, heFirstLastColumn);
@@ -71,7 +84,6 @@ TEST(GridLife, Defaults)
     EXPECT_EQ(grid.ControlLook.CheckSize, 15);
     EXPECT_EQ(grid.ControlLook.RadioSize, 10);
     EXPECT_EQ(grid.ControlLook.ControlStyle, csClassic);
-    EXPECT_TRUE(grid.ControlLook.CheckedGlyph.Empty());
     EXPECT_EQ(grid.Bands.PrimaryColor, clInfoBk);
     EXPECT_EQ(grid.Bands.SecondaryColor, clWindow);
     EXPECT_EQ(grid.Bands.PrimaryLength + grid.Bands.SecondaryLength, 2);
@@ -81,6 +93,19 @@ TEST(GridLife, Defaults)
     EXPECT_EQ(grid.HTMLSettings.BorderSize, 1);
     EXPECT_EQ(grid.HTMLSettings.Width, 100);
     EXPECT_TRUE(grid.HTMLSettings.SaveColor && grid.HTMLSettings.SaveFonts);
+
+    const TPrintSettings& p = grid.PrintSettings;
+    EXPECT_EQ(p.DateFormat, "dd/mm/yyyy");
+    EXPECT_EQ(p.PageNumSep, "/");
+    for (TPrintPosition position : { p.Time, p.Date, p.PageNr, p.Title })
+        EXPECT_EQ(position, ppNone);
+    EXPECT_EQ(p.FitToPage, fpNever);
+    EXPECT_EQ(p.Orientation, poPortrait);
+    EXPECT_EQ(p.Borders, pbNoborder);
+    EXPECT_EQ(p.BorderStyle, psSolid);
+    EXPECT_EQ(p.FooterSize + p.HeaderSize + p.LeftSize + p.RightSize + p.FixedWidth, 0);
+    EXPECT_FALSE(p.PrintGraphics || p.Centered || p.UseFixedWidth || p.NoAutoSize);
+    EXPECT_TRUE(p.TitleLines.empty() && p.TitleText.empty() && p.JobName.empty());
 }
 
 TEST(GridLife, CellColourAnswersInOrderAndTheEventSeesEarlierAnswers)
@@ -259,15 +284,36 @@ TEST(GridLife, IntegralHeightCutsToWholeRows)
     }
 }
 
+// A control that, freed, notes how many resize listeners its parent form still has. A form
+// frees its controls last parented first, so one parented before the grids goes after them.
+class ListenerProbe : public TControl {
+public:
+    ListenerProbe(TForm& form, int& listeners)
+        : TControl(&form)
+        , m_listeners(listeners)
+    {
+        SetParent(&form);
+    }
+    ~ListenerProbe() override { m_listeners = Parent()->ResizeListenerCount(); }
+
+private:
+    int& m_listeners;
+};
+
 TEST_F(GridOnForm, AFormFreedWithItsGridsTakesTheirListenersAlong)
 {
     auto form = std::make_unique<TForm>(nullptr);
+    int listenersAfterGrids = -1;
+    new ListenerProbe(*form, listenersAfterGrids);
     for (int i = 0; i < 2; ++i) {
         auto* grid = new TCellGrid(form.get());
         grid->SetParent(form.get());
         grid->SizeWithForm = true;
     }
-    // One grid only owned, never parented: freed after the form's controls are gone.
+    // One grid only owned, never parented: freed after the form's controls are gone, when the
+    // form's listeners have gone with them.
     new TCellGrid(form.get());
+    EXPECT_EQ(form->ResizeListenerCount(), 3);
     form.reset();
+    EXPECT_EQ(listenersAfterGrids, 1) << "a freed grid's listener is left for a resize to reach";
 }

@@ -1,5 +1,5 @@
-// The grid's remaining settings: print settings and glyph defaults, the theme flag, property
-// setters and what they repaint, header and lookup lists, fixed row heights and column widths.
+// The grid's remaining settings: the theme flag, property setters and what they repaint, header
+// and lookup lists, fixed row heights and column widths. Their defaults are in GridLifeTest.
 #include "grid/TCellGrid.h"
 #include "platform/TForm.h"
 #include "platform/Themes.h"
@@ -23,31 +23,6 @@ public:
     void InvalidateGrid() override { ++gridRepaints; }
     void RepaintCell(int col, int row) override { cellRepaints.push_back({ col, row }); }
 };
-
-TEST(GridSettingsTest, Defaults)
-{
-    TCellGrid grid;
-    const TPrintSettings& p = grid.PrintSettings;
-    EXPECT_EQ(p.DateFormat, "dd/mm/yyyy");
-    EXPECT_EQ(p.PageNumSep, "/");
-    for (TPrintPosition position : { p.Time, p.Date, p.PageNr, p.Title })
-        EXPECT_EQ(position, ppNone);
-    EXPECT_EQ(p.FitToPage, fpNever);
-    EXPECT_EQ(p.Orientation, poPortrait);
-    EXPECT_EQ(p.Borders, pbNoborder);
-    EXPECT_EQ(p.BorderStyle, psSolid);
-    EXPECT_EQ(p.FooterSize + p.HeaderSize + p.LeftSize + p.RightSize + p.FixedWidth, 0);
-    EXPECT_FALSE(p.PrintGraphics || p.Centered || p.UseFixedWidth || p.NoAutoSize);
-    EXPECT_TRUE(p.TitleLines.empty() && p.TitleText.empty() && p.JobName.empty());
-
-    EXPECT_TRUE(grid.RowIndicator.Empty());
-    EXPECT_TRUE(grid.CellNode.ExpandGlyph.Empty() && grid.CellNode.ContractGlyph.Empty());
-    EXPECT_TRUE(grid.SortSettings.UpGlyph.Empty() && grid.SortSettings.DownGlyph.Empty());
-    EXPECT_FALSE(grid.URLShow || grid.URLFull || grid.SelectionRectangle || grid.SelectionResizer
-        || grid.AutoSize || grid.Flat || grid.Hovering || grid.WordWrap);
-    EXPECT_EQ(grid.ColumnHeaders.Count() + grid.RowHeaders.Count() + grid.LookupItems.Count(), 0);
-    EXPECT_EQ(grid.FixedRowHeight(), 21);
-}
 
 TEST(GridSettingsTest, ThemeFlagIsReadWhenTheGridIsMade)
 {

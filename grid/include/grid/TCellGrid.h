@@ -16,6 +16,9 @@
 //   [SECTION] Painting
 #pragma once
 
+#include "grid/GridEditor.h"
+#include "grid/GridFilter.h"
+#include "grid/GridSelection.h"
 #include "grid/GridSettings.h"
 #include "grid/HiddenRowStore.h"
 #include "grid/PictureContainer.h"
@@ -30,7 +33,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_set>
 
 namespace grid {
 
@@ -462,7 +464,7 @@ public:
     virtual bool MatchesFilter(int row);
     // Hides the data rows that fail the filter, in one pass with each condition read once.
     void ApplyFilter();
-    bool FilterActive() const noexcept { return m_filterActive; }
+    bool FilterActive() const noexcept { return m_filter.Active(); }
     void SetFilterActive(bool value);
     TGridProgressEvent OnFilterProgress;
 
@@ -543,10 +545,10 @@ protected:
     // The plain text of an HTML cell text for sorting, as the HTML engine gives it.
     virtual std::string HTMLPlainText(const std::string& text) const;
 
-    // Ends an open cell edit; no editor without a window.
+    // Ends an open cell edit (GridEditor; TCellGridEdit.cpp).
     virtual void EndControlEdit();
     // Whether the value an edit ends with may go into the cell. Only a running edit is
-    // validated; the editing core brings the edits, so here every value is valid.
+    // validated, and the grid runs none yet, so here every value is valid.
     virtual bool ValidateCell(const std::string& value);
     // Owner cells of the properties in the grid's rows fromRow..toRow (to the last row when -1),
     // after rows moved.
@@ -634,21 +636,22 @@ private:
     int m_hiddenColCount = 0;
     int m_fixedFooters = 0;
     int m_fixedRightCols = 0;
-    // Cells clicked into the selection one by one with MouseActions.DisjunctCellSelect: display
-    // column in the high half, row in the low.
-    std::unordered_set<std::uint64_t> m_disjunctCells;
-    bool inDisjunctCells(int col, int row) const;
-    TGridCoord m_mouseDownCell { -1, -1 };
     std::uint64_t m_nextNodeGroup = 1;
-    std::optional<TGridRect> m_parkedSelection;
     // The fixed rows the layer gave up when hidden or removed rows left none below them; they
     // come back with the next rows.
     std::optional<int> m_fixedRowsBeforeHide;
     TSortIndexList m_sortIndexes;
-    std::vector<bool> m_rowSelect; // by display row, grown on demand
-    bool m_filterActive = false;
-    std::optional<int> m_filterFixedRows;
-    bool m_filterAddedRow = false;
+
+    // Selection (TCellGridSelection.cpp): rows and cells selected one by one, the cell a press
+    // landed on, the parked selection.
+    GridSelection m_selection;
+    bool inDisjunctCells(int col, int row) const { return m_selection.CellSelected(col, row); }
+
+    // Filter (TCellGridFilter.cpp): whether it is on, and what switching it on changed.
+    GridFilter m_filter;
+
+    // Editing (TCellGridEdit.cpp): the state of cell edits.
+    GridEditor m_editor;
 
     // Painting's state: the look of the cell being drawn, whether node rows exist (asked once a
     // pass, when first needed), the text offset, the zoom step and the blink phase.

@@ -172,6 +172,7 @@ public:
     // removes it when it goes, so none depends on another's lifetime. Returns the listener's id.
     int AddResizeListener(std::function<void(TControl&)> listener);
     void RemoveResizeListener(int id);
+    int ResizeListenerCount() const noexcept { return static_cast<int>(m_resizeListeners.size()); }
 
 protected:
     // Stores new bounds (negative sizes count as 0). False when nothing changed; resized tells

@@ -1,0 +1,62 @@
+// The grid's side of the selections GridSelection keeps beside the layer's rectangle: rows
+// selected one by one, cells clicked into the selection one by one, and the parked selection.
+#include "grid/TCellGrid.h"
+
+namespace grid {
+
+bool TCellGrid::RowSelect(int row) const
+{
+    if (row < 0 || row >= RowCount())
+        throw ECellGridError("Invalid Row accessed");
+    return m_selection.RowSelected(row);
+}
+
+void TCellGrid::SetRowSelect(int row, bool selected)
+{
+    if (row < 0 || row >= RowCount())
+        throw ECellGridError("Invalid Row accessed");
+    m_selection.SetRowSelected(row, selected);
+    for (int c = 0; c < ColCount(); ++c)
+        RepaintCell(c, row);
+}
+
+void TCellGrid::ClearRowSelect()
+{
+    for (const int row : m_selection.ClearRows()) {
+        for (int c = 0; c < ColCount(); ++c)
+            RepaintCell(c, row);
+    }
+}
+
+void TCellGrid::ParkSelection()
+{
+    m_selection.Park(Selection());
+    SetSelection({ ColCount(), RowCount(), ColCount(), RowCount() });
+}
+
+void TCellGrid::RestoreSelection()
+{
+    if (const std::optional<TGridRect> parked = m_selection.TakeParked())
+        SetSelection(*parked);
+}
+
+void TCellGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    // Pressing a cell shown in part scrolls it into view, so the release may land elsewhere.
+    m_selection.Press(MouseCoord(x, y));
+    TBaseGrid::MouseDown(button, shift, x, y);
+}
+
+void TCellGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TBaseGrid::MouseUp(button, shift, x, y);
+    const TGridCoord cell = m_selection.TakePressed();
+    if (button != mbLeft || !MouseActions.DisjunctCellSelect)
+        return;
+    if (cell.X < FixedCols() || cell.Y < FixedRows())
+        return;
+    m_selection.ClickCell(cell, shift.Contains(ssCtrl));
+    InvalidateGrid();
+}
+
+} // namespace grid
