@@ -4,7 +4,7 @@
 // sort glyph, borders, fixed-cell edges, tree lines and the focus rectangle; around the cells
 // the edited cell's frame, the column size line and the window frame.
 //
-//   TBaseGrid::drawRange -> GetCellLook (m_look, canvas brush and font) -> face and lines
+//   TBaseGrid::drawRange -> GetCellLook (m_drawnLook, canvas brush and font) -> face and lines
 //     -> DrawCellText: row indicator, glVorn gradient, background picture, text, sort glyph,
 //        borders, fixed edges, tree lines, graphic, OnDrawCell, OnCustomCellDraw, focus
 #include "grid/CellPaint.h"
@@ -94,7 +94,7 @@ int textWidthOf(TCanvas& canvas, const std::string& text)
 
 void TCellGrid::GetCellTextAlignment(int col, int row, TAlignment& hAlign, TVAlignment& vAlign)
 {
-    vAlign = VAlignment;
+    vAlign = m_vAlignment;
     hAlign = taLeftJustify;
     if (AutoNumAlign) {
         // The formula slot gives the text back unchanged.
@@ -118,8 +118,8 @@ TCellLook TCellGrid::GetCellLook(int col, int row, TGridDrawState state, bool se
 {
     TCellLook look;
     const bool fixed = state.Contains(gdFixed) || col < FixedCols() || row < FixedRows();
-    look.Font.Assign(fixed ? FixedFont : Font());
-    look.LinkColor = URLColor;
+    look.Font.Assign(fixed ? m_fixedFont : Font());
+    look.LinkColor = m_urlColor;
     TColor brush = clNone;
     const TCellProperties* p = FindCellProperties(col, row);
     if (p && p->BrushColor() != clNoneSet)
@@ -137,20 +137,20 @@ TCellLook TCellGrid::GetCellLook(int col, int row, TGridDrawState state, bool se
         const bool dataCol
             = col >= FixedCols() && col < ColCount() - m_fixedRightCols + HiddenColCount();
         const bool dataRow = row >= FixedRows() && row < RowCount() - FixedFooters();
-        const TColor band = BandColor(Bands, row, FixedRows());
+        const TColor band = BandColor(m_bands, row, FixedRows());
         if (dataCol && dataRow && band != clNone)
             brush = band;
     }
     if (fixed) {
         brush = FixedColor;
-        look.Font.SetColor(FixedFont.Color());
+        look.Font.SetColor(m_fixedFont.Color());
         look.State += TGridDrawState { gdFixed };
     }
     look.Brush.SetColor(brush);
     // The colour slot: the active cell's header look, the cell's properties again, the event.
     GetCellColor(col, row, state + look.State, look.Brush, look.Font);
     look.State += state;
-    if (selectionColours && !fixed && ShowSelection) {
+    if (selectionColours && !fixed && m_showSelection) {
         const TGridRect& s = Selection();
         const bool selected = MouseActions.DisjunctRowSelect
             ? RowSelect(std::clamp(row, 0, std::max(RowCount() - 1, 0)))
@@ -158,10 +158,10 @@ TCellLook TCellGrid::GetCellLook(int col, int row, TGridDrawState state, bool se
                 && row <= s.Bottom;
         if (selected || state.Contains(gdSelected)
             || (MouseActions.DisjunctCellSelect && inDisjunctCells(col, row))) {
-            if (SelectionColor != clNone)
-                look.Brush.SetColor(SelectionColor);
-            if (SelectionTextColor != clNone)
-                look.Font.SetColor(SelectionTextColor);
+            if (m_selectionColor != clNone)
+                look.Brush.SetColor(m_selectionColor);
+            if (m_selectionTextColor != clNone)
+                look.Font.SetColor(m_selectionTextColor);
             look.State += TGridDrawState { gdSelected };
         }
     }
@@ -177,18 +177,18 @@ void TCellGrid::GetCellLook(int col, int row, TGridDrawState& state)
     if (MouseActions.DisjunctCellSelect && col >= FixedCols() && row >= FixedRows()
         && inDisjunctCells(col, row))
         state += TGridDrawState { gdSelected };
-    m_look = GetCellLook(col, row, state, false);
-    TCellLook& look = m_look;
+    m_drawnLook = GetCellLook(col, row, state, false);
+    TCellLook& look = m_drawnLook;
     const bool selected = look.State.Contains(gdSelected) && !look.State.Contains(gdFixed)
         && (!look.State.Contains(gdFocused) || Options().Contains(goDrawFocusSelected));
-    if (selected && ShowSelection) {
-        if (SelectionColor != clNone)
-            look.Brush.SetColor(SelectionColor);
+    if (selected && m_showSelection) {
+        if (m_selectionColor != clNone)
+            look.Brush.SetColor(m_selectionColor);
         else if (!Focused())
             look.Brush.SetColor(clHighlight);
-        if (SelectionTextColor != clNone) {
-            look.Font.SetColor(SelectionTextColor);
-            look.LinkColor = SelectionTextColor;
+        if (m_selectionTextColor != clNone) {
+            look.Font.SetColor(m_selectionTextColor);
+            look.LinkColor = m_selectionTextColor;
         }
     } else
         look.State -= TGridDrawState { gdSelected };
@@ -261,7 +261,7 @@ TSize TCellGrid::CellGraphicExtent(const TCellGraphic& g, int col, int row)
         return GridImages() ? TSize { GridImages()->Width(), GridImages()->Height() } : TSize {};
     case ctCheckBox:
     case ctDataCheckBox:
-        return { ControlLook.CheckSize, ControlLook.CheckSize };
+        return { m_controlLook.CheckSize, m_controlLook.CheckSize };
     case ctNode:
         return { 9, 9 };
     case ctRadio: {
@@ -303,7 +303,7 @@ TSize TCellGrid::CellGraphicExtent(const TCellGraphic& g, int col, int row)
 void TCellGrid::DrawCheckBox(TCanvas& canvas, const TRect& rect, bool checked, bool enabled,
     TControlStyle style, TColor background)
 {
-    const int size = ControlLook.CheckSize;
+    const int size = m_controlLook.CheckSize;
     // Without the theme service a themed box takes the classic look: a Yes/No value must show.
     if (style == csTheme && !ThemeServices().ThemesEnabled())
         style = csClassic;
@@ -342,7 +342,7 @@ void TCellGrid::DrawCheckBox(TCanvas& canvas, const TRect& rect, bool checked, b
         break;
     }
     case csGlyph: {
-        const TBitmap& glyph = checked ? ControlLook.CheckedGlyph : ControlLook.UnCheckedGlyph;
+        const TBitmap& glyph = checked ? m_controlLook.CheckedGlyph : m_controlLook.UnCheckedGlyph;
         if (!glyph.Empty())
             DrawBitmapTransparent(canvas, glyph, background, rect);
         break;
@@ -359,11 +359,11 @@ void TCellGrid::drawRadioGroup(const TCellGraphic& g, const TRect& place, const 
     bool enabled, const TCellLook& look)
 {
     TCanvas& canvas = Canvas();
-    TControlStyle style = ControlLook.ControlStyle;
+    TControlStyle style = m_controlLook.ControlStyle;
     if (style == csTheme && !ThemeServices().ThemesEnabled())
         style = csClassic;
     const bool small = style == csClassic || style == csFlat;
-    const int size = small ? ControlLook.RadioSize : 16;
+    const int size = small ? m_controlLook.RadioSize : 16;
     const int textHeight = canvas.TextHeight(std::string_view("gh"));
     const int on = RadioOptionOn(g.RadioOptions, g.CellIndex, text);
     int x = place.Left, y = place.Top;
@@ -390,7 +390,8 @@ void TCellGrid::drawRadioGroup(const TCellGraphic& g, const TRect& place, const 
             break;
         }
         case csGlyph: {
-            const TBitmap& glyph = checked ? ControlLook.RadioOnGlyph : ControlLook.RadioOffGlyph;
+            const TBitmap& glyph
+                = checked ? m_controlLook.RadioOnGlyph : m_controlLook.RadioOffGlyph;
             if (!glyph.Empty())
                 DrawBitmapTransparent(canvas, glyph, look.Brush.Color(), circle);
             break;
@@ -420,7 +421,7 @@ void TCellGrid::drawButton(const TCellGraphic& g, int col, int row, const TRect&
         ThemeServices().DrawElement(canvas, ThemedPart::PushButton, pressed ? 3 : 1, place);
     else {
         TFrameControlStates states;
-        if (ControlLook.FlatButton)
+        if (m_controlLook.FlatButton)
             states += TFrameControlStates { fcsFlat };
         if (pressed)
             states += TFrameControlStates { fcsPushed };
@@ -558,7 +559,7 @@ void TCellGrid::drawGraphic(const TCellGraphic& g, int col, int row, const TRect
             ? g.CellBoolean
             : text == GetCheckTrue(RealColIndex(col), row);
         DrawCheckBox(canvas, place, checked, CanEditCell(RealColIndex(col), row),
-            ControlLook.ControlStyle, background);
+            m_controlLook.ControlStyle, background);
         break;
     }
     case ctRotated: {
@@ -620,17 +621,17 @@ void TCellGrid::drawFixedEdges(const TRect& r, TGridLook look)
     TCanvas& canvas = Canvas();
     switch (look) {
     case glClassic:
-        if (!Flat)
+        if (!m_flat)
             edge(canvas, r, true);
         break;
     case glVorn:
-        if (!Flat) {
+        if (!m_flat) {
             vLine(canvas, r.Right - 1, r.Top, r.Bottom, clGray);
             hLine(canvas, r.Left, r.Right, r.Bottom - 1, clGray);
         }
         break;
     case glSoft:
-        if (Flat) {
+        if (m_flat) {
             if (Options().Contains(goFixedVertLine))
                 vLine(canvas, r.Right - 1, r.Top, r.Bottom, GridLineColor());
             if (Options().Contains(goFixedHorzLine))
@@ -663,17 +664,17 @@ void TCellGrid::drawTreeLines(int row, const TRect& r)
 
 void TCellGrid::drawBackground(int col, int row, const TRect& r, bool fixed)
 {
-    const TBitmap& picture = BackGround.Bitmap;
+    const TBitmap& picture = m_backGround.Bitmap;
     if (picture.Empty())
         return;
-    const TBackGroundCells cells = BackGround.Cells;
+    const TBackGroundCells cells = m_backGround.Cells;
     if (fixed ? cells == bcNormal : cells == bcFixed)
         return;
     TCanvas& canvas = Canvas();
     const TRect oldClip = canvas.ClipRect();
     canvas.SetClipRect(IntersectRect(oldClip, r));
-    if (BackGround.Display == bdFixed)
-        canvas.Draw(BackGround.Left, BackGround.Top, picture);
+    if (m_backGround.Display == bdFixed)
+        canvas.Draw(m_backGround.Left, m_backGround.Top, picture);
     else {
         // The tiles join across cells: their phase is the cell's place in the grid.
         const int line = GridLineWidth();
@@ -713,19 +714,19 @@ void TCellGrid::drawBackground(int col, int row, const TRect& r, bool fixed)
 void TCellGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState state)
 {
     TCanvas& canvas = Canvas();
-    const TCellLook& look = m_look;
+    const TCellLook& look = m_drawnLook;
     const int realCol = RealColIndex(col);
     const bool fixed = look.State.Contains(gdFixed);
     const bool selectedLook = look.State.Contains(gdSelected);
     TRect cell = rect;
 
-    if (col == 0 && FixedCols() > 0 && row == Row() && !RowIndicator.Empty()) {
-        const int y = cell.Top + (cell.Height() - RowIndicator.Height()) / 2;
-        DrawBitmapTransparent(canvas, RowIndicator, FixedColor,
-            { cell.Left, y, cell.Left + RowIndicator.Width(), y + RowIndicator.Height() });
-        cell.Left += RowIndicator.Width();
+    if (col == 0 && FixedCols() > 0 && row == Row() && !m_rowIndicator.Empty()) {
+        const int y = cell.Top + (cell.Height() - m_rowIndicator.Height()) / 2;
+        DrawBitmapTransparent(canvas, m_rowIndicator, FixedColor,
+            { cell.Left, y, cell.Left + m_rowIndicator.Width(), y + m_rowIndicator.Height() });
+        cell.Left += m_rowIndicator.Width();
     }
-    if (fixed && Look == glVorn && !Flat) {
+    if (fixed && m_look == glVorn && !m_flat) {
         for (int band = 0; band < 10; ++band) {
             canvas.Brush().SetColor(VornBandColor(band));
             canvas.FillRect({ cell.Left, cell.Top + cell.Height() * band / 10, cell.Right,
@@ -753,7 +754,7 @@ void TCellGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState
     TCellHAlign gh = g ? g->CellHAlign : haLeft;
     TCellVAlign gv = g ? g->CellVAlign : vaTop;
     if (g && isCheckBox(type)) {
-        const int size = ControlLook.CheckSize;
+        const int size = m_controlLook.CheckSize;
         const int tw = measured() > 0 ? measured() + 2 : 0;
         const int x = CheckBoxLeft(cell, look.HAlign, size, tw, type == ctDataCheckBox);
         const TRect column = CellGraphicRect(cell, haLeft, gv, graphicSize, look.HAlign, 0);
@@ -797,23 +798,23 @@ void TCellGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState
             in.Images = GridImages();
             in.Selected = selectedLook;
             in.BlinkOff = !EnableBlink || m_blinkOff;
-            in.WordWrap = WordWrap;
+            in.WordWrap = m_wordWrap;
             in.EndEllipsis = EnhTextSize;
             in.AnchorColor = look.LinkColor;
             in.ShadowColor = 0x808080;
             in.Pictures = &Pictures();
             DrawHTMLText(canvas, in);
         } else {
-            bool link = URLShow && ContainsURL(text);
+            bool link = m_urlShow && ContainsURL(text);
             if (link) {
-                if (!URLFull)
+                if (!m_urlFull)
                     RemoveURLScheme(text);
                 canvas.Font().SetColor(look.LinkColor);
                 canvas.Font().SetStyle(canvas.Font().Style() + TFontStyles { fsUnderline });
             }
             const bool oneLine = text.find_first_of("\r\n") == std::string::npos;
             const TCellProperties* properties = FindCellProperties(col, row);
-            const bool wrap = WordWrap || (properties && properties->WordWrap());
+            const bool wrap = m_wordWrap || (properties && properties->WordWrap());
             canvas.DrawText(text, textRect,
                 CellTextFlags(
                     oneLine, wrap, Multilinecells, EnhTextSize, look.HAlign, look.VAlign));
@@ -857,7 +858,7 @@ void TCellGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState
         canvas.Pen() = TPen();
     }
     if (fixed)
-        drawFixedEdges(rect, Look);
+        drawFixedEdges(rect, m_look);
     else if (m_fixedRightCols > 0 && col >= ColCount() - m_fixedRightCols)
         drawFixedEdges(rect, glSoft);
     if (col == 0 && !fixed && CellNode.ShowTree && type != ctNode && paintHasNodes())
@@ -865,7 +866,7 @@ void TCellGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState
     if (g && type != ctEmpty && type != ctNone)
         drawGraphic(*g, col, row, cell, place, look, text);
 
-    if (SelectionRectangle && !fixed) {
+    if (m_selectionRectangle && !fixed) {
         const TGridRect& s = Selection();
         if (!SelectionParked() && col >= s.Left && col <= s.Right && row >= s.Top
             && row <= s.Bottom) {
@@ -878,7 +879,7 @@ void TCellGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState
                 vLine(canvas, rect.Left, rect.Top, rect.Bottom, c);
             if (col == s.Right)
                 vLine(canvas, rect.Right - 1, rect.Top, rect.Bottom, c);
-            if (SelectionResizer && row == s.Bottom && col == s.Right) {
+            if (m_selectionResizer && row == s.Bottom && col == s.Right) {
                 canvas.Brush().SetColor(c);
                 canvas.FillRect({ rect.Right - 4, rect.Bottom - 4, rect.Right, rect.Bottom });
             }
@@ -1009,7 +1010,7 @@ void TCellGrid::CreateParams(TCreateParams& params)
 {
     TBaseGrid::CreateParams(params);
     if (BorderStyle == bsSingle) {
-        if (Flat)
+        if (m_flat)
             params.Style |= WS_BORDER;
         else
             params.ExStyle |= WS_EX_CLIENTEDGE;
@@ -1018,7 +1019,7 @@ void TCellGrid::CreateParams(TCreateParams& params)
 
 void TCellGrid::DrawFlatBorder(TCanvas& canvas)
 {
-    if ((Look != glSoft && Look != glVorn) || BorderStyle != bsSingle || Flat)
+    if ((m_look != glSoft && m_look != glVorn) || BorderStyle != bsSingle || m_flat)
         return;
     TRect whole { 0, 0, Width(), Height() };
     if (Parent()) {
