@@ -16,6 +16,7 @@
 //   [SECTION] Painting
 #pragma once
 
+#include "grid/CellPainter.h"
 #include "grid/GridSettings.h"
 #include "grid/HiddenRowStore.h"
 #include "grid/PictureContainer.h"
@@ -71,19 +72,6 @@ using TGridBorderPropEvent = std::function<void(
     TObject& sender, int row, int col, TPen& left, TPen& top, TPen& right, TPen& bottom)>;
 using TCustomCellDrawEvent = std::function<void(TObject& sender, TCanvas& canvas, int col, int row,
     TGridDrawState state, const TRect& rect, bool printing)>;
-
-// The looks of fixed cells and of the window frame.
-enum TGridLook : std::uint8_t { glStandard, glSoft, glClassic, glVorn };
-
-// What the painter draws a cell with: GetCellLook's answer.
-struct TCellLook {
-    TFont Font;
-    TBrush Brush;
-    TAlignment HAlign = taLeftJustify;
-    TVAlignment VAlign = vtaTop;
-    TGridDrawState State;
-    TColor LinkColor = 0xFF0000;
-};
 
 // What a picture cell shows: its bitmap (ctBitmap), its icon (ctIcon) or its index into
 // GridImages (ctImageList); nothing, index -1, for any other cell.
@@ -483,7 +471,7 @@ public:
     TGridLook Look() const noexcept { return m_look; }
     void SetLook(TGridLook value);
     // The step every font grows by while painting, -10..10.
-    int ZoomStep() const noexcept { return m_zoom; }
+    int ZoomStep() const noexcept { return m_painter.Zoom(); }
     // Grows the zoom step by delta and every column width and row height by delta where it
     // stays above 0; a step outside -10..10 changes nothing.
     void Zoom(int delta);
@@ -522,7 +510,7 @@ public:
     // The window frame of the glSoft and glVorn looks on the window's canvas.
     void DrawFlatBorder(TCanvas& canvas);
     // The text offset inside each cell (left and right, top).
-    TPoint TextOffset() const noexcept { return m_textOffset; }
+    TPoint TextOffset() const noexcept { return m_painter.TextOffset(); }
     // Pixels a cell's graphic takes (before vaFull and haFull fill the cell).
     TSize CellGraphicExtent(const TCellGraphic& graphic, int col, int row);
     void WndProc(TMessage& message) override;
@@ -536,6 +524,8 @@ protected:
 
     void Paint() override;
     void CreateParams(TCreateParams& params) override;
+    // GetCellLook leaves the cell's look on the canvas (brush, font) and in state; DrawCellText
+    // takes it from there, with the cell's alignment, and has the cell painter draw the parts.
     void GetCellLook(int col, int row, TGridDrawState& state) override;
     void DrawCellText(int col, int row, const TRect& rect, TGridDrawState state) override;
     int GetCellIndent(int row) override;
@@ -674,37 +664,32 @@ private:
     std::optional<int> m_filterFixedRows;
     bool m_filterAddedRow = false;
 
-    // Painting's state: the look of the cell being drawn, whether node rows exist (asked once a
-    // pass, when first needed), the text offset, the zoom step and the blink phase.
-    TCellLook m_drawnLook;
-    int m_hasNodesPass = -1; // the pass m_hasNodes was found in
-    bool m_hasNodes = false;
-    TPoint m_textOffset { 2, 1 };
-    int m_zoom = 0;
-    // Grows the font by the zoom step, as painting and measuring draw it.
-    void zoomFont(TFont& font) const;
-    bool m_blinkOff = false;
-    TColor m_commentColor = clRed;
-    // The height of the rows above the view for background tiles: pass, first row, top row.
-    struct TileRows {
-        int Pass = -1;
-        int First = 0;
-        int Top = 0;
-        bool operator==(const TileRows&) const = default;
+    // Painting: the cell painter (CellPainter), and the grid as it sees it.
+    class PainterOwner final : public ICellPainterOwner {
+    public:
+        explicit PainterOwner(TCellGrid& grid) noexcept
+            : m_grid(grid)
+        {
+        }
+        std::uint32_t PainterPass() const override;
+        bool PainterHasNodes() const override;
+        CellGridShape PainterShape() const override;
+        int PainterColWidth(int col) const override;
+        int PainterRowHeight(int row) const override;
+        TRect PainterCellRect(int col, int row) override;
+        const TBitmap* PainterCellBitmap(int col, int row) override;
+        const std::vector<int>* PainterCellImageIndexes(int col, int row) override;
+        bool PainterCellChecked(int col, int row, const std::string& text) override;
+        bool PainterCellEnabled(int col, int row) override;
+        CellGraphicSettings PainterGraphicSettings() const override;
+
+    private:
+        TCellGrid& m_grid;
     };
-    TileRows m_tileRows;
-    long long m_tileRowsSum = 0;
-    bool paintHasNodes();
-    void drawGraphic(const TCellGraphic& g, int col, int row, const TRect& cell, const TRect& place,
-        const TCellLook& look, const std::string& text);
-    void drawRadioGroup(const TCellGraphic& g, const TRect& place, const std::string& text,
-        bool enabled, const TCellLook& look);
-    void drawButton(const TCellGraphic& g, int col, int row, const TRect& place);
-    void drawNode(const TCellGraphic& g, const TRect& place, TColor background);
-    void drawProgress(const TRect& cell, const std::string& text, const TCellLook& look);
-    void drawFixedEdges(const TRect& rect, TGridLook look);
-    void drawTreeLines(int row, const TRect& rect);
-    void drawBackground(int col, int row, const TRect& rect, bool fixed);
+    PainterOwner m_painterOwner { *this };
+    CellPainter m_painter { m_painterOwner };
+    // GetCellLook's colours, font and state, without the alignment.
+    TCellLook cellColours(int col, int row, TGridDrawState state, bool selectionColours);
 };
 
 } // namespace grid
