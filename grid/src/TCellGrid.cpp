@@ -185,7 +185,7 @@ void TCellGrid::AddCheckBox(int col, int row, bool state, bool data)
     g->CellHAlign = haBeforeText;
     g->CellTransparent = true;
     g->CellVAlign
-        = VAlignment == vtaCenter ? vaCenter : (VAlignment == vtaBottom ? vaBottom : vaTop);
+        = m_vAlignment == vtaCenter ? vaCenter : (m_vAlignment == vtaBottom ? vaBottom : vaTop);
 }
 
 void TCellGrid::RemoveCheckBox(int col, int row)
@@ -462,7 +462,7 @@ TPoint TCellGrid::GetCellGraphicSize(int col, int row)
         break;
     case ctCheckBox:
     case ctDataCheckBox:
-        size = { ControlLook.CheckSize, ControlLook.CheckSize };
+        size = { m_controlLook.CheckSize, m_controlLook.CheckSize };
         break;
     case ctRadio: {
         TCanvas& canvas = Canvas();

@@ -35,9 +35,9 @@ std::string configFolder()
 void TCellGrid::lifeStarted()
 {
     Font().SetName("Tahoma");
-    FixedFont.SetName("Tahoma");
-    FixedFont.OnChange = [this](TFont&) { InvalidateGrid(); };
-    ActiveCellFont.SetStyle(TFontStyles { fsBold });
+    m_fixedFont.SetName("Tahoma");
+    m_fixedFont.OnChange = [this](TFont&) { InvalidateGrid(); };
+    m_activeCellFont.SetStyle(TFontStyles { fsBold });
     // Each grid listens to its form on its own and stops when it goes: grids may die in any
     // order without leaving a form calling into a freed one.
     if (auto* form = dynamic_cast<TForm*>(Owner())) {
@@ -152,12 +152,12 @@ void TCellGrid::LoadColumnSizes()
 
 void TCellGrid::GetCellColor(int col, int row, TGridDrawState state, TBrush& brush, TFont& font)
 {
-    if (ActiveCellShow) {
+    if (m_activeCellShow) {
         const bool rowHeader = FixedCols() > 0 && col == 0 && row == Row();
         const bool colHeader = FixedRows() > 0 && row == 0 && col == Col();
         if (rowHeader || colHeader) {
-            font.Assign(ActiveCellFont);
-            brush.SetColor(ActiveCellColor);
+            font.Assign(m_activeCellFont);
+            brush.SetColor(m_activeCellColor);
         }
     }
     if (const TCellProperties* p = FindCellProperties(col, row)) {

@@ -12,9 +12,9 @@ void TCellGrid::settingsStarted()
 {
     m_themed = ThemeServices().ThemesEnabled();
     m_fixedRowHeight = DefaultRowHeight();
-    ActiveCellFont.OnChange = [this](TFont&) { InvalidateGrid(); };
-    ColumnHeaders.OnChange = [this](TObject&) { writeColumnHeaders(); };
-    RowHeaders.OnChange = [this](TObject&) { writeRowHeaders(); };
+    m_activeCellFont.OnChange = [this](TFont&) { InvalidateGrid(); };
+    m_columnHeaders.OnChange = [this](TObject&) { writeColumnHeaders(); };
+    m_rowHeaders.OnChange = [this](TObject&) { writeRowHeaders(); };
 }
 
 void TCellGrid::writeColumnHeaders()
@@ -23,77 +23,78 @@ void TCellGrid::writeColumnHeaders()
         return;
     for (int c = 0; c < ColCount(); ++c)
         SetCells(c, 0, {});
-    const int count = std::min(ColumnHeaders.Count(), ColCount());
+    const int count = std::min(m_columnHeaders.Count(), ColCount());
     for (int c = 0; c < count; ++c)
-        SetCells(c, 0, EscapedNewlinesToCR(ColumnHeaders[c]));
+        SetCells(c, 0, EscapedNewlinesToCR(m_columnHeaders[c]));
     InvalidateGrid();
 }
 
 void TCellGrid::writeRowHeaders()
 {
-    const int count = std::min(RowHeaders.Count(), RowCount());
+    const int count = std::min(m_rowHeaders.Count(), RowCount());
     for (int r = 0; r < count; ++r)
-        SetCells(0, r, EscapedNewlinesToCR(RowHeaders[r]));
+        SetCells(0, r, EscapedNewlinesToCR(m_rowHeaders[r]));
     InvalidateGrid();
 }
 
 void TCellGrid::SetLookupItems(const TStringList* value)
 {
     if (value)
-        LookupItems.Assign(*value);
+        m_lookupItems.Assign(*value);
 }
 
 void TCellGrid::SetURLColor(TColor value)
 {
-    if (URLShow)
-        setAndRepaint(URLColor, value);
+    if (m_urlShow)
+        setAndRepaint(m_urlColor, value);
     else
-        URLColor = value;
+        m_urlColor = value;
 }
 
 void TCellGrid::SetURLFull(bool value)
 {
-    if (URLShow)
-        setAndRepaint(URLFull, value);
+    if (m_urlShow)
+        setAndRepaint(m_urlFull, value);
     else
-        URLFull = value;
+        m_urlFull = value;
 }
 
 void TCellGrid::SetWordWrap(bool value)
 {
     if (m_updateCount > 0)
-        WordWrap = value;
+        m_wordWrap = value;
     else
-        setAndRepaint(WordWrap, value);
+        setAndRepaint(m_wordWrap, value);
 }
 
 void TCellGrid::SetRowIndicator(const TBitmap& value)
 {
-    RowIndicator = value;
+    m_rowIndicator = value;
     RepaintCell(0, Row());
 }
 
 void TCellGrid::SetControlLook(const TControlLook& value)
 {
-    ControlLook = value;
+    m_controlLook = value;
     InvalidateGrid();
 }
 
 void TCellGrid::SetBands(const TBands& value)
 {
     // Colours show only on active bands; anything else changes what is drawn.
-    const bool colours
-        = value.PrimaryColor != Bands.PrimaryColor || value.SecondaryColor != Bands.SecondaryColor;
-    const bool others = value.Active != Bands.Active || value.PrimaryLength != Bands.PrimaryLength
-        || value.SecondaryLength != Bands.SecondaryLength || value.Print != Bands.Print;
-    Bands = value;
-    if (others || (colours && Bands.Active))
+    const bool colours = value.PrimaryColor != m_bands.PrimaryColor
+        || value.SecondaryColor != m_bands.SecondaryColor;
+    const bool others = value.Active != m_bands.Active
+        || value.PrimaryLength != m_bands.PrimaryLength
+        || value.SecondaryLength != m_bands.SecondaryLength || value.Print != m_bands.Print;
+    m_bands = value;
+    if (others || (colours && m_bands.Active))
         InvalidateGrid();
 }
 
 void TCellGrid::SetBackGround(const TBackGround& value)
 {
-    BackGround = value;
+    m_backGround = value;
     InvalidateGrid();
 }
 
@@ -126,9 +127,9 @@ void TCellGrid::SetFixedRightCols(int value)
 
 void TCellGrid::SetLook(TGridLook value)
 {
-    if (Look == value)
+    if (m_look == value)
         return;
-    setAndRepaint(Look, value);
+    setAndRepaint(m_look, value);
     // The look also draws the window's frame and the footer panel.
     if (HandleAllocated())
         InvalidateFrame();

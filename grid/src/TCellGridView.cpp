@@ -73,11 +73,8 @@ void TCellGrid::ScrollInView(int col, int row)
 
 void TCellGrid::Zoom(int delta)
 {
-    const int step = m_zoom + delta;
-    if (delta == 0 || step < -10 || step > 10)
-        return;
-    m_zoom = step;
-    GrowCellSizes(delta);
+    if (m_painter.ZoomBy(delta))
+        GrowCellSizes(delta);
 }
 
 void TCellGrid::InvalidateCell(int col, int row)

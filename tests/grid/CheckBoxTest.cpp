@@ -30,7 +30,7 @@ TEST(CheckBoxTest, AddingKeepsTheTextAndOneGraphic)
     EXPECT_EQ(g->CellHAlign, haBeforeText);
     EXPECT_TRUE(g->CellTransparent);
 
-    grid.VAlignment = vtaBottom;
+    grid.SetVAlignment(vtaBottom);
     grid.AddCheckBox(3, 1, false, true);
     EXPECT_EQ(grid.GetCellGraphic(3, 1)->CellVAlign, vaBottom);
 }

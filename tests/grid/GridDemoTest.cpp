@@ -35,9 +35,11 @@ TEST_F(GridDemo, DrawsTheDemoFormToAPicture)
     grid->SetColWidths(3, 200);
     grid->SetColWidths(4, 120);
     grid->SetColWidths(5, 150);
-    grid->Bands.Active = true;
-    grid->Bands.PrimaryColor = RGB(255, 250, 225);
-    grid->Bands.SecondaryColor = clWhite;
+    TBands bands = grid->Bands();
+    bands.Active = true;
+    bands.PrimaryColor = RGB(255, 250, 225);
+    bands.SecondaryColor = clWhite;
+    grid->SetBands(bands);
     grid->SortSettings.Show = true;
     grid->SortSettings.Column = 1;
     grid->SortSettings.Direction = sdAscending;

@@ -57,22 +57,24 @@ TEST(GridLife, Defaults)
     EXPECT_EQ(grid.FloatFormat, "%.2f");
     EXPECT_EQ(grid.FormatFloat(2.5), "2.50");
     EXPECT_EQ(grid.Font().Name(), "Tahoma");
-    EXPECT_EQ(grid.FixedFont.Name(), "Tahoma");
-    EXPECT_TRUE(grid.ActiveCellFont.Style().Contains(fsBold));
-    EXPECT_EQ(grid.ActiveCellColor, TColor(0x808080));
-    EXPECT_TRUE(grid.EnableWheel && grid.EnableHTML && grid.ShowSelection && grid.IntelliZoom);
+    EXPECT_EQ(grid.FixedFont().Name(), "Tahoma");
+    EXPECT_TRUE(grid.ActiveCellFont().Style().Contains(fsBold));
+    EXPECT_EQ(grid.ActiveCellColor(), TColor(0x808080));
+    EXPECT_TRUE(grid.EnableWheel && grid.EnableHTML && grid.ShowSelection() && grid.IntelliZoom);
     EXPECT_FALSE(grid.HideFocusRect || grid.FixedAsButtons);
-    EXPECT_FALSE(grid.URLShow || grid.URLFull || grid.SelectionRectangle || grid.SelectionResizer
-        || grid.AutoSize || grid.Flat || grid.Hovering || grid.WordWrap);
-    EXPECT_EQ(grid.SelectionColor, clHighlight);
-    EXPECT_EQ(grid.URLColor, TColor(0xFF0000));
+    EXPECT_FALSE(grid.URLShow() || grid.URLFull() || grid.SelectionRectangle()
+        || grid.SelectionResizer() || grid.AutoSize() || grid.Flat() || grid.Hovering
+        || grid.WordWrap());
+    EXPECT_EQ(grid.SelectionColor(), clHighlight);
+    EXPECT_EQ(grid.URLColor(), TColor(0xFF0000));
     EXPECT_TRUE(grid.Options().Contains(goDrawFocusSelected));
-    EXPECT_EQ(grid.ColumnHeaders.Count() + grid.RowHeaders.Count() + grid.LookupItems.Count(), 0);
+    EXPECT_EQ(
+        grid.ColumnHeaders().Count() + grid.RowHeaders().Count() + grid.LookupItems().Count(), 0);
     // Glyphs stay empty until the program gives them.
-    EXPECT_TRUE(grid.RowIndicator.Empty());
+    EXPECT_TRUE(grid.RowIndicator().Empty());
     EXPECT_TRUE(grid.CellNode.ExpandGlyph.Empty() && grid.CellNode.ContractGlyph.Empty());
     EXPECT_TRUE(grid.SortSettings.UpGlyph.Empty() && grid.SortSettings.DownGlyph.Empty());
-    EXPECT_TRUE(grid.ControlLook.CheckedGlyph.Empty());
+    EXPECT_TRUE(grid.ControlLook().CheckedGlyph.Empty());
 
     // The settings objects.
     EXPECT_TRUE(grid.SortSettings.Full && grid.SortSettings.AutoFormat);
@@ -81,13 +83,13 @@ TEST(GridLife, Defaults)
     EXPECT_EQ(grid.Navigation.HomeEndKey, heFirstLastColumn);
     EXPECT_EQ(grid.ColumnSize.StretchColumn, -1);
     EXPECT_EQ(grid.ColumnSize.Location, clRegistry);
-    EXPECT_EQ(grid.ControlLook.CheckSize, 15);
-    EXPECT_EQ(grid.ControlLook.RadioSize, 10);
-    EXPECT_EQ(grid.ControlLook.ControlStyle, csClassic);
-    EXPECT_EQ(grid.Bands.PrimaryColor, clInfoBk);
-    EXPECT_EQ(grid.Bands.SecondaryColor, clWindow);
-    EXPECT_EQ(grid.Bands.PrimaryLength + grid.Bands.SecondaryLength, 2);
-    EXPECT_EQ(grid.BackGround.Display, bdTile);
+    EXPECT_EQ(grid.ControlLook().CheckSize, 15);
+    EXPECT_EQ(grid.ControlLook().RadioSize, 10);
+    EXPECT_EQ(grid.ControlLook().ControlStyle, csClassic);
+    EXPECT_EQ(grid.Bands().PrimaryColor, clInfoBk);
+    EXPECT_EQ(grid.Bands().SecondaryColor, clWindow);
+    EXPECT_EQ(grid.Bands().PrimaryLength + grid.Bands().SecondaryLength, 2);
+    EXPECT_EQ(grid.BackGround().Display, bdTile);
     EXPECT_TRUE(grid.DragDropSettings.OleAcceptFiles && grid.DragDropSettings.OleAcceptText);
     EXPECT_FALSE(grid.DragDropSettings.OleDropTarget);
     EXPECT_EQ(grid.HTMLSettings.BorderSize, 1);
@@ -111,7 +113,7 @@ TEST(GridLife, Defaults)
 TEST(GridLife, CellColourAnswersInOrderAndTheEventSeesEarlierAnswers)
 {
     TCellGrid grid;
-    grid.ActiveCellShow = true;
+    grid.SetActiveCellShow(true);
     grid.FocusCell(2, 3);
     grid.GetCellProperties(0, 3)->FontColor = 0x0000FF;
     grid.GetCellProperties(4, 4)->SetBrushColor(0x00FF00);

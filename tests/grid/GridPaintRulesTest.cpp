@@ -242,11 +242,13 @@ TEST(GetCellLook, EachSourceOverridesTheOneBefore)
         grid.SetRowCount(5);
         grid.SetColor(Window);
         grid.FixedColor = Fixed;
-        grid.ActiveCellColor = Active;
-        grid.SelectionColor = Selected;
-        grid.Bands.Active = c.bands;
-        grid.Bands.PrimaryColor = BandPrimary;
-        grid.ActiveCellShow = c.activeShow;
+        grid.SetActiveCellColor(Active);
+        grid.SetSelectionColor(Selected);
+        TBands bands = grid.Bands();
+        bands.Active = c.bands;
+        bands.PrimaryColor = BandPrimary;
+        grid.SetBands(bands);
+        grid.SetActiveCellShow(c.activeShow);
         grid.FocusCell(1, 1);
         if (c.property)
             grid.GetCellProperties(c.col, c.row)->SetBrushColor(PropertyBrush);
@@ -267,9 +269,11 @@ TEST(GetCellLook, BandsStayOutOfFootersAndRightFixedColumns)
     grid.SetColCount(6);
     grid.SetRowCount(8);
     grid.SetColor(Window);
-    grid.Bands.Active = true;
-    grid.Bands.PrimaryColor = BandPrimary;
-    grid.Bands.SecondaryColor = BandPrimary;
+    TBands bands = grid.Bands();
+    bands.Active = true;
+    bands.PrimaryColor = BandPrimary;
+    bands.SecondaryColor = BandPrimary;
+    grid.SetBands(bands);
     grid.SetFixedFooters(2);
     grid.SetFixedRightCols(1);
     struct Case {
@@ -289,7 +293,9 @@ TEST(GetCellLook, FontsAndTheEventSeeWhatCameBefore)
     TCellGrid grid;
     grid.SetColCount(4);
     grid.SetRowCount(5);
-    grid.FixedFont.SetColor(0x010101);
+    TFont fixedFont = grid.FixedFont();
+    fixedFont.SetColor(0x010101);
+    grid.SetFixedFont(fixedFont);
     grid.Font().SetColor(0x020202);
     grid.GetCellProperties(2, 2)->FontColor = 0x030303;
     TColor seenBrush = 0, seenFont = 0;
@@ -332,7 +338,7 @@ TEST(GetCellLook, AlignmentFromSettingsPropertyAndEvent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TCellGrid grid;
-        grid.VAlignment = vtaBottom;
+        grid.SetVAlignment(vtaBottom);
         grid.AutoNumAlign = c.autoNum;
         grid.SetCellText(1, 1, c.text);
         if (c.property) {

@@ -114,18 +114,21 @@ TEST_F(GridPaint, CheckBoxesInEveryStyle)
         { "Windows XP", csWinXP, false }, { "Kordal", csKordal, false }, { "Vorn", csVorn, false },
         { "glyph", csGlyph, false }, { "theme, service off", csTheme, false },
         { "theme, service on", csTheme, true } };
-    grid->ControlLook.CheckedGlyph = glyph(0x0000C0);
-    grid->ControlLook.UnCheckedGlyph = glyph(0xC00000);
+    TControlLook look = grid->ControlLook();
+    look.CheckedGlyph = glyph(0x0000C0);
+    look.UnCheckedGlyph = glyph(0xC00000);
+    grid->SetControlLook(look);
     bool enabled = true;
     grid->OnCanEditCell = [&](TObject&, int, int, bool& canEdit) { canEdit = enabled; };
-    const int size = grid->ControlLook.CheckSize;
+    const int size = grid->ControlLook().CheckSize;
     const TRect cell = grid->CellRect(2, 2);
     const TRect box { cell.Left + 1, cell.Top + 1, cell.Left + 1 + size, cell.Top + 1 + size };
     std::map<std::pair<TControlStyle, bool>, std::vector<TColor>> checkedLooks;
     for (const Style& s : styles) {
         SCOPED_TRACE(s.name);
         ThemeServices().SetThemesEnabled(s.themes);
-        grid->ControlLook.ControlStyle = s.style;
+        look.ControlStyle = s.style;
+        grid->SetControlLook(look);
         std::vector<TColor> looks[2][2]; // [checked][enabled]
         for (int checked = 0; checked < 2; ++checked) {
             for (int en = 0; en < 2; ++en) {
@@ -159,7 +162,7 @@ TEST_F(GridPaint, CheckBoxBesideItsTextFollowsTheAlignment)
     grid->SetCellText(2, 2, "Yes");
     grid->AddCheckBox(2, 2, true, false);
     const TRect cell = grid->CellRect(2, 2);
-    const int size = grid->ControlLook.CheckSize;
+    const int size = grid->ControlLook().CheckSize;
     TBitmap left = shot();
     EXPECT_GT(
         differentFrom(left,
@@ -176,14 +179,14 @@ TEST_F(GridPaint, CheckBoxBesideItsTextFollowsTheAlignment)
 
 TEST_F(GridPaint, VornFixedCellsShadeFromSilverToWhite)
 {
-    grid->Look = glVorn;
+    grid->SetLook(glVorn);
     const TRect cell = grid->CellRect(2, 0);
     TBitmap picture = shot();
     const int x = (cell.Left + cell.Right) / 2;
     EXPECT_EQ(at(picture, x, cell.Top), 0xC0C0C0u);
     EXPECT_EQ(at(picture, x, cell.Bottom - 2), 0xFFFFFFu);
     EXPECT_EQ(at(picture, x, cell.Bottom - 1), clGray) << "the bottom line";
-    grid->Flat = true;
+    grid->SetFlat(true);
     TBitmap flat = shot();
     EXPECT_NE(at(flat, x, cell.Top), 0xC0C0C0u);
 }
@@ -195,11 +198,13 @@ TEST_F(GridPaint, BackgroundTilesJoinAcrossCells)
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             tile.Canvas().SetPixels(x, y, ((x < 5) != (y < 5)) ? B : A);
-    grid->BackGround.Bitmap = tile;
+    TBackGround background = grid->BackGround();
+    background.Bitmap = tile;
     grid->FocusCell(4, 7);
     const int line = grid->GridLineWidth();
     for (TBackGroundCells cells : { bcNormal, bcAll }) {
-        grid->BackGround.Cells = cells;
+        background.Cells = cells;
+        grid->SetBackGround(background);
         TBitmap picture = shot();
         const TRect cell = grid->CellRect(3, 2);
         // The cell's place in the content, counted from the first data column and row for
@@ -223,7 +228,8 @@ TEST_F(GridPaint, BackgroundTilesJoinAcrossCells)
             << "fixed cells only with bcAll";
     }
     // Scrolled far down, the phase still counts every row above.
-    grid->BackGround.Cells = bcNormal;
+    background.Cells = bcNormal;
+    grid->SetBackGround(background);
     grid->SetRowCount(300);
     grid->SetRowHeights(7, 33);
     grid->SetTopRow(200);
@@ -245,10 +251,11 @@ TEST_F(GridPaint, BackgroundTilesJoinAcrossCells)
     }
     grid->SetTopRow(1);
     grid->FocusCell(4, 7);
-    grid->BackGround.Display = bdFixed;
+    background.Display = bdFixed;
     const TRect cell = grid->CellRect(1, 1);
-    grid->BackGround.Left = cell.Left + 20;
-    grid->BackGround.Top = cell.Top + 5;
+    background.Left = cell.Left + 20;
+    background.Top = cell.Top + 5;
+    grid->SetBackGround(background);
     TBitmap once = shot();
     EXPECT_EQ(at(once, cell.Left + 21, cell.Top + 6), A);
     EXPECT_EQ(at(once, cell.Left + 19, cell.Top + 6), GridColor) << "drawn once, at its place";
@@ -295,8 +302,8 @@ TEST_F(GridPaint, TheFrameRingOfTheSoftAndVornLooks)
         { "soft but flat", glSoft, true, false } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        grid->Look = c.look;
-        grid->Flat = c.flat;
+        grid->SetLook(c.look);
+        grid->SetFlat(c.flat);
         grid->RecreateWnd();
         grid->HandleNeeded();
         TBitmap picture = RenderControl(*grid);
@@ -321,7 +328,7 @@ TEST_F(GridPaint, RightFixedColumnsTakeTheSoftEdges)
 TEST_F(GridPaint, CellsSelectedOneByOneShowInSelectionColours)
 {
     constexpr TColor Selected = 0x2020C0;
-    grid->SelectionColor = Selected;
+    grid->SetSelectionColor(Selected);
     grid->MouseActions.DisjunctCellSelect = true;
     for (TPoint cell : { TPoint { 2, 2 }, TPoint { 3, 4 } }) {
         const TRect r = grid->CellRect(cell.X, cell.Y);
@@ -368,8 +375,8 @@ TEST_F(GridPaint, RightToLeftDrawsEveryCellInItsMirroredPlace)
 
 TEST_F(GridPaint, FocusRectangleOnlyWhileFocused)
 {
-    grid->SelectionColor = 0xF0F0F0;
-    grid->SelectionTextColor = clBlack;
+    grid->SetSelectionColor(0xF0F0F0);
+    grid->SetSelectionTextColor(clBlack);
     auto* other = new TCellGrid(form.get());
     other->SetParent(form.get());
     other->SetBounds(420, 0, 200, 100);
@@ -482,7 +489,7 @@ TEST_F(GridPaint, SortGlyphInTheSortedColumnsHeader)
     grid->SetCellText(2, 0, "Name");
     grid->SortSettings.Column = 2;
     const TRect cell = grid->CellRect(2, 0);
-    grid->Look = glStandard;
+    grid->SetLook(glStandard);
     TBitmap before = shot();
     const int textWidth = grid->Canvas().TextWidth(std::string_view("Name"));
     const TPoint p = SortGlyphPlace(cell, taLeftJustify, vtaTop, textWidth, false);
@@ -505,11 +512,11 @@ TEST_F(GridPaint, RadioGroupMarksTheOptionOn)
     TBitmap one = shot();
     grid->AddRadio(2, 2, { "A", "B", "C" }, 2);
     TBitmap two = shot();
-    const int lineHeight
-        = std::max(grid->Canvas().TextHeight(std::string_view("gh")), grid->ControlLook.RadioSize);
+    const int lineHeight = std::max(
+        grid->Canvas().TextHeight(std::string_view("gh")), grid->ControlLook().RadioSize);
     auto circle = [&](int option) {
         const int top = cell.Top + 1 + option * lineHeight;
-        return TRect { cell.Left + 1, top, cell.Left + 1 + grid->ControlLook.RadioSize,
+        return TRect { cell.Left + 1, top, cell.Left + 1 + grid->ControlLook().RadioSize,
             top + lineHeight };
     };
     EXPECT_NE(pixels(one, circle(1)), pixels(two, circle(1)));

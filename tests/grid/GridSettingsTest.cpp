@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace grid;
@@ -65,14 +66,16 @@ TEST(GridSettingsTest, SettersRepaintWhereTheValueShows)
         { "URL colour, URLs not shown", [](auto& g) { g.SetURLColor(clRed); }, 0 },
         { "URL colour, URLs shown",
             [](auto& g) {
-                g.URLShow = true;
+                g.SetURLShow(true);
+                g.gridRepaints = 0;
                 g.SetURLColor(clRed);
             },
             1 },
         { "whole URLs, not shown", [](auto& g) { g.SetURLFull(true); }, 0 },
         { "whole URLs, shown",
             [](auto& g) {
-                g.URLShow = true;
+                g.SetURLShow(true);
+                g.gridRepaints = 0;
                 g.SetURLFull(true);
             },
             1 },
@@ -86,7 +89,13 @@ TEST(GridSettingsTest, SettersRepaintWhereTheValueShows)
             0 },
         { "active cell font", [&](auto& g) { g.SetActiveCellFont(big); }, 1 },
         { "the same active cell font", [&](auto& g) { g.SetActiveCellFont(bold); }, 0 },
-        { "active cell font changed in place", [](auto& g) { g.ActiveCellFont.SetSize(30); }, 1 },
+        { "active cell font copied, changed and set",
+            [](auto& g) {
+                TFont font = g.ActiveCellFont();
+                font.SetSize(30);
+                g.SetActiveCellFont(font);
+            },
+            1 },
         { "fixed font", [&](auto& g) { g.SetFixedFont(big); }, 1 },
         { "control look", [](auto& g) { g.SetControlLook(TControlLook {}); }, 1 },
         { "background", [](auto& g) { g.SetBackGround(TBackGround {}); }, 1 },
@@ -99,7 +108,10 @@ TEST(GridSettingsTest, SettersRepaintWhereTheValueShows)
             0 },
         { "band colour, bands on",
             [](auto& g) {
-                g.Bands.Active = true;
+                TBands on;
+                on.Active = true;
+                g.SetBands(on);
+                g.gridRepaints = 0;
                 TBands b;
                 b.Active = true;
                 b.SecondaryColor = clRed;
@@ -135,13 +147,50 @@ TEST(GridSettingsTest, SettersRepaintWhereTheValueShows)
         EXPECT_EQ(grid.gridRepaints, c.repaints);
     }
 
+    // Handed the value the grid already holds, a setter repaints nothing.
+    using Setter = std::function<void(RepaintCountingGrid&)>;
+    const std::pair<const char*, Setter> unchanged[] = {
+        { "selection text colour",
+            [](auto& g) { g.SetSelectionTextColor(g.SelectionTextColor()); } },
+        { "selection rectangle", [](auto& g) { g.SetSelectionRectangle(g.SelectionRectangle()); } },
+        { "selection resizer", [](auto& g) { g.SetSelectionResizer(g.SelectionResizer()); } },
+        { "show selection", [](auto& g) { g.SetShowSelection(g.ShowSelection()); } },
+        { "active cell shown", [](auto& g) { g.SetActiveCellShow(g.ActiveCellShow()); } },
+        { "active cell colour", [](auto& g) { g.SetActiveCellColor(g.ActiveCellColor()); } },
+        { "URLs shown", [](auto& g) { g.SetURLShow(g.URLShow()); } },
+        { "auto size", [](auto& g) { g.SetAutoSize(g.AutoSize()); } },
+        { "flat", [](auto& g) { g.SetFlat(g.Flat()); } },
+        { "vertical alignment", [](auto& g) { g.SetVAlignment(g.VAlignment()); } },
+        { "word wrap", [](auto& g) { g.SetWordWrap(g.WordWrap()); } },
+        { "fixed font", [](auto& g) { g.SetFixedFont(TFont(g.FixedFont())); } },
+        { "bands", [](auto& g) { g.SetBands(TBands(g.Bands())); } },
+        { "URL colour, URLs shown",
+            [](auto& g) {
+                g.SetURLShow(true);
+                g.gridRepaints = 0;
+                g.SetURLColor(g.URLColor());
+            } },
+        { "whole URLs, URLs shown",
+            [](auto& g) {
+                g.SetURLShow(true);
+                g.gridRepaints = 0;
+                g.SetURLFull(g.URLFull());
+            } },
+    };
+    for (const auto& [name, set] : unchanged) {
+        SCOPED_TRACE(name);
+        RepaintCountingGrid grid;
+        set(grid);
+        EXPECT_EQ(grid.gridRepaints, 0);
+    }
+
     RepaintCountingGrid grid;
     grid.SetURLColor(clRed);
     grid.SetWordWrap(true);
     grid.BeginUpdate();
     grid.SetWordWrap(false);
-    EXPECT_EQ(grid.URLColor, clRed) << "stored even when nothing repaints";
-    EXPECT_FALSE(grid.WordWrap);
+    EXPECT_EQ(grid.URLColor(), clRed) << "stored even when nothing repaints";
+    EXPECT_FALSE(grid.WordWrap());
     grid.SetVAlignment(vtaBottom);
     grid.AddCheckBox(1, 1, false, false);
     EXPECT_EQ(grid.GetCellGraphic(1, 1)->CellVAlign, vaBottom);
@@ -154,7 +203,7 @@ TEST(GridSettingsTest, RowIndicatorRepaintsTheCurrentRowsIndicatorCell)
     ASSERT_TRUE(grid.FocusCell(2, 6));
     grid.cellRepaints.clear();
     grid.SetRowIndicator(TBitmap(8, 8));
-    EXPECT_EQ(grid.RowIndicator.Width(), 8) << "a copy kept";
+    EXPECT_EQ(grid.RowIndicator().Width(), 8) << "a copy kept";
     EXPECT_EQ(grid.cellRepaints, (std::vector<TPoint> { { 0, 6 } }));
     EXPECT_EQ(grid.gridRepaints, 0);
 }
@@ -201,13 +250,17 @@ TEST(GridSettingsTest, ColumnHeadersFillRowZero)
         EXPECT_EQ(grid.GetCellText(0, 1), "") << "only row 0";
     }
 
-    // A change of the list itself rewrites the headers.
+    // Each set of a changed list rewrites the headers.
     TCellGrid grid;
     grid.SetColCount(3);
-    grid.ColumnHeaders.Add("Name");
-    grid.ColumnHeaders.Add("Size");
+    TStringList headers;
+    headers.Add("Name");
+    headers.Add("Size");
+    grid.SetColumnHeaders(headers);
     EXPECT_EQ(rowTexts(grid, 0), (std::vector<std::string> { "Name", "Size", "" }));
-    grid.ColumnHeaders.Delete(0);
+    headers.Assign(grid.ColumnHeaders());
+    headers.Delete(0);
+    grid.SetColumnHeaders(headers);
     EXPECT_EQ(rowTexts(grid, 0), (std::vector<std::string> { "Size", "", "" }));
 }
 
@@ -226,16 +279,18 @@ TEST(GridSettingsTest, RowHeadersFillColumnZeroAndLookupItemsAreKept)
     EXPECT_EQ(grid.RowCount(), 4) << "no rows added";
 
     // Column 0 may hold the program's data: a shorter list leaves what it does not reach.
-    grid.RowHeaders.Delete(4);
-    grid.RowHeaders.Delete(3);
+    headers.Assign(grid.RowHeaders());
+    headers.Delete(4);
+    headers.Delete(3);
+    grid.SetRowHeaders(headers);
     EXPECT_EQ(grid.GetCellText(0, 3), "third");
 
     TStringList items;
     items.Add("apple");
     grid.SetLookupItems(&items);
     grid.SetLookupItems(nullptr);
-    ASSERT_EQ(grid.LookupItems.Count(), 1);
-    EXPECT_EQ(grid.LookupItems[0], "apple");
+    ASSERT_EQ(grid.LookupItems().Count(), 1);
+    EXPECT_EQ(grid.LookupItems()[0], "apple");
 }
 
 TEST(GridSettingsTest, FixedRowHeightAndFixedColWidth)

@@ -16,6 +16,7 @@
 //   [SECTION] Painting
 #pragma once
 
+#include "grid/CellPainter.h"
 #include "grid/GridEditor.h"
 #include "grid/GridFilter.h"
 #include "grid/GridSelection.h"
@@ -74,19 +75,6 @@ using TGridBorderPropEvent = std::function<void(
 using TCustomCellDrawEvent = std::function<void(TObject& sender, TCanvas& canvas, int col, int row,
     TGridDrawState state, const TRect& rect, bool printing)>;
 
-// The looks of fixed cells and of the window frame.
-enum TGridLook : std::uint8_t { glStandard, glSoft, glClassic, glVorn };
-
-// What the painter draws a cell with: GetCellLook's answer.
-struct TCellLook {
-    TFont Font;
-    TBrush Brush;
-    TAlignment HAlign = taLeftJustify;
-    TVAlignment VAlign = vtaTop;
-    TGridDrawState State;
-    TColor LinkColor = 0xFF0000;
-};
-
 // What a picture cell shows: its bitmap (ctBitmap), its icon (ctIcon) or its index into
 // GridImages (ctImageList); nothing, index -1, for any other cell.
 struct TCellPicture {
@@ -109,26 +97,15 @@ public:
     TCellNode CellNode;
     TNavigation Navigation;
     TMouseActions MouseActions;
-    TControlLook ControlLook;
     TSizeWhileTyping SizeWhileTyping;
     TColumnSize ColumnSize;
-    TBands Bands;
-    TBackGround BackGround;
     TDragDropSettings DragDropSettings;
     THTMLSettings HTMLSettings;
-    TFont FixedFont;
-    TFont ActiveCellFont;
-    TColor ActiveCellColor = 0x808080;
-    bool ActiveCellShow = false;
     bool EnableWheel = true;
-    bool ShowSelection = true;
     bool IntelliZoom = true;
     bool HideFocusRect = false;
     bool FixedAsButtons = false;
     TColor HintColor = clInfoBk;
-    TColor SelectionColor = clHighlight;
-    TColor SelectionTextColor = clHighlightText;
-    TColor URLColor = 0xFF0000;
     // The grid grows and shrinks with its owner form.
     bool SizeWithForm = false;
     // Heights are cut to whole rows.
@@ -141,57 +118,70 @@ public:
     bool ScrollSynch = false;
     TScrollHintType ScrollHints = shNone;
     TPrintSettings PrintSettings;
-    // A marker in the first fixed column of the current row; empty for none.
-    TBitmap RowIndicator;
-    // Texts that are addresses are drawn as links; without URLFull their scheme is left out.
-    bool URLShow = false;
-    bool URLFull = false;
-    // A line round the selection, and a handle at its bottom-right corner.
-    bool SelectionRectangle = false;
-    bool SelectionResizer = false;
-    bool AutoSize = false;
-    // No 3-D frame and no 3-D fixed-cell edges.
-    bool Flat = false;
     bool Hovering = false;
-    bool WordWrap = false;
+
+    // Settings that change what is drawn, each read by its getter and changed only by its
+    // setter, which repaints the whole grid where the value changed: URLColor and URLFull only
+    // while URLShow, Bands' colours only while the bands are active, WordWrap not while an
+    // update is in progress; ControlLook and BackGround on every set; ActiveCellFont and
+    // FixedFont on any change; RowIndicator only the current row's indicator cell.
+    TColor SelectionColor() const noexcept { return m_selectionColor; }
+    void SetSelectionColor(TColor value) { setAndRepaint(m_selectionColor, value); }
+    TColor SelectionTextColor() const noexcept { return m_selectionTextColor; }
+    void SetSelectionTextColor(TColor value) { setAndRepaint(m_selectionTextColor, value); }
+    // A line round the selection, and a handle at its bottom-right corner.
+    bool SelectionRectangle() const noexcept { return m_selectionRectangle; }
+    void SetSelectionRectangle(bool value) { setAndRepaint(m_selectionRectangle, value); }
+    bool SelectionResizer() const noexcept { return m_selectionResizer; }
+    void SetSelectionResizer(bool value) { setAndRepaint(m_selectionResizer, value); }
+    bool ShowSelection() const noexcept { return m_showSelection; }
+    void SetShowSelection(bool value) { setAndRepaint(m_showSelection, value); }
+    // The current cell's row and column headers in ActiveCellColor and ActiveCellFont.
+    bool ActiveCellShow() const noexcept { return m_activeCellShow; }
+    void SetActiveCellShow(bool value) { setAndRepaint(m_activeCellShow, value); }
+    TColor ActiveCellColor() const noexcept { return m_activeCellColor; }
+    void SetActiveCellColor(TColor value) { setAndRepaint(m_activeCellColor, value); }
+    const TFont& ActiveCellFont() const noexcept { return m_activeCellFont; }
+    void SetActiveCellFont(const TFont& value) { m_activeCellFont.Assign(value); }
+    const TFont& FixedFont() const noexcept { return m_fixedFont; }
+    void SetFixedFont(const TFont& value) { m_fixedFont.Assign(value); }
+    // Texts that are addresses are drawn as links; without URLFull their scheme is left out.
+    bool URLShow() const noexcept { return m_urlShow; }
+    void SetURLShow(bool value) { setAndRepaint(m_urlShow, value); }
+    TColor URLColor() const noexcept { return m_urlColor; }
+    void SetURLColor(TColor value);
+    bool URLFull() const noexcept { return m_urlFull; }
+    void SetURLFull(bool value);
+    bool AutoSize() const noexcept { return m_autoSize; }
+    void SetAutoSize(bool value) { setAndRepaint(m_autoSize, value); }
+    // No 3-D frame and no 3-D fixed-cell edges.
+    bool Flat() const noexcept { return m_flat; }
+    void SetFlat(bool value) { setAndRepaint(m_flat, value); }
+    TVAlignment VAlignment() const noexcept { return m_vAlignment; }
+    void SetVAlignment(TVAlignment value) { setAndRepaint(m_vAlignment, value); }
+    bool WordWrap() const noexcept { return m_wordWrap; }
+    void SetWordWrap(bool value);
+    // A marker in the first fixed column of the current row; empty for none.
+    const TBitmap& RowIndicator() const noexcept { return m_rowIndicator; }
+    void SetRowIndicator(const TBitmap& value);
+    const TControlLook& ControlLook() const noexcept { return m_controlLook; }
+    void SetControlLook(const TControlLook& value);
+    const TBands& Bands() const noexcept { return m_bands; }
+    void SetBands(const TBands& value);
+    const TBackGround& BackGround() const noexcept { return m_backGround; }
+    void SetBackGround(const TBackGround& value);
 
     // Header texts. ColumnHeaders go into row 0, one per column, while there are fixed rows,
     // after the old ones there are cleared; RowHeaders go into column 0, one per row (column 0
     // is not cleared first: it may hold the program's data). "\n" in a text is a line break.
-    // Any change of either list rewrites its headers. LookupItems are kept for the editors.
-    TStringList ColumnHeaders;
-    TStringList RowHeaders;
-    TStringList LookupItems;
-    void SetColumnHeaders(const TStringList& value) { ColumnHeaders.Assign(value); }
-    void SetRowHeaders(const TStringList& value) { RowHeaders.Assign(value); }
+    // Every set rewrites its headers. LookupItems are kept for the editors.
+    const TStringList& ColumnHeaders() const noexcept { return m_columnHeaders; }
+    void SetColumnHeaders(const TStringList& value) { m_columnHeaders.Assign(value); }
+    const TStringList& RowHeaders() const noexcept { return m_rowHeaders; }
+    void SetRowHeaders(const TStringList& value) { m_rowHeaders.Assign(value); }
+    const TStringList& LookupItems() const noexcept { return m_lookupItems; }
     // nullptr leaves the list as it is.
     void SetLookupItems(const TStringList* value);
-
-    // Setters that repaint the grid where the value changed (the fields may also be written
-    // directly: the next paint shows them). URLColor and URLFull repaint only while URLShow;
-    // Bands' colours only while the bands are active; the settings objects and ActiveCellFont
-    // always; RowIndicator only the current row's indicator cell; WordWrap not while an update
-    // is in progress.
-    void SetSelectionColor(TColor value) { setAndRepaint(SelectionColor, value); }
-    void SetSelectionTextColor(TColor value) { setAndRepaint(SelectionTextColor, value); }
-    void SetSelectionRectangle(bool value) { setAndRepaint(SelectionRectangle, value); }
-    void SetSelectionResizer(bool value) { setAndRepaint(SelectionResizer, value); }
-    void SetShowSelection(bool value) { setAndRepaint(ShowSelection, value); }
-    void SetActiveCellShow(bool value) { setAndRepaint(ActiveCellShow, value); }
-    void SetActiveCellColor(TColor value) { setAndRepaint(ActiveCellColor, value); }
-    void SetURLShow(bool value) { setAndRepaint(URLShow, value); }
-    void SetAutoSize(bool value) { setAndRepaint(AutoSize, value); }
-    void SetFlat(bool value) { setAndRepaint(Flat, value); }
-    void SetVAlignment(TVAlignment value) { setAndRepaint(VAlignment, value); }
-    void SetURLColor(TColor value);
-    void SetURLFull(bool value);
-    void SetWordWrap(bool value);
-    void SetActiveCellFont(const TFont& value) { ActiveCellFont.Assign(value); }
-    void SetFixedFont(const TFont& value) { FixedFont.Assign(value); }
-    void SetRowIndicator(const TBitmap& value);
-    void SetControlLook(const TControlLook& value);
-    void SetBands(const TBands& value);
-    void SetBackGround(const TBackGround& value);
     // The height the setter gave every fixed row (the default row height until set).
     int FixedRowHeight() const noexcept { return m_fixedRowHeight; }
     void SetFixedRowHeight(int value);
@@ -223,7 +213,6 @@ public:
     std::string CheckTrue = "Y";
     std::string CheckFalse = "N";
     std::string FloatFormat = "%.2f";
-    TVAlignment VAlignment = vtaTop;
     bool EnableHTML = true;
     bool FixedRowAlways = false;
     bool FixedColAlways = false;
@@ -480,11 +469,11 @@ public:
     // ---------------------------------------------------------------------------------------------
     // [SECTION] Painting (TCellGridPaint.cpp)
 
-    TGridLook Look = glSoft;
-    // Repaints the cells and the window frame on a change.
+    // The look of fixed cells and of the window frame; a change repaints both.
+    TGridLook Look() const noexcept { return m_look; }
     void SetLook(TGridLook value);
     // The step every font grows by while painting, -10..10.
-    int ZoomStep() const noexcept { return m_zoom; }
+    int ZoomStep() const noexcept { return m_painter.Zoom(); }
     // Grows the zoom step by delta and every column width and row height by delta where it
     // stays above 0; a step outside -10..10 changes nothing.
     void Zoom(int delta);
@@ -523,7 +512,7 @@ public:
     // The window frame of the glSoft and glVorn looks on the window's canvas.
     void DrawFlatBorder(TCanvas& canvas);
     // The text offset inside each cell (left and right, top).
-    TPoint TextOffset() const noexcept { return m_textOffset; }
+    TPoint TextOffset() const noexcept { return m_painter.TextOffset(); }
     // Pixels a cell's graphic takes (before vaFull and haFull fill the cell).
     TSize CellGraphicExtent(const TCellGraphic& graphic, int col, int row);
     void WndProc(TMessage& message) override;
@@ -537,6 +526,8 @@ protected:
 
     void Paint() override;
     void CreateParams(TCreateParams& params) override;
+    // GetCellLook leaves the cell's look on the canvas (brush, font) and in state; DrawCellText
+    // takes it from there, with the cell's alignment, and has the cell painter draw the parts.
     void GetCellLook(int col, int row, TGridDrawState& state) override;
     void DrawCellText(int col, int row, const TRect& rect, TGridDrawState state) override;
     int GetCellIndent(int row) override;
@@ -629,6 +620,30 @@ private:
     void writeRowHeaders();
     bool m_themed = false;
     int m_fixedRowHeight = 21;
+    TColor m_selectionColor = clHighlight;
+    TColor m_selectionTextColor = clHighlightText;
+    bool m_selectionRectangle = false;
+    bool m_selectionResizer = false;
+    bool m_showSelection = true;
+    bool m_activeCellShow = false;
+    TColor m_activeCellColor = 0x808080;
+    TFont m_activeCellFont;
+    TFont m_fixedFont;
+    bool m_urlShow = false;
+    TColor m_urlColor = 0xFF0000;
+    bool m_urlFull = false;
+    bool m_autoSize = false;
+    bool m_flat = false;
+    TVAlignment m_vAlignment = vtaTop;
+    bool m_wordWrap = false;
+    TBitmap m_rowIndicator;
+    TControlLook m_controlLook;
+    TBands m_bands;
+    TBackGround m_backGround;
+    TStringList m_columnHeaders;
+    TStringList m_rowHeaders;
+    TStringList m_lookupItems;
+    TGridLook m_look = glSoft;
 
     int m_updateCount = 0;
     HiddenRowStore m_hidden;
@@ -653,37 +668,32 @@ private:
     // Editing (TCellGridEdit.cpp): the state of cell edits.
     GridEditor m_editor;
 
-    // Painting's state: the look of the cell being drawn, whether node rows exist (asked once a
-    // pass, when first needed), the text offset, the zoom step and the blink phase.
-    TCellLook m_look;
-    int m_hasNodesPass = -1; // the pass m_hasNodes was found in
-    bool m_hasNodes = false;
-    TPoint m_textOffset { 2, 1 };
-    int m_zoom = 0;
-    // Grows the font by the zoom step, as painting and measuring draw it.
-    void zoomFont(TFont& font) const;
-    bool m_blinkOff = false;
-    TColor m_commentColor = clRed;
-    // The height of the rows above the view for background tiles: pass, first row, top row.
-    struct TileRows {
-        int Pass = -1;
-        int First = 0;
-        int Top = 0;
-        bool operator==(const TileRows&) const = default;
+    // Painting: the cell painter (CellPainter), and the grid as it sees it.
+    class PainterOwner final : public ICellPainterOwner {
+    public:
+        explicit PainterOwner(TCellGrid& grid) noexcept
+            : m_grid(grid)
+        {
+        }
+        std::uint32_t PainterPass() const override;
+        bool PainterHasNodes() const override;
+        CellGridShape PainterShape() const override;
+        int PainterColWidth(int col) const override;
+        int PainterRowHeight(int row) const override;
+        TRect PainterCellRect(int col, int row) override;
+        const TBitmap* PainterCellBitmap(int col, int row) override;
+        const std::vector<int>* PainterCellImageIndexes(int col, int row) override;
+        bool PainterCellChecked(int col, int row, const std::string& text) override;
+        bool PainterCellEnabled(int col, int row) override;
+        CellGraphicSettings PainterGraphicSettings() const override;
+
+    private:
+        TCellGrid& m_grid;
     };
-    TileRows m_tileRows;
-    long long m_tileRowsSum = 0;
-    bool paintHasNodes();
-    void drawGraphic(const TCellGraphic& g, int col, int row, const TRect& cell, const TRect& place,
-        const TCellLook& look, const std::string& text);
-    void drawRadioGroup(const TCellGraphic& g, const TRect& place, const std::string& text,
-        bool enabled, const TCellLook& look);
-    void drawButton(const TCellGraphic& g, int col, int row, const TRect& place);
-    void drawNode(const TCellGraphic& g, const TRect& place, TColor background);
-    void drawProgress(const TRect& cell, const std::string& text, const TCellLook& look);
-    void drawFixedEdges(const TRect& rect, TGridLook look);
-    void drawTreeLines(int row, const TRect& rect);
-    void drawBackground(int col, int row, const TRect& rect, bool fixed);
+    PainterOwner m_painterOwner { *this };
+    CellPainter m_painter { m_painterOwner };
+    // GetCellLook's colours, font and state, without the alignment.
+    TCellLook cellColours(int col, int row, TGridDrawState state, bool selectionColours);
 };
 
 } // namespace grid
