@@ -1,10 +1,12 @@
-// TCellGrid: the grid control's facade. This header holds its data half: settings, the
-// built-in answers to cell-level questions with the events that have the last word, the update
-// counter, cell graphics and check boxes, typed cell values, hidden rows and columns with nodes,
-// row and column operations, sorting, the filter and the footer. The window half (painting,
-// input, editors) comes later and overrides the seams marked "no window".
+// TCellGrid: the grid control's facade. It carries every name the grid is known by: settings
+// (a getter and a setter where a change repaints or recomputes), the built-in answers to
+// cell-level questions with the events that have the last word, cell graphics and typed values,
+// hidden rows and columns with nodes, row and column operations, sorting, the filter and footer,
+// and painting. It decides the order of things; the state of each concern with a life of its own
+// is an object it owns (docs/big-controls.md), reached through a private owner interface where
+// the object must ask the grid something.
 //
-// Index
+// Index (public)
 //   [SECTION] Errors and events
 //   [SECTION] Life, settings and update counter
 //   [SECTION] Cell questions (built-in answer, then the event)
@@ -14,6 +16,14 @@
 //   [SECTION] Row and column operations
 //   [SECTION] Filter and footer
 //   [SECTION] Painting
+//
+// Private blocks, one per concern, with the file that holds its code and the object it owns:
+//   Life (TCellGridLife.cpp), Components, Settings (TCellGridSettings.cpp), Update counter,
+//   Lookup by typing (TCellGridView.cpp), Hidden rows and columns (TCellGridHidden.cpp,
+//   HiddenRowStore), Row and column operations (TCellGridRows.cpp), Sorting (TCellGridSort.cpp,
+//   GridSorter), Filter (TCellGridFilter.cpp, GridFilter), Selection (TCellGridSelection.cpp,
+//   GridSelection), Editing (TCellGridEdit.cpp, GridEditor), Painting (TCellGridPaint.cpp,
+//   CellPainter).
 #pragma once
 
 #include "grid/CellPainter.h"
@@ -547,8 +557,9 @@ protected:
     // Applies the current-cell rules after rows left the grid (fixedRows: the count before).
     void RowsRemoved(int oldRow, int fixedRows);
 
-    // No window: nothing to repaint.
+    // Repaints the whole grid once it has a window; nothing before.
     virtual void InvalidateGrid();
+    // Repaints the footer panel; the grid has none of its own, so nothing here.
     virtual void InvalidateFooter();
 
     // Loads the column widths and starts the grid's 500 ms timer (id 111).
@@ -567,8 +578,8 @@ protected:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
-    // The life cycle's steps (TCellGridLife.cpp): the fonts and the owner form's resize
-    // listener; the listener removed and the column widths saved.
+    // ---- Life (TCellGridLife.cpp): the fonts and the owner form's resize listener; the listener
+    // removed and the column widths saved.
     void lifeStarted();
     void lifeEnding();
     void formResized(TControl& form);
@@ -576,7 +587,8 @@ private:
     int m_formListener = 0;
     int m_formWidth = 0;
     int m_formHeight = 0;
-    std::string m_lookup; // typed since the last jump
+
+    // ---- Components the grid refers to (TCellGrid.cpp), and the HTML engine's pictures.
     template <class T> void link(T*& slot, T* value)
     {
         if (slot == value)
@@ -592,21 +604,9 @@ private:
     TCellGridCheck* m_cellChecker = nullptr;
     THTMLPictureCache m_pictureCache;
     GridPictureSource m_pictureSource { m_pictureContainer, m_pictureCache };
-    // The grid as its sorter sees it (TCellGridSort.cpp); one GridSorter per sort.
-    class SorterOwner;
-    void sortRows(int first, int last, int col, bool byIndex);
 
-    std::vector<HiddenRowStore::Item> takeRealRows(const std::vector<int>& realRows);
-    void showItems(std::vector<HiddenRowStore::Item> items);
-    void restoreFixedRows();
-    void moveStoredColumn(int from, int to);
-    void removeDisplayRows(int row, int count);
-    int storageCol(int realCol) const noexcept;
-    // The cell's width and height; a merged range's base cell has the whole range's.
-    TSize cellSize(int col, int row) const;
-    // Runs f on every row, in the grid and hidden.
-    template <class F> void forEveryRow(F f);
-
+    // ---- Settings (TCellGridSettings.cpp): the values behind the getters and the setters that
+    // repaint; the theme flag, fonts and header lists hooked up as the grid starts.
     template <class T> void setAndRepaint(T& field, const T& value)
     {
         if (field == value)
@@ -614,7 +614,6 @@ private:
         field = value;
         InvalidateGrid();
     }
-    // The setters' part of the life cycle: the theme flag, fonts and header lists hooked up.
     void settingsStarted();
     void writeColumnHeaders();
     void writeRowHeaders();
@@ -644,31 +643,55 @@ private:
     TStringList m_rowHeaders;
     TStringList m_lookupItems;
     TGridLook m_look = glSoft;
+    int m_fixedFooters = 0;
+    int m_fixedRightCols = 0;
 
+    // ---- Update counter (TCellGrid.cpp).
     int m_updateCount = 0;
+
+    // ---- Lookup by typing (TCellGridView.cpp): what was typed since the last jump.
+    std::string m_lookup;
+
+    // ---- Hidden rows and columns, nodes (TCellGridHidden.cpp). Hidden columns live past
+    // ColCount in real order; a column's cells move there and back.
     HiddenRowStore m_hidden;
     std::vector<bool> m_colVisible = std::vector<bool>(513, true);
     int m_hiddenColCount = 0;
-    int m_fixedFooters = 0;
-    int m_fixedRightCols = 0;
     std::uint64_t m_nextNodeGroup = 1;
     // The fixed rows the layer gave up when hidden or removed rows left none below them; they
     // come back with the next rows.
     std::optional<int> m_fixedRowsBeforeHide;
+    std::vector<HiddenRowStore::Item> takeRealRows(const std::vector<int>& realRows);
+    void showItems(std::vector<HiddenRowStore::Item> items);
+    void restoreFixedRows();
+    void moveStoredColumn(int from, int to);
+
+    // ---- Row and column operations (TCellGridRows.cpp).
+    void removeDisplayRows(int row, int count);
+    // The cell's width and height; a merged range's base cell has the whole range's.
+    TSize cellSize(int col, int row) const;
+    // Runs f on every row, in the grid and hidden.
+    template <class F> void forEveryRow(F f);
+
+    // ---- Sorting (TCellGridSort.cpp): the grid as its sorter sees it; one GridSorter per sort.
+    class SorterOwner;
+    void sortRows(int first, int last, int col, bool byIndex);
     TSortIndexList m_sortIndexes;
 
-    // Selection (TCellGridSelection.cpp): rows and cells selected one by one, the cell a press
+    // ---- Filter (TCellGridFilter.cpp): whether it is on, and what switching it on changed.
+    GridFilter m_filter;
+    // Where a real column's cells are stored: its display column, or past ColCount when hidden.
+    int storageCol(int realCol) const noexcept;
+
+    // ---- Selection (TCellGridSelection.cpp): rows and cells selected one by one, the cell a press
     // landed on, the parked selection.
     GridSelection m_selection;
     bool inDisjunctCells(int col, int row) const { return m_selection.CellSelected(col, row); }
 
-    // Filter (TCellGridFilter.cpp): whether it is on, and what switching it on changed.
-    GridFilter m_filter;
-
-    // Editing (TCellGridEdit.cpp): the state of cell edits.
+    // ---- Editing (TCellGridEdit.cpp): the state of cell edits.
     GridEditor m_editor;
 
-    // Painting: the cell painter (CellPainter), and the grid as it sees it.
+    // ---- Painting (TCellGridPaint.cpp): the cell painter, and the grid as it sees it.
     class PainterOwner final : public ICellPainterOwner {
     public:
         explicit PainterOwner(TCellGrid& grid) noexcept
