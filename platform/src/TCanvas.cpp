@@ -35,6 +35,40 @@ FontCache& fontCache()
     return cache;
 }
 
+// The C0 controls the toolkit looks up in fonts as characters: all but tab, line feed, form feed
+// and carriage return, which it lays out itself.
+constexpr std::uint32_t GlyphControls
+    = ~std::uint32_t((1u << 9) | (1u << 10) | (1u << 12) | (1u << 13));
+constexpr bool isGlyphControl(char16_t c)
+{
+    return c < 0x20 && (GlyphControls >> c & 1u);
+}
+
+// Text as the canvas hands it to the toolkit to lay out. Fonts map controls (U+0000 above all)
+// to empty glyphs, which the font lists fallback fonts are chosen from leave out; yet a fallback
+// font once loaded is asked for them too. Such a control would show as the missing-glyph box
+// until another character loads the font, and as nothing after, so a text measured again came
+// out narrower. A noncharacter, which no font maps, shows the box whatever is loaded.
+QString withoutGlyphControls(QString text)
+{
+    for (QChar& c : text) {
+        if (isGlyphControl(c.unicode()))
+            c = QChar(0xFFFF);
+    }
+    return text;
+}
+QString toCanvasText(std::string_view text)
+{
+    const bool controls = std::any_of(text.begin(), text.end(),
+        [](char c) { return isGlyphControl(static_cast<unsigned char>(c)); });
+    return controls ? withoutGlyphControls(toQString(text)) : toQString(text);
+}
+QString toCanvasText(std::u16string_view text)
+{
+    const bool controls = std::any_of(text.begin(), text.end(), isGlyphControl);
+    return controls ? withoutGlyphControls(toQString(text)) : toQString(text);
+}
+
 // Classic values, used when no GUI runs to ask the palette.
 TColor fixedSystemColor(int index)
 {
@@ -674,7 +708,7 @@ int CanvasAccess::DrawTextLine(
         // Drawn from cached glyphs, the text is not shaped and the painter needs no font.
         if (!cached.Glyphs().Draw(*p, QPointF(x, y + m.ascent()), text)) {
             p->setFont(cached.font);
-            p->drawText(QPoint(x, y + m.ascent()), toQString(text));
+            p->drawText(QPoint(x, y + m.ascent()), toCanvasText(text));
         }
     }
     if (format & (DT_VCENTER | DT_BOTTOM))
@@ -930,35 +964,35 @@ bool TCanvas::LockPixels(TPixelData& data)
 
 void TCanvas::TextOut(int x, int y, std::u16string_view text)
 {
-    CanvasAccess::TextOut(*this, x, y, toQString(text), nullptr);
+    CanvasAccess::TextOut(*this, x, y, toCanvasText(text), nullptr);
 }
 void TCanvas::TextOut(int x, int y, std::string_view text)
 {
-    CanvasAccess::TextOut(*this, x, y, toQString(text), nullptr);
+    CanvasAccess::TextOut(*this, x, y, toCanvasText(text), nullptr);
 }
 void TCanvas::TextRect(const TRect& rect, int x, int y, std::u16string_view text)
 {
-    CanvasAccess::TextOut(*this, x, y, toQString(text), &rect);
+    CanvasAccess::TextOut(*this, x, y, toCanvasText(text), &rect);
 }
 void TCanvas::TextRect(const TRect& rect, int x, int y, std::string_view text)
 {
-    CanvasAccess::TextOut(*this, x, y, toQString(text), &rect);
+    CanvasAccess::TextOut(*this, x, y, toCanvasText(text), &rect);
 }
 int TCanvas::TextWidth(std::u16string_view text)
 {
-    return CanvasAccess::TextExtent(*this, toQString(text)).width();
+    return CanvasAccess::TextExtent(*this, toCanvasText(text)).width();
 }
 int TCanvas::TextWidth(std::string_view text)
 {
     if (text.size() > CachedFont::ShortText)
-        return CanvasAccess::TextExtent(*this, toQString(text)).width();
+        return CanvasAccess::TextExtent(*this, toCanvasText(text)).width();
     requireGui();
     const CachedFont& font = CanvasAccess::Cached(*this);
     if (const auto it = font.widths.find(text); it != font.widths.end())
         return it->second;
     int width = font.Glyphs().Width(text);
     if (width < 0)
-        width = font.metrics.horizontalAdvance(toQString(text));
+        width = font.metrics.horizontalAdvance(toCanvasText(text));
     if (font.widths.size() >= CachedFont::WidthLimit)
         font.widths.clear();
     font.widths.emplace(std::string(text), width);
@@ -966,20 +1000,20 @@ int TCanvas::TextWidth(std::string_view text)
 }
 int TCanvas::TextHeight(std::u16string_view text)
 {
-    return CanvasAccess::TextExtent(*this, toQString(text)).height();
+    return CanvasAccess::TextExtent(*this, toCanvasText(text)).height();
 }
 int TCanvas::TextHeight(std::string_view text)
 {
-    return CanvasAccess::TextExtent(*this, toQString(text)).height();
+    return CanvasAccess::TextExtent(*this, toCanvasText(text)).height();
 }
 TSize TCanvas::TextExtent(std::u16string_view text)
 {
-    const QSize s = CanvasAccess::TextExtent(*this, toQString(text));
+    const QSize s = CanvasAccess::TextExtent(*this, toCanvasText(text));
     return { s.width(), s.height() };
 }
 TSize TCanvas::TextExtent(std::string_view text)
 {
-    const QSize s = CanvasAccess::TextExtent(*this, toQString(text));
+    const QSize s = CanvasAccess::TextExtent(*this, toCanvasText(text));
     return { s.width(), s.height() };
 }
 TTextMetric TCanvas::TextMetrics()
@@ -990,7 +1024,7 @@ TTextMetric TCanvas::TextMetrics()
 }
 int TCanvas::DrawText(std::u16string_view text, TRect& rect, UINT format)
 {
-    return CanvasAccess::DrawText(*this, toQString(text), rect, format);
+    return CanvasAccess::DrawText(*this, toCanvasText(text), rect, format);
 }
 int TCanvas::DrawText(std::string_view text, TRect& rect, UINT format)
 {
@@ -1014,7 +1048,7 @@ int TCanvas::DrawText(std::string_view text, TRect& rect, UINT format)
         if (width <= rect.Width())
             return CanvasAccess::DrawTextLine(*this, text, width, rect, format);
     }
-    return CanvasAccess::DrawText(*this, toQString(text), rect, format);
+    return CanvasAccess::DrawText(*this, toCanvasText(text), rect, format);
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap)
