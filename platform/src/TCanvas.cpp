@@ -13,7 +13,9 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -44,11 +46,12 @@ constexpr bool isGlyphControl(char16_t c)
     return c < 0x20 && (GlyphControls >> c & 1u);
 }
 
-// Text as the canvas hands it to the toolkit to lay out. Fonts map controls (U+0000 above all)
-// to empty glyphs, which the font lists fallback fonts are chosen from leave out; yet a fallback
-// font once loaded is asked for them too. Such a control would show as the missing-glyph box
-// until another character loads the font, and as nothing after, so a text measured again came
-// out narrower. A noncharacter, which no font maps, shows the box whatever is loaded.
+// Text as the canvas hands it to the toolkit to lay out. Many fonts map U+0000 (some other
+// controls too) to an empty glyph, which the system's font lists leave out of the characters the
+// toolkit picks fallback fonts by; yet a fallback font it has loaded is asked for them too. Such
+// a control showed as the missing-glyph box until another character loaded the font, and as
+// nothing after, so a text measured again came out narrower. A noncharacter, which no font
+// maps, shows the box whatever is loaded.
 QString withoutGlyphControls(QString text)
 {
     for (QChar& c : text) {
@@ -57,11 +60,28 @@ QString withoutGlyphControls(QString text)
     }
     return text;
 }
+// Whether text holds a byte below 0x20 (tabs and line breaks too), eight bytes at a time: every
+// text the canvas lays out is looked through.
+bool holdsControlBytes(std::string_view text)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        // A borrow starts only at a byte below 0x20, and a byte of 0x80 or more is masked.
+        if ((word - Ones * 0x20) & ~word & Highs)
+            return true;
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) < 0x20)
+            return true;
+    }
+    return false;
+}
 QString toCanvasText(std::string_view text)
 {
-    const bool controls = std::any_of(text.begin(), text.end(),
-        [](char c) { return isGlyphControl(static_cast<unsigned char>(c)); });
-    return controls ? withoutGlyphControls(toQString(text)) : toQString(text);
+    return holdsControlBytes(text) ? withoutGlyphControls(toQString(text)) : toQString(text);
 }
 QString toCanvasText(std::u16string_view text)
 {

@@ -161,8 +161,8 @@ TEST_F(Canvas, TextIsMeasuredAndDrawnOnTheBrush)
     EXPECT_EQ(at(b, 2 + size.cx - 1, 22), clWhite) << "a clear brush leaves the background";
 }
 
-// Fonts map U+0000 to an empty glyph, which the font lists fallback fonts are chosen from leave
-// out; yet a fallback font already loaded is asked for it. A text with a control character
+// Many fonts map U+0000 to an empty glyph, which the font lists fallback fonts are chosen from
+// leave out; yet a fallback font already loaded is asked for it. A text with a control character
 // must measure alike before and after another character loaded such a font, even when that
 // character comes later in the same text.
 TEST_F(Canvas, ControlCharactersMeasureAlikeWhicheverFallbackFontsAreLoaded)
