@@ -13,7 +13,9 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -33,6 +35,58 @@ FontCache& fontCache()
 {
     static FontCache cache;
     return cache;
+}
+
+// The C0 controls the toolkit looks up in fonts as characters: all but tab, line feed, form feed
+// and carriage return, which it lays out itself.
+constexpr std::uint32_t GlyphControls
+    = ~std::uint32_t((1u << 9) | (1u << 10) | (1u << 12) | (1u << 13));
+constexpr bool isGlyphControl(char16_t c)
+{
+    return c < 0x20 && (GlyphControls >> c & 1u);
+}
+
+// Text as the canvas hands it to the toolkit to lay out. Many fonts map U+0000 (some other
+// controls too) to an empty glyph, which the system's font lists leave out of the characters the
+// toolkit picks fallback fonts by; yet a fallback font it has loaded is asked for them too. Such
+// a control showed as the missing-glyph box until another character loaded the font, and as
+// nothing after, so a text measured again came out narrower. A noncharacter, which no font
+// maps, shows the box whatever is loaded.
+QString withoutGlyphControls(QString text)
+{
+    for (QChar& c : text) {
+        if (isGlyphControl(c.unicode()))
+            c = QChar(0xFFFF);
+    }
+    return text;
+}
+// Whether text holds a byte below 0x20 (tabs and line breaks too), eight bytes at a time: every
+// text the canvas lays out is looked through.
+bool holdsControlBytes(std::string_view text)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        // A borrow starts only at a byte below 0x20, and a byte of 0x80 or more is masked.
+        if ((word - Ones * 0x20) & ~word & Highs)
+            return true;
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) < 0x20)
+            return true;
+    }
+    return false;
+}
+QString toCanvasText(std::string_view text)
+{
+    return holdsControlBytes(text) ? withoutGlyphControls(toQString(text)) : toQString(text);
+}
+QString toCanvasText(std::u16string_view text)
+{
+    const bool controls = std::any_of(text.begin(), text.end(), isGlyphControl);
+    return controls ? withoutGlyphControls(toQString(text)) : toQString(text);
 }
 
 // Classic values, used when no GUI runs to ask the palette.
@@ -674,7 +728,7 @@ int CanvasAccess::DrawTextLine(
         // Drawn from cached glyphs, the text is not shaped and the painter needs no font.
         if (!cached.Glyphs().Draw(*p, QPointF(x, y + m.ascent()), text)) {
             p->setFont(cached.font);
-            p->drawText(QPoint(x, y + m.ascent()), toQString(text));
+            p->drawText(QPoint(x, y + m.ascent()), toCanvasText(text));
         }
     }
     if (format & (DT_VCENTER | DT_BOTTOM))
@@ -930,35 +984,35 @@ bool TCanvas::LockPixels(TPixelData& data)
 
 void TCanvas::TextOut(int x, int y, std::u16string_view text)
 {
-    CanvasAccess::TextOut(*this, x, y, toQString(text), nullptr);
+    CanvasAccess::TextOut(*this, x, y, toCanvasText(text), nullptr);
 }
 void TCanvas::TextOut(int x, int y, std::string_view text)
 {
-    CanvasAccess::TextOut(*this, x, y, toQString(text), nullptr);
+    CanvasAccess::TextOut(*this, x, y, toCanvasText(text), nullptr);
 }
 void TCanvas::TextRect(const TRect& rect, int x, int y, std::u16string_view text)
 {
-    CanvasAccess::TextOut(*this, x, y, toQString(text), &rect);
+    CanvasAccess::TextOut(*this, x, y, toCanvasText(text), &rect);
 }
 void TCanvas::TextRect(const TRect& rect, int x, int y, std::string_view text)
 {
-    CanvasAccess::TextOut(*this, x, y, toQString(text), &rect);
+    CanvasAccess::TextOut(*this, x, y, toCanvasText(text), &rect);
 }
 int TCanvas::TextWidth(std::u16string_view text)
 {
-    return CanvasAccess::TextExtent(*this, toQString(text)).width();
+    return CanvasAccess::TextExtent(*this, toCanvasText(text)).width();
 }
 int TCanvas::TextWidth(std::string_view text)
 {
     if (text.size() > CachedFont::ShortText)
-        return CanvasAccess::TextExtent(*this, toQString(text)).width();
+        return CanvasAccess::TextExtent(*this, toCanvasText(text)).width();
     requireGui();
     const CachedFont& font = CanvasAccess::Cached(*this);
     if (const auto it = font.widths.find(text); it != font.widths.end())
         return it->second;
     int width = font.Glyphs().Width(text);
     if (width < 0)
-        width = font.metrics.horizontalAdvance(toQString(text));
+        width = font.metrics.horizontalAdvance(toCanvasText(text));
     if (font.widths.size() >= CachedFont::WidthLimit)
         font.widths.clear();
     font.widths.emplace(std::string(text), width);
@@ -966,20 +1020,20 @@ int TCanvas::TextWidth(std::string_view text)
 }
 int TCanvas::TextHeight(std::u16string_view text)
 {
-    return CanvasAccess::TextExtent(*this, toQString(text)).height();
+    return CanvasAccess::TextExtent(*this, toCanvasText(text)).height();
 }
 int TCanvas::TextHeight(std::string_view text)
 {
-    return CanvasAccess::TextExtent(*this, toQString(text)).height();
+    return CanvasAccess::TextExtent(*this, toCanvasText(text)).height();
 }
 TSize TCanvas::TextExtent(std::u16string_view text)
 {
-    const QSize s = CanvasAccess::TextExtent(*this, toQString(text));
+    const QSize s = CanvasAccess::TextExtent(*this, toCanvasText(text));
     return { s.width(), s.height() };
 }
 TSize TCanvas::TextExtent(std::string_view text)
 {
-    const QSize s = CanvasAccess::TextExtent(*this, toQString(text));
+    const QSize s = CanvasAccess::TextExtent(*this, toCanvasText(text));
     return { s.width(), s.height() };
 }
 TTextMetric TCanvas::TextMetrics()
@@ -990,7 +1044,7 @@ TTextMetric TCanvas::TextMetrics()
 }
 int TCanvas::DrawText(std::u16string_view text, TRect& rect, UINT format)
 {
-    return CanvasAccess::DrawText(*this, toQString(text), rect, format);
+    return CanvasAccess::DrawText(*this, toCanvasText(text), rect, format);
 }
 int TCanvas::DrawText(std::string_view text, TRect& rect, UINT format)
 {
@@ -1014,7 +1068,7 @@ int TCanvas::DrawText(std::string_view text, TRect& rect, UINT format)
         if (width <= rect.Width())
             return CanvasAccess::DrawTextLine(*this, text, width, rect, format);
     }
-    return CanvasAccess::DrawText(*this, toQString(text), rect, format);
+    return CanvasAccess::DrawText(*this, toCanvasText(text), rect, format);
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap)

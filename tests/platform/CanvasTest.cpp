@@ -1,5 +1,6 @@
 // Drawing on bitmaps: which pixels each operation covers, text placement from the measured
 // text, clipping, transparency, image lists and loading pictures.
+#include "FontFiles.h"
 #include "TempDir.h"
 #include "platform/Exceptions.h"
 #include "platform/Strings.h"
@@ -11,6 +12,7 @@
 #include "platform/testing/GuiTest.h"
 
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -157,6 +159,37 @@ TEST_F(Canvas, TextIsMeasuredAndDrawnOnTheBrush)
     c.Brush().SetStyle(bsClear);
     c.TextOut(2, 22, "Hg");
     EXPECT_EQ(at(b, 2 + size.cx - 1, 22), clWhite) << "a clear brush leaves the background";
+}
+
+// Many fonts map U+0000 to an empty glyph, which the font lists fallback fonts are chosen from
+// leave out; yet a fallback font already loaded is asked for it. A text with a control character
+// must measure alike before and after another character loaded such a font, even when that
+// character comes later in the same text.
+TEST_F(Canvas, ControlCharactersMeasureAlikeWhicheverFallbackFontsAreLoaded)
+{
+    TempDir dir;
+    const std::string file = dir.file("controls.ttf");
+    writeBytes(file, fonts::controlsAndMarkFont("OV Control Glyphs", u'\uE000'));
+    ASSERT_TRUE(AddFallbackFontForTests(file));
+    TBitmap b = blank(8, 8);
+    TCanvas& c = b.Canvas();
+
+    // Each height is a font whose fallback fonts are first looked up here. The markup is longer
+    // than the canvas keeps widths of.
+    c.Font().SetHeight(-17);
+    const std::string markup
+        = std::string("<b \r\0 a=\"", 9) + std::string(60, 'x') + "\xee\x80\x80\">";
+    const int first = c.TextWidth(markup);
+    EXPECT_EQ(c.TextWidth(markup), first) << "laid out again";
+
+    c.Font().SetHeight(-19);
+    auto around = [](char16_t control) { return std::u16string { u'a', control, u'b' }; };
+    int before[32];
+    for (char16_t k = 0; k < 32; ++k)
+        before[k] = c.TextWidth(around(k));
+    c.TextWidth(u"\uE000");
+    for (char16_t k = 0; k < 32; ++k)
+        EXPECT_EQ(c.TextWidth(around(k)), before[k]) << "U+" << std::hex << int(k);
 }
 
 TEST_F(Canvas, DrawTextPlacesTextByItsFlags)

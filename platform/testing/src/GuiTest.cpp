@@ -53,6 +53,8 @@ public:
     void TearDown() override { StopGuiForTests(); }
 };
 
+QString g_testFamily;
+
 [[maybe_unused]] ::testing::Environment* const g_environment
     = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
@@ -75,10 +77,20 @@ void StartGuiForTests()
         if (family.isEmpty())
             family = QFontDatabase::applicationFontFamilies(id).value(0);
     }
+    g_testFamily = family;
     PinFontFamily(family);
     QFont font(family);
     font.setPixelSize(12);
     QApplication::setFont(font);
+}
+
+bool AddFallbackFontForTests(const std::string& file)
+{
+    if (QFontDatabase::addApplicationFont(QString::fromStdString(file)) < 0)
+        return false;
+    // Fonts made before would keep the fallback fonts they found then.
+    PinFontFamily(g_testFamily);
+    return true;
 }
 
 void StopGuiForTests()

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 // Starts the application's GUI once per process: Qt's offscreen platform (unless
 // QT_QPA_PLATFORM says otherwise), the Fusion style, and DejaVu Sans for every font, so that
@@ -15,6 +16,9 @@
 void StartGuiForTests();
 // Takes the GUI down early (benchmarks call it before they return).
 void StopGuiForTests();
+// Adds the font file to the fonts the toolkit may take characters from that the pinned font
+// lacks; canvases make their fonts again. False when the file is no font.
+bool AddFallbackFontForTests(const std::string& file);
 
 // Runs the message loop until condition holds; false when it still does not after timeoutMs of
 // real time (a bound for a broken test, not a delay: nothing waits once the condition holds).
