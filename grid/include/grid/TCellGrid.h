@@ -412,7 +412,9 @@ public:
     virtual void SortByIndex();
     virtual void SortNodeGroups();
     virtual void SwapRows(int row1, int row2);
-    // Raises Exception "Sort row should be smaller than number of fixed rows" past FixedRows.
+    // The header row holding the indicator. Raises Exception "Sort row should be smaller than
+    // number of fixed rows" past FixedRows.
+    int SortRow() const noexcept { return m_sortRow; }
     void SetSortRow(int value);
     TSortIndexList& SortIndexes() noexcept { return m_sortIndexes; }
     TCellPicture GetCellPicture(int col, int row) const;
@@ -457,8 +459,10 @@ public:
     void SetFilterActive(bool value);
     TGridProgressEvent OnFilterProgress;
 
-    // FloatingFooter's fields that take effect at once: the footer row, last-row mode, repaint.
+    // The footer settings that take effect at once: the footer row, last-row mode, repaint.
+    bool FooterVisible() const noexcept { return m_footerVisible; }
     void SetFooterVisible(bool value);
+    TFooterStyle FooterStyle() const noexcept { return m_footerStyle; }
     void SetFooterStyle(TFooterStyle value);
     // Recomputes the footer cells of the column (-1: all columns) in last-row mode.
     virtual void CalcFooter(int col);
@@ -650,12 +654,15 @@ private:
     std::vector<bool> m_colVisible = std::vector<bool>(513, true);
     int m_hiddenColCount = 0;
     int m_fixedFooters = 0;
+    bool m_footerVisible = false;
+    TFooterStyle m_footerStyle = fsFixedLastRow;
     int m_fixedRightCols = 0;
     std::uint64_t m_nextNodeGroup = 1;
     // The fixed rows the layer gave up when hidden or removed rows left none below them; they
     // come back with the next rows.
     std::optional<int> m_fixedRowsBeforeHide;
     TSortIndexList m_sortIndexes;
+    int m_sortRow = 0;
 
     // Selection (TCellGridSelection.cpp): rows and cells selected one by one, the cell a press
     // landed on, the parked selection.
