@@ -113,17 +113,17 @@ void TCellGrid::SetFilterActive(bool value)
 
 void TCellGrid::SetFooterVisible(bool value)
 {
-    FloatingFooter.Visible = value;
+    m_footerVisible = value;
     m_fixedFooters = value ? 1 : 0;
-    SetLastRowMode(value && FloatingFooter.FooterStyle == fsFixedLastRow);
+    SetLastRowMode(value && m_footerStyle == fsFixedLastRow);
     InvalidateFooter();
     InvalidateGrid();
 }
 
 void TCellGrid::SetFooterStyle(TFooterStyle value)
 {
-    FloatingFooter.FooterStyle = value;
-    SetLastRowMode(FloatingFooter.Visible && value == fsFixedLastRow);
+    m_footerStyle = value;
+    SetLastRowMode(m_footerVisible && value == fsFixedLastRow);
     InvalidateGrid();
     InvalidateFooter();
 }
@@ -166,7 +166,7 @@ void TCellGrid::CalcFooter(int col)
 
 std::string TCellGrid::FooterPreviewText() const
 {
-    switch (FloatingFooter.FooterStyle) {
+    switch (m_footerStyle) {
     case fsColumnPreview:
         return GetCellText(FloatingFooter.Column, Row());
     case fsCustomPreview: {

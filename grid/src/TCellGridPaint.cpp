@@ -330,8 +330,8 @@ void TCellGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState
     }
 
     TRect textRect = CellTextRect(cell, textOffset, g ? gh : haLeft, g ? gv : vaTop, graphicSize);
-    const bool sortHere = SortSettings.Show && row == SortSettings.Row && RowCount() > 2
-        && FixedRows() > 0 && (col >= FixedCols() || SortSettings.FixedCols)
+    const bool sortHere = SortSettings.Show && row == m_sortRow && RowCount() > 2 && FixedRows() > 0
+        && (col >= FixedCols() || SortSettings.FixedCols)
         && (SortSettings.IndexShow ? [&] { return m_sortIndexes.FindSortColumn(realCol) >= 0; }()
                                    : realCol == SortSettings.Column);
     if (withText && !text.empty()) {

@@ -20,7 +20,7 @@ void TCellGrid::SelectRange(int fromCol, int toCol, int fromRow, int toRow)
 
 void TCellGrid::AddRow()
 {
-    InsertRows(FloatingFooter.Visible ? RowCount() - 1 : RowCount(), 1);
+    InsertRows(m_footerVisible ? RowCount() - 1 : RowCount(), 1);
 }
 
 void TCellGrid::InsertRows(int row, int count)

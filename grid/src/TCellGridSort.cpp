@@ -235,7 +235,7 @@ void TCellGrid::SetSortRow(int value)
 {
     if (value > FixedRows())
         throw Exception("Sort row should be smaller than number of fixed rows");
-    SortSettings.Row = value;
+    m_sortRow = value;
 }
 
 } // namespace grid

@@ -139,6 +139,24 @@ TEST(FooterTest, CalculationsByKind)
     EXPECT_FALSE(grid.LastRowMode());
 }
 
+TEST(FooterTest, VisibleAndStyleSetTheFooterRowAndLastRowModeInEitherOrder)
+{
+    TCellGrid grid;
+    grid.SetFooterStyle(fsColumnPreview);
+    grid.SetFooterVisible(true);
+    EXPECT_TRUE(grid.FooterVisible());
+    EXPECT_EQ(grid.FooterStyle(), fsColumnPreview);
+    EXPECT_EQ(grid.FixedFooters(), 1);
+    EXPECT_FALSE(grid.LastRowMode());
+    grid.SetFooterStyle(fsFixedLastRow);
+    EXPECT_TRUE(grid.LastRowMode()) << "the style set after the footer shows";
+    grid.SetFooterVisible(false);
+    EXPECT_FALSE(grid.FooterVisible());
+    EXPECT_EQ(grid.FixedFooters(), 0);
+    EXPECT_FALSE(grid.LastRowMode());
+    EXPECT_EQ(grid.FooterStyle(), fsFixedLastRow) << "kept while hidden";
+}
+
 TEST(FooterTest, PreviewTexts)
 {
     TCellGrid grid;

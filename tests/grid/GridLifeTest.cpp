@@ -78,6 +78,9 @@ TEST(GridLife, Defaults)
 
     // The settings objects.
     EXPECT_TRUE(grid.SortSettings.Full && grid.SortSettings.AutoFormat);
+    EXPECT_EQ(grid.SortRow(), 0);
+    EXPECT_FALSE(grid.FooterVisible());
+    EXPECT_EQ(grid.FooterStyle(), fsFixedLastRow);
     EXPECT_TRUE(grid.Navigation.AllowClipboardRowGrow && grid.Navigation.AllowClipboardColGrow
         && grid.Navigation.CopyHTMLTagsToClipboard);
     EXPECT_EQ(grid.Navigation.HomeEndKey, heFirstLastColumn);

@@ -501,6 +501,17 @@ TEST_F(GridPaint, SortGlyphInTheSortedColumnsHeader)
     // Other columns' headers stay as they were.
     const TRect elsewhere = grid->CellRect(3, 0);
     EXPECT_EQ(pixels(after, elsewhere), pixels(before, elsewhere));
+
+    // A second header row takes the glyph from row 0.
+    grid->SetFixedRows(2);
+    grid->SetCellText(2, 1, "Name");
+    TBitmap onFirst = shot();
+    grid->SetSortRow(1);
+    TBitmap onSecond = shot();
+    const TPoint q = SortGlyphPlace(grid->CellRect(2, 1), taLeftJustify, vtaTop, textWidth, false);
+    const TRect below { q.X - 5, q.Y - 5, q.X + 6, q.Y + 6 };
+    EXPECT_NE(pixels(onSecond, below), pixels(onFirst, below));
+    EXPECT_NE(pixels(onSecond, around), pixels(onFirst, around));
 }
 
 TEST_F(GridPaint, RadioGroupMarksTheOptionOn)

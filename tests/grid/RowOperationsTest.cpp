@@ -81,7 +81,7 @@ TEST(RowOperationsTest, AddRowStaysAboveTheFooterAndNewRowsAreEmpty)
     letterRows(grid, 2);
     grid.SetRowCount(4);
     grid.SetCellText(1, 3, "footer");
-    grid.FloatingFooter.Visible = true;
+    grid.SetFooterVisible(true);
     grid.AddRow();
     EXPECT_EQ(grid.GetCellText(1, 4), "footer");
     EXPECT_EQ(grid.GetCellText(1, 3), "");

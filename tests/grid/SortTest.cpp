@@ -212,8 +212,9 @@ TEST_F(SortTest, ByIndexAndInNodeGroups)
     EXPECT_EQ(column(nodes, 1), "[n1][a][c][n2][b][z]");
 
     EXPECT_THROW(nodes.SetSortRow(2), Exception);
+    EXPECT_EQ(nodes.SortRow(), 0) << "a refused row is not kept";
     nodes.SetSortRow(1);
-    EXPECT_EQ(nodes.SortSettings.Row, 1);
+    EXPECT_EQ(nodes.SortRow(), 1);
 }
 
 TEST_F(SortTest, ThrowingCompareLeavesRowsAsTheyWere)

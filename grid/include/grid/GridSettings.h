@@ -46,8 +46,6 @@ struct TSortSettings {
     TSortDirection Direction = sdAscending;
     bool FixedCols = false;
     bool NormalCellsOnly = false;
-    // The header row holding the indicator; set through TCellGrid::SetSortRow.
-    int Row = 0;
     // Pictures for the indicator, drawn when both are set; a drawn triangle otherwise.
     TBitmap UpGlyph;
     TBitmap DownGlyph;
@@ -58,9 +56,7 @@ enum TFooterStyle : std::uint8_t { fsFixedLastRow, fsColumnPreview, fsCustomPrev
 struct TFloatingFooter {
     TColor Color = 0xFF000000 | 15; // button face
     int Column = 0;
-    TFooterStyle FooterStyle = fsFixedLastRow;
     std::string CustomTemplate;
-    bool Visible = false;
 };
 
 struct TFilterData {

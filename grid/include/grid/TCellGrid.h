@@ -422,7 +422,9 @@ public:
     virtual void SortByIndex();
     virtual void SortNodeGroups();
     virtual void SwapRows(int row1, int row2);
-    // Raises Exception "Sort row should be smaller than number of fixed rows" past FixedRows.
+    // The header row holding the indicator. Raises Exception "Sort row should be smaller than
+    // number of fixed rows" past FixedRows.
+    int SortRow() const noexcept { return m_sortRow; }
     void SetSortRow(int value);
     TSortIndexList& SortIndexes() noexcept { return m_sortIndexes; }
     TCellPicture GetCellPicture(int col, int row) const;
@@ -467,8 +469,10 @@ public:
     void SetFilterActive(bool value);
     TGridProgressEvent OnFilterProgress;
 
-    // FloatingFooter's fields that take effect at once: the footer row, last-row mode, repaint.
+    // The footer settings that take effect at once: the footer row, last-row mode, repaint.
+    bool FooterVisible() const noexcept { return m_footerVisible; }
     void SetFooterVisible(bool value);
+    TFooterStyle FooterStyle() const noexcept { return m_footerStyle; }
     void SetFooterStyle(TFooterStyle value);
     // Recomputes the footer cells of the column (-1: all columns) in last-row mode.
     virtual void CalcFooter(int col);
@@ -644,6 +648,8 @@ private:
     TStringList m_lookupItems;
     TGridLook m_look = glSoft;
     int m_fixedFooters = 0;
+    bool m_footerVisible = false;
+    TFooterStyle m_footerStyle = fsFixedLastRow;
     int m_fixedRightCols = 0;
 
     // ---- Update counter (TCellGrid.cpp).
@@ -677,6 +683,7 @@ private:
     class SorterOwner;
     void sortRows(int first, int last, int col, bool byIndex);
     TSortIndexList m_sortIndexes;
+    int m_sortRow = 0;
 
     // ---- Filter (TCellGridFilter.cpp): whether it is on, and what switching it on changed.
     GridFilter m_filter;
