@@ -7,6 +7,7 @@
 #include "model/DirectoryScan.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/FormControls.h"
 #include "platform/Prompts.h"
 #include "platform/TBevel.h"
 #include "platform/TButton.h"
@@ -44,9 +45,7 @@ TfrmScanDirectorySettings::TfrmScanDirectorySettings(TComponent* owner)
     SetClientHeight(205);
 
     auto place = [this](auto* control, const char* name, int left, int top, int width, int height) {
-        control->SetName(name);
-        control->SetParent(this);
-        control->SetBounds(left, top, width, height);
+        PlaceControl(*this, *control, name, left, top, width, height);
         return control;
     };
     Bevel1 = place(new TBevel(this), "Bevel1", 4, 4, 459, 142);

@@ -26,3 +26,11 @@ TButton* PlaceButton(TWinControl& parent, std::string name, int left, int top, i
     button->SetModalResult(result);
     return button;
 }
+
+void PlaceControl(TWinControl& parent, TControl& control, std::string name, int left, int top,
+    int width, int height)
+{
+    control.SetName(std::move(name));
+    control.SetParent(&parent);
+    control.SetBounds(left, top, width, height);
+}

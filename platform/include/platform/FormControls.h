@@ -1,4 +1,4 @@
-// The labels and buttons a form lays out in its constructor, each made in one call.
+// The controls a form lays out in its constructor, each placed in one call.
 #pragma once
 
 #include "platform/Types.h"
@@ -6,6 +6,7 @@
 #include <string>
 
 class TButton;
+class TControl;
 class TLabel;
 class TWinControl;
 
@@ -17,3 +18,6 @@ TLabel* PlaceLabel(
 // it gives the form result.
 TButton* PlaceButton(TWinControl& parent, std::string name, int left, int top, int width,
     int height, std::string caption, TModalResult result = mrNone);
+// Names control, shows it on parent and gives it those bounds.
+void PlaceControl(TWinControl& parent, TControl& control, std::string name, int left, int top,
+    int width, int height);
