@@ -8,6 +8,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <jconfig.h> // first: which messages jerror.h lists depends on it
 #include <jerror.h>
 #include <jpeglib.h>
 #include <vector>
@@ -24,13 +25,31 @@ struct ErrorManager {
     std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->Jump, 1);
 }
 
+// Warnings after which libjpeg goes on with made-up data: the rest of the scan (or of a restart
+// interval) comes out grey, so the file is damaged, not a picture. The others leave every pixel
+// decoded and are common in real camera files: stray bytes between segments, odd scan fields of
+// a sequential file, unknown JFIF or Adobe versions, a broken ICC profile (which we never use).
+bool losesData(int code)
+{
+    switch (code) {
+    case JWRN_JPEG_EOF: // the file cut short
+    case JWRN_HIT_MARKER: // the scan's data ends before its last block
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC: // a restart marker missing: blocks skipped or repeated
+        return true;
+    default:
+        return false;
+    }
+}
+
 void emitMessage(j_common_ptr info, int level)
 {
-    // A file cut short would come out grey below the cut: a damaged file, not a picture.
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    if (level >= 0)
+        return;
+    if (losesData(info->err->msg_code))
         errorExit(info);
-    if (level < 0)
-        ++info->err->num_warnings;
+    ++info->err->num_warnings;
 }
 
 void outputMessage(j_common_ptr)
@@ -136,10 +155,10 @@ PixelImage DecodeJpeg(std::span<const std::uint8_t> bytes, PictureKind kind)
     const int width = int(info.image_width);
     const int height = int(info.image_height);
     TSize target { width, height };
-    if (kind == PictureKind::Preview) {
-        if (std::int64_t(width) * height > MaxPicturePixels)
-            throw EInvalidGraphic("The picture is too large.");
-    } else {
+    if (std::int64_t(width) * height
+        > (kind == PictureKind::Preview ? MaxPicturePixels : MaxJpegThumbnailPixels))
+        throw EInvalidGraphic("The picture is too large.");
+    if (kind == PictureKind::Thumbnail) {
         // The smallest of libjpeg's scales n/8 that keeps both sides at least the target's.
         target = ThumbnailSize(width, height);
         for (unsigned n = 1; n <= 8; ++n) {

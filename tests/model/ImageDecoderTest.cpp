@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <jerror.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +42,18 @@ struct JpegCase {
 void PrintTo(const JpegCase& c, std::ostream* os)
 {
     *os << c.name;
+}
+
+// The same JPEG with bytes that belong to no segment before its frame header, as some cameras
+// write them: libjpeg warns and skips them.
+Bytes withStrayBytesBeforeFrame(Bytes bytes)
+{
+    for (std::size_t i = 2; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            bytes.insert(bytes.begin() + long(i), { 0x12, 0x34, 0x56 });
+            return bytes;
+        }
+    throw std::logic_error("no frame header");
 }
 
 class JpegKinds : public ::testing::TestWithParam<JpegCase> { };
@@ -208,6 +221,10 @@ TEST(Decoder, DamagedAndOddFilesFailWithAReason)
         { "JPEG of 65535 x 65535", "huge.jpg", withJpegSize(jpeg, 65535, 65535) },
         { "progressive JPEG of 65000 x 65000", "hugep.jpg",
             withJpegSize(progressive, 65000, 65000) },
+        { "JPEG of one block claiming 60000 x 60000", "claims.jpg",
+            withJpegSize(jpegBytes(quarters(8, 8, colours), JpegStyle::Baseline), 60000, 60000) },
+        { "JPEG of one block claiming 4000 x 3000", "claims2.jpg",
+            withJpegSize(jpegBytes(quarters(8, 8, colours), JpegStyle::Baseline), 4000, 3000) },
         { "BMP of 65535 x 65535", "huge.bmp", bmpWith(18, 65535, 4) },
         { "BMP header of 65535 x 65535 over its pixels", "huge2.bmp",
             [&] {
@@ -253,6 +270,48 @@ TEST(Decoder, DamagedAndOddFilesFailWithAReason)
             EXPECT_FALSE(picture.Error.empty());
             EXPECT_TRUE(picture.Image.Pixels.empty());
         }
+    }
+}
+
+// A few bytes of data under a header claiming a large picture: libjpeg would fill the rest in
+// grey, so the file must give no picture, and before any long decoding: a thumbnail over its
+// limit is refused from the header, one under it at the first block past the data, and a
+// warning that loses no data still decodes.
+TEST(Decoder, JpegDataThatRunsOutIsDamageAndHarmlessWarningsAreNot)
+{
+    const Bytes block = jpegBytes(quarters(8, 8, colours), JpegStyle::Baseline);
+    auto failure = [](const Bytes& bytes, PictureKind kind) -> std::string {
+        try {
+            DecodePictureBytes(bytes, ImageFormat::Jpeg, kind);
+        } catch (const EJPEG& e) {
+            return e.Message();
+        } catch (const EInvalidGraphic& e) {
+            return "refused: " + e.Message();
+        }
+        return "decoded";
+    };
+    const std::string lostData = "JPEG error #" + std::to_string(JWRN_HIT_MARKER);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        PictureKind kind;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "thumbnail of 60000 x 60000", withJpegSize(block, 60000, 60000), PictureKind::Thumbnail,
+            "refused: The picture is too large." },
+        { "preview of 60000 x 60000", withJpegSize(block, 60000, 60000), PictureKind::Preview,
+            "refused: The picture is too large." },
+        { "thumbnail of 16000 x 16000", withJpegSize(block, 16000, 16000), PictureKind::Thumbnail,
+            lostData },
+        { "preview of 4000 x 3000", withJpegSize(block, 4000, 3000), PictureKind::Preview,
+            lostData },
+        { "stray bytes before the frame header", withStrayBytesBeforeFrame(block),
+            PictureKind::Preview, "decoded" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failure(c.bytes, c.kind), c.expected);
     }
 }
 

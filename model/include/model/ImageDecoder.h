@@ -26,6 +26,10 @@ ImageFormat ImageFormatOf(std::string_view fileName);
 constexpr int ThumbnailSide = 100;
 // No picture is decoded to more pixels than this (a preview, or a BMP before it is scaled).
 constexpr std::int64_t MaxPicturePixels = std::int64_t(64) << 20;
+// A JPEG's thumbnail reads at most an eighth of each side, so it may come from a bigger picture:
+// 256 Mpx is well over the largest cameras' pictures (about 150 Mpx), and a header claiming
+// more is taken for damage instead of seconds spent decoding made-up data.
+constexpr std::int64_t MaxJpegThumbnailPixels = std::int64_t(256) << 20;
 // Files longer than this are not read.
 constexpr std::int64_t MaxPictureFileBytes = std::int64_t(512) << 20;
 
@@ -49,7 +53,8 @@ FileStamp ReadFileStamp(const std::string& fileName);
 // Decodes a whole picture held in bytes: to its own size for a preview, or scaled smoothly to
 // ThumbnailSize for a thumbnail (a JPEG first by libjpeg's DCT scaling, to the smallest size
 // that keeps both sides at least the thumbnail's). Raises EInvalidGraphic (EJPEG from libjpeg)
-// for bytes that are no such picture, or a picture over MaxPicturePixels.
+// for bytes that are no such picture, data libjpeg would have to make up, or a picture over
+// MaxPicturePixels (a JPEG thumbnail: MaxJpegThumbnailPixels).
 PixelImage DecodePictureBytes(
     std::span<const std::uint8_t> bytes, ImageFormat format, PictureKind kind);
 
