@@ -25,8 +25,8 @@ struct ErrorManager {
     std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->Jump, 1);
 }
 
-// Warnings after which libjpeg goes on with made-up data: the rest of the scan (or of a restart
-// interval) comes out grey, so the file is damaged, not a picture. The others leave every pixel
+// Warnings after which libjpeg goes on with made-up data (the rest of a scan grey, or blocks out
+// of step with their places), so the file is damaged, not a picture. The others leave every pixel
 // decoded and are common in real camera files: stray bytes between segments, odd scan fields of
 // a sequential file, unknown JFIF or Adobe versions, a broken ICC profile (which we never use).
 bool losesData(int code)
