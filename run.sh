@@ -15,9 +15,6 @@ case "${1:-}" in
 esac
 
 source scripts/sanitizer-options.sh
-# Under a display Qt connects to D-Bus, whose leak lsan.supp names; only the slow unwinder gets
-# that far into libdbus.
-export ASAN_OPTIONS="fast_unwind_on_malloc=0 ${ASAN_OPTIONS:-}"
 
 scripts/setup.sh "$build_dir" "${cmake_extra[@]}"
 exec "$build_dir/app/ovduderozuzozu" "$@"

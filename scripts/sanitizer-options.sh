@@ -9,5 +9,5 @@ sanitizer_scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # other. Named exceptions go in tsan.supp.
 export TSAN_OPTIONS="ignore_noninstrumented_modules=1 suppressions=$sanitizer_scripts/tsan.supp ${TSAN_OPTIONS:-}"
 
-# LeakSanitizer: leaks of the system libraries that they never free at exit, by function.
+# LeakSanitizer: leaks of the system libraries that they never free at exit, by module.
 export LSAN_OPTIONS="suppressions=$sanitizer_scripts/lsan.supp ${LSAN_OPTIONS:-}"

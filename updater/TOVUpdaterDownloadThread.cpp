@@ -42,6 +42,12 @@ TUpdaterProgress TOVUpdaterDownloadThread::Progress() const
     return m_progress;
 }
 
+void TOVUpdaterDownloadThread::addToTotal(std::int64_t length)
+{
+    m_total += length;
+    setProgress([&](TUpdaterProgress& p) { p.ProgressMax = m_total > 0 ? m_total : 1; });
+}
+
 void TOVUpdaterDownloadThread::setProgress(const std::function<void(TUpdaterProgress&)>& change)
 {
     std::lock_guard lock(m_progressMutex);
@@ -75,18 +81,20 @@ void TOVUpdaterDownloadThread::Execute()
     }
     m_client->SetSettings(settings);
 
-    std::int64_t total = 0;
+    m_total = 0;
     for (Entry& entry : m_entries) {
         if (Terminated())
             break;
+        if (entry.FileName.empty())
+            continue;
         setProgress([](TUpdaterProgress& p) { p.FileText = "Finding file size..."; });
-        const HttpResult head = m_client->Head(entry.URL);
+        const HttpResult head = m_client->Head(entry.URL, HeadTimeLimitMs);
         if (head.Ok && head.ContentLength >= 0) {
             entry.HeadLength = head.ContentLength;
-            total += head.ContentLength;
+            m_total += head.ContentLength;
         }
     }
-    setProgress([&](TUpdaterProgress& p) { p.ProgressMax = total > 0 ? total : 1; });
+    addToTotal(0);
 
     std::int64_t position = 0;
     for (std::size_t i = 0; i < m_entries.size() && !m_error; ++i) {
@@ -159,7 +167,13 @@ bool TOVUpdaterDownloadThread::fetch(Entry& entry, std::int64_t& position)
         }
         return true;
     };
-    const HttpClient::Progress progress = [&](std::int64_t received, std::int64_t) {
+    // Without a size from the HEAD, the GET's announced length joins the total.
+    bool counted = entry.HeadLength >= 0;
+    const HttpClient::Progress progress = [&](std::int64_t received, std::int64_t total) {
+        if (!counted && total >= 0) {
+            counted = true;
+            addToTotal(total);
+        }
         setProgress([&](TUpdaterProgress& p) {
             p.ProgressText = "Downloading...";
             p.ProgressPos = start + received;
@@ -167,6 +181,8 @@ bool TOVUpdaterDownloadThread::fetch(Entry& entry, std::int64_t& position)
     };
     const HttpResult result = m_client->Get(entry.URL, sink, progress);
     position = start + result.Received;
+    if (!counted && result.Ok && result.ContentLength >= 0)
+        addToTotal(result.ContentLength);
     if (fd >= 0 && ::close(fd) != 0)
         writeFailed = true;
     if (tooLarge)

@@ -23,9 +23,11 @@ struct TUpdaterProgress {
 };
 
 // Flow of Execute:
-//   proxy from the environment -> pass 1: HEAD each URL for the total (a failure leaves the
-//   size unknown) -> pass 2: GET each into memory or a temporary beside its file -> every file
-//   whole: temporaries renamed over their names; otherwise every temporary removed.
+//   proxy from the environment -> pass 1: HEAD each file URL for the total, within
+//   HeadTimeLimitMs (a failure leaves the size to the GET's Content-Length) -> pass 2: GET each
+//   into memory or a temporary beside its file -> every file whole: temporaries renamed over
+//   their names; otherwise every temporary removed. Memory entries (the small version file) get
+//   no HEAD: it would walk their redirects and wait on a silent server a second time.
 // Owned by the updater component, which cancels and joins it before freeing it.
 class TOVUpdaterDownloadThread : public TThread {
 public:
@@ -41,6 +43,8 @@ public:
     bool ShowStatus = false;
     std::string StatusText;
     HttpSettings Settings;
+    // The progress total is a nicety: a HEAD that takes longer than this is given up.
+    static constexpr long HeadTimeLimitMs = 5000;
     // Memory entries larger than this fail the run.
     std::size_t MaxMemorySize = std::size_t(1) << 20;
 
@@ -69,11 +73,14 @@ private:
     };
 
     void fail(const std::string& reason);
+    void addToTotal(std::int64_t length);
     void setProgress(const std::function<void(TUpdaterProgress&)>& change);
     bool fetch(Entry& entry, std::int64_t& position);
 
     std::vector<Entry> m_entries;
     std::unique_ptr<HttpClient> m_client;
+    // The known sizes of all entries; the worker's own, published as ProgressMax.
+    std::int64_t m_total = 0;
     bool m_error = false;
     std::string m_lastError;
     mutable std::mutex m_progressMutex;

@@ -1,7 +1,8 @@
 // Memory for file records: a library holds up to millions of them, all of one size, so they are
 // carved from large slabs without the heap's per-block header, and a slab whose records are all
 // freed goes back to the system. Records are made on the main thread and may be freed on the
-// disposal thread, so the pool takes a lock. Sanitizer builds use the heap, which they watch.
+// disposal thread, so the pool takes a lock. Sanitizer builds (address and thread) use the heap,
+// which they watch: a record used after it was freed is theirs to see, not hidden in a slab.
 #include "model/FileInfo.h"
 
 #include <cstddef>
@@ -10,7 +11,15 @@
 #include <new>
 #include <sys/mman.h>
 
-#ifndef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define OV_POOL_USES_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define OV_POOL_USES_HEAP 1
+#endif
+#endif
+
+#ifndef OV_POOL_USES_HEAP
 
 namespace {
 

@@ -102,18 +102,18 @@ HttpClient::~HttpClient()
     curl_easy_cleanup(static_cast<CURL*>(m_curl));
 }
 
-HttpResult HttpClient::Head(const std::string& url)
+HttpResult HttpClient::Head(const std::string& url, long timeLimitMs)
 {
-    return perform(url, true, nullptr, nullptr);
+    return perform(url, true, timeLimitMs, nullptr, nullptr);
 }
 
 HttpResult HttpClient::Get(const std::string& url, const Sink& sink, const Progress& progress)
 {
-    return perform(url, false, &sink, &progress);
+    return perform(url, false, 0, &sink, &progress);
 }
 
 HttpResult HttpClient::perform(
-    const std::string& url, bool head, const Sink* sink, const Progress* progress)
+    const std::string& url, bool head, long timeLimitMs, const Sink* sink, const Progress* progress)
 {
     HttpResult result;
     auto* curl = static_cast<CURL*>(m_curl);
@@ -143,6 +143,7 @@ HttpResult HttpClient::perform(
     curl_easy_setopt(curl, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
     curl_easy_setopt(curl, CURLOPT_NOPROXY, m_settings.NoProxy.c_str());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, m_settings.ConnectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeLimitMs);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "ovduderozuzozu");
     curl_easy_setopt(curl, CURLOPT_NOBODY, head ? 1L : 0L);

@@ -4,7 +4,12 @@
 
 #include "LocalHttpServer.h"
 
+#include <arpa/inet.h>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +110,31 @@ TEST(HttpClient, HeadGivesTheLength)
     EXPECT_EQ(head.ContentLength, 1234);
     EXPECT_EQ(server.Count("HEAD /file"), 1);
     EXPECT_EQ(server.Count("GET /file"), 0);
+}
+
+TEST(HttpClient, AHeadsTimeLimitEndsTheWaitOnASilentServer)
+{
+    // Listens but never accepts: the connection is made and no answer ever comes.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/f";
+
+    HttpSettings settings = quick();
+    settings.StallTimeoutMs = 600000;
+    HttpClient client(settings);
+    const auto started = std::chrono::steady_clock::now();
+    const HttpResult head = client.Head(url, 200);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    ::close(silent);
+    EXPECT_FALSE(head.Ok);
+    EXPECT_FALSE(head.Error.empty());
+    EXPECT_LT(waited, std::chrono::seconds(5));
 }
 
 TEST(HttpClient, CancelEndsATransferThatReceivesNothing)

@@ -2,6 +2,7 @@
 // proxy, overlapping runs and a component freed mid-run. Events are recorded in order.
 #include "LocalHttpServer.h"
 #include "TOVUpdater.h"
+#include "TOVUpdaterDownloadThread.h"
 #include "TempDir.h"
 #include "TfrmOVUpdaterStatus.h"
 #include "platform/TButton.h"
@@ -124,6 +125,76 @@ TEST_F(Updater, ChecksReportOneOutcomeWithTheirStatusFlag)
     EXPECT_EQ(updater->UpdateVer, "");
     EXPECT_TRUE(updater->Files.empty());
     EXPECT_FALSE(updater->LastError.empty());
+}
+
+// A HEAD before it would walk the redirects twice and wait on a silent server twice.
+TEST_F(Updater, TheVersionFileIsFetchedWithOneGetAndNoHead)
+{
+    struct Case {
+        const char* path;
+        LocalHttpServer::Route route;
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        { "/direct.dat", { 200, "[VERSION]\n1.0.0\n" }, { "/direct.dat" } },
+        { "/moved.dat", { 302, "", "Location: /real.dat\r\n" }, { "/moved.dat", "/real.dat" } },
+    };
+    server.Set("/real.dat", { 200, "[VERSION]\n1.0.0\n" });
+    int seen = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        server.Set(c.path, c.route);
+        updater->UpdateInfoURL = server.Url(c.path);
+        events.clear();
+        updater->CheckForUpdates(false);
+        finish();
+        EXPECT_EQ(events, (Events { "done-", "not-available-" }));
+        for (const std::string& path : c.paths) {
+            EXPECT_EQ(server.Count("GET " + path), 1) << path;
+            EXPECT_EQ(server.Count("HEAD " + path), 0) << path;
+        }
+        seen += int(c.paths.size());
+        EXPECT_EQ(server.Total(), seen);
+    }
+}
+
+// The HEAD only sizes the progress bar; when it fails the GET's announced length does.
+TEST_F(Updater, AFileWhoseHeadFailsIsSizedByItsGet)
+{
+    const std::string setup(150000, 's');
+    struct Case {
+        const char* name;
+        bool getAnnounces;
+        std::int64_t total;
+    };
+    const Case cases[] = {
+        { "GET announces its length", true, std::int64_t(5 + setup.size()) },
+        { "GET announces nothing", false, 5 },
+    };
+    server.Set("/notes.txt", { 200, "notes" });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer::Route route { 200, setup };
+        route.HeadStatus = 405;
+        if (!c.getAnnounces)
+            route.AnnouncedLength = -2;
+        server.Set("/Setup.exe", route);
+        fs::remove_all(folder.path() / "u");
+        fs::create_directories(folder.path() / "u");
+        TOVUpdaterDownloadThread worker;
+        worker.Settings = updater->Http;
+        worker.AddFile(
+            server.Url("/notes.txt"), (folder.path() / "u" / "notes.txt").string(), true);
+        worker.AddFile(
+            server.Url("/Setup.exe"), (folder.path() / "u" / "Setup.exe").string(), true);
+        worker.Start();
+        worker.WaitFor();
+        EXPECT_FALSE(worker.Error()) << worker.LastError();
+        EXPECT_EQ(worker.Progress().ProgressMax, c.total);
+        EXPECT_EQ(worker.Progress().ProgressPos, std::int64_t(5 + setup.size()));
+        EXPECT_EQ(readFile(folder.path() / "u" / "Setup.exe"), setup);
+    }
+    EXPECT_EQ(server.Count("HEAD /Setup.exe"), 2);
 }
 
 TEST_F(Updater, DownloadsPutWholeFilesInPlaceOrNothing)
@@ -249,7 +320,7 @@ TEST_F(Updater, TheProxyFromTheEnvironmentAndItsBypassList)
     updater->CheckForUpdates(false);
     finish();
     EXPECT_EQ(events, (Events { "done-", "available-" }));
-    EXPECT_EQ(proxy.ProxiedCount(), 2);
+    EXPECT_EQ(proxy.ProxiedCount(), 1);
 
     events.clear();
     ::setenv("no_proxy", "127.0.0.1", 1);
@@ -258,7 +329,7 @@ TEST_F(Updater, TheProxyFromTheEnvironmentAndItsBypassList)
     ::unsetenv("http_proxy");
     ::unsetenv("no_proxy");
     EXPECT_EQ(events, (Events { "done-", "not-available-" }));
-    EXPECT_EQ(proxy.ProxiedCount(), 2);
+    EXPECT_EQ(proxy.ProxiedCount(), 1);
 }
 
 TEST_F(Updater, ANewCheckSilencesTheRunningOne)

@@ -53,14 +53,16 @@ public:
     void Cancel() noexcept { m_cancel.store(true); }
     bool CancelRequested() const noexcept { return m_cancel.load(); }
 
-    HttpResult Head(const std::string& url);
+    // timeLimitMs bounds the whole request, redirects and connecting included (0: only the
+    // settings' time-outs), for callers to whom the answer is worth less than the wait.
+    HttpResult Head(const std::string& url, long timeLimitMs = 0);
     // Ok only for a final status of 200 whose body arrived whole; any other status keeps no
     // byte of its body from the sink.
     HttpResult Get(const std::string& url, const Sink& sink, const Progress& progress = {});
 
 private:
-    HttpResult perform(
-        const std::string& url, bool head, const Sink* sink, const Progress* progress);
+    HttpResult perform(const std::string& url, bool head, long timeLimitMs, const Sink* sink,
+        const Progress* progress);
 
     HttpSettings m_settings;
     std::atomic<bool> m_cancel { false };
