@@ -3,20 +3,23 @@
 
 #include "treeview/TBaseTree.h"
 
-// Holds a flag for the span of a scope.
+// Holds a flag for the span of a scope, then gives it back the value it had, so that a guard
+// inside another's span leaves the flag set for the outer one.
 class FlagGuard {
 public:
     explicit FlagGuard(bool& flag)
         : m_flag(flag)
+        , m_was(flag)
     {
         m_flag = true;
     }
     FlagGuard(const FlagGuard&) = delete;
     FlagGuard& operator=(const FlagGuard&) = delete;
-    ~FlagGuard() { m_flag = false; }
+    ~FlagGuard() { m_flag = m_was; }
 
 private:
     bool& m_flag;
+    bool m_was;
 };
 
 // An update bracket of a tree for the span of a scope.

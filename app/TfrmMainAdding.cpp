@@ -50,8 +50,6 @@ public:
             // which did not.
             (m_outer ? m_outer : this)->m_failed.push_back(fileName);
         }
-        // Adding a file clears Busy; the command still runs.
-        library.Busy = true;
         if (library.OnPump)
             library.OnPump();
     }

@@ -1,7 +1,8 @@
 // Replacing a file in one step, on Linux system calls.
 //
 // AtomicFile(target): follow links -> open the folder -> remove our leftover -> create the
-//   temporary (unnamed with O_TMPFILE, else the fixed name) -> lock it -> old mode and group
+//   temporary (unnamed with O_TMPFILE, else the fixed name of TemporaryNameOf) -> lock it
+//   -> old mode and group
 // caller writes to Handle()
 // Commit: fsync -> link the unnamed file to the fixed name -> rename over the target -> fsync
 //   the folder
@@ -16,6 +17,7 @@
 #include "platform/Exceptions.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -26,7 +28,9 @@ namespace {
 
 const AtomicFileSeams* g_seams = nullptr;
 
-constexpr const char* TemporarySuffix = ".ov-saving";
+constexpr const char* TemporaryPrefix = ".ov-saving-";
+// What earlier versions named the temporary: "." + name + this.
+constexpr const char* OldTemporarySuffix = ".ov-saving";
 // As the kernel's own limit on following links.
 constexpr int MaxLinkHops = 40;
 
@@ -165,6 +169,24 @@ int createIn(int folder, const char* name, int flags)
 
 } // namespace
 
+// The temporary's name keeps one length whatever the target's is, so that a target whose name
+// is at the folder's limit can still be replaced. It stays one per target, fixed across
+// versions of the program, so that another replacement of the same target meets it and a
+// leftover is found again.
+std::string TemporaryNameOf(std::string_view name)
+{
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const char c : name) {
+        hash ^= std::uint8_t(c);
+        hash *= 1099511628211ull;
+    }
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string result = TemporaryPrefix;
+    for (int shift = 60; shift >= 0; shift -= 4)
+        result += Digits[(hash >> shift) & 0xf];
+    return result;
+}
+
 void SetAtomicFileSeams(const AtomicFileSeams* seams)
 {
     g_seams = seams;
@@ -191,13 +213,14 @@ void AtomicFile::open()
     PathParts parts = splitPath(real);
     const std::string& folder = parts.folder;
     m_name = std::move(parts.name);
-    m_temporaryName = "." + m_name + TemporarySuffix;
+    m_temporaryName = TemporaryNameOf(m_name);
     m_folder = openFolder(folder);
     if (m_folder < 0)
         fail(reasonOf(errno));
-    // Found out now rather than after the whole content is written.
+    // A new name too long for the folder is found now rather than after the whole content is
+    // written.
     const long longestName = ::fpathconf(m_folder, _PC_NAME_MAX);
-    if (longestName > 0 && m_temporaryName.size() > std::size_t(longestName))
+    if (longestName > 0 && m_name.size() > std::size_t(longestName))
         fail(reasonOf(ENAMETOOLONG));
 
     const Leftover leftover = removeLeftover(m_folder, m_temporaryName, m_signature);
@@ -335,6 +358,9 @@ void RemoveSaveLeftover(const std::string& target, std::string_view signature)
         return;
     const auto [folder, name] = splitPath(real);
     ClosedOnExit dir { openFolder(folder) };
-    if (dir.fd >= 0)
-        removeLeftover(dir.fd, "." + name + TemporarySuffix, signature);
+    if (dir.fd < 0)
+        return;
+    removeLeftover(dir.fd, TemporaryNameOf(name), signature);
+    // Too long a name is simply not found.
+    removeLeftover(dir.fd, "." + name + OldTemporarySuffix, signature);
 }

@@ -1,5 +1,6 @@
 // Placing files in the library tree, and the order and icons the trees' handlers give.
 #include "LibraryFixture.h"
+#include "ScopeGuards.h"
 #include "TempDir.h"
 #include "platform/Exceptions.h"
 
@@ -95,6 +96,28 @@ TEST(AddFileToLibrary, RejectedPathsAddNothingAndClearBusy)
         EXPECT_FALSE(f.library.Modified);
         EXPECT_EQ(f.filesDump(), "");
     }
+}
+
+TEST(AddFileToLibrary, BusyHeldByTheCallerStaysSet)
+{
+    bool flag = false;
+    {
+        FlagGuard outer(flag);
+        {
+            FlagGuard inner(flag);
+            EXPECT_TRUE(flag);
+        }
+        EXPECT_TRUE(flag);
+    }
+    EXPECT_FALSE(flag);
+
+    // As an adding command holds it across its files, added or rejected.
+    LibraryFixture f;
+    f.library.Busy = true;
+    EXPECT_NE(f.library.AddFileToLibrary("/a.jpg"), nullptr);
+    EXPECT_TRUE(f.library.Busy);
+    EXPECT_THROW(f.library.AddFileToLibrary("relative.jpg"), EInOutError);
+    EXPECT_TRUE(f.library.Busy);
 }
 
 TEST(AddFileToLibrary, TheDefaultCheckLooksAtTheDisk)

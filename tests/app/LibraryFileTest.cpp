@@ -2,6 +2,7 @@
 // rejected without touching the open library, and saves that fail without harming the old file.
 #include "LibraryFixture.h"
 #include "TempDir.h"
+#include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 
@@ -474,13 +475,12 @@ TEST(LibraryFile, AFailedSaveLeavesThePreviousFile)
             },
             "No space left on device" },
         { "temporary file cannot be created",
-            [](LibraryFixture&, std::string& target) {
-                // A name as long as the directory takes: the temporary beside it has a longer
-                // one, which no user, root included, can create.
-                const std::string dirName = target.substr(0, target.rfind('/'));
-                const long longest = pathconf(dirName.c_str(), _PC_NAME_MAX);
-                ASSERT_GT(longest, 6);
-                target = dirName + "/" + std::string(longest - 6, 'n') + ".ovlib";
+            [](LibraryFixture&, std::string&) {
+                // As on a full disk: root may create files in any folder, so a folder's mode
+                // would not stop it.
+                static AtomicFileSeams full;
+                full.CreateError = ENOSPC;
+                SetAtomicFileSeams(&full);
             },
             "Cannot create file" },
     };
@@ -499,6 +499,7 @@ TEST(LibraryFile, AFailedSaveLeavesThePreviousFile)
         } catch (const Exception& e) {
             EXPECT_NE(e.Message().find(c.error), std::string::npos) << e.Message();
         }
+        SetAtomicFileSeams(nullptr);
         EXPECT_EQ(readAll(target), "previous contents");
         EXPECT_TRUE(f.library.Modified);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);

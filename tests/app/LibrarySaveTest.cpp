@@ -152,6 +152,32 @@ TEST(LibrarySave, TheNewFileKeepsTheOldModeAndGroup)
     }
 }
 
+TEST(LibrarySave, ALibraryWhoseNameIsAtTheLimitIsSavedAndReopened)
+{
+    // 255 bytes, the longest name the file system takes.
+    const std::string name = std::string(255 - 6, 'L') + ".ovlib";
+    for (bool namedOnly : { false, true }) {
+        SCOPED_TRACE(modeName(namedOnly));
+        TempDir dir;
+        const std::string target = dir.file(name);
+        LibraryFixture f;
+        fill(f, 3, "long");
+        Seams seams(namedOnly);
+        f.library.SaveToFile(target);
+        EXPECT_FALSE(f.library.Modified);
+        // Saved again over itself, the way a library that was opened is.
+        f.library.AddFileToLibrary("/photos/long/more.jpg");
+        f.library.SaveToFile(target);
+        EXPECT_EQ(listing(dir.path()), std::vector<std::string> { name });
+
+        LibraryFixture reader;
+        ASSERT_TRUE(reader.library.FileOpen(&target));
+        EXPECT_NE(reader.library.FindFileNode("/photos/long/img2.jpg"), nullptr);
+        EXPECT_NE(reader.library.FindFileNode("/photos/long/more.jpg"), nullptr);
+        EXPECT_EQ(listing(dir.path()), std::vector<std::string> { name });
+    }
+}
+
 TEST(LibrarySave, AFailedSaveNamesTheLibraryAndKeepsTheOldFileByteForByte)
 {
     struct Case {
@@ -291,7 +317,7 @@ TEST(LibrarySave, AKilledSaveLeavesAWholeFileAndTheNextSaveOrOpenCleansUp)
         EXPECT_EQ(listing(dir.path()).size(), c.leftover ? 2u : 1u);
         if (c.leftover && std::string_view(c.step) == "mid-write") {
             // Part of the new library had reached the temporary file.
-            const std::string part = readAll(dir.file(".lib.ovlib.ov-saving"));
+            const std::string part = readAll(dir.file(TemporaryNameOf("lib.ovlib")));
             ASSERT_GT(part.size(), 100u);
             ASSERT_LT(part.size(), newBytes.size());
             EXPECT_TRUE(

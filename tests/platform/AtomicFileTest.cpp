@@ -105,7 +105,7 @@ TEST(AtomicFile, RemovesOnlyItsOwnLeftoverAtTheFixedName)
                     + (removedFirst ? ", leftover removal first" : ""));
                 TempDir dir;
                 const std::string target = dir.file("doc.dat");
-                const std::string fixed = dir.file(".doc.dat.ov-saving");
+                const std::string fixed = dir.file(TemporaryNameOf("doc.dat"));
                 writeFile(target, "SIG1 old");
                 std::unique_ptr<AtomicFile> underWay = c.arrange(dir, fixed);
                 const auto before = listing(dir.path());
@@ -137,6 +137,26 @@ TEST(AtomicFile, RemovesOnlyItsOwnLeftoverAtTheFixedName)
                 }
             }
         }
+    }
+}
+
+TEST(AtomicFile, ReplacesAFileWhoseNameIsAtTheLimit)
+{
+    // 255 bytes, the longest name the file system takes; the temporary's name must fit too.
+    const std::string name = std::string(255 - 4, 'n') + ".dat";
+    EXPECT_LT(TemporaryNameOf(name).size(), 32u);
+    EXPECT_NE(TemporaryNameOf(name), TemporaryNameOf("doc.dat"));
+    for (bool namedOnly : { false, true }) {
+        SCOPED_TRACE(namedOnly ? "fixed name" : "unnamed");
+        TempDir dir;
+        const std::string target = dir.file(name);
+        writeFile(target, "SIG1 old");
+        // A leftover of a save that died is still found and removed.
+        writeFile(dir.file(TemporaryNameOf(name)), "SIG1 half");
+        Seams seams(namedOnly);
+        replace(target, "SIG1 new");
+        EXPECT_EQ(readFile(target), "SIG1 new");
+        EXPECT_EQ(listing(dir.path()), std::vector<std::string> { name });
     }
 }
 

@@ -9,9 +9,9 @@
 #include <string_view>
 
 // One replacement of a file. The temporary file is unnamed where the file system can make one
-// (nothing is left if the process dies); elsewhere it is named "." + name + ".ov-saving" beside
-// the target, and the next replacement or RemoveSaveLeftover of that target removes it. The
-// unnamed file takes that name too, between its link and its rename.
+// (nothing is left if the process dies); elsewhere it has the fixed name TemporaryNameOf gives
+// beside the target, and the next replacement or RemoveSaveLeftover of that target removes it.
+// The unnamed file takes that name too, between its link and its rename.
 class AtomicFile {
 public:
     // Follows target through symbolic links (dangling ones too) to where the file lives or
@@ -49,6 +49,10 @@ private:
     bool m_unnamed = false;
     bool m_named = false; // m_temporaryName is our file now
 };
+
+// The fixed temporary name of a replacement of the file named name (no folder): a short prefix
+// and a part worked out from name, of one length whatever name's is.
+std::string TemporaryNameOf(std::string_view name);
 
 // Removes what a replacement of target that died left behind, when it is ours (see
 // AtomicFile.cpp); anything else stays. Never raises.
