@@ -767,8 +767,7 @@ bool Library::FileSave(bool saveAs)
 
 bool Library::FileOpen(const std::string* reopenCaption)
 {
-    if (!FileNew())
-        return false;
+    // The file first: a cancelled dialog must find the library still open.
     std::string fileName;
     if (reopenCaption) {
         for (char c : *reopenCaption)
@@ -780,8 +779,7 @@ bool Library::FileOpen(const std::string* reopenCaption)
             return false;
         fileName = chosen.front();
     }
-    openFile(fileName);
-    return true;
+    return FileOpenFile(fileName);
 }
 
 bool Library::FileOpenFile(const std::string& fileName)

@@ -103,8 +103,9 @@ public:
     // Saves to CurrentFileName, or to a chosen file when there is none or saveAs is set.
     // False when the dialog was cancelled.
     bool FileSave(bool saveAs);
-    // New, then opens a chosen file, or reopenCaption (a recent-files entry) with every "&"
-    // removed. False when New stopped or the dialog was cancelled.
+    // Asks for a file (or takes reopenCaption, a recent-files entry, with every "&" removed),
+    // then New, then opens it. False when the dialog was cancelled or New stopped; either
+    // leaves the library as it was.
     bool FileOpen(const std::string* reopenCaption = nullptr);
     // New, then opens fileName as it is written (a recent file). False when New stopped.
     bool FileOpenFile(const std::string& fileName);

@@ -1,11 +1,14 @@
 // The toolkit's own message box and file dialog, not the scripted ones, answered from a timer
-// inside their modal loop: what the user meets when closing or saving.
+// inside their modal loop: what the user meets when closing, saving or opening.
+#include "LibraryFixture.h"
 #include "MainWindowFixture.h"
 #include "platform/testing/NativeControls.h"
 #include "platform/testing/NativeDialogs.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -82,4 +85,59 @@ TEST_F(RealPrompts, SaveAsAndOpenOfferLibrariesFirstAndSaveAsAddsTheirExtension)
     EXPECT_EQ(shown.SelectedNameFilter, "OV Duder Ozuzozu File (*.ovlib)");
     EXPECT_NE(form->CurrentLibrary->FindFileNode("/photos/a.jpg"), nullptr);
     EXPECT_EQ(form->CurrentLibrary->CurrentFileName, dir.file("typed.ovlib"));
+}
+
+TEST_F(RealPrompts, OpenLibraryShowsTheFileDialogFirstAndEscapeOnEitherDialogKeepsTheLibrary)
+{
+    const std::string kept = dir.file("kept.ovlib");
+    const std::string other = dir.file("other.ovlib");
+    for (const auto& [fileName, path] :
+        { std::pair { kept, "/photos/a.jpg" }, std::pair { other, "/elsewhere/b.jpg" } }) {
+        LibraryFixture f;
+        f.library.AddFileToLibrary(path);
+        f.library.SaveToFile(fileName);
+    }
+    for (bool chooseFile : { false, true }) {
+        SCOPED_TRACE(chooseFile ? "Escape on the save offer" : "Escape on the file dialog");
+        auto form = makeWindow();
+        form->Show();
+        ASSERT_TRUE(WaitWhilePumping([&] { return form->Showing(); }));
+        form->CurrentLibrary->FileOpenFile(kept);
+        form->UpdateCaption();
+        form->CurrentLibrary->AddFileToLibrary("/photos/new.jpg");
+        const std::string caption = form->Caption();
+        ASSERT_EQ(caption, Application->Title() + " - [kept.ovlib]");
+
+        std::vector<NativeDialogView> shown;
+        std::unique_ptr<NativeDialogAnswer> offer;
+        NativeDialogAnswer answer([&](const NativeDialogView& view) {
+            shown.push_back(view);
+            if (!chooseFile) {
+                EscapeNativeDialog();
+                return;
+            }
+            offer = std::make_unique<NativeDialogAnswer>([&](const NativeDialogView& next) {
+                shown.push_back(next);
+                EscapeNativeDialog();
+            });
+            AcceptNativeFileDialog(other);
+        });
+        form->actFileOpen->Execute();
+        ASSERT_TRUE(answer.Answered());
+        ASSERT_EQ(shown.size(), chooseFile ? 2u : 1u);
+        EXPECT_TRUE(shown[0].FileDialog);
+        if (chooseFile) {
+            EXPECT_NE(
+                shown[1].Text.find("modified since the last time it was saved"), std::string::npos);
+        }
+        RunIdle();
+        EXPECT_EQ(form->Caption(), caption);
+        EXPECT_EQ(form->CurrentLibrary->CurrentFileName, kept);
+        EXPECT_TRUE(form->CurrentLibrary->Modified);
+        EXPECT_NE(form->CurrentLibrary->FindFileNode("/photos/a.jpg"), nullptr);
+        EXPECT_NE(form->CurrentLibrary->FindFileNode("/photos/new.jpg"), nullptr);
+        EXPECT_EQ(form->CurrentLibrary->FindFileNode("/elsewhere/b.jpg"), nullptr);
+        EXPECT_TRUE(form->Enabled());
+        form->CurrentLibrary->Modified = false;
+    }
 }
