@@ -694,9 +694,10 @@ void Library::LoadFromFile(const std::string& fileName)
 
 namespace {
 
-TFileDialogOptions libraryDialogOptions()
+TFileDialogOptions libraryDialogOptions(std::string initialDir)
 {
     TFileDialogOptions options;
+    options.InitialDir = std::move(initialDir);
     options.DefaultExt = "*.ovlib";
     options.Filter = "OV Duder Ozuzozu File|*.ovlib|All Files|*.*";
     return options;
@@ -725,6 +726,14 @@ private:
 
 } // namespace
 
+std::string Library::DialogStartFolder(const std::string& lastFolder) const
+{
+    for (const std::string& folder : { ExtractFileDir(CurrentFileName), lastFolder })
+        if (!folder.empty() && DirectoryExists(folder))
+            return folder;
+    return HomeFolder();
+}
+
 bool Library::FileNew()
 {
     if (Modified) {
@@ -752,10 +761,12 @@ bool Library::FileSave(bool saveAs)
 {
     std::string target = CurrentFileName;
     if (target.empty() || saveAs) {
-        std::optional<std::string> chosen = Prompts().SaveDialog(libraryDialogOptions());
+        std::optional<std::string> chosen = Prompts().SaveDialog(
+            libraryDialogOptions(DialogStartFolder(LastFolders.SaveLibrary)));
         if (!chosen)
             return false;
         target = *chosen;
+        LastFolders.SaveLibrary = ExtractFileDir(target);
     }
     StatusGuard status(*this, "Saving File...");
     SaveToFile(target);
@@ -774,10 +785,12 @@ bool Library::FileOpen(const std::string* reopenCaption)
             if (c != '&')
                 fileName += c;
     } else {
-        std::vector<std::string> chosen = Prompts().OpenDialog(libraryDialogOptions());
+        std::vector<std::string> chosen = Prompts().OpenDialog(
+            libraryDialogOptions(DialogStartFolder(LastFolders.OpenLibrary)));
         if (chosen.empty())
             return false;
         fileName = chosen.front();
+        LastFolders.OpenLibrary = ExtractFileDir(fileName);
     }
     return FileOpenFile(fileName);
 }

@@ -96,6 +96,19 @@ public:
     // the file at the top of its recent list).
     std::function<void(const std::string& fileName)> OnFileAdopted;
 
+    // The folder of the file last chosen in each file dialog; the window keeps them in its
+    // settings file. A dialog starts in the open library's folder, else in its own last folder,
+    // else in the home folder.
+    struct DialogFolders {
+        std::string OpenLibrary;
+        std::string SaveLibrary;
+        std::string AddFiles;
+    };
+    DialogFolders LastFolders;
+    // Where a file dialog whose last folder is lastFolder starts. A folder no longer on disk is
+    // passed over, as the dialog would start somewhere unrelated.
+    std::string DialogStartFolder(const std::string& lastFolder) const;
+
     // Offers to save a modified library (Yes, No, Cancel), then empties it. False, with the
     // library kept, when the user cancelled the offer, or agreed to save and then cancelled or
     // failed the save.

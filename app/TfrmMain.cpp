@@ -14,6 +14,7 @@
 #include "model/Globals.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
 #include "platform/TScreen.h"
@@ -67,8 +68,7 @@ std::string TfrmMain::DefaultSettingsFileName()
 
 std::string TfrmMain::HomeFolder()
 {
-    const char* home = std::getenv("HOME");
-    return home && home[0] == '/' ? std::string(home) : std::string("/");
+    return ::HomeFolder();
 }
 
 TfrmMain::TfrmMain(TComponent* owner)

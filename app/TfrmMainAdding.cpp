@@ -89,9 +89,11 @@ void TfrmMain::actLibraryAddFileExecute(TObject&)
     options.Filter = "Supported Image Files (*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|"
                      "Other Image Files (*.gif;*.png;*.tif;*.pcx;*.wmf;*.psd)|"
                      "*.gif;*.png;*.tif;*.pcx;*.wmf;*.psd|All Files (*.*)|*.*";
+    options.InitialDir = CurrentLibrary->DialogStartFolder(CurrentLibrary->LastFolders.AddFiles);
     const std::vector<std::string> files = Prompts().OpenDialog(options);
     if (files.empty())
         return;
+    CurrentLibrary->LastFolders.AddFiles = ExtractFileDir(files.front());
     AddingCommand adding(*this);
     for (const std::string& file : files)
         adding.Add(file);

@@ -1,6 +1,6 @@
-// The settings file (window layout, preview mode, recent files, the update option) and the
-// recent-files list. Damaged values give defaults, and a window placed off every display comes
-// back onto the primary one.
+// The settings file (window layout, preview mode, recent files, the update option, the file
+// dialogs' last folders) and the recent-files list. Damaged values give defaults, and a window
+// placed off every display comes back onto the primary one.
 #include "TfrmMain.h"
 #include "model/Globals.h"
 #include "platform/TIniFile.h"
@@ -71,6 +71,10 @@ void TfrmMain::LoadSettings()
             RecentFiles.push_back(std::move(fileName));
     }
     AutoCheckForUpdates = ini.ReadBool("SystemOptions", "AutoCheckForUpdates", true);
+    Library::DialogFolders& folders = CurrentLibrary->LastFolders;
+    folders.OpenLibrary = ini.ReadString("LastFolders", "OpenLibrary", folders.OpenLibrary);
+    folders.SaveLibrary = ini.ReadString("LastFolders", "SaveLibrary", folders.SaveLibrary);
+    folders.AddFiles = ini.ReadString("LastFolders", "AddFiles", folders.AddFiles);
 }
 
 void TfrmMain::SaveSettings()
@@ -92,6 +96,10 @@ void TfrmMain::SaveSettings()
     for (std::size_t i = 0; i < RecentFiles.size(); ++i)
         ini.WriteString("RecentFiles", recentKey(i), RecentFiles[i]);
     ini.WriteBool("SystemOptions", "AutoCheckForUpdates", AutoCheckForUpdates);
+    const Library::DialogFolders& folders = CurrentLibrary->LastFolders;
+    ini.WriteString("LastFolders", "OpenLibrary", folders.OpenLibrary);
+    ini.WriteString("LastFolders", "SaveLibrary", folders.SaveLibrary);
+    ini.WriteString("LastFolders", "AddFiles", folders.AddFiles);
     ini.UpdateFile();
 }
 

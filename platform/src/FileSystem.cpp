@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -288,7 +289,13 @@ void FindClose(TSearchRec& rec)
     }
 }
 
-// ---- current directory and absolute names
+// ---- home folder, current directory and absolute names
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home && home[0] == '/' ? std::string(home) : std::string("/");
+}
 
 std::string GetCurrentDir()
 {

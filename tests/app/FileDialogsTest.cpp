@@ -1,11 +1,14 @@
 // The library's file dialogs through the main window, with scripted prompts: Open Library asks
-// for the file before it offers to save, so a cancel anywhere keeps the open library.
+// for the file before it offers to save, so a cancel anywhere keeps the open library; and where
+// Open Library, Save As and Add File(s) start.
 #include "LibraryFixture.h"
 #include "MainWindowFixture.h"
 #include "TreeNodes.h"
 #include "platform/Paths.h"
 #include "platform/testing/ScriptedPrompts.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -13,6 +16,31 @@ namespace {
 
 class FileDialogs : public MainWindowFixture {
 protected:
+    // $HOME points at a folder of the test's own while it runs.
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        if (const char* previous = std::getenv("HOME"))
+            m_home = previous;
+        std::filesystem::create_directories(home);
+        setenv("HOME", home.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_home)
+            setenv("HOME", m_home->c_str(), 1);
+        else
+            unsetenv("HOME");
+        MainWindowFixture::TearDown();
+    }
+
+    std::string folder(const std::string& name)
+    {
+        const std::string path = dir.file(name);
+        std::filesystem::create_directories(path);
+        return path;
+    }
+
     // A library file holding path, with an album entry for it.
     void saveLibrary(const std::string& fileName, const std::string& path)
     {
@@ -21,6 +49,11 @@ protected:
         f.addAlbum(f.addAlbum(nullptr, "Holiday"), std::string(ExtractFileName(path)), file);
         f.library.SaveToFile(fileName);
     }
+
+    const std::string home = dir.file("home");
+
+private:
+    std::optional<std::string> m_home;
 };
 
 constexpr const char* SaveOffer = "modified since the last time it was saved";
@@ -120,4 +153,62 @@ TEST_F(FileDialogs, OpenLibraryAsksForTheFileFirstAndACancelAnywhereKeepsTheLibr
     EXPECT_EQ(form->Caption(), Application->Title() + " - [other.ovlib]");
     EXPECT_EQ(TreeDump(*form->lstFiles), "/\n  elsewhere\n    b.jpg*\n");
     EXPECT_EQ(TreeDump(*form->lstAlbum), "Holiday\n  b.jpg*\n");
+}
+
+TEST_F(FileDialogs, EachDialogStartsInTheLibrarysFolderElseItsLastFolderElseHome)
+{
+    const std::string library = folder("library");
+    const std::string openLast = folder("open");
+    const std::string saveLast = folder("save");
+    const std::string addLast = folder("add");
+    saveLibrary(library + "/lib.ovlib", "/photos/a.jpg");
+    const std::string remembered = "[LastFolders]\nOpenLibrary=" + openLast
+        + "\nSaveLibrary=" + saveLast + "\nAddFiles=" + addLast + "\n";
+    const std::string gone = "[LastFolders]\nOpenLibrary=" + dir.file("gone")
+        + "\nSaveLibrary=" + dir.file("gone") + "\nAddFiles=" + dir.file("gone") + "\n";
+
+    struct Dialog {
+        const char* name;
+        std::function<void(ScriptedPrompts&)> cancel;
+        TAction* TfrmMain::*action;
+        std::string last;
+    };
+    const Dialog dialogs[] = {
+        { "Open Library", [](ScriptedPrompts& p) { p.AnswerOpen({}); }, &TfrmMain::actFileOpen,
+            openLast },
+        { "Save As", [](ScriptedPrompts& p) { p.AnswerSave(std::nullopt); },
+            &TfrmMain::actFileSaveAs, saveLast },
+        { "Add File(s)", [](ScriptedPrompts& p) { p.AnswerOpen({}); },
+            &TfrmMain::actLibraryAddFiles, addLast },
+    };
+    struct Case {
+        const char* name;
+        bool libraryOpen;
+        std::string settings;
+        std::function<std::string(const Dialog&)> start;
+    };
+    const Case cases[] = {
+        { "a library open", true, remembered, [&](const Dialog&) { return library; } },
+        { "a new library", false, remembered, [](const Dialog& d) { return d.last; } },
+        { "a new library, its last folder removed", false, gone,
+            [&](const Dialog&) { return home; } },
+        { "a new library, no folder kept", false, "", [&](const Dialog&) { return home; } },
+    };
+    for (const Case& c : cases) {
+        writeSettings(c.settings);
+        auto form = makeWindow();
+        if (c.libraryOpen) {
+            ScriptedPrompts open;
+            open.AnswerOpen({ library + "/lib.ovlib" });
+            form->actFileOpen->Execute();
+        }
+        for (const Dialog& d : dialogs) {
+            SCOPED_TRACE(std::string(c.name) + ", " + d.name);
+            ScriptedPrompts prompts;
+            d.cancel(prompts);
+            ((*form).*d.action)->Execute();
+            ASSERT_EQ(prompts.Records().size(), 1u);
+            EXPECT_EQ(prompts.Records()[0].Options.InitialDir, c.start(d));
+        }
+    }
 }

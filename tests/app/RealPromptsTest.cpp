@@ -126,6 +126,7 @@ TEST_F(RealPrompts, OpenLibraryShowsTheFileDialogFirstAndEscapeOnEitherDialogKee
         ASSERT_TRUE(answer.Answered());
         ASSERT_EQ(shown.size(), chooseFile ? 2u : 1u);
         EXPECT_TRUE(shown[0].FileDialog);
+        EXPECT_EQ(shown[0].Directory, dir.path().string()) << "the open library's folder";
         if (chooseFile) {
             EXPECT_NE(
                 shown[1].Text.find("modified since the last time it was saved"), std::string::npos);

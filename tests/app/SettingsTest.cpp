@@ -1,5 +1,7 @@
 // Start-up and the settings file: the order of the start-up steps, what each setting does when
-// present, missing or damaged, where the window goes, and the recent files.
+// present, missing or damaged, where the window goes, the recent files and the file dialogs'
+// last folders.
+#include "LibraryFixture.h"
 #include "MainWindowFixture.h"
 #include "model/Globals.h"
 #include "platform/TIniFile.h"
@@ -237,4 +239,49 @@ TEST_F(Settings, AFailedWriteIsReportedAndTheWindowClosesAllTheSame)
     EXPECT_EQ(prompts.Pending(), 0);
     EXPECT_FALSE(form->Visible()) << "the window closed";
     EXPECT_EQ(form->CurrentLibrary->FindFileNode("/photos/a.jpg"), nullptr);
+}
+
+TEST_F(Settings, EachFileDialogsLastFolderSurvivesARestart)
+{
+    const std::string opened = dir.file("opened"), saved = dir.file("saved"),
+                      added = dir.file("added");
+    for (const std::string& folder : { opened, saved, added })
+        std::filesystem::create_directories(folder);
+    {
+        LibraryFixture f;
+        f.library.AddFileToLibrary("/p/a.jpg");
+        f.library.SaveToFile(opened + "/lib.ovlib");
+    }
+    {
+        auto form = makeWindow();
+        form->Show();
+        ScriptedPrompts prompts;
+        prompts.AnswerOpen({ added + "/x.jpg" });
+        form->actLibraryAddFiles->Execute();
+        prompts.AnswerSave(saved + "/lib.ovlib");
+        form->actFileSaveAs->Execute();
+        prompts.AnswerOpen({ opened + "/lib.ovlib" });
+        form->actFileOpen->Execute();
+        ASSERT_EQ(form->CurrentLibrary->CurrentFileName, opened + "/lib.ovlib");
+        form->Close();
+        ASSERT_FALSE(form->Visible());
+    }
+    TIniFile ini(settingsFile);
+    EXPECT_EQ(ini.ReadString("LastFolders", "OpenLibrary", ""), opened);
+    EXPECT_EQ(ini.ReadString("LastFolders", "SaveLibrary", ""), saved);
+    EXPECT_EQ(ini.ReadString("LastFolders", "AddFiles", ""), added);
+
+    // A new library has no folder of its own: each dialog starts where it was left.
+    auto form = makeWindow();
+    ScriptedPrompts prompts;
+    prompts.AnswerOpen({});
+    form->actFileOpen->Execute();
+    prompts.AnswerSave(std::nullopt);
+    form->actFileSaveAs->Execute();
+    prompts.AnswerOpen({});
+    form->actLibraryAddFiles->Execute();
+    ASSERT_EQ(prompts.Records().size(), 3u);
+    EXPECT_EQ(prompts.Records()[0].Options.InitialDir, opened);
+    EXPECT_EQ(prompts.Records()[1].Options.InitialDir, saved);
+    EXPECT_EQ(prompts.Records()[2].Options.InitialDir, added);
 }

@@ -1,7 +1,7 @@
 // File-system helpers on POSIX: what exists, creating folders with their parents, deleting,
 // renaming and copying files, searching a directory, and the paths that depend on the current
-// directory. "/" is the only separator and names compare byte for byte. No GUI; callable from
-// any thread. A helper that returns false leaves errno saying why.
+// directory or the home folder. "/" is the only separator and names compare byte for byte. No
+// GUI; callable from any thread. A helper that returns false leaves errno saying why.
 #pragma once
 
 #include "platform/Paths.h"
@@ -74,6 +74,8 @@ int FindFirst(const std::string& path, int attr, TSearchRec& rec);
 int FindNext(TSearchRec& rec);
 void FindClose(TSearchRec& rec);
 
+// $HOME, or "/" when it is not set to an absolute path.
+std::string HomeFolder();
 // Raises EInOutError when the current directory cannot be read (it was removed, say).
 std::string GetCurrentDir();
 // The absolute form of fileName: relative to the current directory, "." and ".." and repeated

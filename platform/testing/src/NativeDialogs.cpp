@@ -42,6 +42,7 @@ NativeDialogView viewOf(QWidget* dialog)
         for (const QString& f : files->nameFilters())
             view.NameFilters.push_back(f.toStdString());
         view.SelectedNameFilter = files->selectedNameFilter().toStdString();
+        view.Directory = files->directory().absolutePath().toStdString();
     }
     return view;
 }

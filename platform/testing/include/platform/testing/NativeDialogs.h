@@ -15,6 +15,7 @@ struct NativeDialogView {
     std::vector<std::string> Buttons; // a message box's buttons, left to right, without "&"
     std::vector<std::string> NameFilters; // a file dialog's filters, as shown
     std::string SelectedNameFilter;
+    std::string Directory; // the folder a file dialog shows
 };
 
 // Answers the next modal dialog the toolkit shows: a timer of the toolkit looks for one every
