@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/FormControls.h"
 #include "platform/Prompts.h"
+#include "platform/Strings.h"
 #include "platform/TBevel.h"
 #include "platform/TButton.h"
 #include "platform/TCheckBox.h"
@@ -25,8 +26,8 @@ namespace {
 constexpr std::uint32_t ProgressInterval = 16;
 // The least room between a label and the field it names.
 constexpr int FieldGap = 6;
-// Paths a failure message names before it ends in ", ...".
-constexpr std::size_t ListedPaths = 5;
+// Paths a failure message names before it counts the rest.
+constexpr std::size_t ListedPaths = 10;
 
 } // namespace
 
@@ -179,9 +180,16 @@ void TfrmScanDirectorySettings::btnOKClick(TObject&)
 std::string FailedPathsText(
     const std::vector<std::string>& paths, const std::string& one, const std::string& many)
 {
-    std::string text = std::to_string(paths.size()) + " " + (paths.size() == 1 ? one : many) + ": ";
+    return FailedPathsText(paths, one, many, MessageMeasure());
+}
+
+std::string FailedPathsText(const std::vector<std::string>& paths, const std::string& one,
+    const std::string& many, const TMessageMeasure& measure)
+{
+    std::string text = std::to_string(paths.size()) + " " + (paths.size() == 1 ? one : many) + ":";
     for (std::size_t i = 0; i < paths.size() && i < ListedPaths; ++i)
-        text += (i ? ", " : "") + paths[i];
-    text += paths.size() > ListedPaths ? ", ..." : ".";
+        text += "\n" + ShortenMiddle(paths[i], measure.Room, measure.Width);
+    if (paths.size() > ListedPaths)
+        text += "\nand " + std::to_string(paths.size() - ListedPaths) + " more.";
     return text;
 }

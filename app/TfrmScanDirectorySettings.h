@@ -18,6 +18,7 @@ class TEdit;
 class TLabel;
 class TOVStatusDialog;
 class TStatusBar;
+struct TMessageMeasure;
 
 // Shown modally for one scan and freed at once. OK scans and closes with mrOk; Cancel (the
 // button, Escape or the close box), also in the middle of a scan, stops it and closes with
@@ -61,8 +62,11 @@ private:
     std::uint32_t m_lastProgress = 0;
 };
 
-// "n <what>: " and the first paths, as the window's other failure messages name them, for a
-// message that reports once what failed. one and many are the singular and plural forms of
-// what follows the count.
+// The report of what failed, as every failure message of the window gives it: "n <what>:", then
+// the first ten paths one to a line, each shortened in its middle to the line's room, then
+// "and n more." for the rest. one and many are the singular and plural forms of what follows
+// the count. Fitted to the message box's lines unless measure says otherwise.
 std::string FailedPathsText(
     const std::vector<std::string>& paths, const std::string& one, const std::string& many);
+std::string FailedPathsText(const std::vector<std::string>& paths, const std::string& one,
+    const std::string& many, const TMessageMeasure& measure);

@@ -2,12 +2,12 @@
 // gets its safe answer (Cancel, No, or nothing chosen), so nothing is decided silently for the
 // user while nobody can see the question.
 #include "GuiPrivate.h"
+#include "QtMessageBox.h"
 #include "platform/Application.h"
 #include "platform/Prompts.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QMessageBox>
 #include <QStringList>
 #include <cstdio>
 
@@ -63,48 +63,46 @@ public:
             std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
             return safeAnswer(buttons);
         }
-        QMessageBox box;
-        box.setWindowTitle(
-            QString::fromStdString(caption.empty() ? Application->Title() : caption));
-        box.setText(QString::fromStdString(text));
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
         switch (type) {
         case mtWarning:
-            box.setIcon(QMessageBox::Warning);
+            icon = QMessageBox::Warning;
             break;
         case mtError:
-            box.setIcon(QMessageBox::Critical);
+            icon = QMessageBox::Critical;
             break;
         case mtInformation:
-            box.setIcon(QMessageBox::Information);
+            icon = QMessageBox::Information;
             break;
         case mtConfirmation:
-            box.setIcon(QMessageBox::Question);
+            icon = QMessageBox::Question;
             break;
         default:
             break;
         }
-        QMessageBox::StandardButtons standard;
+        QDialogButtonBox::StandardButtons standard;
         if (buttons.Contains(mbYes))
-            standard |= QMessageBox::Yes;
+            standard |= QDialogButtonBox::Yes;
         if (buttons.Contains(mbNo))
-            standard |= QMessageBox::No;
+            standard |= QDialogButtonBox::No;
         if (buttons.Contains(mbOK) || buttons.Empty())
-            standard |= QMessageBox::Ok;
+            standard |= QDialogButtonBox::Ok;
         if (buttons.Contains(mbCancel))
-            standard |= QMessageBox::Cancel;
-        box.setStandardButtons(standard);
+            standard |= QDialogButtonBox::Cancel;
         const int safe = safeAnswer(buttons);
-        box.setEscapeButton(safe == mrCancel ? QMessageBox::Cancel
-                : safe == mrNo               ? QMessageBox::No
-                                             : QMessageBox::Ok);
-        switch (box.exec()) {
-        case QMessageBox::Yes:
+        QtMessageBox box(QString::fromStdString(caption.empty() ? Application->Title() : caption),
+            QString::fromStdString(text), icon, standard,
+            safe == mrCancel   ? QDialogButtonBox::Cancel
+                : safe == mrNo ? QDialogButtonBox::No
+                               : QDialogButtonBox::Ok);
+        switch (box.Ask()) {
+        case QDialogButtonBox::Yes:
             return mrYes;
-        case QMessageBox::No:
+        case QDialogButtonBox::No:
             return mrNo;
-        case QMessageBox::Ok:
+        case QDialogButtonBox::Ok:
             return mrOk;
-        case QMessageBox::Cancel:
+        case QDialogButtonBox::Cancel:
             return mrCancel;
         default:
             return safe;

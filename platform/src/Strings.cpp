@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -99,6 +100,57 @@ void AppendUtf8(std::string& out, char32_t cp)
         out += char(0x80 | ((cp >> 6) & 0x3F));
         out += char(0x80 | (cp & 0x3F));
     }
+}
+
+namespace {
+
+// Marks that combine with the character before them, and the joiners and variation selectors
+// that bind characters into one picture: no cut goes between them and their neighbour.
+bool combinesWithPrevious(char32_t cp) noexcept
+{
+    return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x1AB0 && cp <= 0x1AFF)
+        || (cp >= 0x1DC0 && cp <= 0x1DFF) || (cp >= 0x20D0 && cp <= 0x20FF)
+        || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xFE20 && cp <= 0xFE2F) || cp == 0x200D
+        || (cp >= 0xE0100 && cp <= 0xE01EF);
+}
+
+} // namespace
+
+std::string ShortenMiddle(
+    std::string_view text, int room, const std::function<int(std::string_view)>& width)
+{
+    if (width(text) <= room)
+        return std::string(text);
+    static constexpr std::string_view Ellipsis = "\xE2\x80\xA6";
+    // The places a cut may fall, from the start to the end.
+    std::vector<std::size_t> cuts { 0 };
+    bool joined = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const std::optional<char32_t> cp = DecodeUtf8(text, i);
+        if (!cp)
+            ++i;
+        const bool combining = cp && combinesWithPrevious(*cp);
+        if (start > 0 && !combining && !joined)
+            cuts.push_back(start);
+        joined = cp == char32_t(0x200D);
+    }
+    cuts.push_back(text.size());
+    const std::size_t pieces = cuts.size() - 1;
+    auto shortened = [&](std::size_t kept) {
+        const std::size_t head = (kept + 1) / 2, tail = kept / 2;
+        std::string s(text.substr(0, cuts[head]));
+        s += Ellipsis;
+        s += text.substr(cuts[pieces - tail]);
+        return s;
+    };
+    // The widest that fits, found by halving: more pieces kept is never narrower.
+    std::size_t fits = 0, tooWide = pieces;
+    while (tooWide - fits > 1) {
+        const std::size_t kept = fits + (tooWide - fits) / 2;
+        (width(shortened(kept)) <= room ? fits : tooWide) = kept;
+    }
+    return shortened(fits);
 }
 
 std::u16string Utf8ToUtf16(std::string_view text)

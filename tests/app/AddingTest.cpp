@@ -13,10 +13,13 @@
 #include "platform/TEdit.h"
 #include "platform/TLabel.h"
 #include "platform/testing/FakeClock.h"
+#include "platform/testing/NativeDialogs.h"
 #include "platform/testing/NativeInput.h"
 #include "platform/testing/ScriptedPrompts.h"
 
 #include <algorithm>
+#include <climits>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -97,6 +100,46 @@ ScanDialogs::Answer setTo(
         d.cbxSubdirectories->SetChecked(subdirs);
     } };
 }
+
+// A chain of directories below parent whose whole path passes the system's limit, made and taken
+// away a level at a time (no call takes the whole path).
+class DeepDirectories {
+public:
+    explicit DeepDirectories(const std::string& parent)
+    {
+        std::size_t length = parent.size();
+        int fd = open(parent.c_str(), O_RDONLY | O_DIRECTORY);
+        while (fd >= 0 && length <= PATH_MAX) {
+            if (mkdirat(fd, Name.c_str(), 0700) != 0)
+                break;
+            const int next = openat(fd, Name.c_str(), O_RDONLY | O_DIRECTORY);
+            close(fd);
+            fd = next;
+            length += 1 + Name.size();
+            ++m_levels;
+        }
+        if (fd >= 0)
+            close(fd);
+        EXPECT_GT(length, std::size_t(PATH_MAX));
+        m_fds.push_back(open(parent.c_str(), O_RDONLY | O_DIRECTORY));
+    }
+    DeepDirectories(const DeepDirectories&) = delete;
+    DeepDirectories& operator=(const DeepDirectories&) = delete;
+    ~DeepDirectories()
+    {
+        for (int i = 1; i < m_levels; ++i)
+            m_fds.push_back(openat(m_fds.back(), Name.c_str(), O_RDONLY | O_DIRECTORY));
+        for (int i = m_levels - 1; i >= 0; --i) {
+            unlinkat(m_fds[i], Name.c_str(), AT_REMOVEDIR);
+            close(m_fds[i]);
+        }
+    }
+
+private:
+    inline static const std::string Name = std::string(200, 'd');
+    int m_levels = 0;
+    std::vector<int> m_fds;
+};
 
 class Adding : public MainWindowFixture {
 protected:
@@ -374,7 +417,7 @@ TEST_F(Adding, ADroppedPathNowMissingIsReportedAndTheRestAdded)
     const std::string gone = root + "/gone.jpg";
     form->Show();
     ScriptedPrompts prompts;
-    prompts.AnswerMessage(mrOk, "1 file could not be added: " + gone + ".");
+    prompts.AnswerMessage(mrOk, "1 file could not be added:\n" + gone);
     ASSERT_TRUE(SendNativeFileDrop(
         *form, "file://" + b + "\r\nfile://" + gone + "\r\nfile://" + a + "\r\n", { 300, 300 }));
     ASSERT_TRUE(WaitWhilePumping([&] { return prompts.Records().size() == 1; }));
@@ -460,9 +503,9 @@ TEST_F(Adding, AFileGoneBeforeItIsAddedIsReportedAndTheRestAdded)
         pump();
     };
     prompts.AnswerFolder(root);
-    prompts.AnswerMessage(mrOk, "1 file could not be added: ");
+    prompts.AnswerMessage(mrOk, "1 file could not be added:\n");
     form->actLibraryAddDirectory->Execute();
-    EXPECT_EQ(prompts.Records().back().Text, "1 file could not be added: " + gone + ".");
+    EXPECT_EQ(prompts.Records().back().Text, "1 file could not be added:\n" + gone);
     EXPECT_EQ(library.FindFileNode(gone), nullptr);
     std::string expected;
     for (const char* n : { "a.jpg", "b.jpg", "c.jpg", "d.jpg" })
@@ -512,10 +555,34 @@ TEST_F(Adding, UnreadableDirectoriesAreReportedOnceAndTheRestAdded)
     ScriptedPrompts prompts;
     ScanDialogs dialogs({ setTo("jpg") });
     prompts.AnswerFolder(root);
-    prompts.AnswerMessage(mrOk, "2 directories could not be read: ");
+    prompts.AnswerMessage(mrOk, "2 directories could not be read:\n");
     form->actLibraryAddDirectory->Execute();
     fs::permissions(root + "/shut1", fs::perms::owner_all);
     fs::permissions(root + "/shut2", fs::perms::owner_all);
+    EXPECT_EQ(tree(), "open\n  o.jpg*\n");
+}
+
+// A directory whose path passes the system's limit cannot be read. The report names it on one
+// line of the real message box, shortened in its middle, and the box keeps to its screen.
+TEST_F(Adding, ADirectoryPastThePathLimitIsReportedOnOneLine)
+{
+    make("open/o.jpg");
+    const DeepDirectories deep(root);
+    ScanDialogs dialogs({ setTo("jpg") });
+    NativeDialogView shown;
+    NativeDialogAnswer answer([&](const NativeDialogView& view) {
+        shown = view;
+        ClickNativeDialogButton("OK");
+    });
+    form->ScanDirectory(root);
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_EQ(shown.Text.rfind("1 directory could not be read:\n" + root + "/ddd", 0), 0u)
+        << shown.Text;
+    EXPECT_NE(shown.Text.find("\u2026"), std::string::npos);
+    EXPECT_EQ(shown.TextLines, 2);
+    EXPECT_FALSE(shown.TextScrolls);
+    EXPECT_LE(shown.Bounds.Width(), shown.ScreenArea.Width());
+    EXPECT_LE(shown.Bounds.Height(), shown.ScreenArea.Height());
     EXPECT_EQ(tree(), "open\n  o.jpg*\n");
 }
 

@@ -1,10 +1,13 @@
-// The prompts seam: scripted answers in order, surprises failing the test, and the parts of
-// the file dialogs that need no screen.
+// The prompts seam: scripted answers in order, surprises failing the test, the parts of the file
+// dialogs that need no screen, and the real message box on the offscreen screen.
 #include "platform/Prompts.h"
 
 #include "platform/Application.h"
+#include "platform/testing/GuiTest.h"
+#include "platform/testing/NativeDialogs.h"
 #include "platform/testing/ScriptedPrompts.h"
 
+#include <bit>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -200,5 +203,95 @@ TEST(DialogFilter, DefaultExtensionIsAddedOnlyToNamesWithoutOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ApplyDefaultExt(c.name, c.ext), c.expected);
+    }
+}
+
+namespace {
+
+class RealMessageBox : public GuiTest { };
+
+bool inside(const TRect& inner, const TRect& outer)
+{
+    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right
+        && inner.Bottom <= outer.Bottom;
+}
+
+} // namespace
+
+TEST_F(RealMessageBox, StaysOnItsScreenWithTheButtonsInReach)
+{
+    std::string manyLines;
+    for (int i = 0; i < 1000; ++i)
+        manyLines += "/photos/" + std::to_string(i) + "\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        TMsgDlgButtons buttons;
+        std::function<void()> answer;
+        int result;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        { "a question", "Delete the album?", { mbYes, mbNo, mbCancel },
+            [] { ClickNativeDialogButton("No"); }, mrNo, false },
+        { "a thousand lines", manyLines, { mbOK }, [] { ClickNativeDialogButton("OK"); }, mrOk,
+            true },
+        { "one word far wider than the screen", std::string(20000, 'x'), { mbOK },
+            [] { ClickNativeDialogButton("OK"); }, mrOk, true },
+        { "closed with Escape", manyLines, { mbYes, mbNo }, [] { EscapeNativeDialog(); }, mrNo,
+            true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NativeDialogView shown;
+        NativeDialogAnswer answer([&](const NativeDialogView& view) {
+            shown = view;
+            c.answer();
+        });
+        EXPECT_EQ(MessageDlg(c.text, mtWarning, c.buttons), c.result);
+        ASSERT_TRUE(answer.Answered());
+        EXPECT_EQ(shown.Text, c.text);
+        EXPECT_EQ(shown.Title, Application->Title());
+        EXPECT_EQ(shown.Buttons.size(), std::size_t(std::popcount(c.buttons.Bits())));
+        ASSERT_GT(shown.ScreenArea.Width(), 0);
+        EXPECT_TRUE(inside(shown.Bounds, shown.ScreenArea))
+            << shown.Bounds.Left << "," << shown.Bounds.Top << " " << shown.Bounds.Width() << "x"
+            << shown.Bounds.Height();
+        EXPECT_EQ(shown.TextScrolls, c.scrolls);
+        if (!c.scrolls) {
+            EXPECT_EQ(shown.TextLines, 1);
+        }
+    }
+}
+
+// A line as wide as the measure's room shows whole on one line, so a message that shortens its
+// lines to the room is never wrapped.
+TEST_F(RealMessageBox, KeepsTheRoomItsMeasurePromises)
+{
+    const TMessageMeasure measure = MessageMeasure();
+    ASSERT_LT(measure.Room, 1000);
+    std::string line;
+    while (measure.Width(line + "w") <= measure.Room)
+        line += "w";
+    ASSERT_GT(measure.Width(line), measure.Room - 20);
+    struct Case {
+        std::string text;
+        int lines;
+    };
+    const Case cases[] = {
+        { line, 1 },
+        { line + "\n" + line, 2 },
+        { line + "ww", 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        NativeDialogView shown;
+        NativeDialogAnswer answer([&](const NativeDialogView& view) {
+            shown = view;
+            ClickNativeDialogButton("OK");
+        });
+        ShowMessage(c.text);
+        ASSERT_TRUE(answer.Answered());
+        EXPECT_EQ(shown.TextLines, c.lines);
     }
 }

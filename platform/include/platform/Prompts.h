@@ -6,6 +6,7 @@
 #include "platform/Types.h"
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +89,18 @@ public:
 IPrompts& Prompts();
 // Installs prompts (nullptr restores the Qt dialogs); returns the ones installed before.
 IPrompts* SetPrompts(IPrompts* prompts);
+
+// How long a line of a message box's text may be: its room before the box wraps it, and the
+// width of a text in the box's font, in pixels. For messages that would rather shorten a line
+// than see it wrap (a path broken at every "/").
+struct TMessageMeasure {
+    int Room = std::numeric_limits<int>::max();
+    std::function<int(std::string_view)> Width
+        = [](std::string_view text) { return static_cast<int>(text.size()); };
+};
+// The measure of the message box that shows next, on the screen it shows on. Without a GUI the
+// message goes to the console, where no line is too long.
+TMessageMeasure MessageMeasure();
 
 // Short forms through Prompts(); the caption is the application's title.
 int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons);

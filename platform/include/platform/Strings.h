@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,14 @@ std::string Utf16ToUtf8(std::u16string_view text);
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& i) noexcept;
 // Appends the UTF-8 form of a code point below U+110000.
 void AppendUtf8(std::string& out, char32_t cp);
+
+// text shortened in its middle to fit room as width measures it: as many characters of its head
+// and of its tail as fit around "…", as many from each end (the head one more when odd). The
+// cuts fall between characters, never inside one's bytes nor before a combining mark or after a
+// joiner; a byte that is no UTF-8 counts as one character. text itself when it fits; "…" alone
+// when nothing more does.
+std::string ShortenMiddle(
+    std::string_view text, int room, const std::function<int(std::string_view)>& width);
 
 // ASCII case mapping: only a-z and A-Z change.
 std::string UpperCase(std::string_view text);

@@ -1,42 +1,71 @@
 // The toolkit's modal dialogs found and driven from a timer inside their modal loop.
 #include "platform/testing/NativeDialogs.h"
 
+#include "QtMessageBox.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
 
+// The toolkit's dialog on top of the modal ones; the layer's own modal forms (a dialog of the
+// program that pumps messages while it works, say) are not for these answers.
 QWidget* modalDialog()
 {
-    QWidget* w = QApplication::activeModalWidget();
+    auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     return w && w->isVisible() ? w : nullptr;
+}
+
+// The buttons of a message box (the prompts' own, or the toolkit's that its file dialogs show).
+QList<QAbstractButton*> buttonsOf(QWidget* dialog)
+{
+    if (auto* box = dynamic_cast<QtMessageBox*>(dialog))
+        return box->Buttons();
+    if (auto* box = qobject_cast<QMessageBox*>(dialog))
+        return box->buttons();
+    return {};
+}
+
+TRect screenRect(const QRect& r)
+{
+    return { r.left(), r.top(), r.left() + r.width(), r.top() + r.height() };
 }
 
 NativeDialogView viewOf(QWidget* dialog)
 {
     NativeDialogView view;
     view.Title = dialog->windowTitle().toStdString();
-    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
-        view.Text = box->text().toStdString();
-        // The button box lays the buttons out in the platform's order; read them as shown.
-        std::vector<QAbstractButton*> buttons;
-        for (QAbstractButton* b : box->buttons())
-            if (b->isVisible())
-                buttons.push_back(b);
-        std::sort(buttons.begin(), buttons.end(),
-            [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
-        for (QAbstractButton* b : buttons)
-            view.Buttons.push_back(b->text().remove(u'&').toStdString());
+    view.Bounds = screenRect(dialog->frameGeometry());
+    if (const QScreen* screen = dialog->screen())
+        view.ScreenArea = screenRect(screen->availableGeometry());
+    if (auto* ours = dynamic_cast<QtMessageBox*>(dialog)) {
+        view.Text = ours->Text().toStdString();
+        view.TextScrolls = ours->TextScrolls();
+        view.TextLines = ours->TextLines();
+    } else if (auto* toolkits = qobject_cast<QMessageBox*>(dialog)) {
+        view.Text = toolkits->text().toStdString();
     }
+    // The button box lays the buttons out in the platform's order; read them as shown.
+    std::vector<QAbstractButton*> buttons;
+    for (QAbstractButton* b : buttonsOf(dialog))
+        if (b->isVisible())
+            buttons.push_back(b);
+    std::sort(buttons.begin(), buttons.end(),
+        [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+    for (QAbstractButton* b : buttons)
+        view.Buttons.push_back(b->text().remove(u'&').toStdString());
     if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
         view.FileDialog = true;
         for (const QString& f : files->nameFilters())
@@ -111,6 +140,44 @@ void EscapeNativeDialog()
     }
     QWidget* focus = dialog->focusWidget();
     sendKey(focus ? focus : dialog, Qt::Key_Escape);
+}
+
+void ClickNativeDialogButton(const std::string& caption)
+{
+    QWidget* dialog = modalDialog();
+    if (!dialog) {
+        ADD_FAILURE() << "no modal dialog shows";
+        return;
+    }
+    QAbstractButton* button = nullptr;
+    for (QAbstractButton* b : buttonsOf(dialog))
+        if (b->isVisible() && b->text().remove(u'&').toStdString() == caption)
+            button = b;
+    if (!button) {
+        ADD_FAILURE() << "the dialog shows no button \"" << caption << "\"";
+        return;
+    }
+    const QPoint centre = button->mapTo(dialog, button->rect().center());
+    const QPoint global = dialog->mapToGlobal(centre);
+    const QScreen* screen = dialog->screen();
+    if (!dialog->rect().contains(centre) || !screen
+        || !screen->availableGeometry().contains(global)) {
+        ADD_FAILURE() << "the button \"" << caption << "\" is out of reach at " << global.x()
+                      << ", " << global.y();
+        return;
+    }
+    QWidget* target = dialog->childAt(centre);
+    if (target != button) {
+        ADD_FAILURE() << "something else of the dialog covers the button \"" << caption << "\"";
+        return;
+    }
+    for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        const Qt::MouseButtons held
+            = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, QPointF(button->rect().center()), QPointF(global), Qt::LeftButton,
+            held, Qt::NoModifier);
+        QApplication::sendEvent(button, &event);
+    }
 }
 
 void AcceptNativeFileDialog(const std::string& fileName)
