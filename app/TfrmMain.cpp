@@ -48,6 +48,7 @@ MainStartUp& TfrmMain::DefaultStartUp()
         [](TfrmMain& form, bool statusWinShown) {
             form.ovUpdater->CheckForUpdates(statusWinShown);
         },
+        {},
     };
     return startUp;
 }
@@ -163,7 +164,8 @@ void TfrmMain::createComponents()
     ovUpdater = new TOVUpdater(this);
     ovUpdater->SetName("ovUpdater");
     ovUpdater->HomePageURL = OV_HOME_PAGE;
-    ovUpdater->UpdateInfoURL = OV_UPDATE_URL;
+    ovUpdater->UpdateInfoURL
+        = m_startUp.UpdateInfoURL.empty() ? OV_UPDATE_URL : m_startUp.UpdateInfoURL;
     ovUpdater->OnCheckError = [this](TOVUpdater& s, bool shown) { ovUpdaterCheckError(s, shown); };
     ovUpdater->OnUpdateNotAvailable
         = [this](TOVUpdater& s, bool shown) { ovUpdaterUpdateNotAvailable(s, shown); };

@@ -1,6 +1,7 @@
 // The main window's answers to the updater: Options, Check For Updates, the outcome of a check
 // and of a download, the folder that receives the files, handing the installer over, and the
-// one retry of a failed automatic check.
+// one retry of a failed automatic check. A run the user cancels reports nothing, so nothing is
+// said.
 //
 // Download done:  installer fetched by this run? -> ask (OK / Cancel) -> OK: the close
 //                 questions (save offer) -> the installer to the desktop's handler -> Exit.
