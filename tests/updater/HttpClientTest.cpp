@@ -40,11 +40,11 @@ HttpSettings quick()
     return s;
 }
 
-// Accepts connections on 127.0.0.1 and closes each without an answer, as a server that dies
-// would: after reading the request, or at once, which resets the connection.
+// Accepts connections on 127.0.0.1, reads the request and closes the connection without an
+// answer, as a server that dies would; or resets it.
 class ClosingServer {
 public:
-    explicit ClosingServer(bool readRequest)
+    explicit ClosingServer(bool reset)
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address {};
@@ -56,18 +56,18 @@ public:
             throw std::runtime_error("the closing server cannot listen");
         ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
         m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this, readRequest] {
+        m_thread = std::thread([this, reset] {
             for (int fd; (fd = ::accept(m_listener, nullptr, nullptr)) >= 0;) {
                 std::string request;
                 char piece[1024];
-                while (readRequest && request.find("\r\n\r\n") == std::string::npos) {
+                while (request.find("\r\n\r\n") == std::string::npos) {
                     const ssize_t got = ::recv(fd, piece, sizeof piece, 0);
                     if (got <= 0)
                         break;
                     request.append(piece, std::size_t(got));
                 }
-                if (!readRequest) {
-                    // No lingering: the close sends a reset, whether the request came or not.
+                if (reset) {
+                    // No lingering: the close sends a reset instead of the end of the stream.
                     const linger abort { 1, 0 };
                     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
                 }
@@ -163,8 +163,8 @@ TEST(HttpClient, ServersThatCannotBeReachedOrDoNotAnswer)
         LocalHttpServer gone;
         refused = gone.Url("/x");
     }
-    ClosingServer silent(true);
-    ClosingServer resetting(false);
+    ClosingServer silent(false);
+    ClosingServer resetting(true);
     LocalHttpServer origin;
     HttpSettings viaDeadProxy = quick();
     viaDeadProxy.Proxy = refused.substr(7, refused.rfind('/') - 7);
