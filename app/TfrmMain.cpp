@@ -5,7 +5,7 @@
 //
 // Start-up: splash -> fit and centre -> dropped files -> popups -> File View page
 //           -> New (the two fixed tabs) -> LoadSettings -> the program's version
-//           -> the silent update check when wanted.
+//           -> the silent update check when wanted and the build has an update address.
 // Closing:  CloseQuery (menu loop, New offering to save; refused while a command runs)
 //           -> OnClose (clear the library, write the settings; a failed write is reported).
 #include "TfrmMain.h"
@@ -541,7 +541,8 @@ void TfrmMain::formCreate(MainStartUp& startUp)
     if (startUp.ReadFileVersion)
         CurrentVer = startUp.ReadFileVersion();
     ovUpdater->CurrentVer = CurrentVer;
-    if (AutoCheckForUpdates && startUp.CheckForUpdates)
+    // A build without an update server has nothing to ask, and nobody to tell at start-up.
+    if (AutoCheckForUpdates && startUp.CheckForUpdates && ovUpdater->HasUpdateAddress())
         startUp.CheckForUpdates(*this, false);
 }
 

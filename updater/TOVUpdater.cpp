@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <string_view>
 
 TOVUpdater::TOVUpdater(TComponent* owner)
     : TComponent(owner)
@@ -68,6 +69,25 @@ void TOVUpdater::start(
     raw->Start();
 }
 
+bool TOVUpdater::HasUpdateAddress() const
+{
+    std::string_view host = UpdateInfoURL;
+    if (const std::size_t scheme = host.find("://"); scheme != std::string_view::npos)
+        host.remove_prefix(scheme + 3);
+    host = host.substr(0, host.find_first_of("/?#"));
+    if (const std::size_t at = host.rfind('@'); at != std::string_view::npos)
+        host.remove_prefix(at + 1);
+    if (host.starts_with('['))
+        return true;
+    host = host.substr(0, host.find(':'));
+    if (host.ends_with('.'))
+        host.remove_suffix(1);
+    std::string name(host);
+    std::transform(name.begin(), name.end(), name.begin(),
+        [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    return !name.empty() && name != "invalid" && !name.ends_with(".invalid");
+}
+
 void TOVUpdater::failed(RunKind kind, std::string reason, std::string detail, bool shown)
 {
     LastError = std::move(reason);
@@ -89,6 +109,13 @@ void TOVUpdater::CheckForUpdates(bool ShowStatus)
     UpdateVer.clear();
     Notes.clear();
     Files.clear();
+    if (!HasUpdateAddress()) {
+        closeStatusForm();
+        retireRunning();
+        failed(RunKind::Check, "No update address is configured for this build.",
+            "no request made to \"" + UpdateInfoURL + "\"", ShowStatus);
+        return;
+    }
     auto worker = std::make_unique<TOVUpdaterDownloadThread>();
     worker->StatusText = "Checking for updates...";
     worker->MaxMemorySize = MaxVersionFileSize;

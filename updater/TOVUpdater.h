@@ -50,8 +50,12 @@ public:
     TOVUpdaterCheckEvent OnUpdateAvailable;
     TOVUpdaterCheckEvent OnUpdateNotAvailable;
 
-    // Starts a check and returns at once; ShowStatus shows the status window.
+    // Starts a check and returns at once; ShowStatus shows the status window. Without an update
+    // address it fails at once, before any request.
     void CheckForUpdates(bool ShowStatus);
+    // False when UpdateInfoURL is empty or names a host in "invalid", the top-level name that
+    // never resolves, which builds made without an update server carry.
+    bool HasUpdateAddress() const;
     // Starts fetching Files into Dir (with its status window) and returns at once. A file
     // whose name is unusable or repeated fails the run before any transfer.
     void DownloadUpdates(const std::string& Dir);

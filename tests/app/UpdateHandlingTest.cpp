@@ -2,7 +2,7 @@
 // modal-form seam answering the Options and "Update Available" dialogs: the messages, the folder
 // that receives the files, the installer's hand-over after the close questions, and the retry
 // of a failed automatic check on the fake clock, a start-up check that never holds the window,
-// and a Cancel that says nothing.
+// a Cancel that says nothing, and a build without an update address.
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
 #include "TOVUpdater.h"
@@ -49,6 +49,34 @@ public:
 
 private:
     TModalFormHook m_previous;
+};
+
+// Points http_proxy and https_proxy at a test server for its lifetime, so any request the
+// program makes reaches that server first; the old values come back after.
+class ProxyThrough {
+public:
+    explicit ProxyThrough(const std::string& hostPort)
+    {
+        for (const char* name : names) {
+            if (const char* old = std::getenv(name))
+                m_saved.emplace_back(name, old);
+            ::unsetenv(name);
+        }
+        ::setenv("http_proxy", hostPort.c_str(), 1);
+        ::setenv("https_proxy", hostPort.c_str(), 1);
+    }
+    ~ProxyThrough()
+    {
+        for (const char* name : names)
+            ::unsetenv(name);
+        for (const auto& [name, value] : m_saved)
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+private:
+    static constexpr const char* names[]
+        = { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY" };
+    std::vector<std::pair<std::string, std::string>> m_saved;
 };
 
 void click(TWinControl& control)
@@ -360,4 +388,46 @@ TEST_F(UpdateHandling, CancellingACheckOrADownloadClosesTheStatusWindowAndSaysNo
     EXPECT_EQ(download.captions, std::vector<std::string> { "Update Available" });
     EXPECT_TRUE(noMessages.Records().empty());
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("data/ovduderozuzozu/Updates")));
+}
+
+// The build's default address lies in "invalid", which never resolves. Any request would reach
+// the proxy from the environment first; a window with an address shows that it would be seen.
+TEST_F(UpdateHandling, ABuildWithoutAnUpdateAddressSaysSoAndNeverChecksAtStartUp)
+{
+    LocalHttpServer proxy;
+    proxy.Set("/version.dat", { 200, "[VERSION]\n1.2.3.4\n" });
+    ProxyThrough through(proxy.HostPort());
+    struct Case {
+        const char* url;
+        int requests;
+    };
+    const Case cases[] = {
+        { "https://updates.invalid/products/applications/ovduderozuzozu/version.dat", 0 },
+        { "http://updates.example/version.dat", 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        AutoCheckForUpdates = true;
+        ScriptedPrompts prompts;
+        auto form = makeCheckingWindow(c.url);
+        EXPECT_TRUE(AutoCheckForUpdates);
+        EXPECT_EQ(form->ovUpdater->Running(), c.requests > 0);
+        ASSERT_TRUE(WaitWhilePumping([&] { return !form->ovUpdater->Running(); }));
+        EXPECT_EQ(proxy.Total(), c.requests);
+        EXPECT_FALSE(form->tmrRecheckUpdates->Enabled());
+        form.reset();
+    }
+
+    auto form = makeCheckingWindow(cases[0].url);
+    form->Show();
+    ASSERT_TRUE(WaitWhilePumping([&] { return form->Showing(); }));
+    ScriptedPrompts prompts;
+    prompts.AnswerMessage(mrOk, "No update address is configured for this build");
+    clickCheckForUpdates(*form);
+    ASSERT_TRUE(WaitWhilePumping([&] { return prompts.Pending() == 0; }));
+    EXPECT_EQ(prompts.Records().at(0).Type, mtInformation);
+    EXPECT_EQ(form->ovUpdater->StatusForm(), nullptr);
+    EXPECT_FALSE(form->ovUpdater->Running());
+    RunIdle();
+    EXPECT_EQ(proxy.Total(), 1);
 }

@@ -344,6 +344,58 @@ TEST_F(Updater, UnusableNamesFailBeforeAnyTransfer)
     EXPECT_TRUE(folderContents(folder.path()).empty());
 }
 
+TEST_F(Updater, AnUpdateAddressIsOneWhoseHostCanExist)
+{
+    struct Case {
+        const char* url;
+        bool address;
+    };
+    const Case cases[] = {
+        { "", false },
+        { "https://updates.invalid/products/applications/ovduderozuzozu/version.dat", false },
+        { "https://UPDATES.Invalid./v.dat", false },
+        { "http://invalid/v.dat", false },
+        { "https://user@updates.invalid:8443/v.dat", false },
+        { "https://updates.invalid?x=1", false },
+        { "http:///v.dat", false },
+        { "https://updates.example/v.dat", true },
+        { "https://invalid.example/v.dat", true },
+        { "https://updates.invalidated.example/v.dat", true },
+        { "https://example.org/updates.invalid/v.dat", true },
+        { "http://127.0.0.1:8080/v.dat", true },
+        { "http://[::1]:8080/v.dat", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        updater->UpdateInfoURL = c.url;
+        EXPECT_EQ(updater->HasUpdateAddress(), c.address);
+    }
+}
+
+// Such a check says why at once and sends nothing: a proxy from the environment, which any
+// request would reach first, sees none.
+TEST_F(Updater, ACheckWithoutAnUpdateAddressFailsBeforeAnyRequest)
+{
+    LocalHttpServer proxy;
+    ::setenv("http_proxy", proxy.HostPort().c_str(), 1);
+    ::setenv("https_proxy", proxy.HostPort().c_str(), 1);
+    updater->UpdateInfoURL
+        = "https://updates.invalid/products/applications/ovduderozuzozu/version.dat";
+    for (const bool shown : { true, false }) {
+        SCOPED_TRACE(shown);
+        events.clear();
+        updater->CheckForUpdates(shown);
+        EXPECT_EQ(events, Events { shown ? "error+" : "error-" });
+        EXPECT_EQ(updater->LastError, "No update address is configured for this build.");
+        EXPECT_FALSE(updater->Running());
+        EXPECT_EQ(updater->StatusForm(), nullptr);
+    }
+    RunIdle();
+    ::unsetenv("http_proxy");
+    ::unsetenv("https_proxy");
+    EXPECT_EQ(proxy.Total(), 0);
+}
+
 TEST_F(Updater, AnEmptyListIsDoneWithoutARequest)
 {
     updater->Files.clear();
