@@ -172,11 +172,11 @@ TEST_F(UpdateHandling, CheckOutcomesSpeakOnlyWhenTheUserAsked)
 {
     auto form = makeWindow();
     TOVUpdater& updater = *form->ovUpdater;
-    updater.LastError = "The server answered with status 404.";
+    updater.LastError = "The file was not found on the server (status 404).";
     {
         ScriptedPrompts prompts;
         prompts.AnswerMessage(mrOk, CheckError);
-        prompts.AnswerMessage(mrOk, "The server answered with status 404.");
+        prompts.AnswerMessage(mrOk, "The file was not found on the server (status 404).");
         prompts.AnswerMessage(mrOk, "There are no updates available at this time.");
         form->ovUpdaterCheckError(updater, true);
         form->ovUpdaterCheckError(updater, true);
