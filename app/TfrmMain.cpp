@@ -5,7 +5,7 @@
 //
 // Start-up: splash -> fit and centre -> dropped files -> popups -> File View page
 //           -> New (the two fixed tabs) -> LoadSettings -> the program's version
-//           -> the silent update check when wanted.
+//           -> the silent update check when wanted and the build has an update address.
 // Closing:  CloseQuery (menu loop, New offering to save; refused while a command runs)
 //           -> OnClose (clear the library, write the settings; a failed write is reported).
 #include "TfrmMain.h"
@@ -49,6 +49,7 @@ MainStartUp& TfrmMain::DefaultStartUp()
         [](TfrmMain& form, bool statusWinShown) {
             form.ovUpdater->CheckForUpdates(statusWinShown);
         },
+        {},
     };
     return startUp;
 }
@@ -163,7 +164,8 @@ void TfrmMain::createComponents()
     ovUpdater = new TOVUpdater(this);
     ovUpdater->SetName("ovUpdater");
     ovUpdater->HomePageURL = OV_HOME_PAGE;
-    ovUpdater->UpdateInfoURL = OV_UPDATE_URL;
+    ovUpdater->UpdateInfoURL
+        = m_startUp.UpdateInfoURL.empty() ? OV_UPDATE_URL : m_startUp.UpdateInfoURL;
     ovUpdater->OnCheckError = [this](TOVUpdater& s, bool shown) { ovUpdaterCheckError(s, shown); };
     ovUpdater->OnUpdateNotAvailable
         = [this](TOVUpdater& s, bool shown) { ovUpdaterUpdateNotAvailable(s, shown); };
@@ -539,7 +541,8 @@ void TfrmMain::formCreate(MainStartUp& startUp)
     if (startUp.ReadFileVersion)
         CurrentVer = startUp.ReadFileVersion();
     ovUpdater->CurrentVer = CurrentVer;
-    if (AutoCheckForUpdates && startUp.CheckForUpdates)
+    // A build without an update server has nothing to ask, and nobody to tell at start-up.
+    if (AutoCheckForUpdates && startUp.CheckForUpdates && ovUpdater->HasUpdateAddress())
         startUp.CheckForUpdates(*this, false);
 }
 

@@ -49,6 +49,8 @@ struct MainStartUp {
     std::function<std::string()> ReadFileVersion;
     // Starts an update check; statusWinShown is false for the silent check at start-up.
     std::function<void(TfrmMain&, bool statusWinShown)> CheckForUpdates;
+    // Where the updater finds the version file; empty for the build's own (OV_UPDATE_URL).
+    std::string UpdateInfoURL;
 };
 
 // The files of one thumbnail tab. Shared, so a walk over them keeps them while the tab is

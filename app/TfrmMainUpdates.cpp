@@ -1,6 +1,7 @@
-// The main window's answers to the updater: Options, Check For Updates, the outcome of a check
-// and of a download, the folder that receives the files, handing the installer over, and the
-// one retry of a failed automatic check.
+// The main window's answers to the updater: Options, Check For Updates (or why a build without
+// an update address cannot), the outcome of a check and of a download, the folder that receives
+// the files, handing the installer over, and the one retry of a failed automatic check. A run
+// the user cancels reports nothing, so nothing is said.
 //
 // Download done:  installer fetched by this run? -> ask (OK / Cancel) -> OK: the close
 //                 questions (save offer) -> the installer to the desktop's handler -> Exit.
@@ -49,6 +50,12 @@ void TfrmMain::actSystemOptionsExecute(TObject&)
 
 void TfrmMain::actSystemCheckForUpdatesExecute(TObject&)
 {
+    if (!ovUpdater->HasUpdateAddress()) {
+        MessageDlg("No update address is configured for this build, so updates cannot be "
+                   "checked.",
+            mtInformation, { mbOK });
+        return;
+    }
     if (m_startUp.CheckForUpdates)
         m_startUp.CheckForUpdates(*this, true);
 }

@@ -10,7 +10,9 @@
 #include "platform/TLabel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
+#include <string_view>
 
 TOVUpdater::TOVUpdater(TComponent* owner)
     : TComponent(owner)
@@ -67,12 +69,53 @@ void TOVUpdater::start(
     raw->Start();
 }
 
+bool TOVUpdater::HasUpdateAddress() const
+{
+    std::string_view host = UpdateInfoURL;
+    if (const std::size_t scheme = host.find("://"); scheme != std::string_view::npos)
+        host.remove_prefix(scheme + 3);
+    host = host.substr(0, host.find_first_of("/?#"));
+    if (const std::size_t at = host.rfind('@'); at != std::string_view::npos)
+        host.remove_prefix(at + 1);
+    if (host.starts_with('['))
+        return true;
+    host = host.substr(0, host.find(':'));
+    if (host.ends_with('.'))
+        host.remove_suffix(1);
+    std::string name(host);
+    std::transform(name.begin(), name.end(), name.begin(),
+        [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    return !name.empty() && name != "invalid" && !name.ends_with(".invalid");
+}
+
+void TOVUpdater::failed(RunKind kind, std::string reason, std::string detail, bool shown)
+{
+    LastError = std::move(reason);
+    LastErrorDetail = std::move(detail);
+    std::fprintf(stderr, "updater: %s failed: %s%s%s\n",
+        kind == RunKind::Check ? "the update check" : "the download", LastError.c_str(),
+        LastErrorDetail.empty() ? "" : " - ", LastErrorDetail.c_str());
+    if (kind == RunKind::Check) {
+        if (OnCheckError)
+            OnCheckError(*this, shown);
+    } else if (OnDownloadError)
+        OnDownloadError(*this);
+}
+
 void TOVUpdater::CheckForUpdates(bool ShowStatus)
 {
     LastError.clear();
+    LastErrorDetail.clear();
     UpdateVer.clear();
     Notes.clear();
     Files.clear();
+    if (!HasUpdateAddress()) {
+        closeStatusForm();
+        retireRunning();
+        failed(RunKind::Check, "No update address is configured for this build.",
+            "no request made to \"" + UpdateInfoURL + "\"", ShowStatus);
+        return;
+    }
     auto worker = std::make_unique<TOVUpdaterDownloadThread>();
     worker->StatusText = "Checking for updates...";
     worker->MaxMemorySize = MaxVersionFileSize;
@@ -83,6 +126,7 @@ void TOVUpdater::CheckForUpdates(bool ShowStatus)
 void TOVUpdater::DownloadUpdates(const std::string& Dir)
 {
     LastError.clear();
+    LastErrorDetail.clear();
     DownloadedFiles.clear();
     m_targets.clear();
     auto worker = std::make_unique<TOVUpdaterDownloadThread>();
@@ -91,11 +135,10 @@ void TOVUpdater::DownloadUpdates(const std::string& Dir)
     for (const std::string& url : Files) {
         const std::optional<std::string> name = UpdateFileName(url);
         if (!name || !names.insert(*name).second) {
-            LastError = "The update lists a file whose name cannot be used: " + url;
             closeStatusForm();
             retireRunning();
-            if (OnDownloadError)
-                OnDownloadError(*this);
+            failed(RunKind::Download, "The update lists a file whose name cannot be used: " + url,
+                {}, true);
             return;
         }
         const std::string target = IncludeTrailingPathDelimiter(Dir) + *name;
@@ -113,6 +156,9 @@ void TOVUpdater::finished(TOVUpdaterDownloadThread* worker)
     closeStatusForm();
     // The worker is still inside its own end here: it is freed later, never from its handler.
     m_retired.push_back(std::move(m_worker));
+    // The user's Cancel in the status window is no failure: closing the window says it all.
+    if (worker->Cancelled())
+        return;
     if (m_kind == RunKind::Check)
         checkEnded(*worker);
     else
@@ -123,17 +169,13 @@ void TOVUpdater::checkEnded(TOVUpdaterDownloadThread& worker)
 {
     const bool shown = m_showStatus;
     if (worker.Error()) {
-        LastError = worker.LastError();
-        if (OnCheckError)
-            OnCheckError(*this, shown);
+        failed(RunKind::Check, worker.LastError(), worker.LastErrorDetail(), shown);
         return;
     }
     std::string error;
     std::optional<TVersionFile> file = ReadVersionFile(worker.Data(0), error);
     if (!file) {
-        LastError = error;
-        if (OnCheckError)
-            OnCheckError(*this, shown);
+        failed(RunKind::Check, std::move(error), "the version file at " + UpdateInfoURL, shown);
         return;
     }
     UpdateVer = std::move(file->UpdateVer);
@@ -159,9 +201,7 @@ void TOVUpdater::checkEnded(TOVUpdaterDownloadThread& worker)
 void TOVUpdater::downloadEnded(TOVUpdaterDownloadThread& worker)
 {
     if (worker.Error()) {
-        LastError = worker.LastError();
-        if (OnDownloadError)
-            OnDownloadError(*this);
+        failed(RunKind::Download, worker.LastError(), worker.LastErrorDetail(), true);
         return;
     }
     DownloadedFiles = m_targets;

@@ -18,8 +18,9 @@ using TOVUpdaterCheckEvent = std::function<void(TOVUpdater& Sender, bool StatusW
 using TOVUpdaterNotifyEvent = std::function<void(TOVUpdater& Sender)>;
 
 // One run at a time: a new check or download cancels the running one, which then stays
-// silent; freeing the component cancels and joins its workers. Events run on the main thread
-// after the run's worker has ended. Main thread only.
+// silent; so does a run the user cancels from its status window (the window closes, no event
+// follows), and freeing the component cancels and joins its workers. Events run on the main
+// thread after the run's worker has ended. Main thread only.
 class TOVUpdater : public TComponent {
 public:
     explicit TOVUpdater(TComponent* owner);
@@ -32,8 +33,11 @@ public:
     std::string UpdateVer;
     std::vector<std::string> Notes;
     std::vector<std::string> Files;
-    // Why the last check or download failed, one sentence.
+    // Why the last check or download failed, one sentence for the user.
     std::string LastError;
+    // The same failure in technical terms (libcurl's text, the status, the system's error), for
+    // the log: each failure is also written to stderr.
+    std::string LastErrorDetail;
     // The files the last successful download put in place, in order.
     std::vector<std::string> DownloadedFiles;
     // Time-outs and trust of the transfers; tests shorten them.
@@ -46,8 +50,12 @@ public:
     TOVUpdaterCheckEvent OnUpdateAvailable;
     TOVUpdaterCheckEvent OnUpdateNotAvailable;
 
-    // Starts a check and returns at once; ShowStatus shows the status window.
+    // Starts a check and returns at once; ShowStatus shows the status window. Without an update
+    // address it fails at once, before any request.
     void CheckForUpdates(bool ShowStatus);
+    // False when UpdateInfoURL is empty or names a host in "invalid", the top-level name that
+    // never resolves, which builds made without an update server carry.
+    bool HasUpdateAddress() const;
     // Starts fetching Files into Dir (with its status window) and returns at once. A file
     // whose name is unusable or repeated fails the run before any transfer.
     void DownloadUpdates(const std::string& Dir);
@@ -67,6 +75,7 @@ private:
     void checkEnded(TOVUpdaterDownloadThread& worker);
     void downloadEnded(TOVUpdaterDownloadThread& worker);
     void closeStatusForm();
+    void failed(RunKind kind, std::string reason, std::string detail, bool shown);
 
     std::unique_ptr<TOVUpdaterDownloadThread> m_worker;
     // Cancelled or ended workers, freed once they have finished.

@@ -4,9 +4,11 @@
 
 #include "OVInternetUtils.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 TOVUpdaterDownloadThread::TOVUpdaterDownloadThread()
@@ -54,11 +56,37 @@ void TOVUpdaterDownloadThread::setProgress(const std::function<void(TUpdaterProg
     change(m_progress);
 }
 
-void TOVUpdaterDownloadThread::fail(const std::string& reason)
+std::string UpdateFileErrorSentence(UpdateFileStep step, const std::string& fileName, int error)
 {
-    if (!m_error)
+    if (error == ENOSPC || error == EDQUOT)
+        return "There is no room left on the disk for the file " + fileName + ".";
+    switch (step) {
+    case UpdateFileStep::Create:
+        return "The file " + fileName + " could not be created.";
+    case UpdateFileStep::Write:
+        return "The file " + fileName + " could not be written.";
+    case UpdateFileStep::Rename:
+        break;
+    }
+    return "The file " + fileName + " could not be put in place.";
+}
+
+void TOVUpdaterDownloadThread::fail(const std::string& reason, const std::string& detail)
+{
+    if (!m_error) {
         m_lastError = reason;
+        m_lastErrorDetail = detail;
+    }
     m_error = true;
+}
+
+void TOVUpdaterDownloadThread::failFile(UpdateFileStep step, const std::string& fileName, int error)
+{
+    const char* what = step == UpdateFileStep::Create ? "create "
+        : step == UpdateFileStep::Write               ? "write "
+                                                      : "rename to ";
+    fail(UpdateFileErrorSentence(step, fileName, error),
+        what + fileName + ": " + std::generic_category().message(error));
 }
 
 void TOVUpdaterDownloadThread::Execute()
@@ -118,9 +146,10 @@ void TOVUpdaterDownloadThread::Execute()
         if (entry.Temporary.empty())
             continue;
         if (m_error || std::rename(entry.Temporary.c_str(), entry.FileName.c_str()) != 0) {
+            const int error = errno;
             std::remove(entry.Temporary.c_str());
             if (!m_error)
-                fail("The file " + entry.FileName + " could not be put in place.");
+                failFile(UpdateFileStep::Rename, entry.FileName, error);
         }
         entry.Temporary.clear();
     }
@@ -128,6 +157,8 @@ void TOVUpdaterDownloadThread::Execute()
     for (Entry& entry : m_entries)
         if (entry.FreeStream)
             std::string().swap(entry.Data);
+    // A transfer that fails once the user has asked to stop fails because of the request.
+    m_cancelled = m_error && Terminated();
 }
 
 bool TOVUpdaterDownloadThread::fetch(Entry& entry, std::int64_t& position)
@@ -137,7 +168,7 @@ bool TOVUpdaterDownloadThread::fetch(Entry& entry, std::int64_t& position)
         std::string pattern = entry.FileName + ".part-XXXXXX";
         fd = ::mkstemp(pattern.data());
         if (fd < 0) {
-            fail("The file " + entry.FileName + " could not be created.");
+            failFile(UpdateFileStep::Create, entry.FileName, errno);
             return false;
         }
         entry.Temporary = pattern;
@@ -146,7 +177,7 @@ bool TOVUpdaterDownloadThread::fetch(Entry& entry, std::int64_t& position)
     }
     const std::int64_t start = position;
     bool tooLarge = false;
-    bool writeFailed = false;
+    int writeError = 0;
     const HttpClient::Sink sink = [&](const char* data, std::size_t size) {
         if (fd < 0) {
             if (entry.Data.size() + size > MaxMemorySize) {
@@ -159,7 +190,7 @@ bool TOVUpdaterDownloadThread::fetch(Entry& entry, std::int64_t& position)
         while (size > 0) {
             const ssize_t written = ::write(fd, data, size);
             if (written <= 0) {
-                writeFailed = true;
+                writeError = written < 0 ? errno : EIO;
                 return false;
             }
             data += written;
@@ -183,18 +214,20 @@ bool TOVUpdaterDownloadThread::fetch(Entry& entry, std::int64_t& position)
     position = start + result.Received;
     if (!counted && result.Ok && result.ContentLength >= 0)
         addToTotal(result.ContentLength);
-    if (fd >= 0 && ::close(fd) != 0)
-        writeFailed = true;
+    if (fd >= 0 && ::close(fd) != 0 && writeError == 0)
+        writeError = errno;
     if (tooLarge)
         fail("The file at " + entry.URL + " is larger than " + std::to_string(MaxMemorySize)
             + " bytes.");
-    else if (writeFailed)
-        fail("The file " + entry.FileName + " could not be written.");
+    else if (writeError != 0)
+        failFile(UpdateFileStep::Write, entry.FileName, writeError);
     else if (!result.Ok)
-        fail(result.Error);
+        fail(result.Error, result.Detail);
     else if (result.ContentLength < 0 && entry.HeadLength >= 0
         && result.Received != entry.HeadLength)
-        fail("The file at " + entry.URL + " did not have its announced length.");
+        fail("The file at " + entry.URL + " did not have its announced length.",
+            "GET " + entry.URL + ": " + std::to_string(result.Received) + " bytes received, "
+                + std::to_string(entry.HeadLength) + " announced by HEAD");
     if (m_error) {
         std::string().swap(entry.Data);
         return false;

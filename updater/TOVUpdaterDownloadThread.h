@@ -22,6 +22,11 @@ struct TUpdaterProgress {
     std::int64_t ProgressPos = 0;
 };
 
+enum class UpdateFileStep { Create, Write, Rename };
+// The sentence for a file of the update that a step failed on, from the system's error number:
+// a full disk is named as such.
+std::string UpdateFileErrorSentence(UpdateFileStep step, const std::string& fileName, int error);
+
 // Flow of Execute:
 //   proxy from the environment -> pass 1: HEAD each file URL for the total, within
 //   HeadTimeLimitMs (a failure leaves the size to the GET's Content-Length) -> pass 2: GET each
@@ -51,9 +56,13 @@ public:
     // Asks the worker to stop: the running transfer ends within about a second.
     void Cancel();
 
-    // Read after the thread has ended.
+    // Read after the thread has ended. A run asked to stop ends with Error and Cancelled set,
+    // whatever else went wrong after the request.
     bool Error() const noexcept { return m_error; }
+    bool Cancelled() const noexcept { return m_cancelled; }
+    // Why the run failed, one sentence for the user; the technical account for the log.
     const std::string& LastError() const noexcept { return m_lastError; }
+    const std::string& LastErrorDetail() const noexcept { return m_lastErrorDetail; }
     const std::string& Data(int index) const { return m_entries.at(std::size_t(index)).Data; }
 
     // A copy of the status lines and the bar; any thread.
@@ -72,7 +81,8 @@ private:
         std::string Temporary;
     };
 
-    void fail(const std::string& reason);
+    void fail(const std::string& reason, const std::string& detail = {});
+    void failFile(UpdateFileStep step, const std::string& fileName, int error);
     void addToTotal(std::int64_t length);
     void setProgress(const std::function<void(TUpdaterProgress&)>& change);
     bool fetch(Entry& entry, std::int64_t& position);
@@ -82,7 +92,9 @@ private:
     // The known sizes of all entries; the worker's own, published as ProgressMax.
     std::int64_t m_total = 0;
     bool m_error = false;
+    bool m_cancelled = false;
     std::string m_lastError;
+    std::string m_lastErrorDetail;
     mutable std::mutex m_progressMutex;
     TUpdaterProgress m_progress;
 };

@@ -160,18 +160,114 @@ HttpResult HttpClient::perform(
     result.ContentLength = length;
     result.Received = t.Received;
     result.Cancelled = t.Cancelled;
-    if (t.Cancelled)
+    std::string detail;
+    if (t.Cancelled) {
         result.Error = "The transfer was cancelled.";
-    else if (t.Stalled)
+        detail = "cancelled";
+    } else if (t.Stalled) {
         result.Error = "The server sent nothing for too long.";
-    else if (t.WrongStatus || (code == CURLE_OK && result.Status != 200))
-        result.Error = "The server answered with status " + std::to_string(result.Status) + ".";
-    else if (t.SinkRefused)
+        detail = "nothing received for " + std::to_string(t.StallTimeoutMs) + " ms";
+    } else if (t.WrongStatus || (code == CURLE_OK && result.Status != 200)) {
+        result.Error = HttpStatusSentence(result.Status);
+        detail = "HTTP status " + std::to_string(result.Status);
+    } else if (t.SinkRefused) {
         result.Error = "The data could not be stored.";
-    else if (code != CURLE_OK)
-        result.Error = std::string(errorText[0] ? errorText : curl_easy_strerror(code)) + ".";
-    else if (!head && length >= 0 && t.Received != length)
-        result.Error = "The body did not have its announced length.";
+        detail = "the receiver refused the data";
+    } else if (code != CURLE_OK) {
+        result.Error = HttpErrorSentence(code, !m_settings.Proxy.empty());
+        detail = "libcurl error " + std::to_string(int(code)) + ": "
+            + (errorText[0] ? errorText : curl_easy_strerror(code));
+    } else if (!head && length >= 0 && t.Received != length) {
+        result.Error = HttpErrorSentence(CURLE_PARTIAL_FILE);
+        detail = std::to_string(t.Received) + " of " + std::to_string(length) + " bytes received";
+    }
     result.Ok = result.Error.empty();
+    if (!result.Ok)
+        result.Detail = std::string(head ? "HEAD " : "GET ") + url + ": " + detail;
     return result;
+}
+
+std::string HttpStatusSentence(long status)
+{
+    const std::string number = " (status " + std::to_string(status) + ")";
+    if (status == 401 || status == 403)
+        return "The server refused access to the file" + number + ".";
+    if (status == 404 || status == 410)
+        return "The file was not found on the server" + number + ".";
+    if (status == 407)
+        return "The proxy server asks for a sign-in, which is not supported" + number + ".";
+    if (status == 429)
+        return "The server is busy" + number + ".";
+    if (status >= 300 && status < 400)
+        return "The server moved the file without saying where" + number + ".";
+    if (status >= 500 && status < 600)
+        return "The server could not send the file because of a fault of its own" + number + ".";
+    return "The server did not send the file" + number + ".";
+}
+
+std::string HttpErrorSentence(int curlCode, bool throughProxy)
+{
+    switch (CURLcode(curlCode)) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return "The server sent the request on to an address that is not a web address.";
+    case CURLE_URL_MALFORMAT:
+        return "The address is not a valid web address.";
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return "The proxy server's name could not be found.";
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return "The server's name could not be found. Check the connection to the internet.";
+    case CURLE_COULDNT_CONNECT:
+        return throughProxy ? "The proxy server could not be reached."
+                            : "The server could not be reached.";
+    case CURLE_PROXY:
+        return "The proxy server refused the connection.";
+    case CURLE_OPERATION_TIMEDOUT:
+        return "The server took too long to answer.";
+    case CURLE_PARTIAL_FILE:
+        return "The connection closed before the whole file arrived.";
+    case CURLE_GOT_NOTHING:
+        return "The server closed the connection without answering.";
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return "The connection to the server broke off.";
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+        return "The server's answer could not be understood.";
+    case CURLE_BAD_CONTENT_ENCODING:
+        return "The server sent the file in an encoding that could not be read.";
+    case CURLE_TOO_MANY_REDIRECTS:
+        return "The server sent the request on too many times.";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return "The server's certificate could not be verified, so the secure connection was "
+               "refused.";
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+        return "The certificates this computer trusts could not be read, so no secure "
+               "connection could be made.";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CLIENTCERT:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+        return "A secure connection to the server could not be made.";
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_LOGIN_DENIED:
+    case CURLE_AUTH_ERROR:
+        return "The server refused access to the file.";
+    case CURLE_WRITE_ERROR:
+        return "The data could not be stored.";
+    case CURLE_OUT_OF_MEMORY:
+        return "There was not enough memory for the transfer.";
+    default:
+        return "The file could not be fetched from the server.";
+    }
 }

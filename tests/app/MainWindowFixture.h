@@ -29,6 +29,8 @@ protected:
             startUpLog.push_back("version");
             return std::string("1.2.3.4");
         };
+        // An update address, so the start-up check runs; the recording seam never fetches it.
+        s.UpdateInfoURL = "http://127.0.0.1:9/version.dat";
         s.CheckForUpdates = [this](TfrmMain& form, bool shown) {
             startUpLog.push_back(
                 std::string(shown ? "check shown" : "check silent") + " " + form.CurrentVer);

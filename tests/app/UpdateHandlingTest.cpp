@@ -1,12 +1,13 @@
 // The main window's answers to the updater, with scripted prompts, a recording shell and the
 // modal-form seam answering the Options and "Update Available" dialogs: the messages, the folder
 // that receives the files, the installer's hand-over after the close questions, and the retry
-// of a failed automatic check on the fake clock, and a start-up check that never holds the
-// window.
+// of a failed automatic check on the fake clock, a start-up check that never holds the window,
+// a Cancel that says nothing, and a build without an update address.
 #include "LocalHttpServer.h"
 #include "MainWindowFixture.h"
 #include "TOVUpdater.h"
 #include "TfrmOVUpdaterAskToDownload.h"
+#include "TfrmOVUpdaterStatus.h"
 #include "TfrmSystemOptions.h"
 #include "model/Globals.h"
 #include "platform/ModalForms.h"
@@ -14,6 +15,8 @@
 #include "platform/TCheckBox.h"
 #include "platform/TLabel.h"
 #include "platform/testing/FakeClock.h"
+#include "platform/testing/NativeInput.h"
+#include "platform/testing/NativeMenu.h"
 #include "platform/testing/RecordingShell.h"
 #include "platform/testing/ScriptedPrompts.h"
 
@@ -48,6 +51,40 @@ private:
     TModalFormHook m_previous;
 };
 
+// Points http_proxy and https_proxy at a test server for its lifetime, so any request the
+// program makes reaches that server first; the old values come back after.
+class ProxyThrough {
+public:
+    explicit ProxyThrough(const std::string& hostPort)
+    {
+        for (const char* name : names) {
+            if (const char* old = std::getenv(name))
+                m_saved.emplace_back(name, old);
+            ::unsetenv(name);
+        }
+        ::setenv("http_proxy", hostPort.c_str(), 1);
+        ::setenv("https_proxy", hostPort.c_str(), 1);
+    }
+    ~ProxyThrough()
+    {
+        for (const char* name : names)
+            ::unsetenv(name);
+        for (const auto& [name, value] : m_saved)
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+private:
+    static constexpr const char* names[]
+        = { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY" };
+    std::vector<std::pair<std::string, std::string>> m_saved;
+};
+
+void click(TWinControl& control)
+{
+    SendNativeMouse(control, NativeMouseAction::Press, NativeButton::Left, { 10, 10 });
+    SendNativeMouse(control, NativeMouseAction::Release, NativeButton::Left, { 10, 10 });
+}
+
 class UpdateHandling : public MainWindowFixture {
 protected:
     UpdateHandling()
@@ -67,6 +104,32 @@ protected:
     std::string installer() const
     {
         return dir.file("data/ovduderozuzozu/Updates/OVDuderOzuzozuSetup.exe");
+    }
+    // A window whose update checks are the real ones, against url.
+    std::unique_ptr<TfrmMain> makeCheckingWindow(const std::string& url)
+    {
+        MainStartUp s = startUp();
+        s.UpdateInfoURL = url;
+        s.CheckForUpdates = TfrmMain::DefaultStartUp().CheckForUpdates;
+        auto form = std::make_unique<TfrmMain>(nullptr, s);
+        form->CurrentLibrary->CheckFileExists = nullptr;
+        return form;
+    }
+    // System > Check For Updates, clicked as the user does.
+    static void clickCheckForUpdates(TfrmMain& form)
+    {
+        TMenuItem* bar = form.mnuMain->Items();
+        for (int i = 0; i < bar->Count(); ++i) {
+            TMenuItem* system = bar->Items(i);
+            if (system->Caption() != "&System")
+                continue;
+            OpenNativeSubmenu(*system);
+            for (int j = 0; j < system->Count(); ++j)
+                if (system->Items(j)->Action() == form.actSystemCheckForUpdates)
+                    ClickNativeMenuEntry(*system->Items(j));
+            return;
+        }
+        ADD_FAILURE() << "no System menu";
     }
 
 private:
@@ -109,11 +172,11 @@ TEST_F(UpdateHandling, CheckOutcomesSpeakOnlyWhenTheUserAsked)
 {
     auto form = makeWindow();
     TOVUpdater& updater = *form->ovUpdater;
-    updater.LastError = "The server answered with status 404.";
+    updater.LastError = "The file was not found on the server (status 404).";
     {
         ScriptedPrompts prompts;
         prompts.AnswerMessage(mrOk, CheckError);
-        prompts.AnswerMessage(mrOk, "The server answered with status 404.");
+        prompts.AnswerMessage(mrOk, "The file was not found on the server (status 404).");
         prompts.AnswerMessage(mrOk, "There are no updates available at this time.");
         form->ovUpdaterCheckError(updater, true);
         form->ovUpdaterCheckError(updater, true);
@@ -277,4 +340,94 @@ TEST_F(UpdateHandling, TheStartUpCheckAgainstASilentServerNeverHoldsTheWindow)
     form->Close();
     form.reset();
     EXPECT_EQ(server.Count("GET /version.dat"), 1);
+}
+
+TEST_F(UpdateHandling, CancellingACheckOrADownloadClosesTheStatusWindowAndSaysNothing)
+{
+    LocalHttpServer server;
+    LocalHttpServer::Route heldVersion { 200, "[VERSION]\n9\n" };
+    heldVersion.StallAfter = 3;
+    server.Set("/held.dat", heldVersion);
+    server.Set("/version.dat",
+        { 200, "[VERSION]\n9\n[FILES]\n" + server.Url("/OVDuderOzuzozuSetup.exe") + "\n" });
+    LocalHttpServer::Route heldSetup { 200, std::string(500000, 's') };
+    heldSetup.StallAfter = 70000;
+    server.Set("/OVDuderOzuzozuSetup.exe", heldSetup);
+    writeSettings("[SystemOptions]\nAutoCheckForUpdates=0\n");
+    auto form = makeCheckingWindow(server.Url("/held.dat"));
+    TOVUpdater& updater = *form->ovUpdater;
+    updater.Http.StallTimeoutMs = 600000;
+    form->Show();
+    ASSERT_TRUE(WaitWhilePumping([&] { return form->Showing(); }));
+    // Any message fails the test; "Update Available" is answered Download.
+    ScriptedPrompts noMessages;
+    ModalAnswers download([](TForm&) { return mrOk; });
+    struct Case {
+        const char* name;
+        const char* versionFile;
+        const char* held;
+    };
+    const Case cases[] = {
+        { "while checking", "/held.dat", "GET /held.dat" },
+        { "while downloading", "/version.dat", "GET /OVDuderOzuzozuSetup.exe" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        updater.UpdateInfoURL = server.Url(c.versionFile);
+        clickCheckForUpdates(*form);
+        ASSERT_TRUE(WaitWhilePumping([&] { return server.Count(c.held) == 1; }));
+        TfrmOVUpdaterStatus* status = updater.StatusForm();
+        ASSERT_NE(status, nullptr);
+        ASSERT_TRUE(WaitWhilePumping([&] { return status->btnCancel->Showing(); }));
+        click(*status->btnCancel);
+        ASSERT_TRUE(WaitWhilePumping([&] { return !updater.Running(); }));
+        RunIdle();
+        EXPECT_EQ(updater.StatusForm(), nullptr);
+        EXPECT_FALSE(form->tmrRecheckUpdates->Enabled());
+    }
+    EXPECT_EQ(download.captions, std::vector<std::string> { "Update Available" });
+    EXPECT_TRUE(noMessages.Records().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("data/ovduderozuzozu/Updates")));
+}
+
+// The build's default address lies in "invalid", which never resolves. Any request would reach
+// the proxy from the environment first; a window with an address shows that it would be seen.
+TEST_F(UpdateHandling, ABuildWithoutAnUpdateAddressSaysSoAndNeverChecksAtStartUp)
+{
+    LocalHttpServer proxy;
+    proxy.Set("/version.dat", { 200, "[VERSION]\n1.2.3.4\n" });
+    ProxyThrough through(proxy.HostPort());
+    struct Case {
+        const char* url;
+        int requests;
+    };
+    const Case cases[] = {
+        { "https://updates.invalid/products/applications/ovduderozuzozu/version.dat", 0 },
+        { "http://updates.example/version.dat", 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        AutoCheckForUpdates = true;
+        ScriptedPrompts prompts;
+        auto form = makeCheckingWindow(c.url);
+        EXPECT_TRUE(AutoCheckForUpdates);
+        EXPECT_EQ(form->ovUpdater->Running(), c.requests > 0);
+        ASSERT_TRUE(WaitWhilePumping([&] { return !form->ovUpdater->Running(); }));
+        EXPECT_EQ(proxy.Total(), c.requests);
+        EXPECT_FALSE(form->tmrRecheckUpdates->Enabled());
+        form.reset();
+    }
+
+    auto form = makeCheckingWindow(cases[0].url);
+    form->Show();
+    ASSERT_TRUE(WaitWhilePumping([&] { return form->Showing(); }));
+    ScriptedPrompts prompts;
+    prompts.AnswerMessage(mrOk, "No update address is configured for this build");
+    clickCheckForUpdates(*form);
+    ASSERT_TRUE(WaitWhilePumping([&] { return prompts.Pending() == 0; }));
+    EXPECT_EQ(prompts.Records().at(0).Type, mtInformation);
+    EXPECT_EQ(form->ovUpdater->StatusForm(), nullptr);
+    EXPECT_FALSE(form->ovUpdater->Running());
+    RunIdle();
+    EXPECT_EQ(proxy.Total(), 1);
 }

@@ -88,6 +88,9 @@ TEST(Tls, ASelfSignedCertificateIsRefused)
     const HttpResult untrusted = fetch({});
     EXPECT_FALSE(untrusted.Ok);
     EXPECT_EQ(untrusted.Status, 0) << "no request may be sent over an unverified connection";
+    EXPECT_EQ(untrusted.Error,
+        "The server's certificate could not be verified, so the secure connection was refused.");
+    EXPECT_NE(untrusted.Detail.find("libcurl error 60: "), std::string::npos) << untrusted.Detail;
 
     HttpSettings trusting;
     trusting.CaFile = cert;

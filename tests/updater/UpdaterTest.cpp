@@ -9,8 +9,10 @@
 #include "platform/TLabel.h"
 #include "platform/testing/GuiTest.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -204,10 +206,12 @@ TEST_F(Updater, DownloadsPutWholeFilesInPlaceOrNothing)
     const std::string refusedUrl = refused.Url("/OVDuderOzuzozuSetup.exe");
     refused.Stop();
 
+    // A failure gives the user a sentence, and the log (stderr) the technical account.
     struct Case {
         const char* name;
         LocalHttpServer::Route route;
-        bool done;
+        std::string error;
+        const char* detail;
     };
     LocalHttpServer::Route truncated { 200, setup.substr(0, 1000) };
     truncated.AnnouncedLength = std::int64_t(setup.size());
@@ -218,15 +222,22 @@ TEST_F(Updater, DownloadsPutWholeFilesInPlaceOrNothing)
     wrongLength.HeadLength = std::int64_t(setup.size()) + 5;
     LocalHttpServer::Route headRefused { 200, setup };
     headRefused.HeadStatus = 405;
+    const std::string url = server.Url("/OVDuderOzuzozuSetup.exe");
     const Case cases[] = {
-        { "200", { 200, setup }, true },
-        { "404", { 404, "not here" }, false },
-        { "500", { 500, "" }, false },
-        { "redirect", { 302, "", "Location: /real/OVDuderOzuzozuSetup.exe\r\n" }, true },
-        { "truncated", truncated, false },
-        { "stalls", slow, false },
-        { "shorter than the HEAD said", wrongLength, false },
-        { "HEAD refused, GET good", headRefused, true },
+        { "200", { 200, setup }, "", nullptr },
+        { "404", { 404, "not here" }, "The file was not found on the server (status 404).",
+            "HTTP status 404" },
+        { "500", { 500, "" },
+            "The server could not send the file because of a fault of its own (status 500).",
+            "HTTP status 500" },
+        { "redirect", { 302, "", "Location: /real/OVDuderOzuzozuSetup.exe\r\n" }, "", nullptr },
+        { "truncated", truncated, "The connection closed before the whole file arrived.",
+            "libcurl error 18: transfer closed with 199004 bytes remaining to read" },
+        { "stalls", slow, "The server sent nothing for too long.", "nothing received for" },
+        { "shorter than the HEAD said", wrongLength,
+            "The file at " + url + " did not have its announced length.",
+            "200004 bytes received, 200009 announced by HEAD" },
+        { "HEAD refused, GET good", headRefused, "", nullptr },
     };
     server.Set("/real/OVDuderOzuzozuSetup.exe", { 200, setup });
     server.Set("/first.txt", { 200, "first" });
@@ -237,12 +248,17 @@ TEST_F(Updater, DownloadsPutWholeFilesInPlaceOrNothing)
         fs::create_directories(folder.path() / "u");
         writeFile(folder.path() / "u" / "OVDuderOzuzozuSetup.exe", "from an earlier run");
         events.clear();
-        updater->Files = { server.Url("/first.txt"), server.Url("/OVDuderOzuzozuSetup.exe") };
+        updater->Files = { server.Url("/first.txt"), url };
+        testing::internal::CaptureStderr();
         updater->DownloadUpdates((folder.path() / "u").string());
         ASSERT_NE(updater->StatusForm(), nullptr);
         finish();
-        EXPECT_EQ(events, Events { c.done ? "downloaded" : "download-error" });
-        if (c.done) {
+        const std::string log = testing::internal::GetCapturedStderr();
+        const bool done = c.error.empty();
+        EXPECT_EQ(events, Events { done ? "downloaded" : "download-error" });
+        EXPECT_EQ(updater->LastError, c.error);
+        if (done) {
+            EXPECT_EQ(log, "");
             EXPECT_EQ(readFile(folder.path() / "u" / "OVDuderOzuzozuSetup.exe"), setup);
             EXPECT_EQ(folderContents(folder.path() / "u"),
                 (Events { "OVDuderOzuzozuSetup.exe", "first.txt" }));
@@ -252,7 +268,10 @@ TEST_F(Updater, DownloadsPutWholeFilesInPlaceOrNothing)
             EXPECT_EQ(
                 readFile(folder.path() / "u" / "OVDuderOzuzozuSetup.exe"), "from an earlier run");
             EXPECT_EQ(folderContents(folder.path() / "u"), Events { "OVDuderOzuzozuSetup.exe" });
-            EXPECT_FALSE(updater->LastError.empty());
+            EXPECT_NE(updater->LastErrorDetail.find(c.detail), std::string::npos)
+                << updater->LastErrorDetail;
+            EXPECT_NE(log.find(c.error), std::string::npos) << log;
+            EXPECT_NE(log.find(updater->LastErrorDetail), std::string::npos) << log;
         }
     }
 
@@ -262,6 +281,48 @@ TEST_F(Updater, DownloadsPutWholeFilesInPlaceOrNothing)
     updater->DownloadUpdates(folder.path().string());
     finish();
     EXPECT_EQ(events, Events { "download-error" });
+    EXPECT_EQ(updater->LastError, "The server could not be reached.");
+    EXPECT_EQ(updater->LastErrorDetail.rfind("GET " + refusedUrl + ": libcurl error 7: ", 0), 0u)
+        << updater->LastErrorDetail;
+}
+
+TEST_F(Updater, FileFailuresNameTheFileAndAFullDisk)
+{
+    struct Case {
+        UpdateFileStep step;
+        int error;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        { UpdateFileStep::Create, EACCES, "The file /u/Setup.exe could not be created." },
+        { UpdateFileStep::Write, EIO, "The file /u/Setup.exe could not be written." },
+        { UpdateFileStep::Rename, EXDEV, "The file /u/Setup.exe could not be put in place." },
+        { UpdateFileStep::Create, ENOSPC,
+            "There is no room left on the disk for the file "
+            "/u/Setup.exe." },
+        { UpdateFileStep::Write, ENOSPC,
+            "There is no room left on the disk for the file "
+            "/u/Setup.exe." },
+        { UpdateFileStep::Write, EDQUOT,
+            "There is no room left on the disk for the file "
+            "/u/Setup.exe." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(UpdateFileErrorSentence(c.step, "/u/Setup.exe", c.error), c.sentence);
+    }
+
+    // A folder that is a file fails the run at its first file, naming it.
+    writeFile(folder.path() / "plain", "not a folder");
+    server.Set("/Setup.exe", { 200, "setup" });
+    updater->Files = { server.Url("/Setup.exe") };
+    updater->DownloadUpdates((folder.path() / "plain").string());
+    finish();
+    EXPECT_EQ(events, Events { "download-error" });
+    EXPECT_EQ(updater->LastError,
+        "The file " + (folder.path() / "plain" / "Setup.exe").string() + " could not be created.");
+    EXPECT_NE(updater->LastErrorDetail.find("Not a directory"), std::string::npos)
+        << updater->LastErrorDetail;
 }
 
 TEST_F(Updater, UnusableNamesFailBeforeAnyTransfer)
@@ -283,6 +344,58 @@ TEST_F(Updater, UnusableNamesFailBeforeAnyTransfer)
     EXPECT_TRUE(folderContents(folder.path()).empty());
 }
 
+TEST_F(Updater, AnUpdateAddressIsOneWhoseHostCanExist)
+{
+    struct Case {
+        const char* url;
+        bool address;
+    };
+    const Case cases[] = {
+        { "", false },
+        { "https://updates.invalid/products/applications/ovduderozuzozu/version.dat", false },
+        { "https://UPDATES.Invalid./v.dat", false },
+        { "http://invalid/v.dat", false },
+        { "https://user@updates.invalid:8443/v.dat", false },
+        { "https://updates.invalid?x=1", false },
+        { "http:///v.dat", false },
+        { "https://updates.example/v.dat", true },
+        { "https://invalid.example/v.dat", true },
+        { "https://updates.invalidated.example/v.dat", true },
+        { "https://example.org/updates.invalid/v.dat", true },
+        { "http://127.0.0.1:8080/v.dat", true },
+        { "http://[::1]:8080/v.dat", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        updater->UpdateInfoURL = c.url;
+        EXPECT_EQ(updater->HasUpdateAddress(), c.address);
+    }
+}
+
+// Such a check says why at once and sends nothing: a proxy from the environment, which any
+// request would reach first, sees none.
+TEST_F(Updater, ACheckWithoutAnUpdateAddressFailsBeforeAnyRequest)
+{
+    LocalHttpServer proxy;
+    ::setenv("http_proxy", proxy.HostPort().c_str(), 1);
+    ::setenv("https_proxy", proxy.HostPort().c_str(), 1);
+    updater->UpdateInfoURL
+        = "https://updates.invalid/products/applications/ovduderozuzozu/version.dat";
+    for (const bool shown : { true, false }) {
+        SCOPED_TRACE(shown);
+        events.clear();
+        updater->CheckForUpdates(shown);
+        EXPECT_EQ(events, Events { shown ? "error+" : "error-" });
+        EXPECT_EQ(updater->LastError, "No update address is configured for this build.");
+        EXPECT_FALSE(updater->Running());
+        EXPECT_EQ(updater->StatusForm(), nullptr);
+    }
+    RunIdle();
+    ::unsetenv("http_proxy");
+    ::unsetenv("https_proxy");
+    EXPECT_EQ(proxy.Total(), 0);
+}
+
 TEST_F(Updater, AnEmptyListIsDoneWithoutARequest)
 {
     updater->Files.clear();
@@ -292,23 +405,46 @@ TEST_F(Updater, AnEmptyListIsDoneWithoutARequest)
     EXPECT_EQ(server.Total(), 0);
 }
 
-TEST_F(Updater, CancelInTheMiddleLeavesNothingBehind)
+// Cancel is the user's own choice: the status window closes and nothing is reported.
+TEST_F(Updater, CancelFromTheStatusWindowEndsTheRunSilentlyAndLeavesNothingBehind)
 {
-    LocalHttpServer::Route held { 200, std::string(500000, 'c') };
-    held.StallAfter = 70000;
-    server.Set("/Setup.exe", held);
+    LocalHttpServer::Route heldVersion { 200, "[VERSION]\n5\n" };
+    heldVersion.StallAfter = 3;
+    server.Set("/version.dat", heldVersion);
+    LocalHttpServer::Route heldSetup { 200, std::string(500000, 'c') };
+    heldSetup.StallAfter = 70000;
+    server.Set("/Setup.exe", heldSetup);
     server.Set("/first.txt", { 200, "first" });
     updater->Http.StallTimeoutMs = 600000;
-    updater->Files = { server.Url("/first.txt"), server.Url("/Setup.exe") };
-    updater->DownloadUpdates(folder.path().string());
-    ASSERT_TRUE(WaitWhilePumping([&] { return server.Count("GET /Setup.exe") == 1; }));
-    TfrmOVUpdaterStatus* status = updater->StatusForm();
-    ASSERT_NE(status, nullptr);
-    status->btnCancel->Click();
-    EXPECT_EQ(status->lblProgress->Caption(), "Terminating...");
-    finish();
-    EXPECT_EQ(events, Events { "download-error" });
-    EXPECT_TRUE(folderContents(folder.path()).empty());
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        const char* held;
+    };
+    const Case cases[] = {
+        { "check", [&] { updater->CheckForUpdates(true); }, "GET /version.dat" },
+        { "download",
+            [&] {
+                updater->Files = { server.Url("/first.txt"), server.Url("/Setup.exe") };
+                updater->DownloadUpdates(folder.path().string());
+            },
+            "GET /Setup.exe" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        c.start();
+        ASSERT_TRUE(WaitWhilePumping([&] { return server.Count(c.held) == 1; }));
+        TfrmOVUpdaterStatus* status = updater->StatusForm();
+        ASSERT_NE(status, nullptr);
+        status->btnCancel->Click();
+        EXPECT_EQ(status->lblProgress->Caption(), "Terminating...");
+        finish();
+        EXPECT_EQ(updater->StatusForm(), nullptr);
+        EXPECT_EQ(events, Events {});
+        EXPECT_EQ(updater->LastError, "");
+        EXPECT_TRUE(folderContents(folder.path()).empty());
+    }
 }
 
 TEST_F(Updater, TheProxyFromTheEnvironmentAndItsBypassList)

@@ -30,8 +30,11 @@ struct HttpResult {
     std::int64_t ContentLength = -1;
     std::int64_t Received = 0;
     bool Cancelled = false;
-    // Why it failed, one sentence; empty when Ok.
+    // Why it failed, one sentence the user can read; empty when Ok.
     std::string Error;
+    // The same failure as the library and the server put it (method, URL, libcurl's code and
+    // text or the status), for the log; empty when Ok.
+    std::string Detail;
 };
 
 class HttpClient {
@@ -71,3 +74,10 @@ private:
 
 // True for an http or https URL (scheme in any case).
 bool IsHttpUrl(const std::string& url);
+
+// The sentences of HttpResult::Error. curlCode is libcurl's result code (CURLcode) of a failed
+// transfer; every code has a sentence, a general one for codes a web transfer does not meet.
+// throughProxy says a proxy was set, so a failed connection was one to the proxy.
+std::string HttpErrorSentence(int curlCode, bool throughProxy = false);
+// For a final status other than 200.
+std::string HttpStatusSentence(long status);
