@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,4 +78,21 @@ void ClickNativeCloseBox(TForm& form)
     form.HandleNeeded();
     QCloseEvent event;
     QApplication::sendEvent(WindowAccess::Data(form).host, &event);
+}
+
+void ResizeNativeWindow(TForm& form, int width, int height)
+{
+    form.HandleNeeded();
+    WindowAccess::Data(form).host->resize(width, height);
+}
+
+TSize NativeMinimumSize(TForm& form)
+{
+    form.HandleNeeded();
+    QWidget* host = WindowAccess::Data(form).host;
+    // What the window system hears is the native window's; the widget's stands in until there is
+    // one.
+    const QSize size
+        = host->windowHandle() ? host->windowHandle()->minimumSize() : host->minimumSize();
+    return { size.width(), size.height() };
 }
