@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "platform/Strings.h"
 #include "platform/TScreen.h"
 #include "resources/ActionIcons.h"
 #include "resources/ProgramInfo.h"
@@ -477,6 +478,17 @@ void TfrmMain::setUpTrees()
         options.SetPaintOptions(
             { toShowButtons, toShowRoot, toShowTreeLines, toThemeAware, toUseBlendedImages });
         options.SetSelectionOptions({ toMultiSelect, toRightClickSelect });
+        // Typing jumps to the next node in view whose name begins with the letters typed, in
+        // either case, as in a file manager.
+        tree->SetIncrementalSearch(isVisibleOnly);
+        tree->OnIncrementalSearch = [](TCustomStringTree& sender, PTreeNode node,
+                                        const std::u16string& text, int& result) {
+            const std::u16string name = sender.Text(node, sender.FocusedColumn());
+            result = name.size() >= text.size()
+                    && SameText(std::u16string_view(name).substr(0, text.size()), text)
+                ? 0
+                : 1;
+        };
         tree->OnFocusChanged = [this](TBaseTree& sender, PTreeNode node, TColumnIndex column) {
             lstTreesFocusChanged(sender, node, column);
         };
