@@ -73,6 +73,17 @@ void ClickNativeComboItem(TComboBox& combo, int index)
     sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::LeftButton);
 }
 
+TSize NativeContentSize(TWinControl& control)
+{
+    control.HandleNeeded();
+    auto* widget = WindowAccess::Data(control).client->findChild<QWidget*>(
+        QString(), Qt::FindDirectChildrenOnly);
+    if (!widget)
+        ADD_FAILURE() << control.Name() << " shows no widget of the toolkit";
+    const QSize hint = widget ? widget->sizeHint() : QSize();
+    return { hint.width(), hint.height() };
+}
+
 void ClickNativeCloseBox(TForm& form)
 {
     form.HandleNeeded();

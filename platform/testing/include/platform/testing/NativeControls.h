@@ -1,6 +1,6 @@
 // Standard controls and window frames as the GUI toolkit shows them, for tests: the list of a
-// combo box, the close box of a window and its sizing, driven the way a user's clicks and drags
-// reach the program.
+// combo box, the room a control's content asks for, the close box of a window and its sizing,
+// driven the way a user's clicks and drags reach the program.
 #pragma once
 
 #include "platform/TComboBox.h"
@@ -17,6 +17,10 @@ std::string NativeComboText(TComboBox& combo);
 // Points at the index-th entry of the dropped-down list, presses the button there and lets it go,
 // as a user choosing that entry does (the list must show).
 void ClickNativeComboItem(TComboBox& combo, int index);
+
+// The size the toolkit asks for to show the control's content whole (a check box's box, gap and
+// caption).
+TSize NativeContentSize(TWinControl& control);
 
 // A click on the window's close box, as the window system reports it.
 void ClickNativeCloseBox(TForm& form);
