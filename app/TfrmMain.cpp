@@ -3,7 +3,7 @@
 // the preview's picture and the full-screen view in TfrmMainPreview.cpp, adding and scanning
 // files in TfrmMainAdding.cpp.
 //
-// Start-up: splash -> fit and centre -> dropped files -> popups -> File View page
+// Start-up: splash -> fit and centre -> dropped files -> smallest size -> popups -> File View page
 //           -> New (the two fixed tabs) -> LoadSettings -> the program's version
 //           -> the silent update check when wanted and the build has an update address.
 // Closing:  CloseQuery (menu loop, New offering to save; refused while a command runs)
@@ -17,12 +17,27 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "platform/Strings.h"
 #include "platform/TScreen.h"
 #include "resources/ActionIcons.h"
 #include "resources/ProgramInfo.h"
 #include "resources/TreeIcons.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+
+namespace {
+
+// The least each pane keeps in a small window, so that it stays of use: the side panels a
+// column of names, the middle a thumbnail across, each tree four rows, the preview a corner of
+// the picture. The thumbnail tabs keep a row of thumbnails (setMinimumSize).
+constexpr int SidePanelMinWidth = 140;
+constexpr int MiddleMinWidth = 160;
+constexpr int TreeMinHeight = 80;
+constexpr int PreviewMinHeight = 100;
+
+} // namespace
 
 // Counts a command that runs a pumping loop, so the window refuses others meanwhile.
 class TfrmMain::CommandGuard {
@@ -209,29 +224,32 @@ void TfrmMain::layOut()
     place(barStatus, "barStatus", this, alBottom);
     place(pnlLeftSide, "pnlLeftSide", this, alLeft);
     pnlLeftSide->SetWidth(193);
-    pnlLeftSide->Constraints().MinWidth = 30;
+    pnlLeftSide->Constraints().MinWidth = SidePanelMinWidth;
     place(Splitter1, "Splitter1", this, alLeft);
     place(pnlRightSide, "pnlRightSide", this, alRight);
     pnlRightSide->SetWidth(232);
-    pnlRightSide->Constraints().MinWidth = 30;
+    pnlRightSide->Constraints().MinWidth = SidePanelMinWidth;
     place(Splitter2, "Splitter2", this, alRight);
     place(pnlMiddle, "pnlMiddle", this, alClient);
-    pnlMiddle->Constraints().MinWidth = 30;
+    pnlMiddle->Constraints().MinWidth = MiddleMinWidth;
 
     lstAlbum->SetHeight(308);
     place(lstAlbum, "lstAlbum", pnlLeftSide, alBottom);
-    lstAlbum->Constraints().MinHeight = 30;
+    lstAlbum->Constraints().MinHeight = TreeMinHeight;
     place(Splitter3, "Splitter3", pnlLeftSide, alBottom);
     place(lstFiles, "lstFiles", pnlLeftSide, alClient);
-    lstFiles->Constraints().MinHeight = 30;
+    lstFiles->Constraints().MinHeight = TreeMinHeight;
+    // The album tree keeps its share of the trees' height as the window changes size; a drag of
+    // the splitter sets the share.
+    pnlLeftSide->OnResize = [this](TObject&) { applyAlbumShare(); };
+    Splitter3->OnMoved = [this](TObject&) { takeAlbumShare(); };
 
     tabThumbs->SetHeight(145);
     place(tabThumbs, "tabThumbs", pnlMiddle, alTop);
-    tabThumbs->Constraints().MinHeight = 30;
     tabThumbs->OnChange = [this](TObject& sender) { tabThumbsChange(sender); };
     place(Splitter4, "Splitter4", pnlMiddle, alTop);
     place(scrImagePreview, "scrImagePreview", pnlMiddle, alClient);
-    scrImagePreview->Constraints().MinHeight = 30;
+    scrImagePreview->Constraints().MinHeight = PreviewMinHeight;
     scrImagePreview->SetColor(clWindow);
     // Full Size scrolls over a picture larger than the box; Fit Window aligns it to fill.
     imgPreview->SetName("imgPreview");
@@ -462,6 +480,17 @@ void TfrmMain::setUpTrees()
         options.SetPaintOptions(
             { toShowButtons, toShowRoot, toShowTreeLines, toThemeAware, toUseBlendedImages });
         options.SetSelectionOptions({ toMultiSelect, toRightClickSelect });
+        // Typing jumps to the next node in view whose name begins with the letters typed, in
+        // either case, as in a file manager.
+        tree->SetIncrementalSearch(isVisibleOnly);
+        tree->OnIncrementalSearch = [](TCustomStringTree& sender, PTreeNode node,
+                                        const std::u16string& text, int& result) {
+            const std::u16string name = sender.Text(node, sender.FocusedColumn());
+            result = name.size() >= text.size()
+                    && SameText(std::u16string_view(name).substr(0, text.size()), text)
+                ? 0
+                : 1;
+        };
         tree->OnFocusChanged = [this](TBaseTree& sender, PTreeNode node, TColumnIndex column) {
             lstTreesFocusChanged(sender, node, column);
         };
@@ -532,6 +561,7 @@ void TfrmMain::formCreate(MainStartUp& startUp)
     fitAndCentre();
     // Files dropped from the desktop come to the window itself (WMDropFiles).
     DragAcceptFiles(*this, true);
+    setMinimumSize();
     createPopups();
     pagAttributeEditors->SetActivePage(tabFileInfo);
     // New clears the library, which makes the fixed tabs.
@@ -544,6 +574,53 @@ void TfrmMain::formCreate(MainStartUp& startUp)
     // A build without an update server has nothing to ask, and nobody to tell at start-up.
     if (AutoCheckForUpdates && startUp.CheckForUpdates && ovUpdater->HasUpdateAddress())
         startUp.CheckForUpdates(*this, false);
+}
+
+void TfrmMain::setMinimumSize()
+{
+    // A whole row of thumbnails with its scroll bar, below the tabs and the bar.
+    scrThumbs->Constraints().MinHeight = ThumbnailStrip::BoxHeight + GetSystemMetrics(SM_CYHSCROLL);
+    tabThumbs->Constraints().MinHeight = tabThumbs->Height() - tabThumbs->ClientHeight()
+        + mnuThumbs->Height() + scrThumbs->Constraints().MinHeight;
+    // Every pane at its least, with the splitters, the status bar, the menu bar and the frame.
+    const int across = pnlLeftSide->Constraints().MinWidth + Splitter1->Width()
+        + pnlMiddle->Constraints().MinWidth + Splitter2->Width()
+        + pnlRightSide->Constraints().MinWidth;
+    const int left = lstFiles->Constraints().MinHeight + Splitter3->Height()
+        + lstAlbum->Constraints().MinHeight;
+    const int middle = tabThumbs->Constraints().MinHeight + Splitter4->Height()
+        + scrImagePreview->Constraints().MinHeight;
+    SetConstraints({ across + Width() - ClientWidth(),
+        std::max(left, middle) + barStatus->Height() + Height() - ClientHeight() });
+}
+
+int TfrmMain::treesRoom() const
+{
+    return pnlLeftSide->ClientHeight() - Splitter3->Height();
+}
+
+int TfrmMain::albumHeightIn(int room) const
+{
+    if (m_albumShare < 0)
+        return lstAlbum->Height();
+    const int least = lstAlbum->Constraints().MinHeight;
+    const int most = std::max(least, room - lstFiles->Constraints().MinHeight);
+    return std::clamp(int(std::lround(m_albumShare * room)), least, most);
+}
+
+void TfrmMain::takeAlbumShare()
+{
+    if (treesRoom() > 0)
+        m_albumShare = double(lstAlbum->Height()) / treesRoom();
+}
+
+void TfrmMain::applyAlbumShare()
+{
+    if (treesRoom() <= 0)
+        return;
+    const int height = albumHeightIn(treesRoom());
+    if (height != lstAlbum->Height())
+        lstAlbum->SetHeight(height);
 }
 
 void TfrmMain::fitAndCentre()

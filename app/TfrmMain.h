@@ -267,6 +267,16 @@ private:
         TNotifyEvent onExecute = nullptr);
     TMenuItem* addMenu(TMenuItem* parent, const char* caption, TAction* action = nullptr);
     void fitAndCentre();
+    // The window's smallest size: every pane at its least (Constraints), once the window exists.
+    void setMinimumSize();
+    // The height the two trees share below each other, and the album tree's part of a room of
+    // that kind: its share, within the trees' least heights.
+    int treesRoom() const;
+    int albumHeightIn(int room) const;
+    // The share follows the album tree's height the user or the settings gave it; the album tree
+    // follows the share when the left side changes height.
+    void takeAlbumShare();
+    void applyAlbumShare();
     void resetTabs();
     void showPreviewPicture();
     void pictureArrived(const std::string& path, PictureSize size);
@@ -298,6 +308,8 @@ private:
     // A failed automatic check has armed its one retry.
     bool m_recheckPending = false;
     bool m_thumbsStatusShown = false;
+    // The album tree's part of treesRoom(); negative until the settings have given the layout.
+    double m_albumShare = -1;
 };
 
 // Where a window of the given size goes on a screen of that work area: narrower or lower by 50

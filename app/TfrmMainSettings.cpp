@@ -59,6 +59,7 @@ void TfrmMain::LoadSettings()
     tabThumbs->SetHeight(readSize(ini, "PanelThumbsHeight", tabThumbs->Height()));
     pnlRightSide->SetWidth(readSize(ini, "PanelRightWidth", pnlRightSide->Width()));
     lstAlbum->SetHeight(readSize(ini, "ListAlbumsHeight", lstAlbum->Height()));
+    takeAlbumShare();
     TAction* mode
         = ini.ReadBool("Settings", "ViewFullSize", false) ? actPreviewFull : actPreviewFit;
     actPreviewSizeExecute(*mode);
@@ -90,7 +91,9 @@ void TfrmMain::SaveSettings()
     ini.WriteInteger("Settings", "PanelLeftWidth", pnlLeftSide->Width());
     ini.WriteInteger("Settings", "PanelThumbsHeight", tabThumbs->Height());
     ini.WriteInteger("Settings", "PanelRightWidth", pnlRightSide->Width());
-    ini.WriteInteger("Settings", "ListAlbumsHeight", lstAlbum->Height());
+    // The album tree's height goes with the normal bounds, whatever a maximized window gives it.
+    ini.WriteInteger(
+        "Settings", "ListAlbumsHeight", albumHeightIn(treesRoom() + bounds.Height() - Height()));
     ini.WriteBool("Settings", "ViewFullSize", actPreviewFull->Checked());
     ini.EraseSection("RecentFiles");
     for (std::size_t i = 0; i < RecentFiles.size(); ++i)

@@ -14,6 +14,11 @@ TfrmSystemOptions::TfrmSystemOptions(TComponent* owner)
     SetCaption("Options");
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
+    // The program's dialogs speak Arial 8, which their layouts are measured for.
+    TFont font;
+    font.SetName("Arial");
+    font.SetSize(8);
+    SetFont(font);
     SetClientWidth(284);
     SetClientHeight(114);
     Bevel1 = new TBevel(this);

@@ -14,6 +14,9 @@ fi
 
 packages=(g++ cmake ninja-build qt6-base-dev libjpeg62-turbo-dev libcurl4-openssl-dev
   openssl libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth clang-format)
+# Liberation Sans has Arial's widths, and fontconfig's metric aliases give it for Arial, the font
+# the program's windows and pictures ask for.
+packages+=(fonts-liberation2)
 $fuzz && packages+=(clang libclang-rt-14-dev)
 
 sudo_cmd=()

@@ -192,9 +192,18 @@ void TForm::applyFrame()
     if (fixedSize(m_borderStyle))
         host->setFixedSize(Width(), Height());
     else {
-        host->setMinimumSize(0, 0);
+        host->setMinimumSize(
+            std::max(0, Constraints().MinWidth), std::max(0, Constraints().MinHeight));
         host->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
+}
+
+void TForm::SetConstraints(const TSizeConstraints& value)
+{
+    Constraints() = value;
+    applyFrame();
+    if (Width() < value.MinWidth || Height() < value.MinHeight)
+        SetBounds(Left(), Top(), Width(), Height());
 }
 
 void TForm::applyPosition()
@@ -257,6 +266,8 @@ void TForm::SetBorderIcons(TBorderIcons value)
 
 void TForm::SetBounds(int left, int top, int width, int height)
 {
+    width = std::max(width, Constraints().MinWidth);
+    height = std::max(height, Constraints().MinHeight);
     HostWidget* host = WindowAccess::Data(*this).host;
     const bool fixed = host && fixedSize(m_borderStyle);
     // A fixed-size window refuses every other size, the program's own included.

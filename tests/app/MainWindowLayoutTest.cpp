@@ -1,10 +1,13 @@
 // The main window as a whole: its components by name and place, menus and popups in order,
-// panes that stay visible in a small window, and the caption after a failed open.
+// the window's smallest size and the panes' share of its height, and the caption after a failed
+// open.
 #include "MainWindowFixture.h"
+#include "platform/testing/NativeControls.h"
 #include "platform/testing/NativeInput.h"
 #include "platform/testing/NativeMenu.h"
 #include "platform/testing/ScriptedPrompts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -173,22 +176,77 @@ TEST_F(MainWindowLayout, MenusAndPopupsHoldTheirEntriesInOrder)
     }
 }
 
-TEST_F(MainWindowLayout, BothTreesStayVisibleInASmallWindow)
+TEST_F(MainWindowLayout, AtItsSmallestSizeEveryPaneStaysOfUse)
 {
     auto form = makeWindow();
     form->Show();
-    for (int height : { 699, 400, 250, 160 }) {
-        SCOPED_TRACE(height);
-        form->SetClientHeight(height);
-        EXPECT_GE(form->lstFiles->Height(), 30);
-        EXPECT_GE(form->lstAlbum->Height(), 30);
-        EXPECT_GE(form->tabThumbs->Height(), 30);
-        EXPECT_GE(form->scrImagePreview->Height(), 30);
-        EXPECT_LE(
-            form->lstAlbum->Top() + form->lstAlbum->Height(), form->pnlLeftSide->ClientHeight());
-    }
-    form->SetClientHeight(699);
-    EXPECT_EQ(form->lstAlbum->Height(), 308) << "the album tree gets its height back";
+    ASSERT_TRUE(WaitWhilePumping([&] { return form->Showing(); }));
+    const TSize least { form->Constraints().MinWidth, form->Constraints().MinHeight };
+    EXPECT_LE(least.cx, 640) << "the window still fits a small screen";
+    EXPECT_LE(least.cy, 480);
+    EXPECT_EQ(NativeMinimumSize(*form), least) << "the window system is told";
+    ResizeNativeWindow(*form, 420, 200);
+    ASSERT_EQ(form->Width(), least.cx) << "a drag on the frame stops there";
+    ASSERT_EQ(form->Height(), least.cy);
+
+    const int rows = 4 * int(form->lstFiles->DefaultNodeHeight());
+    struct Pane {
+        const char* what;
+        int size;
+        int least;
+    };
+    const Pane panes[] = {
+        { "library tree: four rows", form->lstFiles->ClientHeight(), rows },
+        { "album tree: four rows", form->lstAlbum->ClientHeight(), rows },
+        { "left side", form->pnlLeftSide->Width(), 140 },
+        { "middle", form->pnlMiddle->Width(), 160 },
+        { "right side", form->pnlRightSide->Width(), 140 },
+        { "a whole thumbnail across", form->scrThumbs->ClientWidth(), ThumbnailStrip::BoxWidth },
+        { "a whole thumbnail down", form->scrThumbs->ClientHeight(), ThumbnailStrip::BoxHeight },
+        { "preview", form->scrImagePreview->Height(), 100 },
+    };
+    for (const Pane& p : panes)
+        EXPECT_GE(p.size, p.least) << p.what;
+    // Nothing is pushed out of its panel or the window.
+    EXPECT_LE(form->lstAlbum->BoundsRect().Bottom, form->pnlLeftSide->ClientHeight());
+    EXPECT_LE(form->scrImagePreview->BoundsRect().Bottom, form->pnlMiddle->ClientHeight());
+    EXPECT_LE(form->pnlRightSide->BoundsRect().Right, form->ClientWidth());
+    EXPECT_EQ(form->pnlLeftSide->Height() + form->barStatus->Height(), form->ClientHeight());
+}
+
+TEST_F(MainWindowLayout, TheAlbumTreeKeepsItsShareOfTheHeightAsTheWindowShrinksAndGrows)
+{
+    auto form = makeWindow();
+    form->Show();
+    ASSERT_TRUE(WaitWhilePumping([&] { return form->Showing(); }));
+    auto room = [&] { return form->pnlLeftSide->ClientHeight() - form->Splitter3->Height(); };
+    auto resize = [&](int height) { ResizeNativeWindow(*form, form->Width(), height); };
+    const int start = form->Height();
+    ASSERT_EQ(form->lstAlbum->Height(), 308);
+
+    auto follows = [&](double share) {
+        for (int height : { start - 150, start - 300, 0, start + 200, start }) {
+            SCOPED_TRACE(testing::Message() << "share " << share << ", height " << height);
+            resize(height);
+            // Neither tree goes below its least.
+            const double wanted = std::clamp(share * room(), 80.0, room() - 80.0);
+            EXPECT_NEAR(form->lstAlbum->Height(), wanted, 1.0);
+            EXPECT_EQ(form->lstAlbum->BoundsRect().Bottom, form->pnlLeftSide->ClientHeight());
+        }
+    };
+    follows(308.0 / room());
+    EXPECT_EQ(form->lstAlbum->Height(), 308) << "back at its height, the tree has its own again";
+
+    // The user's drag of the splitter sets the share the tree keeps from then on.
+    const TPoint grip { form->Splitter3->Width() / 2, 1 };
+    SendNativeMouse(*form->Splitter3, NativeMouseAction::Press, NativeButton::Left, grip);
+    SendNativeMouse(
+        *form->Splitter3, NativeMouseAction::Move, NativeButton::Left, { grip.X, grip.Y + 158 });
+    SendNativeMouse(
+        *form->Splitter3, NativeMouseAction::Release, NativeButton::Left, { grip.X, grip.Y + 158 });
+    ASSERT_EQ(form->lstAlbum->Height(), 150);
+    follows(150.0 / room());
+    EXPECT_EQ(form->lstAlbum->Height(), 150);
 }
 
 TEST_F(MainWindowLayout, AFileThatIsNoLibraryIsSaidSoAndLeavesNoNameInTheCaption)

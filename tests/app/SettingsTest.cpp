@@ -108,9 +108,9 @@ TEST_F(Settings, EachSettingIsReadOrGivesItsDefault)
         { "no file", nullptr, fitted, 193, 145, 232, 308, false, true },
         { "every value",
             "[Settings]\nFormLeft=10\nFormTop=20\nFormWidth=500\nFormHeight=400\n"
-            "PanelLeftWidth=150\nPanelThumbsHeight=120\nPanelRightWidth=100\n"
+            "PanelLeftWidth=150\nPanelThumbsHeight=160\nPanelRightWidth=180\n"
             "ListAlbumsHeight=90\nViewFullSize=1\n[SystemOptions]\nAutoCheckForUpdates=0\n",
-            { 10, 20, 510, 420 }, 150, 120, 100, 90, true, false },
+            { 10, 20, 510, 420 }, 150, 160, 180, 90, true, false },
         { "damaged values",
             "[Settings]\nFormLeft=junk\nFormTop=\nFormWidth=-5\nFormHeight=99999999\n"
             "PanelLeftWidth=1e3\nPanelThumbsHeight=-1\nPanelRightWidth=70000\n"
@@ -142,12 +142,16 @@ TEST_F(Settings, EachSettingIsReadOrGivesItsDefault)
 
 TEST_F(Settings, AMaximizedWindowIsWrittenWithItsNormalBoundsAndStartsMaximized)
 {
-    writeSettings("[Settings]\nFormLeft=30\nFormTop=40\nFormWidth=500\nFormHeight=400\n");
+    writeSettings("[Settings]\nFormLeft=30\nFormTop=40\nFormWidth=500\nFormHeight=400\n"
+                  "ListAlbumsHeight=150\n");
+    int maximizedAlbum = 0;
     {
         auto form = makeWindow();
         form->Show();
         form->SetWindowState(wsMaximized);
         ASSERT_TRUE(WaitWhilePumping([&] { return form->WindowState() == wsMaximized; }));
+        maximizedAlbum = form->lstAlbum->Height();
+        EXPECT_GT(maximizedAlbum, 150) << "the album tree grew with the window";
         form->SaveSettings();
     }
     TIniFile ini(settingsFile);
@@ -156,10 +160,16 @@ TEST_F(Settings, AMaximizedWindowIsWrittenWithItsNormalBoundsAndStartsMaximized)
     EXPECT_EQ(ini.ReadInteger("Settings", "FormTop", 0), 40);
     EXPECT_EQ(ini.ReadInteger("Settings", "FormWidth", 0), 500);
     EXPECT_EQ(ini.ReadInteger("Settings", "FormHeight", 0), 400);
+    EXPECT_EQ(ini.ReadInteger("Settings", "ListAlbumsHeight", 0), 150)
+        << "the album tree's height in the normal bounds, so it does not grow at each start";
 
     auto form = makeWindow();
     EXPECT_EQ(form->WindowState(), wsMaximized);
     EXPECT_EQ(form->NormalBounds(), Rect(30, 40, 530, 440));
+    EXPECT_EQ(form->lstAlbum->Height(), 150);
+    form->Show();
+    ASSERT_TRUE(WaitWhilePumping([&] { return form->WindowState() == wsMaximized; }));
+    EXPECT_EQ(form->lstAlbum->Height(), maximizedAlbum);
 }
 
 TEST_F(Settings, RecentFilesWithGapsAreWrittenBackNumberedFromZero)

@@ -1,7 +1,8 @@
-// Forms: where they go when shown, their client size, and their frame.
+// Forms: where they go when shown, their client size, their smallest size, and their frame.
 #include "platform/Application.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
+#include "platform/testing/NativeControls.h"
 #include "platform/testing/NativeInput.h"
 
 #include <memory>
@@ -69,6 +70,31 @@ TEST_F(Forms, ClientSizeSetsTheSizeInsideTheFrame)
     EXPECT_EQ(form.ClientRect(), Rect(0, 0, 392, 121));
     form.SetClientWidth(200);
     EXPECT_EQ(form.ClientWidth(), 200);
+}
+
+TEST_F(Forms, ASmallestSizeHoldsForTheProgramAndForTheUsersDrag)
+{
+    TForm form(nullptr);
+    form.SetBounds(10, 10, 500, 400);
+    form.SetConstraints({ 300, 200 });
+    form.SetBounds(10, 10, 100, 250);
+    EXPECT_EQ(form.BoundsRect(), Rect(10, 10, 310, 260)) << "before the window exists";
+    form.Show();
+    EXPECT_EQ(NativeMinimumSize(form), (TSize { 300, 200 }));
+    ResizeNativeWindow(form, 120, 90);
+    EXPECT_EQ(form.Width(), 300) << "a drag on the frame stops at the smallest size";
+    EXPECT_EQ(form.Height(), 200);
+    ResizeNativeWindow(form, 640, 480);
+    EXPECT_EQ(form.Width(), 640);
+    EXPECT_EQ(form.Height(), 480);
+
+    // New limits apply at once, growing a window that is smaller; 0 lifts a limit.
+    form.SetConstraints({ 700, 0 });
+    EXPECT_EQ(form.Width(), 700);
+    EXPECT_EQ(form.Height(), 480);
+    EXPECT_EQ(NativeMinimumSize(form), (TSize { 700, 0 }));
+    form.SetClientHeight(50);
+    EXPECT_EQ(form.ClientHeight(), 50);
 }
 
 TEST_F(Forms, FixedFramesStillTakeTheProgramsSizesAndFrameChangesKeepTheFormShown)

@@ -35,7 +35,8 @@ using TControlState = EnumSet<TControlStateItem>;
 
 // The smallest size a control keeps when its parent aligns its children: an edge control gives
 // up its size (down to its own minimum) before the control filling the rest falls below its
-// minimum. 0 sets no limit.
+// minimum. A form's are the smallest size of its window (TForm::SetConstraints). 0 sets no
+// limit.
 struct TSizeConstraints {
     int MinWidth = 0;
     int MinHeight = 0;

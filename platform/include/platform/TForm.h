@@ -58,6 +58,11 @@ public:
     // Sizes the form so that its client area gets the given size.
     void SetClientWidth(int value) { SetWidth(Width() - ClientWidth() + value); }
     void SetClientHeight(int value) { SetHeight(Height() - ClientHeight() + value); }
+    // The smallest size of the window, frame and menu bar included: SetBounds keeps to it, and
+    // the window system is told, so the user cannot drag the window smaller either. A window
+    // smaller than a new minimum grows to it. (Limits written into Constraints() directly take
+    // effect when the window is made or next sized.)
+    void SetConstraints(const TSizeConstraints& value);
 
     void SetBounds(int left, int top, int width, int height) override;
     void SetVisible(bool value) override;

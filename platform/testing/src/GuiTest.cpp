@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QTimer>
 #include <stdexcept>
 
@@ -91,6 +92,21 @@ bool AddFallbackFontForTests(const std::string& file)
     // Fonts made before would keep the fallback fonts they found then.
     PinFontFamily(g_testFamily);
     return true;
+}
+
+SystemFontsForTests::SystemFontsForTests()
+{
+    PinFontFamily(QString());
+}
+
+SystemFontsForTests::~SystemFontsForTests()
+{
+    PinFontFamily(g_testFamily);
+}
+
+std::string NativeFontFamily(const TFont& font)
+{
+    return QFontInfo(toQFont(font)).family().toStdString();
 }
 
 void StopGuiForTests()

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,9 +73,37 @@ void ClickNativeComboItem(TComboBox& combo, int index)
     sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::LeftButton);
 }
 
+TSize NativeContentSize(TWinControl& control)
+{
+    control.HandleNeeded();
+    auto* widget = WindowAccess::Data(control).client->findChild<QWidget*>(
+        QString(), Qt::FindDirectChildrenOnly);
+    if (!widget)
+        ADD_FAILURE() << control.Name() << " shows no widget of the toolkit";
+    const QSize hint = widget ? widget->sizeHint() : QSize();
+    return { hint.width(), hint.height() };
+}
+
 void ClickNativeCloseBox(TForm& form)
 {
     form.HandleNeeded();
     QCloseEvent event;
     QApplication::sendEvent(WindowAccess::Data(form).host, &event);
+}
+
+void ResizeNativeWindow(TForm& form, int width, int height)
+{
+    form.HandleNeeded();
+    WindowAccess::Data(form).host->resize(width, height);
+}
+
+TSize NativeMinimumSize(TForm& form)
+{
+    form.HandleNeeded();
+    QWidget* host = WindowAccess::Data(form).host;
+    // What the window system hears is the native window's; the widget's stands in until there is
+    // one.
+    const QSize size
+        = host->windowHandle() ? host->windowHandle()->minimumSize() : host->minimumSize();
+    return { size.width(), size.height() };
 }

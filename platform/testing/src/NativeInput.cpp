@@ -218,6 +218,26 @@ void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifier
     QApplication::sendEvent(keyTarget(control), &release);
 }
 
+void SendNativeText(TWinControl& control, std::u16string_view text)
+{
+    control.HandleNeeded();
+    const HWND handle = control.Handle();
+    for (char16_t c : text) {
+        // The toolkit names a printable key by the character it gives without Shift, capitalised.
+        const QChar typed(c);
+        const int key = typed.toUpper().unicode();
+        const Qt::KeyboardModifiers mods = typed.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        QKeyEvent press(QEvent::KeyPress, key, mods, QString(typed));
+        QApplication::sendEvent(keyTarget(control), &press);
+        if (!FindControl(handle))
+            return;
+        QKeyEvent release(QEvent::KeyRelease, key, mods, QString(typed));
+        QApplication::sendEvent(keyTarget(control), &release);
+        if (!FindControl(handle))
+            return;
+    }
+}
+
 void SendNativeMouse(TWinControl& control, NativeMouseAction action, NativeButton button,
     TPoint position, NativeModifiers modifiers)
 {

@@ -1,5 +1,6 @@
-// Running the GUI in tests: an offscreen start with a pinned font, waiting on a condition while
-// the message loop runs, and painting a control into a bitmap to read its pixels.
+// Running the GUI in tests: an offscreen start with a pinned font (and the system's fonts for the
+// tests that measure them), waiting on a condition while the message loop runs, and painting a
+// control into a bitmap to read its pixels.
 #pragma once
 
 #include "platform/TBitmap.h"
@@ -19,6 +20,18 @@ void StopGuiForTests();
 // Adds the font file to the fonts the toolkit may take characters from that the pinned font
 // lacks; canvases make their fonts again. False when the file is no font.
 bool AddFallbackFontForTests(const std::string& file);
+
+// While it lives, fonts resolve by their names through the system's font configuration, as the
+// program's do, instead of to the pinned family; controls made meanwhile keep what they got.
+class SystemFontsForTests {
+public:
+    SystemFontsForTests();
+    SystemFontsForTests(const SystemFontsForTests&) = delete;
+    SystemFontsForTests& operator=(const SystemFontsForTests&) = delete;
+    ~SystemFontsForTests();
+};
+// The family the toolkit draws the font with: the one named, or the one that stands in for it.
+std::string NativeFontFamily(const TFont& font);
 
 // Runs the message loop until condition holds; false when it still does not after timeoutMs of
 // real time (a bound for a broken test, not a delay: nothing waits once the condition holds).

@@ -1,5 +1,6 @@
 // Standard controls and window frames as the GUI toolkit shows them, for tests: the list of a
-// combo box and the close box of a window, driven the way a user's clicks reach the program.
+// combo box, the room a control's content asks for, the close box of a window and its sizing,
+// driven the way a user's clicks and drags reach the program.
 #pragma once
 
 #include "platform/TComboBox.h"
@@ -17,5 +18,14 @@ std::string NativeComboText(TComboBox& combo);
 // as a user choosing that entry does (the list must show).
 void ClickNativeComboItem(TComboBox& combo, int index);
 
+// The size the toolkit asks for to show the control's content whole (a check box's box, gap and
+// caption).
+TSize NativeContentSize(TWinControl& control);
+
 // A click on the window's close box, as the window system reports it.
 void ClickNativeCloseBox(TForm& form);
+// The window system sizing the form's window, as a user's drag on its frame does; the window
+// keeps to the smallest size it told the window system.
+void ResizeNativeWindow(TForm& form, int width, int height);
+// The smallest size the form's window tells the window system it takes.
+TSize NativeMinimumSize(TForm& form);

@@ -62,6 +62,9 @@ enum class NativeMouseAction { Press, Release, DoubleClick, Move };
 // Qt widget that takes the focus for a standard control).
 void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifiers = {},
     std::u16string_view text = {}, bool autoRepeat = false);
+// Types text into the control's window a character at a time, each a press and release of the
+// key that gives it on a US keyboard (with Shift for a capital), carrying the character.
+void SendNativeText(TWinControl& control, std::u16string_view text);
 // A mouse event at a client position, delivered to the Qt widget of a standard control there;
 // a press or double click holds that button.
 void SendNativeMouse(TWinControl& control, NativeMouseAction action, NativeButton button,
