@@ -1,6 +1,8 @@
 // Remove Items From Library: the files go from the library, every album and every tab, the
-// current file is let go, emptied directories go with their last file, "File View" is rebuilt.
-// Run under AddressSanitizer too: nothing may touch a record once it is freed.
+// window lets go of them, emptied directories go with their last file, "File View" is rebuilt.
+// The command runs without a window here, and in the window for what the window shows. Run
+// under AddressSanitizer too: nothing may touch a record once it is freed.
+#include "LibraryCommandsFixture.h"
 #include "MainWindowFixture.h"
 #include "TreeNodes.h"
 #include "platform/testing/ScriptedPrompts.h"
@@ -16,6 +18,18 @@ constexpr const char* RemoveFromLibrary
     = "Are you sure you wish to remove the selected items from your album library?\r\n"
       "ALL attribute values will be lost!\r\n"
       "(The files will still remain on the disk)";
+
+class RemovalCommands : public ::testing::Test, protected LibraryCommandsFixture {
+protected:
+    PTreeNode node(const std::string& path) { return NodeAt(files, path); }
+    void remove(int answer)
+    {
+        ScriptedPrompts prompts;
+        prompts.AnswerMessage(answer, RemoveFromLibrary);
+        commands.RemoveFromLibrary();
+        EXPECT_FALSE(library.Busy);
+    }
+};
 
 class LibraryRemoval : public MainWindowFixture {
 protected:
@@ -117,7 +131,52 @@ TEST_F(LibraryRemoval, AFileGoesFromTheLibraryEveryAlbumAndEveryTab)
     EXPECT_TRUE(form->CurrentLibrary->Modified);
 }
 
-TEST_F(LibraryRemoval, DirectoriesLeftEmptyGoWithTheirLastFile)
+// a.jpg is in two albums (one a sub-album) and two tabs; the window is told to let go of it
+// while it still exists, and nothing of the library's points at it once it is freed.
+TEST_F(RemovalCommands, AFileGoesFromEveryAlbumAndTabBeforeItIsFreed)
+{
+    TFileInfo* a = add("/p/a.jpg");
+    TFileInfo* b = add("/p/b.jpg");
+    add("/q/c.jpg");
+    PTreeNode holiday = addAlbum(nullptr, "Holiday");
+    addAlbum(holiday, "a.jpg", a);
+    addAlbum(holiday, "b.jpg", b);
+    addAlbum(addAlbum(addAlbum(nullptr, "Work"), "Kids"), "a.jpg", a);
+    addTab("File View", { a, b });
+    addTab("Query 001", { a });
+    const ThumbTabs::Files shared = tabs.TabFiles(0);
+    library.Modified = false;
+
+    std::vector<std::string> heldOn;
+    const TTreeFreeNodeEvent freeNode = files.OnFreeNode;
+    files.OnFreeNode = [&](TBaseTree& sender, PTreeNode n) {
+        const TFileInfo* info = Library::Data(sender, n)->FileInfo;
+        for (int i = 0; info && i < tabs.Count(); ++i)
+            if (std::count(tabs.TabFiles(i)->begin(), tabs.TabFiles(i)->end(), info))
+                heldOn.push_back(tabs.Caption(i));
+        for (PTreeNode r = album.GetFirstNoInit(); info && r; r = album.GetNextNoInit(r))
+            if (Library::Data(album, r)->FileInfo == info)
+                heldOn.push_back("an album");
+        freeNode(sender, n);
+    };
+    owner.OnRelease = [&](const RecordSet&) {
+        EXPECT_TRUE(library.Busy);
+        EXPECT_NE(library.FindFileNode("/p/a.jpg"), nullptr) << "still there";
+        EXPECT_EQ(tabLines(), (std::vector<std::string> { "File View: b.jpg", "Query 001:" }));
+    };
+    files.SetSelected(node("/p/a.jpg"), true);
+    remove(mrYes);
+    files.OnFreeNode = freeNode;
+
+    EXPECT_EQ(heldOn, std::vector<std::string> {});
+    EXPECT_EQ(owner.Calls, (std::vector<std::string> { "release a.jpg", "show none" }));
+    EXPECT_EQ(TreeDump(files), "/\n  p\n    b.jpg*\n  q\n    c.jpg*\n");
+    EXPECT_EQ(TreeDump(album), "Holiday\n  b.jpg*\nWork\n  Kids\n");
+    EXPECT_EQ(*shared, (TThumbFileList { a, b })) << "a list shared before keeps its files";
+    EXPECT_TRUE(library.Modified);
+}
+
+TEST_F(RemovalCommands, DirectoriesLeftEmptyGoWithTheirLastFile)
 {
     struct Case {
         const char* name;
@@ -143,41 +202,38 @@ TEST_F(LibraryRemoval, DirectoriesLeftEmptyGoWithTheirLastFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form->CurrentLibrary->Modified = false;
-        form->actFileNew->Execute();
+        library.ClearLibrary();
         for (const std::string& path : c.files)
             add(path);
         for (const std::string& path : c.selected)
-            form->lstFiles->SetSelected(node(path), true);
+            files.SetSelected(node(path), true);
         remove(mrYes);
-        EXPECT_EQ(dump(*form->lstFiles), c.library);
+        EXPECT_EQ(TreeDump(files), c.library);
     }
 }
 
-TEST_F(LibraryRemoval, NoOrNothingSelectedChangesNothing)
+TEST_F(RemovalCommands, NoOrNothingSelectedChangesNothing)
 {
     TFileInfo* a = add("/p/a.jpg");
     addAlbum(addAlbum(nullptr, "Holiday"), "a.jpg", a);
-    const TThumbFileList onlyA { a };
-    form->ShowFileList("Query 001", &onlyA);
-    form->CurrentLibrary->Modified = false;
-    const std::vector<std::string> before = tabs();
+    addTab("Query 001", { a });
+    library.Modified = false;
 
-    form->lstFiles->SetSelected(node("/p/a.jpg"), true);
+    files.SetSelected(node("/p/a.jpg"), true);
     remove(mrNo);
-    EXPECT_EQ(dump(*form->lstFiles), "/\n  p\n    a.jpg*\n");
-    EXPECT_EQ(dump(*form->lstAlbum), "Holiday\n  a.jpg*\n");
-    EXPECT_EQ(tabs(), before);
-    EXPECT_EQ(form->tabThumbs->TabIndex(), 2) << "the shown tab stays";
-    EXPECT_EQ(form->CurrentFileInfo, a);
-    EXPECT_FALSE(form->CurrentLibrary->Modified);
+    EXPECT_EQ(TreeDump(files), "/\n  p\n    a.jpg*\n");
+    EXPECT_EQ(TreeDump(album), "Holiday\n  a.jpg*\n");
+    EXPECT_EQ(tabLines(), std::vector<std::string> { "Query 001: a.jpg" });
+    EXPECT_EQ(owner.Calls, std::vector<std::string> {}) << "the shown tab stays";
+    EXPECT_FALSE(library.Modified);
 
-    // Yes with nothing selected removes nothing, and still rebuilds "File View".
-    form->lstFiles->ClearSelection();
+    // Yes with nothing selected removes nothing, and still has "File View" rebuilt.
+    files.ClearSelection();
     remove(mrYes);
-    EXPECT_EQ(dump(*form->lstFiles), "/\n  p\n    a.jpg*\n");
-    EXPECT_EQ(form->tabThumbs->TabIndex(), 0);
-    EXPECT_FALSE(form->CurrentLibrary->Modified);
+    EXPECT_EQ(TreeDump(files), "/\n  p\n    a.jpg*\n");
+    EXPECT_EQ(tabLines(), std::vector<std::string> { "Query 001: a.jpg" });
+    EXPECT_EQ(owner.Calls, std::vector<std::string> { "show none" });
+    EXPECT_FALSE(library.Modified);
 }
 
 // Nothing here catches errors, but none may leave the window holding off focus changes and the
