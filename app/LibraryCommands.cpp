@@ -40,6 +40,21 @@ template <typename Visit> void forEachFile(const TBaseTree& files, PTreeNode nod
     }
 }
 
+// Whether a file at or below node passes test; the walk stops at the first that does.
+template <typename Test> bool anyFile(const TBaseTree& files, PTreeNode node, Test&& test)
+{
+    for (PTreeNode n = node; n;) {
+        if (const TFileInfo* info = Library::Data(files, n)->FileInfo) {
+            if (test(info))
+                return true;
+            n = nextOutside(n, node);
+        } else {
+            n = n->FirstChild ? n->FirstChild : nextOutside(n, node);
+        }
+    }
+    return false;
+}
+
 // Files library nodes into one album. The album's references are gathered into a set once, so
 // that each file costs one look-up however many the album holds; sorting is the caller's, once.
 class AlbumFiler {
@@ -240,6 +255,7 @@ void LibraryCommands::removeNodes(const TNodeArray& nodes)
     }
     if (removed.empty())
         return;
+    const PTreeNode focus = focusAfterRemoval(removed);
 
     // Nothing may show or point at a record once it is freed: the tabs' lists lose the removed
     // files, and the window lets go of them (the preview, the File Info grid, the strip).
@@ -274,6 +290,52 @@ void LibraryCommands::removeNodes(const TNodeArray& nodes)
         }
     }
     library.Modified = true;
+
+    // The focus stays where it was unless its node went. The node taking it is selected too, so
+    // that Delete pressed again goes on with it.
+    if (focus != files.FocusedNode()) {
+        files.SetFocusedNode(focus);
+        if (focus)
+            files.SetSelected(focus, true);
+    }
+}
+
+PTreeNode LibraryCommands::focusAfterRemoval(const RecordSet& removed) const
+{
+    const TBaseTree& files = this->files();
+    // A directory stays while a file below it stays.
+    auto stays = [&](PTreeNode node) {
+        return anyFile(files, node, [&](const TFileInfo* info) { return !removed.contains(info); });
+    };
+    auto stayingSibling = [&](PTreeNode node) -> PTreeNode {
+        for (PTreeNode n = node->NextSibling; n; n = n->NextSibling)
+            if (stays(n))
+                return n;
+        for (PTreeNode n = node->PrevSibling; n; n = n->PrevSibling)
+            if (stays(n))
+                return n;
+        return nullptr;
+    };
+
+    const PTreeNode focused = files.FocusedNode();
+    if (!focused || stays(focused))
+        return focused;
+    if (PTreeNode sibling = stayingSibling(focused))
+        return sibling;
+    // Nothing beside it stays, so its directory goes too. The focus climbs to the nearest
+    // directory that stays (the first whose child on the way up has a sibling that stays), or,
+    // with nothing above staying, to a top node beside the one that goes.
+    const PTreeNode root = files.RootNode();
+    PTreeNode gone = focused;
+    while (gone->Parent != root) {
+        gone = gone->Parent;
+        PTreeNode sibling = stayingSibling(gone);
+        if (gone->Parent == root)
+            return sibling;
+        if (sibling)
+            return gone->Parent;
+    }
+    return nullptr;
 }
 
 // ---- Albums

@@ -8,9 +8,10 @@
 // Adding:  Adding (Busy set, the library tree in one update bracket; an inner one joins the
 //          outer) -> Add per file, failures collected -> Finish: the bracket closes and the tree
 //          sorts itself once (toAutoSort) -> one message naming what failed.
-// Removal: ask -> Busy -> the removed records in one set -> the tabs' lists swept -> the owner
-//          lets go of them -> the album tree swept once -> the library nodes deleted (records
-//          freed here, last) -> Busy cleared -> the owner shows the focused node's files, once.
+// Removal: ask -> Busy -> the removed records in one set -> where the focus goes next
+//          -> the tabs' lists swept -> the owner lets go of them -> the album tree swept once
+//          -> the library nodes deleted (records freed here, last) -> the focus placed
+//          -> Busy cleared -> the owner shows the focused node's files, once.
 #pragma once
 
 #include "Library.h"
@@ -75,7 +76,9 @@ public:
     // ---- Removing from the library.
 
     // Asks, then removes the library tree's selected nodes with every file below them from the
-    // library, the albums and the tabs; directories left empty go too.
+    // library, the albums and the tabs; directories left empty go too. A focused node that goes
+    // hands the focus on, as a file manager does: to the next node beside it that stays, else
+    // the one before it, else the nearest directory above it that stays.
     void RemoveFromLibrary();
 
     // ---- Albums.
@@ -96,6 +99,8 @@ private:
     treeview::TBaseTree& files() const noexcept { return m_library.lstFiles; }
     treeview::TBaseTree& albums() const noexcept { return m_library.lstAlbum; }
     void removeNodes(const treeview::TNodeArray& nodes);
+    // Where the library tree's focus is once removed has left the library.
+    treeview::PTreeNode focusAfterRemoval(const RecordSet& removed) const;
 
     Library& m_library;
     ThumbTabs& m_tabs;

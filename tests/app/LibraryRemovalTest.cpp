@@ -5,10 +5,12 @@
 #include "LibraryCommandsFixture.h"
 #include "MainWindowFixture.h"
 #include "TreeNodes.h"
+#include "platform/testing/NativeInput.h"
 #include "platform/testing/ScriptedPrompts.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace treeview;
 
@@ -234,6 +236,148 @@ TEST_F(RemovalCommands, NoOrNothingSelectedChangesNothing)
     EXPECT_EQ(tabLines(), std::vector<std::string> { "Query 001: a.jpg" });
     EXPECT_EQ(owner.Calls, std::vector<std::string> { "show none" });
     EXPECT_FALSE(library.Modified);
+}
+
+// As in a file manager: the next node beside the focused one that stays, else the one before
+// it, else the nearest directory above that stays. The node taking the focus is selected, and
+// the window is asked once to show its files.
+TEST_F(RemovalCommands, AFocusedNodeThatGoesHandsTheFocusOn)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        const char* focus;
+        std::vector<std::string> selected;
+        const char* focusAfter; // nullptr: none
+    };
+    const std::vector<std::string> abc { "/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.jpg" };
+    const Case cases[] = {
+        { "the next file", abc, "/p/b.jpg", { "/p/b.jpg" }, "/p/c.jpg" },
+        { "the previous one at the end", abc, "/p/d.jpg", { "/p/d.jpg" }, "/p/c.jpg" },
+        { "the next one that stays", abc, "/p/a.jpg", { "/p/a.jpg", "/p/b.jpg", "/p/d.jpg" },
+            "/p/c.jpg" },
+        { "the previous one that stays", abc, "/p/b.jpg", { "/p/b.jpg", "/p/c.jpg", "/p/d.jpg" },
+            "/p/a.jpg" },
+        { "a directory before the files", { "/p/sub/x.jpg", "/p/a.jpg" }, "/p/a.jpg",
+            { "/p/a.jpg" }, "/p/sub" },
+        { "a focused directory", { "/p/q/a.jpg", "/p/r/b.jpg", "/p/c.jpg" }, "/p/q", { "/p/q" },
+            "/p/r" },
+        { "the last file of its directory: the parent", { "/p/q/a.jpg", "/p/b.jpg" }, "/p/q/a.jpg",
+            { "/p/q/a.jpg" }, "/p" },
+        { "the last files of a chain: the nearest directory that stays",
+            { "/p/q/r/a.jpg", "/p/q/r/b.jpg", "/p/c.jpg" }, "/p/q/r/a.jpg",
+            { "/p/q/r/a.jpg", "/p/q/r/b.jpg" }, "/p" },
+        { "within a selected directory", { "/p/q/a.jpg", "/p/q/b.jpg", "/p/r/c.jpg" }, "/p/q/a.jpg",
+            { "/p/q" }, "/p" },
+        { "the whole library", abc, "/p/b.jpg", { "/" }, nullptr },
+        { "the only file", { "/p/q/a.jpg" }, "/p/q/a.jpg", { "/p/q/a.jpg" }, nullptr },
+        { "a focused directory that keeps files stays", abc, "/p", { "/p/a.jpg" }, "/p" },
+        { "a focused file that stays", abc, "/p/a.jpg", { "/p/c.jpg" }, "/p/a.jpg" },
+        { "no focus", abc, nullptr, { "/p/a.jpg" }, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        library.ClearLibrary();
+        for (const std::string& path : c.files)
+            add(path);
+        files.SetFocusedNode(c.focus ? node(c.focus) : nullptr);
+        for (const std::string& path : c.selected)
+            files.SetSelected(node(path), true);
+        owner.Calls.clear();
+        remove(mrYes);
+
+        PTreeNode expected = c.focusAfter ? node(c.focusAfter) : nullptr;
+        ASSERT_EQ(expected == nullptr, c.focusAfter == nullptr) << "the node is there";
+        EXPECT_EQ(files.FocusedNode(), expected);
+        const bool moved = c.focusAfter && (!c.focus || std::string(c.focus) != c.focusAfter);
+        if (moved) {
+            EXPECT_EQ(files.GetSortedSelection(false), TNodeArray { expected })
+                << "the node taking the focus is selected";
+        }
+        ASSERT_FALSE(owner.Calls.empty());
+        EXPECT_EQ(owner.Calls.back(),
+            "show "
+                + (expected ? std::string(Library::Data(files, expected)->GetCaption())
+                            : std::string("none")));
+        EXPECT_EQ(std::count_if(owner.Calls.begin(), owner.Calls.end(),
+                      [](const std::string& call) { return call.starts_with("show"); }),
+            1)
+            << "the files shown once";
+    }
+}
+
+// Through the real window: a click on a file, Delete, and the strip and preview follow the
+// focus to the file that takes its place.
+TEST_F(LibraryRemoval, DeleteOnTheFocusedFileMovesTheFocusOnAndTheStripAndPreviewFollow)
+{
+    // Each file's preview is ready at once, one picture each.
+    struct Pictures : IPictureSource {
+        std::map<std::string, std::shared_ptr<const TBitmap>> images;
+        Picture Fetch(const std::string& path, PictureSize) override
+        {
+            auto& image = images[path];
+            if (!image)
+                image = std::make_shared<TBitmap>(10, 10);
+            return { true, image };
+        }
+    } pictures;
+    form->SetPictures(&pictures);
+    for (const char* path : { "/p/q/x.jpg", "/p/a.jpg", "/p/b.jpg", "/p/c.jpg" })
+        add(path);
+    form->lstFiles->FullExpand();
+    form->Show();
+    ASSERT_TRUE(WaitWhilePumping([&] { return form->lstFiles->Showing(); }));
+
+    auto click = [&](const std::string& path) {
+        const TRect r = form->lstFiles->GetDisplayRect(node(path), NoColumn, true);
+        ASSERT_FALSE(r.IsEmpty()) << path;
+        const TPoint at { r.Left + 2, (r.Top + r.Bottom) / 2 };
+        SendNativeMouse(*form->lstFiles, NativeMouseAction::Press, NativeButton::Left, at);
+        SendNativeMouse(*form->lstFiles, NativeMouseAction::Release, NativeButton::Left, at);
+        ASSERT_EQ(form->lstFiles->FocusedNode(), node(path));
+    };
+    auto pressDelete = [&] {
+        ScriptedPrompts prompts;
+        prompts.AnswerMessage(mrYes, RemoveFromLibrary);
+        SendNativeKey(*form->lstFiles, NativeKey::Delete);
+        EXPECT_EQ(prompts.Records().size(), 1u);
+    };
+    auto names = [](const ThumbnailStrip::FileList& files) {
+        std::vector<std::string> out;
+        for (const TFileInfo* info : files)
+            out.emplace_back(ExtractFileName(info->FileName));
+        return out;
+    };
+    struct Step {
+        const char* click;
+        const char* focusAfter;
+        std::vector<std::string> strip;
+    };
+    const Step steps[] = {
+        { "/p/b.jpg", "/p/c.jpg", { "c.jpg" } },
+        { "/p/c.jpg", "/p/a.jpg", { "a.jpg" } },
+        { "/p/q/x.jpg", "/p", { "a.jpg" } },
+        { "/p/a.jpg", nullptr, {} },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.click);
+        click(step.click);
+        pressDelete();
+        EXPECT_EQ(node(step.click), nullptr);
+        PTreeNode focus = form->lstFiles->FocusedNode();
+        EXPECT_EQ(focus, step.focusAfter ? node(step.focusAfter) : nullptr);
+        EXPECT_TRUE(!focus || form->lstFiles->Selected(focus));
+        EXPECT_EQ(form->tabThumbs->TabIndex(), 0);
+        EXPECT_EQ(names(form->scrThumbs->Files()), step.strip);
+        TFileInfo* current = step.strip.empty()
+            ? nullptr
+            : Library::Data(*form->lstFiles, node("/p/" + step.strip.front()))->FileInfo;
+        EXPECT_EQ(form->CurrentFileInfo, current);
+        EXPECT_EQ(form->scrThumbs->CurrentFile(), current);
+        EXPECT_EQ(
+            form->imgPreview->Picture(), current ? pictures.images[current->FileName] : nullptr);
+    }
+    form->SetPictures(nullptr);
 }
 
 // Nothing here catches errors, but none may leave the window holding off focus changes and the
