@@ -56,7 +56,7 @@ struct MainStartUp {
 };
 
 // The program's one window. Components are owned by the form; the library by CurrentLibrary;
-// the tabs' lists by the tabs (freed when a tab is closed or the library cleared). Main thread
+// the tabs' lists by m_tabs (freed when a tab is closed or the library cleared). Main thread
 // only.
 class TfrmMain : public TForm, private ILibraryCommandsOwner {
 public:
@@ -192,7 +192,7 @@ public:
     ImageLoader& Loader() noexcept { return *m_loader; }
     void mgrActionsUpdate(TAction& Action, bool& Handled);
 
-    // ---- Albums and the library tree's commands.
+    // ---- Albums and the library tree's commands (run by LibraryCommands).
     void actAlbumNewExecute(TObject& Sender);
     void actAlbumNewSubExecute(TObject& Sender);
     void actAlbumRenameExecute(TObject& Sender);
@@ -226,7 +226,7 @@ public:
     void ovUpdaterDownloadError(TOVUpdater& Sender);
     void tmrRecheckUpdatesTimer(TObject& Sender);
 
-    // ---- Adding and scanning files (TfrmMainAdding.cpp).
+    // ---- Adding and scanning files (TfrmMainAdding.cpp; LibraryCommands adds).
     void actLibraryAddFileExecute(TObject& Sender);
     void actLibraryAddDirExecute(TObject& Sender);
     void actLibraryScanDirExecute(TObject& Sender);
