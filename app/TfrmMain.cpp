@@ -1,7 +1,14 @@
 // The main window's components, actions and menus, its start-up and closing, and the File and
-// Help commands. Settings live in TfrmMainSettings.cpp, the thumbnail tabs in TfrmMainTabs.cpp,
-// the preview's picture and the full-screen view in TfrmMainPreview.cpp, adding and scanning
-// files in TfrmMainAdding.cpp.
+// Help commands. The rest of the window is split by concern:
+//   TfrmMainSettings.cpp  the settings file, the window's layout in it, the recent files
+//   TfrmMainTabs.cpp      the thumbnail tabs and the strip, the current file, the tab commands,
+//                         the enabling of the actions
+//   TfrmMainPreview.cpp   the preview's picture and its modes, the full-screen views
+//   TfrmMainAlbums.cpp    the album and removal commands' handlers, the trees' keys and drags
+//   TfrmMainAdding.cpp    the adding commands' handlers, files dropped from the desktop
+//   TfrmMainUpdates.cpp   the update checks and downloads, the Options dialog
+// and the objects it owns: Library (the open library over its two trees), LibraryCommands
+// (adding, removal and albums, which the handlers forward to) and ThumbTabs (the tabs' lists).
 //
 // Start-up: splash -> fit and centre -> dropped files -> smallest size -> popups -> File View page
 //           -> New (the two fixed tabs) -> LoadSettings -> the program's version
@@ -117,7 +124,8 @@ TfrmMain::~TfrmMain()
     delete scrThumbs;
     scrThumbs = nullptr;
     // The library's handlers free the node records; run them while the library still exists.
-    m_tabLists.clear();
+    m_tabs.Clear();
+    m_commands.reset();
     lstFiles->Clear();
     lstAlbum->Clear();
     CurrentLibrary.reset();
@@ -508,6 +516,8 @@ void TfrmMain::wireLibrary()
 {
     CurrentLibrary = std::make_unique<Library>(*lstFiles, *lstAlbum, Attributes);
     Library& library = *CurrentLibrary;
+    m_commands = std::make_unique<LibraryCommands>(
+        library, m_tabs, static_cast<ILibraryCommandsOwner&>(*this));
     library.OnPump = [this] { pumpMessages(); };
     // While a file is read or written the progress window shows and the main window takes no
     // commands, so nothing can change the library under the loop.

@@ -1,12 +1,16 @@
 // The main window: holds the open library (its two trees and attribute list), every component,
 // action and menu of the window, start-up and closing, the settings file with the recent files,
-// the thumbnail tabs and their commands, and the enabling of the actions.
+// the thumbnail tabs and their commands, and the enabling of the actions. The library's own
+// commands (adding, removal, albums) live in LibraryCommands and the tabs' lists in ThumbTabs,
+// both owned here; the action handlers forward to them.
 #pragma once
 
 #include "Library.h"
+#include "LibraryCommands.h"
 #include "PictureSource.h"
 #include "PictureView.h"
 #include "TOVUpdater.h"
+#include "ThumbTabs.h"
 #include "ThumbnailStrip.h"
 #include "dialogs/TOVAboutBox.h"
 #include "dialogs/TOVComboSelectDialog.h"
@@ -53,14 +57,10 @@ struct MainStartUp {
     std::string UpdateInfoURL;
 };
 
-// The files of one thumbnail tab. Shared, so a walk over them keeps them while the tab is
-// closed or rebuilt under it; the records belong to the library tree.
-using TThumbFileList = std::vector<TFileInfo*>;
-
 // The program's one window. Components are owned by the form; the library by CurrentLibrary;
-// the tabs' lists by the tabs (freed when a tab is closed or the library cleared). Main thread
+// the tabs' lists by m_tabs (freed when a tab is closed or the library cleared). Main thread
 // only.
-class TfrmMain : public TForm {
+class TfrmMain : public TForm, private ILibraryCommandsOwner {
 public:
     explicit TfrmMain(TComponent* owner);
     TfrmMain(TComponent* owner, MainStartUp startUp);
@@ -194,7 +194,7 @@ public:
     ImageLoader& Loader() noexcept { return *m_loader; }
     void mgrActionsUpdate(TAction& Action, bool& Handled);
 
-    // ---- Albums and the library tree's commands.
+    // ---- Albums and the library tree's commands (run by LibraryCommands).
     void actAlbumNewExecute(TObject& Sender);
     void actAlbumNewSubExecute(TObject& Sender);
     void actAlbumRenameExecute(TObject& Sender);
@@ -228,7 +228,7 @@ public:
     void ovUpdaterDownloadError(TOVUpdater& Sender);
     void tmrRecheckUpdatesTimer(TObject& Sender);
 
-    // ---- Adding and scanning files (TfrmMainAdding.cpp).
+    // ---- Adding and scanning files (TfrmMainAdding.cpp; LibraryCommands adds).
     void actLibraryAddFileExecute(TObject& Sender);
     void actLibraryAddDirExecute(TObject& Sender);
     void actLibraryScanDirExecute(TObject& Sender);
@@ -248,7 +248,6 @@ public:
 
 private:
     class CommandGuard;
-    class AddingCommand;
 
     void createComponents();
     void createActions();
@@ -259,9 +258,6 @@ private:
     void wireLibrary();
     void wirePictures();
     void wireAlbums();
-    // Whether an album tree node refers to a file (one in the library or one missing from it).
-    bool isFileReference(treeview::PTreeNode albumNode) const;
-    void removeFromLibrary(const treeview::TNodeArray& nodes);
     void formCreate(MainStartUp& startUp);
     TAction* addAction(const char* name, const char* caption, const char* category, int image,
         TNotifyEvent onExecute = nullptr);
@@ -288,11 +284,13 @@ private:
     // Runs a command unless another is running (then it is refused quietly).
     void runCommand(const std::function<void()>& command);
 
-    // The object of a thumbnail tab.
-    struct ThumbTab : TObject {
-        std::shared_ptr<const TThumbFileList> Files = std::make_shared<const TThumbFileList>();
-    };
-    std::vector<std::unique_ptr<ThumbTab>> m_tabLists;
+    // ILibraryCommandsOwner.
+    void ReleaseFiles(const RecordSet& removed) override;
+    void ShowFocusedFiles(treeview::TBaseTree& tree) override;
+
+    // One per tab of tabThumbs, in its order.
+    ThumbTabs m_tabs;
+    std::unique_ptr<LibraryCommands> m_commands;
     std::array<std::string, 10> m_reopenPaths;
     std::string m_settingsFileName;
     MainStartUp m_startUp;
@@ -303,8 +301,6 @@ private:
     IPictureSource* m_pictures = nullptr;
     std::uint32_t m_lastPump = 0;
     int m_commandDepth = 0;
-    // The adding command under way, or nullptr; a scan inside a drop adds to the drop's.
-    AddingCommand* m_adding = nullptr;
     // A failed automatic check has armed its one retry.
     bool m_recheckPending = false;
     bool m_thumbsStatusShown = false;

@@ -1,6 +1,7 @@
-// The thumbnail tabs: their lists, the focus changes that fill "File View" and "Album View", the
-// current file, the tab commands (close, export, copy) and the enabling of the actions.
-// The preview's picture lives in TfrmMainPreview.cpp.
+// The thumbnail tabs: the tab control and the strip over their lists (ThumbTabs), the focus
+// changes that fill "File View" and "Album View", the current file, what the window lets go of
+// when the library commands remove files, the tab commands (close, export, copy) and the
+// enabling of the actions. The preview's picture lives in TfrmMainPreview.cpp.
 #include "TfrmMain.h"
 #include "platform/Application.h"
 #include "platform/FileSystem.h"
@@ -46,24 +47,13 @@ bool textLess(const std::string& a, const std::string& b)
     return a < b;
 }
 
-bool sameText(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i]))
-            return false;
-    return true;
-}
-
 } // namespace
 
 // ---- Tabs
 
 std::shared_ptr<const TThumbFileList> TfrmMain::TabFiles(int index) const
 {
-    auto* tab = static_cast<ThumbTab*>(tabThumbs->Objects(index));
-    return tab ? tab->Files : std::make_shared<const TThumbFileList>();
+    return m_tabs.TabFiles(index);
 }
 
 void TfrmMain::freeTabs()
@@ -73,7 +63,7 @@ void TfrmMain::freeTabs()
     if (scrThumbs)
         scrThumbs->SetFiles(nullptr);
     tabThumbs->Clear();
-    m_tabLists.clear();
+    m_tabs.Clear();
 }
 
 void TfrmMain::resetTabs()
@@ -85,17 +75,13 @@ void TfrmMain::resetTabs()
 
 void TfrmMain::ShowFileList(const std::string& caption, const TThumbFileList* files)
 {
-    int index = -1;
-    for (int i = 0; i < tabThumbs->Count() && index < 0; ++i)
-        if (sameText(tabThumbs->Caption(i), caption))
-            index = i;
+    int index = m_tabs.IndexOf(caption);
     if (index < 0) {
-        m_tabLists.push_back(std::make_unique<ThumbTab>());
-        index = tabThumbs->AddTab(caption, m_tabLists.back().get());
+        index = m_tabs.Add(caption);
+        tabThumbs->AddTab(caption);
     }
     if (files)
-        static_cast<ThumbTab*>(tabThumbs->Objects(index))->Files
-            = std::make_shared<const TThumbFileList>(*files);
+        m_tabs.SetFiles(index, std::make_shared<const TThumbFileList>(*files));
     tabThumbs->SetTabIndex(index);
     LoadThumbnails();
 }
@@ -189,6 +175,26 @@ void TfrmMain::lstTreesFocusChanged(TBaseTree& Sender, PTreeNode, TColumnIndex)
     ShowFileList(&Sender == lstFiles ? "File View" : "Album View", &files);
 }
 
+// ---- What the library commands ask of the window
+
+void TfrmMain::ReleaseFiles(const RecordSet& removed)
+{
+    if (removed.contains(CurrentFileInfo))
+        ShowPreview(nullptr);
+    // The strip shares the shown list; it must not paint the removed files meanwhile.
+    const int index = tabThumbs->TabIndex();
+    if (scrThumbs && index >= 0) {
+        const std::shared_ptr<const TThumbFileList>& shown = m_tabs.TabFiles(index);
+        if (&scrThumbs->Files() != shown.get())
+            scrThumbs->SetFiles(shown);
+    }
+}
+
+void TfrmMain::ShowFocusedFiles(TBaseTree& tree)
+{
+    lstTreesFocusChanged(tree, tree.FocusedNode(), tree.FocusedColumn());
+}
+
 // ---- Tab commands
 
 void TfrmMain::actThumbsCloseTabExecute(TObject&)
@@ -198,9 +204,8 @@ void TfrmMain::actThumbsCloseTabExecute(TObject&)
         MessageDlg("You can not close this tab.", mtInformation, TMsgDlgButtons { mbOK });
         return;
     }
-    auto* tab = static_cast<ThumbTab*>(tabThumbs->Objects(index));
     tabThumbs->DeleteTab(index);
-    std::erase_if(m_tabLists, [tab](const auto& owned) { return owned.get() == tab; });
+    m_tabs.Delete(index);
     tabThumbs->SetTabIndex(std::min(index, tabThumbs->Count() - 1));
     LoadThumbnails();
 }

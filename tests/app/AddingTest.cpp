@@ -1,6 +1,8 @@
-// Adding files through the main window: Add File(s), Add Directory, Scan Selected Directory and
-// drops from a file manager, with scripted prompts and the real scan dialog answered by mouse
-// clicks on its buttons; what fails on the way is reported once.
+// Adding files: Add File(s), Add Directory, Scan Selected Directory and drops from a file
+// manager through the main window, and the scans and adding commands without it, with scripted
+// prompts and the real scan dialog answered by mouse clicks on its buttons; what fails on the
+// way is reported once.
+#include "LibraryCommandsFixture.h"
 #include "MainWindowFixture.h"
 #include "TfrmScanDirectorySettings.h"
 #include "dialogs/TOVStatusDialog.h"
@@ -141,6 +143,45 @@ private:
     std::vector<int> m_fds;
 };
 
+void writeFile(const std::string& name, const std::string& content)
+{
+    std::ofstream(name, std::ios::binary) << content;
+}
+
+// An empty file at root + "/" + relative, with the directories on its way.
+std::string makeFile(const std::string& root, const std::string& relative)
+{
+    const std::string path = root + "/" + relative;
+    fs::create_directories(fs::path(path).parent_path());
+    writeFile(path, "");
+    return path;
+}
+
+// The library below root, one line per node: two spaces per level, "*" for a file.
+std::string treeBelow(TBaseTree& files, const std::string& root)
+{
+    std::string out;
+    const std::size_t depth = std::count(root.begin(), root.end(), '/');
+    for (PTreeNode node = files.GetFirst(); node; node = files.GetNext(node)) {
+        const std::size_t level = files.GetNodeLevel(node);
+        if (level < depth + 1)
+            continue;
+        const TNodeDataItem* data = Library::Data(files, node);
+        out += std::string(2 * (level - depth - 1), ' ') + std::string(data->GetCaption())
+            + (data->FileInfo ? "*" : "") + "\n";
+    }
+    return out;
+}
+
+// The disk decides whether a file is there, as in the program.
+void checkTheDisk(Library& library)
+{
+    library.CheckFileExists = [](const std::string& name) {
+        if (!FileExists(name))
+            throw EInOutError("File not found");
+    };
+}
+
 class Adding : public MainWindowFixture {
 protected:
     std::unique_ptr<TfrmMain> form = makeWindow();
@@ -149,43 +190,33 @@ protected:
 
     Adding()
     {
-        // The disk decides, as in the program.
-        library.CheckFileExists = [](const std::string& name) {
-            if (!FileExists(name))
-                throw EInOutError("File not found");
-        };
+        checkTheDisk(library);
         fs::create_directories(root);
     }
 
-    std::string make(const std::string& relative)
+    std::string make(const std::string& relative) { return makeFile(root, relative); }
+    std::string tree() { return treeBelow(*form->lstFiles, root); }
+};
+
+// The adding commands on a library of their own, without a main window.
+class AddingCommands : public GuiTest {
+protected:
+    TempDir dir;
+    std::string root = dir.file("photos");
+    LibraryCommandsFixture lib;
+    Library& library = lib.library;
+    LibraryCommands& commands = lib.commands;
+
+    AddingCommands()
     {
-        const std::string path = root + "/" + relative;
-        fs::create_directories(fs::path(path).parent_path());
-        writeFile(path, "");
-        return path;
+        checkTheDisk(library);
+        // As the window does, which pumps its messages here.
+        library.OnPump = [] { Application->ProcessMessages(); };
+        fs::create_directories(root);
     }
 
-    // The library below root, one line per node: two spaces per level, "*" for a file.
-    std::string tree()
-    {
-        std::string out;
-        TBaseTree& files = *form->lstFiles;
-        const std::size_t depth = std::count(root.begin(), root.end(), '/');
-        for (PTreeNode node = files.GetFirst(); node; node = files.GetNext(node)) {
-            const std::size_t level = files.GetNodeLevel(node);
-            if (level < depth + 1)
-                continue;
-            const TNodeDataItem* data = Library::Data(files, node);
-            out += std::string(2 * (level - depth - 1), ' ') + std::string(data->GetCaption())
-                + (data->FileInfo ? "*" : "") + "\n";
-        }
-        return out;
-    }
-
-    static void writeFile(const std::string& name, const std::string& content)
-    {
-        std::ofstream(name, std::ios::binary) << content;
-    }
+    std::string make(const std::string& relative) { return makeFile(root, relative); }
+    std::string tree() { return treeBelow(lib.files, root); }
 };
 
 } // namespace
@@ -308,14 +339,13 @@ TEST_F(Adding, AddDirectoryScansTheChosenFolderAndKeepsTheSettings)
     EXPECT_NE(library.FindFileNode(root + "/skip.bmp"), nullptr);
 }
 
-TEST_F(Adding, ScanSelectedDirectoryScansTheFocusedDirectoryNode)
+TEST_F(AddingCommands, ScanSelectedDirectoryScansTheFocusedDirectoryNode)
 {
     const std::string file = make("in/one.jpg");
     make("in/two.jpg");
     ScriptedPrompts prompts;
-    prompts.AnswerOpen({ file });
-    form->actLibraryAddFiles->Execute();
-    TBaseTree& files = *form->lstFiles;
+    commands.AddFiles({ file });
+    TBaseTree& files = lib.files;
     PTreeNode fileNode = library.FindFileNode(file);
     ASSERT_NE(fileNode, nullptr);
 
@@ -335,15 +365,15 @@ TEST_F(Adding, ScanSelectedDirectoryScansTheFocusedDirectoryNode)
         SCOPED_TRACE(c.name);
         files.SetFocusedNode(c.focus);
         ASSERT_EQ(files.FocusedNode(), c.focus);
-        // The handler, whatever the action's enabling says (reached by a key, it answers too).
+        // The command, whatever the action's enabling says (reached by a key, it answers too).
         if (c.message) {
             prompts.AnswerMessage(mrOk, c.message);
-            form->actLibraryScanDirExecute(*form->actLibraryScanDirectory);
+            commands.ScanSelectedDirectory();
             continue;
         }
         // The whole disk is not scanned here: only the path is checked, then Cancel.
         ScanDialogs dialogs({ { {}, c.path != "/" } });
-        form->actLibraryScanDirExecute(*form->actLibraryScanDirectory);
+        commands.ScanSelectedDirectory();
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].path, c.path);
     }
@@ -516,7 +546,48 @@ TEST_F(Adding, AFileGoneBeforeItIsAddedIsReportedAndTheRestAdded)
     EXPECT_FALSE(form->CommandRunning());
 }
 
-TEST_F(Adding, CancelInTheMiddleOfAScanAddsNothingAndKeepsTheSettings)
+// A scan inside a drop joins the drop's command: Busy and one update bracket until the outer
+// one finishes, and one message for what failed in either.
+TEST_F(AddingCommands, AnInnerAddingJoinsTheOuterOne)
+{
+    const std::string a = make("a.jpg"), b = make("sub/b.jpg");
+    const std::string gone = root + "/gone.jpg", goneToo = root + "/sub/gone.jpg";
+    ScriptedPrompts prompts;
+    {
+        LibraryCommands::Adding outer(commands);
+        EXPECT_TRUE(library.Busy);
+        outer.Add(gone);
+        {
+            LibraryCommands::Adding inner(commands);
+            inner.Add(b);
+            inner.Add(goneToo);
+            inner.Finish();
+        }
+        EXPECT_TRUE(library.Busy) << "the outer command still runs";
+        EXPECT_EQ(lib.files.UpdateCount(), 1u);
+        EXPECT_TRUE(prompts.Records().empty()) << "reported once, at the end";
+        outer.Add(a);
+        prompts.AnswerMessage(mrOk, "2 files could not be added: " + gone + ", " + goneToo + ".");
+        outer.Finish();
+        EXPECT_FALSE(library.Busy);
+        EXPECT_EQ(lib.files.UpdateCount(), 0u);
+    }
+    EXPECT_EQ(prompts.Records().size(), 1u);
+    EXPECT_EQ(tree(), "sub\n  b.jpg*\na.jpg*\n") << "sorted once the bracket closed";
+
+    // An error through a command that never finished still ends it.
+    try {
+        LibraryCommands::Adding adding(commands);
+        adding.Add(make("c.jpg"));
+        throw std::runtime_error("the disk went away");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(library.Busy);
+    EXPECT_EQ(lib.files.UpdateCount(), 0u);
+    EXPECT_NE(library.FindFileNode(root + "/c.jpg"), nullptr);
+}
+
+TEST_F(AddingCommands, CancelInTheMiddleOfAScanAddsNothingAndKeepsTheSettings)
 {
     for (int i = 0; i < 30; ++i)
         make("d" + std::to_string(i % 3) + "/" + std::to_string(i) + ".jpg");
@@ -533,8 +604,7 @@ TEST_F(Adding, CancelInTheMiddleOfAScanAddsNothingAndKeepsTheSettings)
         pump();
     };
     library.Scan.ScanFileTypes = "bmp";
-    prompts.AnswerFolder(root);
-    form->actLibraryAddDirectory->Execute();
+    commands.ScanDirectory(root);
     EXPECT_EQ(entries, 10) << "the walk stopped at the click";
     EXPECT_TRUE(okWasOff);
     EXPECT_EQ(tree(), "");
@@ -543,7 +613,7 @@ TEST_F(Adding, CancelInTheMiddleOfAScanAddsNothingAndKeepsTheSettings)
     EXPECT_FALSE(library.Busy);
 }
 
-TEST_F(Adding, UnreadableDirectoriesAreReportedOnceAndTheRestAdded)
+TEST_F(AddingCommands, UnreadableDirectoriesAreReportedOnceAndTheRestAdded)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads every directory";
@@ -554,9 +624,8 @@ TEST_F(Adding, UnreadableDirectoriesAreReportedOnceAndTheRestAdded)
     fs::permissions(root + "/shut2", fs::perms::none);
     ScriptedPrompts prompts;
     ScanDialogs dialogs({ setTo("jpg") });
-    prompts.AnswerFolder(root);
     prompts.AnswerMessage(mrOk, "2 directories could not be read:\n");
-    form->actLibraryAddDirectory->Execute();
+    commands.ScanDirectory(root);
     fs::permissions(root + "/shut1", fs::perms::owner_all);
     fs::permissions(root + "/shut2", fs::perms::owner_all);
     EXPECT_EQ(tree(), "open\n  o.jpg*\n");
@@ -586,7 +655,7 @@ TEST_F(Adding, ADirectoryPastThePathLimitIsReportedOnOneLine)
     EXPECT_EQ(tree(), "open\n  o.jpg*\n");
 }
 
-TEST_F(Adding, TheProgressLineFollowsTheDirectoriesAtMostEvery16Ms)
+TEST_F(AddingCommands, TheProgressLineFollowsTheDirectoriesAtMostEvery16Ms)
 {
     for (int d = 0; d < 12; ++d)
         for (int f = 0; f < 3; ++f)
@@ -606,8 +675,7 @@ TEST_F(Adding, TheProgressLineFollowsTheDirectoriesAtMostEvery16Ms)
         }
         pump();
     };
-    prompts.AnswerFolder(root);
-    form->actLibraryAddDirectory->Execute();
+    commands.ScanDirectory(root);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines.front().second, root) << "the first directory shows at once";
     for (std::size_t i = 1; i < lines.size(); ++i)

@@ -1,5 +1,7 @@
-// The album commands with their prompts and messages, library nodes dropped into albums, and the
-// Delete key of both trees.
+// The album commands with their prompts and messages and library nodes filed into albums, run
+// without a window; in the window, library nodes dragged into albums and the Delete key of both
+// trees.
+#include "LibraryCommandsFixture.h"
 #include "MainWindowFixture.h"
 #include "TreeNodes.h"
 #include "platform/testing/ScriptedPrompts.h"
@@ -21,6 +23,25 @@ struct DropTarget : TBaseTree {
     }
 };
 
+// How each prompt was shown: "message: text" or "input: caption | prompt | preset".
+std::vector<std::string> shown(const ScriptedPrompts& prompts)
+{
+    std::vector<std::string> out;
+    for (const PromptRecord& r : prompts.Records())
+        out.push_back(r.Kind == PromptKind::Input
+                ? "input: " + r.Caption + " | " + r.Text + " | " + r.Preset
+                : "message: " + r.Text);
+    return out;
+}
+
+class AlbumCommands : public ::testing::Test, protected LibraryCommandsFixture {
+protected:
+    PTreeNode fileNode(const std::string& path) { return library.FindFileNode(path); }
+    PTreeNode libraryNode(const std::string& path) { return NodeAt(files, path); }
+    PTreeNode albumAt(const std::string& path) { return NodeAt(album, path); }
+    std::string albums() { return TreeDump(album); }
+};
+
 class Albums : public MainWindowFixture {
 protected:
     std::unique_ptr<TfrmMain> form = makeWindow();
@@ -34,16 +55,6 @@ protected:
         return AddAlbumNode(*form->lstAlbum, parent, caption, file);
     }
     std::string albums() { return TreeDump(*form->lstAlbum); }
-    // How each prompt was shown: "message: text" or "input: caption | prompt | preset".
-    static std::vector<std::string> shown(const ScriptedPrompts& prompts)
-    {
-        std::vector<std::string> out;
-        for (const PromptRecord& r : prompts.Records())
-            out.push_back(r.Kind == PromptKind::Input
-                    ? "input: " + r.Caption + " | " + r.Text + " | " + r.Preset
-                    : "message: " + r.Text);
-        return out;
-    }
     void drop(PTreeNode target, TObject* source)
     {
         DropTarget::Set(*form->lstAlbum, target);
@@ -59,13 +70,13 @@ constexpr const char* RemoveFromAlbum
 
 } // namespace
 
-TEST_F(Albums, CommandsAskAndChangeTheAlbumTree)
+TEST_F(AlbumCommands, AskAndChangeTheAlbumTree)
 {
     // Holiday holds a file and is followed by Work, which a rename to "Zoo" would move past if
     // the list were sorted again.
     struct Case {
         const char* name;
-        void (TfrmMain::*command)(TObject&);
+        void (LibraryCommands::*command)();
         const char* focus; // album path, nullptr for none
         std::vector<const char*> selected;
         std::function<void(ScriptedPrompts&)> answer;
@@ -76,79 +87,78 @@ TEST_F(Albums, CommandsAskAndChangeTheAlbumTree)
     TFileInfo* banana = add("/p/Banana.jpg");
     const std::string start = "Holiday\n  Banana.jpg*\nWork\n";
     const Case cases[] = {
-        { "new album, sorted in", &TfrmMain::actAlbumNewExecute, nullptr, {},
+        { "new album, sorted in", &LibraryCommands::NewAlbum, nullptr, {},
             [](ScriptedPrompts& p) { p.AnswerInput("Garden"); },
             { "input: Album Name | Enter the name of the new album: | " },
             "Garden\nHoliday\n  Banana.jpg*\nWork\n", true },
-        { "new album, empty answer", &TfrmMain::actAlbumNewExecute, nullptr, {},
+        { "new album, empty answer", &LibraryCommands::NewAlbum, nullptr, {},
             [](ScriptedPrompts& p) { p.AnswerInput(""); },
             { "input: Album Name | Enter the name of the new album: | " }, start, false },
-        { "sub-album before the files", &TfrmMain::actAlbumNewSubExecute, "Holiday", {},
+        { "sub-album before the files", &LibraryCommands::NewSubAlbum, "Holiday", {},
             [](ScriptedPrompts& p) { p.AnswerInput("Kids"); },
             { "input: Sub-Album Name | Enter the name of the new sub-album: | " },
             "Holiday\n  Kids\n  Banana.jpg*\nWork\n", true },
-        { "sub-album, empty answer still marks", &TfrmMain::actAlbumNewSubExecute, "Holiday", {},
+        { "sub-album, empty answer still marks", &LibraryCommands::NewSubAlbum, "Holiday", {},
             [](ScriptedPrompts& p) { p.CancelInput(); },
             { "input: Sub-Album Name | Enter the name of the new sub-album: | " }, start, true },
-        { "sub-album without a focused album", &TfrmMain::actAlbumNewSubExecute, nullptr, {},
+        { "sub-album without a focused album", &LibraryCommands::NewSubAlbum, nullptr, {},
             [](ScriptedPrompts& p) {
                 p.AnswerMessage(mrOk, "You must select an album to create a sub-album.");
             },
             { "message: You must select an album to create a sub-album." }, start, false },
-        { "sub-album of a file", &TfrmMain::actAlbumNewSubExecute, "Holiday/Banana.jpg", {},
+        { "sub-album of a file", &LibraryCommands::NewSubAlbum, "Holiday/Banana.jpg", {},
             [](ScriptedPrompts&) {}, {}, start, false },
-        { "rename, not sorted again", &TfrmMain::actAlbumRenameExecute, "Holiday", {},
+        { "rename, not sorted again", &LibraryCommands::RenameAlbum, "Holiday", {},
             [](ScriptedPrompts& p) { p.AnswerInput("Zoo"); },
             { "input: Album Name | Enter a new album name: | Holiday" },
             "Zoo\n  Banana.jpg*\nWork\n", true },
-        { "rename cancelled keeps the name and marks", &TfrmMain::actAlbumRenameExecute, "Work", {},
+        { "rename cancelled keeps the name and marks", &LibraryCommands::RenameAlbum, "Work", {},
             [](ScriptedPrompts& p) { p.CancelInput(); },
             { "input: Album Name | Enter a new album name: | Work" }, start, true },
-        { "rename without a focused album", &TfrmMain::actAlbumRenameExecute, nullptr, {},
+        { "rename without a focused album", &LibraryCommands::RenameAlbum, nullptr, {},
             [](ScriptedPrompts&) {}, {}, start, false },
-        { "rename a file", &TfrmMain::actAlbumRenameExecute, "Holiday/Banana.jpg", {},
+        { "rename a file", &LibraryCommands::RenameAlbum, "Holiday/Banana.jpg", {},
             [](ScriptedPrompts& p) { p.AnswerMessage(mrOk, "You can not rename a file."); },
             { "message: You can not rename a file." }, start, false },
-        { "remove, answered No", &TfrmMain::actAlbumRemoveExecute, nullptr, { "Holiday" },
+        { "remove, answered No", &LibraryCommands::RemoveFromAlbum, nullptr, { "Holiday" },
             [](ScriptedPrompts& p) { p.AnswerMessage(mrNo, RemoveFromAlbum); },
             { std::string("message: ") + RemoveFromAlbum }, start, false },
-        { "remove an album with its files", &TfrmMain::actAlbumRemoveExecute, nullptr,
+        { "remove an album with its files", &LibraryCommands::RemoveFromAlbum, nullptr,
             { "Holiday" }, [](ScriptedPrompts& p) { p.AnswerMessage(mrYes, RemoveFromAlbum); },
             { std::string("message: ") + RemoveFromAlbum }, "Work\n", true },
-        { "remove a file reference", &TfrmMain::actAlbumRemoveExecute, nullptr,
+        { "remove a file reference", &LibraryCommands::RemoveFromAlbum, nullptr,
             { "Holiday/Banana.jpg" },
             [](ScriptedPrompts& p) { p.AnswerMessage(mrYes, RemoveFromAlbum); },
             { std::string("message: ") + RemoveFromAlbum }, "Holiday\nWork\n", true },
-        { "remove with nothing selected still marks", &TfrmMain::actAlbumRemoveExecute, nullptr, {},
-            [](ScriptedPrompts& p) { p.AnswerMessage(mrYes, RemoveFromAlbum); },
+        { "remove with nothing selected still marks", &LibraryCommands::RemoveFromAlbum, nullptr,
+            {}, [](ScriptedPrompts& p) { p.AnswerMessage(mrYes, RemoveFromAlbum); },
             { std::string("message: ") + RemoveFromAlbum }, start, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form->CurrentLibrary->Modified = false;
-        form->lstAlbum->Clear();
+        album.Clear();
         PTreeNode holiday = addAlbum(nullptr, "Holiday");
         addAlbum(holiday, "Banana.jpg", banana);
         addAlbum(nullptr, "Work");
-        form->CurrentLibrary->Modified = false;
+        library.Modified = false;
         if (c.focus)
-            form->lstAlbum->SetFocusedNode(album(c.focus));
+            album.SetFocusedNode(albumAt(c.focus));
         for (const char* path : c.selected)
-            form->lstAlbum->SetSelected(album(path), true);
+            album.SetSelected(albumAt(path), true);
         {
             ScriptedPrompts prompts;
             c.answer(prompts);
             // The commands themselves: their actions are enabled only where they do something.
-            (form.get()->*c.command)(*form);
+            (commands.*c.command)();
             EXPECT_EQ(shown(prompts), c.prompts);
         }
         EXPECT_EQ(albums(), c.albums);
-        EXPECT_EQ(form->CurrentLibrary->Modified, c.modified);
+        EXPECT_EQ(library.Modified, c.modified);
         EXPECT_NE(fileNode("/p/Banana.jpg"), nullptr) << "the library keeps its files";
     }
 }
 
-TEST_F(Albums, DropFilesEveryFileBelowTheNodesOnceDirectlyIntoTheAlbum)
+TEST_F(AlbumCommands, FilingPutsEveryFileBelowTheNodesOnceDirectlyIntoTheAlbum)
 {
     // /p holds a file and a subdirectory with another.
     add("/p/Banana.jpg");
@@ -157,43 +167,41 @@ TEST_F(Albums, DropFilesEveryFileBelowTheNodesOnceDirectlyIntoTheAlbum)
     PTreeNode holiday = addAlbum(nullptr, "Holiday");
     addAlbum(holiday, "Kids");
     PTreeNode reference = addAlbum(holiday, "other.bmp", other);
-    form->CurrentLibrary->Modified = false;
+    library.Modified = false;
     const std::string before = "Holiday\n  Kids\n  other.bmp*\n";
 
     struct Step {
         const char* name;
         std::vector<std::string> selected; // library paths
         PTreeNode target;
-        TObject* source;
         std::string albums;
         bool modified;
     };
     const Step steps[] = {
-        { "onto empty space", { "/p" }, nullptr, form->lstFiles, before, false },
-        { "onto a file reference", { "/p" }, reference, form->lstFiles, before, false },
-        { "from another control", { "/p" }, holiday, form->lstAlbum, before, false },
-        { "a directory with a subdirectory", { "/p" }, holiday, form->lstFiles,
+        { "onto no album", { "/p" }, nullptr, before, false },
+        { "onto a file reference", { "/p" }, reference, before, false },
+        { "a directory with a subdirectory", { "/p" }, holiday,
             "Holiday\n  Kids\n  apple.jpg*\n  Banana.jpg*\n  other.bmp*\n", true },
-        { "the same again", { "/p" }, holiday, form->lstFiles,
+        { "the same again", { "/p" }, holiday,
             "Holiday\n  Kids\n  apple.jpg*\n  Banana.jpg*\n  other.bmp*\n", false },
         { "a file and the directory above it, into a sub-album", { "/p/sub/apple.jpg", "/p/sub" },
-            album("Holiday/Kids"), form->lstFiles,
+            albumAt("Holiday/Kids"),
             "Holiday\n  Kids\n    apple.jpg*\n  apple.jpg*\n  Banana.jpg*\n  other.bmp*\n", true },
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
-        form->lstFiles->ClearSelection();
+        files.ClearSelection();
         for (const std::string& path : s.selected)
-            form->lstFiles->SetSelected(libraryNode(path), true);
-        form->CurrentLibrary->Modified = false;
-        drop(s.target, s.source);
+            files.SetSelected(libraryNode(path), true);
+        library.Modified = false;
+        commands.FileIntoAlbum(s.target);
         EXPECT_EQ(albums(), s.albums);
-        EXPECT_EQ(form->CurrentLibrary->Modified, s.modified);
+        EXPECT_EQ(library.Modified, s.modified);
     }
     // A reference is the library's record, not a copy: removing it from the album leaves it.
-    PTreeNode apple = album("Holiday/apple.jpg");
-    EXPECT_EQ(Library::Data(*form->lstAlbum, apple)->FileInfo,
-        Library::Data(*form->lstFiles, fileNode("/p/sub/apple.jpg"))->FileInfo);
+    PTreeNode apple = albumAt("Holiday/apple.jpg");
+    EXPECT_EQ(Library::Data(album, apple)->FileInfo,
+        Library::Data(files, fileNode("/p/sub/apple.jpg"))->FileInfo);
 }
 
 // The whole road by mouse: a press on a library node, a move past the 5-pixel threshold and a
@@ -306,6 +314,15 @@ TEST_F(Albums, BothTreesAcceptWhatComesFromTheLibraryTreeOnly)
         }
     }
     EXPECT_FALSE(form->lstFiles->OnDragDrop) << "a drop back on the library tree does nothing";
+
+    // What is dropped from elsewhere files nothing, even onto an album.
+    add("/p/a.jpg");
+    PTreeNode holiday = addAlbum(nullptr, "Holiday");
+    form->lstFiles->SetSelected(fileNode("/p/a.jpg"), true);
+    form->CurrentLibrary->Modified = false;
+    drop(holiday, form->lstAlbum);
+    EXPECT_EQ(albums(), "Holiday\n");
+    EXPECT_FALSE(form->CurrentLibrary->Modified);
 }
 
 TEST_F(Albums, DeleteRunsTheRemoveCommandOfItsTreeWhateverItsEnabling)

@@ -1,0 +1,110 @@
+// The library's commands without its window: adding files, removing them from the library, and
+// the album commands. They work on the open Library, its two trees and the thumbnail tabs'
+// lists, ask through the prompts seam, and tell the window through ILibraryCommandsOwner what it
+// must let go of or show again. The window's action handlers forward here; running one command
+// at a time (none while another pumps its loop) stays the window's. Each family of commands has
+// its block below and its part of LibraryCommands.cpp. Main thread only.
+//
+// Adding:  Adding (Busy set, the library tree in one update bracket; an inner one joins the
+//          outer) -> Add per file, failures collected -> Finish: the bracket closes and the tree
+//          sorts itself once (toAutoSort) -> one message naming what failed.
+// Removal: ask -> Busy -> the removed records in one set -> where the focus goes next
+//          -> the tabs' lists swept -> the owner lets go of them -> the album tree swept once
+//          -> the library nodes deleted (records freed here, last) -> the focus placed
+//          -> Busy cleared -> the owner shows the focused node's files, once.
+#pragma once
+
+#include "Library.h"
+#include "ThumbTabs.h"
+
+#include <string>
+#include <vector>
+
+// What the library commands ask of the window that shows the library.
+class ILibraryCommandsOwner {
+public:
+    // The records in removed are about to be freed, and the tabs' lists hold none of them any
+    // more: nothing the window shows may point at one (the current file, the strip's list).
+    virtual void ReleaseFiles(const RecordSet& removed) = 0;
+    // The tree's focused node is another, or lost files: the window shows its files.
+    virtual void ShowFocusedFiles(treeview::TBaseTree& tree) = 0;
+
+protected:
+    ~ILibraryCommandsOwner() = default;
+};
+
+class LibraryCommands {
+public:
+    LibraryCommands(Library& library, ThumbTabs& tabs, ILibraryCommandsOwner& owner);
+    LibraryCommands(const LibraryCommands&) = delete;
+    LibraryCommands& operator=(const LibraryCommands&) = delete;
+    ~LibraryCommands();
+
+    // ---- Adding files.
+
+    // One command's adding: Busy and the update bracket of the library tree for its span, and
+    // the files that could not be added. One started inside another (the scans of a drop) joins
+    // the outer one.
+    class Adding {
+    public:
+        explicit Adding(LibraryCommands& commands);
+        Adding(const Adding&) = delete;
+        Adding& operator=(const Adding&) = delete;
+        ~Adding();
+
+        // Places the file; one gone since it was found or dropped is noted for the message.
+        void Add(const std::string& fileName);
+        // Ends the outermost command: the tree sorts itself as the bracket closes, then the
+        // files that failed are reported once.
+        void Finish();
+
+    private:
+        void close();
+
+        LibraryCommands& m_commands;
+        Adding* m_outer;
+        std::vector<std::string> m_failed;
+    };
+
+    // Adds the files as one command.
+    void AddFiles(const std::vector<std::string>& fileNames);
+    // Runs the scan dialog on path and, after OK, adds what it found and keeps its settings.
+    void ScanDirectory(const std::string& path);
+    // Scans the library tree's focused directory; a message when no directory is focused.
+    void ScanSelectedDirectory();
+
+    // ---- Removing from the library.
+
+    // Asks, then removes the library tree's selected nodes with every file below them from the
+    // library, the albums and the tabs; directories left empty go too. A focused node that goes
+    // hands the focus on, as a file manager does: to the next node beside it that stays, else
+    // the one before it, else the nearest directory above it that stays.
+    void RemoveFromLibrary();
+
+    // ---- Albums.
+
+    void NewAlbum();
+    // Under the album tree's focused album.
+    void NewSubAlbum();
+    void RenameAlbum();
+    // Asks, then deletes the album tree's selected nodes with their subtrees; the files stay.
+    void RemoveFromAlbum();
+    // Files the library tree's selected nodes into album: a file once, a directory as every
+    // file below it. Nothing for no album or a file reference.
+    void FileIntoAlbum(treeview::PTreeNode album);
+    // Whether an album tree node refers to a file (one in the library or one missing from it).
+    bool IsFileReference(treeview::PTreeNode albumNode) const;
+
+private:
+    treeview::TBaseTree& files() const noexcept { return m_library.lstFiles; }
+    treeview::TBaseTree& albums() const noexcept { return m_library.lstAlbum; }
+    void removeNodes(const treeview::TNodeArray& nodes);
+    // Where the library tree's focus is once removed has left the library.
+    treeview::PTreeNode focusAfterRemoval(const RecordSet& removed) const;
+
+    Library& m_library;
+    ThumbTabs& m_tabs;
+    ILibraryCommandsOwner& m_owner;
+    // The adding command under way, or nullptr.
+    Adding* m_adding = nullptr;
+};

@@ -1,0 +1,76 @@
+// The library commands without a window: a library on two headless trees with the window's
+// selection and sorting options, the tabs' lists, and an owner that records what the commands
+// tell the window.
+#pragma once
+
+#include "LibraryCommands.h"
+#include "LibraryFixture.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+class RecordingOwner : public ILibraryCommandsOwner {
+public:
+    virtual ~RecordingOwner() = default;
+
+    // In order: "release" and the removed files' names, sorted; "show" and the focused node's
+    // caption ("none" for no focus).
+    std::vector<std::string> Calls;
+    // Runs on each release, while the records still exist.
+    std::function<void(const RecordSet&)> OnRelease;
+
+    void ReleaseFiles(const RecordSet& removed) override
+    {
+        std::vector<std::string> names;
+        for (const TFileInfo* info : removed)
+            names.emplace_back(ExtractFileName(info->FileName));
+        std::sort(names.begin(), names.end());
+        std::string call = "release";
+        for (const std::string& name : names)
+            call += " " + name;
+        Calls.push_back(call);
+        if (OnRelease)
+            OnRelease(removed);
+    }
+    void ShowFocusedFiles(treeview::TBaseTree& tree) override
+    {
+        treeview::PTreeNode node = tree.FocusedNode();
+        Calls.push_back(
+            "show " + (node ? std::string(Library::Data(tree, node)->GetCaption()) : "none"));
+    }
+};
+
+struct LibraryCommandsFixture : LibraryFixture {
+    ThumbTabs tabs;
+    RecordingOwner owner;
+    LibraryCommands commands { library, tabs, owner };
+
+    LibraryCommandsFixture()
+    {
+        using namespace treeview;
+        for (TBaseTree* tree : { &files, &album })
+            tree->TreeOptions().SetSelectionOptions({ toMultiSelect, toRightClickSelect });
+        files.TreeOptions().SetAutoOptions(DefaultAutoOptions + TTreeAutoOptions { toAutoSort });
+    }
+
+    TFileInfo* add(const std::string& path) { return library.AddFileToLibrary(path); }
+    // The tabs as "caption: name name ...".
+    std::vector<std::string> tabLines() const
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < tabs.Count(); ++i) {
+            std::string line = tabs.Caption(i) + ":";
+            for (const TFileInfo* info : *tabs.TabFiles(i))
+                line += " " + std::string(ExtractFileName(info->FileName));
+            out.push_back(line);
+        }
+        return out;
+    }
+    // Adds a tab holding files.
+    void addTab(const std::string& caption, const TThumbFileList& list)
+    {
+        tabs.SetFiles(tabs.Add(caption), std::make_shared<const TThumbFileList>(list));
+    }
+};
