@@ -93,7 +93,7 @@ struct WordEntry {
     char32_t character = 0;
 };
 
-// Sorted by name (byte order), for a binary search.
+// Sorted by name (byte order), so that the words of a letter stand together.
 constexpr std::array words = {
     WordEntry { "aftncn", Word::SkipGroup },
     WordEntry { "aftnsep", Word::SkipGroup },
@@ -196,13 +196,32 @@ constexpr bool sortedByName()
     }
     return true;
 }
-static_assert(sortedByName(), "the control words must stay sorted for the search");
+static_assert(sortedByName(), "the control words stay sorted, so each letter's are together");
+
+// Where the words of each first letter start in the table (lower-case letters; the table's end
+// after the last).
+constexpr std::array<std::uint8_t, 27> letterStarts = [] {
+    std::array<std::uint8_t, 27> starts {};
+    std::size_t i = 0;
+    for (int letter = 0; letter < 26; ++letter) {
+        while (i < words.size() && words[i].name[0] < 'a' + letter)
+            ++i;
+        starts[std::size_t(letter)] = std::uint8_t(i);
+    }
+    starts[26] = std::uint8_t(words.size());
+    return starts;
+}();
 
 const WordEntry* findWord(std::string_view name)
 {
-    const auto it = std::lower_bound(words.begin(), words.end(), name,
-        [](const WordEntry& e, std::string_view n) { return e.name < n; });
-    return it != words.end() && it->name == name ? &*it : nullptr;
+    if (name.empty() || name[0] < 'a' || name[0] > 'z')
+        return nullptr;
+    const std::size_t letter = std::size_t(name[0] - 'a');
+    for (std::size_t i = letterStarts[letter]; i < letterStarts[letter + 1]; ++i) {
+        if (words[i].name == name)
+            return &words[i];
+    }
+    return nullptr;
 }
 
 bool isLetter(char c)
