@@ -1,6 +1,6 @@
 // A rich-text cell's RTF from untrusted bytes (cell texts come from library files): read and
 // checked for what a read document promises, written and read back to the same document and the
-// same bytes, and drawn into a small bitmap the way a cell draws it.
+// same bytes, and (one input in eight) drawn into a small bitmap the way a cell draws it.
 #include "grid/RichTextPainter.h"
 #include "grid/Rtf.h"
 #include "platform/TBitmap.h"
@@ -56,12 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(again == doc, "what is written reads back as the document");
     check(WriteRtf(again) == written, "the same document writes the same bytes");
 
+    // Drawing meets a font for each new name, which costs far more than reading: one input in
+    // eight is drawn, so the reader runs through many more.
+    if (size % 8 != 0)
+        return 0;
     static TBitmap bitmap(160, 48);
     static grid::RichTextPainter painter;
     TCanvas& canvas = bitmap.Canvas();
     const TFont font = canvas.Font();
-    const auto vAlign = static_cast<grid::TVAlignment>(size % 3);
-    painter.Draw(canvas, rtf, { 2, 2, 158, 46 }, font, int(size % 5) - 2, vAlign, size % 2 == 1);
+    const auto vAlign = static_cast<grid::TVAlignment>(size / 8 % 3);
+    painter.Draw(
+        canvas, rtf, { 2, 2, 158, 46 }, font, int(size / 8 % 5) - 2, vAlign, size / 8 % 2 == 1);
     check(canvas.Font().SameAs(font), "the canvas font is given back");
     const TSize extent = painter.Extent(canvas, rtf, font, 0);
     check(extent.cx >= 0 && extent.cy > 0, "a text takes room, at least a line's height");

@@ -29,8 +29,10 @@ public:
     static constexpr std::size_t CacheBudget = std::size_t(4) << 20;
     static constexpr std::size_t CacheEntries = 2048;
     static constexpr int TabWidth = 48; // half an inch
-    // Runs are drawn at most this many pixels high, whatever size they name.
-    static constexpr int MaxFontPixels = 256;
+    // Runs are drawn at most this many pixels high, whatever size they name: the canvas learns
+    // each glyph's coverage on a picture that grows with the square of the size, and a text
+    // from a file may name any size.
+    static constexpr int MaxFontPixels = 128;
 
     RichTextPainter() = default;
     RichTextPainter(const RichTextPainter&) = delete;
