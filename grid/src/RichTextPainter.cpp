@@ -139,7 +139,8 @@ void RichTextPainter::layOut(Entry& e, TCanvas& canvas, const TFont& font, int z
                 if (end > start) {
                     const std::string_view piece = text.substr(start, end - start);
                     const int width = canvas.TextWidth(piece);
-                    e.Pieces.push_back({ r, piece, x, width });
+                    e.Pieces.push_back({ r, piece, x, width,
+                        piece.find_first_not_of(' ') == std::string_view::npos });
                     x += width;
                 }
                 // A run's font counts for the line's height where it shows anything.
@@ -207,6 +208,8 @@ void RichTextPainter::Draw(TCanvas& canvas, std::string_view rtf, const TRect& r
                 canvas.Brush().SetColor(format.Highlight);
                 canvas.FillRect({ x, y, x + piece.Width, y + height });
             }
+            if (piece.Blank && !format.Underline && !format.StrikeOut)
+                continue;
             canvas.SetFont(e.Fonts[piece.Run]);
             canvas.Font().SetColor(
                 plainColors || format.Color == clNone ? base.Color() : format.Color);

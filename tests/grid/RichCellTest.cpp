@@ -134,6 +134,8 @@ TEST_F(RichCell, FormatsShowUnlessTheCellIsSelected)
     grid->SetCellText(1, 5, "{\\rtf1\\ul Hello}");
     grid->SetCellText(1, 6, "{\\rtf1\\fs40 Hello}");
     grid->SetRowHeights(6, 40);
+    grid->SetCellText(2, 1, "{\\rtf1 a{\\ul      }b}");
+    grid->SetCellText(2, 2, "{\\rtf1 a{\\i      }b}");
     TBitmap shot = RenderControl(*grid);
     auto cell = [&](int row) { return grid->CellRect(1, row); };
     EXPECT_GT(reddish(shot, cell(1)), 5) << "the run's colour";
@@ -142,6 +144,8 @@ TEST_F(RichCell, FormatsShowUnlessTheCellIsSelected)
     const int plainInk = inkIn(shot, cell(3));
     EXPECT_GT(inkIn(shot, cell(4)), plainInk) << "bold";
     EXPECT_GT(inkIn(shot, cell(5)), plainInk) << "underlined";
+    EXPECT_GT(inkIn(shot, grid->CellRect(2, 1)), inkIn(shot, grid->CellRect(2, 2)) + 10)
+        << "underlined blanks";
     EXPECT_GT(inkIn(shot, cell(6)), 2 * plainInk) << "twenty points";
     EXPECT_GT(grid->GetCellTextSize(1, 6, false).cy, grid->GetCellTextSize(1, 3, false).cy + 10);
 

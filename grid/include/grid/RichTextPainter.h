@@ -61,6 +61,7 @@ private:
         std::string_view Text;
         int X = 0;
         int Width = 0;
+        bool Blank = false; // spaces only: nothing to draw without a line through or under it
     };
     struct Line {
         std::uint32_t First = 0; // pieces First .. First + Count - 1
