@@ -1,7 +1,7 @@
 // Painting the grid: a 1,000 x 700 grid of 10 text columns, one of them check boxes, with 100
 // and with 100,000 rows (the frame costs per row shown, so both should paint alike), with a
-// quarter of the cells HTML, and a page down and a jump to the last row, each painted; beside
-// them the bare cost of a page's faces and texts drawn straight on a bitmap.
+// quarter of the cells HTML or rich text, and a page down and a jump to the last row, each
+// painted; beside them the bare cost of a page's faces and texts drawn straight on a bitmap.
 #include "BenchSize.h"
 #include "grid/TCellGrid.h"
 #include "platform/TBitmap.h"
@@ -33,6 +33,9 @@ protected:
     }
 };
 
+// What a quarter of the cells hold besides plain text.
+enum class Quarter { Plain, HTML, Rich };
+
 struct GridFixture {
     std::unique_ptr<TForm> form;
     TimedGrid* grid = nullptr;
@@ -45,7 +48,7 @@ struct GridFixture {
         state.SetIterationTime(grid->Seconds);
     }
 
-    GridFixture(int rows, bool html)
+    GridFixture(int rows, Quarter quarter = Quarter::Plain)
     {
         StartGuiForTests();
         form = std::make_unique<TForm>(nullptr);
@@ -60,8 +63,11 @@ struct GridFixture {
         for (int row = 1; row < rows; ++row) {
             for (int col = 1; col < 10; ++col) {
                 std::string text = "Cell " + std::to_string(row) + ":" + std::to_string(col);
-                if (html && (row + col) % 4 == 0)
+                if (quarter == Quarter::HTML && (row + col) % 4 == 0)
                     text = "<B>Cell</B> <FONT COLOR=\"clred\">" + std::to_string(row) + "</FONT>";
+                if (quarter == Quarter::Rich && (row + col) % 4 == 0)
+                    text = "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}{\\b Cell} {\\cf1 "
+                        + std::to_string(row) + "}}";
                 grid->SetCellText(col, row, text);
             }
             grid->AddCheckBox(3, row, row % 2 == 0, false);
@@ -85,9 +91,9 @@ struct GridFixture {
     }
 };
 
-void frame(benchmark::State& state, int rows, bool html)
+void frame(benchmark::State& state, int rows, Quarter quarter)
 {
-    GridFixture fixture(rows, html);
+    GridFixture fixture(rows, quarter);
     fixture.grid->SetTopRow(rows / 2 > 1 ? rows / 2 : 1);
     const std::uint32_t before = fixture.grid->PaintCounter();
     for (auto _ : state)
@@ -98,20 +104,24 @@ void frame(benchmark::State& state, int rows, bool html)
 
 void BM_GridFrame100Rows(benchmark::State& state)
 {
-    frame(state, 100, false);
+    frame(state, 100, Quarter::Plain);
 }
 void BM_GridFrame100000Rows(benchmark::State& state)
 {
-    frame(state, benchSize(100000, 2000), false);
+    frame(state, benchSize(100000, 2000), Quarter::Plain);
 }
 void BM_GridFrame100000RowsQuarterHTML(benchmark::State& state)
 {
-    frame(state, benchSize(100000, 2000), true);
+    frame(state, benchSize(100000, 2000), Quarter::HTML);
+}
+void BM_GridFrame100000RowsQuarterRich(benchmark::State& state)
+{
+    frame(state, benchSize(100000, 2000), Quarter::Rich);
 }
 
 void BM_GridPageDown(benchmark::State& state)
 {
-    GridFixture fixture(benchSize(100000, 2000), false);
+    GridFixture fixture(benchSize(100000, 2000));
     TimedGrid& grid = *fixture.grid;
     const std::uint32_t before = grid.PaintCounter();
     for (auto _ : state) {
@@ -127,7 +137,7 @@ void BM_GridPageDown(benchmark::State& state)
 
 void BM_GridJumpToLastRow(benchmark::State& state)
 {
-    GridFixture fixture(benchSize(100000, 2000), false);
+    GridFixture fixture(benchSize(100000, 2000));
     TimedGrid& grid = *fixture.grid;
     bool last = false;
     for (auto _ : state) {
@@ -195,6 +205,7 @@ void BM_PageOnBitmap(benchmark::State& state)
 BENCHMARK(BM_GridFrame100Rows)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridFrame100000Rows)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridFrame100000RowsQuarterHTML)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridFrame100000RowsQuarterRich)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridPageDown)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridJumpToLastRow)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageOnBitmapFaces)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
 // The grid's side of painting: the look of each cell (colours, font, alignment and which source
-// wins), its face, text (plain or HTML), sort glyph, borders and focus rectangle, and the order
-// of a cell's parts, which the cell painter (CellPainter) draws; around the cells the edited
-// cell's frame, the column size line and the window frame.
+// wins), its face, text (plain, HTML or rich text), sort glyph, borders and focus rectangle, and
+// the order of a cell's parts, which the cell painter (CellPainter) draws; around the cells the
+// edited cell's frame, the column size line and the window frame.
 //
 //   TBaseGrid::drawRange -> GetCellLook (canvas brush and font, state) -> face and lines
 //     -> DrawCellText: the look back from the canvas with the alignment; row indicator, glVorn
@@ -11,6 +11,7 @@
 #include "grid/CellUtil.h"
 #include "grid/DrawHTMLText.h"
 #include "grid/DrawHelpers.h"
+#include "grid/Rtf.h"
 #include "grid/TCellGrid.h"
 #include "platform/Strings.h"
 
@@ -292,9 +293,14 @@ void TCellGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState
     TSize graphicSize = g ? m_painter.GraphicExtent(canvas, *g, col, row) : TSize {};
     int textWidth = -1;
     auto measured = [&] {
-        if (textWidth < 0)
-            textWidth
-                = withText && !text.empty() && kind != 1 ? CellPainter::TextWidth(canvas, text) : 0;
+        if (textWidth < 0) {
+            if (!withText || text.empty() || kind == 1)
+                textWidth = 0;
+            else if (kind == 2)
+                textWidth = m_richText.Extent(canvas, text, canvas.Font(), m_painter.Zoom()).cx;
+            else
+                textWidth = CellPainter::TextWidth(canvas, text);
+        }
         return textWidth;
     };
     TRect place;
@@ -351,6 +357,9 @@ void TCellGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState
             in.ShadowColor = 0x808080;
             in.Pictures = &Pictures();
             DrawHTMLText(canvas, in);
+        } else if (kind == 2) {
+            m_richText.Draw(
+                canvas, text, textRect, canvas.Font(), m_painter.Zoom(), look.VAlign, selectedLook);
         } else {
             bool link = m_urlShow && ContainsURL(text);
             if (link) {
@@ -448,6 +457,13 @@ TSize TCellGrid::GetCellTextSize(int col, int row, bool wrap)
 {
     const TCellLook look = GetCellLook(col, row, CellDrawState(col, row), true);
     const std::string text = GetCellText(col, row);
+    if (IsRichCellText(text, EnableHTML)) {
+        TFont font = look.Font;
+        m_painter.ZoomFont(font);
+        const TSize size = m_richText.Extent(Canvas(), text, font, m_painter.Zoom());
+        const TPoint offset = m_painter.TextOffset();
+        return { size.cx + 2 * offset.X, size.cy + 2 * offset.Y };
+    }
     return m_painter.TextSize(Canvas(), look.Font, text, CellTextKind(text, EnableHTML) == 1, wrap,
         ColWidths(col), &Pictures());
 }

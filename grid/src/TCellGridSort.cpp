@@ -11,6 +11,7 @@
 // leaves the rows as they were.
 #include "grid/GridSorter.h"
 #include "grid/HTMLToPlainText.h"
+#include "grid/Rtf.h"
 #include "grid/TCellGrid.h"
 
 #include <string>
@@ -44,10 +45,20 @@ public:
     }
     std::string_view SorterCellText(int col, int row, std::string& scratch) override
     {
-        if (!m_grid.OnGetDisplText)
-            return m_grid.StoredText(col, row);
-        scratch = m_grid.GetCellText(col, row);
-        return scratch;
+        std::string_view text;
+        if (!m_grid.OnGetDisplText) {
+            text = m_grid.StoredText(col, row);
+        } else {
+            scratch = m_grid.GetCellText(col, row);
+            text = scratch;
+        }
+        // A rich text sorts by the text it shows.
+        if (IsRichCellText(text, m_grid.EnableHTML)) {
+            std::string plain = RtfPlainText(text);
+            scratch = std::move(plain);
+            return scratch;
+        }
+        return text;
     }
     std::string SorterPlainText(const std::string& html) override
     {

@@ -1,5 +1,6 @@
 // The grid's view settings that need code: column stretching and scaling, bringing a cell into
-// view, cell invalidation, scroll hints and lookup by typing.
+// view, cell invalidation, scroll hints and lookup by typing (by a rich text's plain text).
+#include "grid/Rtf.h"
 #include "grid/TCellGrid.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Strings.h"
@@ -108,6 +109,12 @@ std::string TCellGrid::ScrollHintText(int bar, int pos)
     return hint;
 }
 
+std::string TCellGrid::GetCellPlainText(int col, int row)
+{
+    std::string text = GetCellText(col, row);
+    return IsRichCellText(text, EnableHTML) ? RtfPlainText(text) : text;
+}
+
 int TCellGrid::SearchIncremental(std::string_view text)
 {
     if (RowCount() < 2)
@@ -115,7 +122,7 @@ int TCellGrid::SearchIncremental(std::string_view text)
     const int col = SortSettings.Show ? SortSettings.Column : 1;
     const std::string wanted = AnsiUpperCase(std::string(text));
     for (int row = FixedRows(); row < RowCount(); ++row) {
-        if (AnsiUpperCase(GetCellText(col, row)).starts_with(wanted))
+        if (AnsiUpperCase(GetCellPlainText(col, row)).starts_with(wanted))
             return row;
     }
     return -1;

@@ -23,7 +23,7 @@
 //   HiddenRowStore), Row and column operations (TCellGridRows.cpp), Sorting (TCellGridSort.cpp,
 //   GridSorter), Filter (TCellGridFilter.cpp, GridFilter), Selection (TCellGridSelection.cpp,
 //   GridSelection), Editing (TCellGridEdit.cpp, GridEditor), Painting (TCellGridPaint.cpp,
-//   CellPainter).
+//   CellPainter), Rich text (TCellGridPaint.cpp, RichTextPainter).
 #pragma once
 
 #include "grid/CellPainter.h"
@@ -33,6 +33,7 @@
 #include "grid/GridSettings.h"
 #include "grid/HiddenRowStore.h"
 #include "grid/PictureContainer.h"
+#include "grid/RichTextPainter.h"
 #include "grid/TBaseGrid.h"
 #include "grid/TCellGraphic.h"
 #include "grid/TIntList.h"
@@ -214,6 +215,9 @@ public:
     // The first row from FixedRows whose text in the sort column begins with text (ignoring
     // case); -1 when none or with fewer than 2 rows.
     int SearchIncremental(std::string_view text);
+    // The cell's text as the lookup and copies take it: a rich text's plain text, any other
+    // text as it is.
+    std::string GetCellPlainText(int col, int row);
     const std::string& LookupText() const noexcept { return m_lookup; }
 
     TUpdateColumnSizeEvent OnUpdateColumnSize;
@@ -529,6 +533,8 @@ public:
     TPoint TextOffset() const noexcept { return m_painter.TextOffset(); }
     // Pixels a cell's graphic takes (before vaFull and haFull fill the cell).
     TSize CellGraphicExtent(const TCellGraphic& graphic, int col, int row);
+    // The documents of the rich-text cells as painting keeps them.
+    const RichTextPainter& RichText() const noexcept { return m_richText; }
     void WndProc(TMessage& message) override;
 
 protected:
@@ -724,6 +730,10 @@ private:
     CellPainter m_painter { m_painterOwner };
     // GetCellLook's colours, font and state, without the alignment.
     TCellLook cellColours(int col, int row, TGridDrawState state, bool selectionColours);
+
+    // ---- Rich text (TCellGridPaint.cpp): the documents of the rich-text cells drawn, read once
+    // and kept between frames.
+    RichTextPainter m_richText;
 };
 
 } // namespace grid
