@@ -567,7 +567,7 @@ TEST_F(AddingCommands, AnInnerAddingJoinsTheOuterOne)
         EXPECT_EQ(lib.files.UpdateCount(), 1u);
         EXPECT_TRUE(prompts.Records().empty()) << "reported once, at the end";
         outer.Add(a);
-        prompts.AnswerMessage(mrOk, "2 files could not be added: " + gone + ", " + goneToo + ".");
+        prompts.AnswerMessage(mrOk, "2 files could not be added:\n" + gone + "\n" + goneToo);
         outer.Finish();
         EXPECT_FALSE(library.Busy);
         EXPECT_EQ(lib.files.UpdateCount(), 0u);
