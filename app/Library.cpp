@@ -17,6 +17,7 @@
 #include "platform/Prompts.h"
 #include "platform/Strings.h"
 #include "platform/Types.h"
+#include "resources/TreeIcons.h"
 
 #include <optional>
 #include <string_view>
@@ -235,11 +236,14 @@ void Library::lstTreesGetImageIndex(
     const std::string* missing = data->FileInfo ? nullptr : missingPath(Sender, Node);
     if (data->FileInfo || missing) {
         const std::string& path = data->FileInfo ? data->FileInfo->FileName : *missing;
-        ImageIndex = IsSupportedImage(path) ? 4 : 5;
+        ImageIndex = IsSupportedImage(path) ? resources::ImageFile : resources::OtherFile;
         return;
     }
-    bool expanded = (Node->States & vsExpanded) != 0;
-    ImageIndex = (&Sender == &lstFiles ? 0 : 2) + (expanded ? 1 : 0);
+    const bool expanded = (Node->States & vsExpanded) != 0;
+    if (&Sender == &lstFiles)
+        ImageIndex = expanded ? resources::LibraryFolderOpen : resources::LibraryFolder;
+    else
+        ImageIndex = expanded ? resources::AlbumOpen : resources::Album;
 }
 
 void Library::lstTreesFreeNode(TBaseTree& Sender, PTreeNode Node)
