@@ -3,7 +3,7 @@
 #pragma once
 
 #include "NodeDataItems.h"
-#include "PageArray.h"
+#include "model/PageArray.h"
 #include "treeview/TBaseTree.h"
 
 #include <cstdint>

@@ -1,14 +1,15 @@
 // Placing files in the library tree, clearing, the trees' handlers, and the library file.
 //
-// Save: AtomicFile (a temporary beside the real target) -> writeTo -> flush -> Commit (on disk,
-//       renamed over the target).
-// Open: readContents (everything read and checked, nothing touched) -> adopt (clear, build the
-//       trees from the checked contents, sort). Only adopt changes the library.
+// Save: AtomicFile (a temporary beside the real target) -> contentsView (what the trees hold,
+//       by reference) -> LibraryFile::writeTo -> flush -> Commit (on disk, renamed over the
+//       target).
+// Open: LibraryFile::readContents (everything read and checked, nothing touched) -> adopt
+//       (clear, build the trees from the checked contents, sort). Only adopt changes the library.
 #include "Library.h"
 
-#include "PageArray.h"
 #include "ScopeGuards.h"
 #include "model/Globals.h"
+#include "model/LibraryPaths.h"
 #include "platform/Application.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
@@ -16,11 +17,8 @@
 #include "platform/Prompts.h"
 #include "platform/Strings.h"
 #include "platform/Types.h"
+#include "resources/TreeIcons.h"
 
-#include <algorithm>
-#include <array>
-#include <bit>
-#include <deque>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -29,48 +27,6 @@
 using namespace treeview;
 
 namespace {
-
-// Names between the slashes of an absolute path, the last one the file. Empty names (from "//")
-// are skipped. Raises EInOutError for a path the library tree cannot hold.
-std::vector<std::string_view> splitLibraryPath(std::string_view fileName)
-{
-    if (fileName.empty() || fileName.front() != '/' || fileName.back() == '/')
-        throw EInOutError("\"" + std::string(fileName) + "\" is not an absolute path of a file.");
-    std::vector<std::string_view> parts;
-    std::size_t start = 1;
-    while (start <= fileName.size()) {
-        std::size_t end = fileName.find('/', start);
-        if (end == std::string_view::npos)
-            end = fileName.size();
-        if (end > start)
-            parts.push_back(fileName.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
-std::string joinPath(const std::vector<std::string_view>& parts)
-{
-    std::string path;
-    for (std::string_view part : parts) {
-        path += '/';
-        path += part;
-    }
-    return path;
-}
-
-// Whether a path has the form of the files added from this disk: absolute, naming a file.
-bool isLinuxFilePath(std::string_view fileName)
-{
-    return !fileName.empty() && fileName.front() == '/' && fileName.back() != '/';
-}
-
-// The key that tells repeated paths apart. "/a//b.jpg" and "/a/b.jpg" name the same file; any
-// other path (written on another system, or relative) is matched exactly as written.
-std::string pathKey(std::string_view fileName)
-{
-    return isLinuxFilePath(fileName) ? joinPath(splitLibraryPath(fileName)) : std::string(fileName);
-}
 
 // Captions of the nodes that hold a stored path, from the top node down to the file. A path
 // that starts with "/" sits under the "/" node and splits at "/" only (a backslash is part of a
@@ -100,209 +56,6 @@ std::vector<std::string_view> nodeCaptions(std::string_view fileName)
     if (captions.empty())
         captions.push_back(fileName);
     return captions;
-}
-
-// What every library file starts with: the magic as a string, then the version.
-std::string fileSignature()
-{
-    const std::string magic = Library::Magic;
-    std::string signature { static_cast<char>(magic.size()), '\0' };
-    signature += magic;
-    signature += { '\x01', '\0' };
-    return signature;
-}
-
-// Smallest byte counts of the records, to reject counts that cannot fit in what is left.
-constexpr std::int64_t MinFileRecord = 8;
-constexpr std::int64_t MinAlbumEntry = 7;
-constexpr std::int64_t MinAttributeRecord = 11;
-
-struct AlbumEntry {
-    std::uint32_t level;
-    std::string caption;
-    bool hasFile;
-    std::string path;
-};
-
-// The paths of the records kept while a file is read, to keep each path once. Open addressing
-// over views of the keys, which live in the records themselves; sized once for the count the
-// file gives.
-class PathSet {
-public:
-    explicit PathSet(std::size_t count)
-        : m_mask(std::bit_ceil(std::max<std::size_t>(16, count + count / 2 + 1)) - 1)
-        , m_slots(m_mask + 1)
-    {
-    }
-
-    // False when the path is there already. The characters must outlive the set.
-    bool insert(std::string_view path)
-    {
-        const std::size_t hash = std::hash<std::string_view>()(path);
-        const auto tag = static_cast<std::uint32_t>(hash >> 32);
-        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
-            Slot& slot = m_slots[i];
-            if (!slot.data) {
-                slot = { path.data(), static_cast<std::uint32_t>(path.size()), tag };
-                return true;
-            }
-            if (slot.tag == tag && std::string_view(slot.data, slot.size) == path)
-                return false;
-        }
-    }
-
-private:
-    struct Slot {
-        const char* data;
-        std::uint32_t size;
-        std::uint32_t tag;
-    };
-    std::size_t m_mask;
-    PageArray<Slot> m_slots;
-};
-
-// A library file read and checked, not yet part of any tree. Its lists are as long as the
-// library and live for one open, so they take their memory straight from the system.
-struct Contents {
-    TScanSettings scan;
-    std::vector<std::unique_ptr<TFileInfo>, PageAllocator<std::unique_ptr<TFileInfo>>> files;
-    std::vector<AlbumEntry, PageAllocator<AlbumEntry>> albums;
-    std::vector<std::unique_ptr<TAttribute>> attributes;
-};
-
-// The reason may end with a message of its own, full stop included.
-[[noreturn]] void reject(const std::string& fileName, const std::string& what)
-{
-    throw EReadError("The library file \"" + fileName + "\" is damaged: " + what
-        + (what.ends_with('.') ? "" : "."));
-}
-
-// "1 byte follows", "2 bytes follow".
-std::string bytesFollow(std::int64_t count)
-{
-    return std::to_string(count) + (count == 1 ? " byte follows" : " bytes follow");
-}
-
-void checkRoom(TLibraryFileStream& stream, std::uint64_t count, std::int64_t minSize,
-    const char* one, const char* many)
-{
-    std::int64_t left = stream.Size() - stream.Position();
-    if (count > static_cast<std::uint64_t>(left / minSize))
-        reject(stream.FileName(),
-            "it counts " + std::to_string(count) + " " + (count == 1 ? one : many) + " but only "
-                + bytesFollow(left));
-}
-
-Contents readContents(TLibraryFileStream& stream, const std::function<void()>& pump)
-{
-    const std::string& name = stream.FileName();
-    // A file too short, or with a length that runs past its end, is no library either.
-    std::string magic;
-    try {
-        magic = stream.ReadString();
-    } catch (const EReadError&) {
-    }
-    if (magic != Library::Magic)
-        throw EReadError("This is not a Orvik Technologies Dovir Ozuze file.");
-    std::uint16_t version = stream.ReadWord();
-    if (version != 1)
-        throw EReadError("Invalid file version when reading file main Procedure.");
-
-    Contents c;
-    c.scan.ScanFileTypes = stream.ReadString();
-    c.scan.ScanInclusionTerms = stream.ReadString();
-    c.scan.ScanExclusionTerms = stream.ReadString();
-    c.scan.ScanSubdirectories = stream.ReadByte() != 0;
-
-    auto fileCount = static_cast<std::uint32_t>(stream.ReadInteger());
-    checkRoom(stream, fileCount, MinFileRecord, "file record", "file records");
-    c.files.reserve(fileCount);
-    // Keys are the records' own paths; only a path written in another form ("/a//b") needs a
-    // copy of its normal form.
-    PathSet paths(fileCount);
-    std::deque<std::string> respelled;
-    for (std::uint32_t i = 0; i < fileCount; ++i) {
-        auto info = std::make_unique<TFileInfo>();
-        info->LoadFromStream(stream, version);
-        // The same path twice is placed once, as adding it again would do. Every other path has
-        // a place, whatever system wrote it.
-        std::string_view stored = info->FileName;
-        if (isLinuxFilePath(stored) && stored.find("//") != std::string_view::npos) {
-            std::string key = pathKey(stored);
-            if (key != stored)
-                stored = respelled.emplace_back(std::move(key));
-        }
-        if (paths.insert(stored))
-            c.files.push_back(std::move(info));
-        if (pump)
-            pump();
-    }
-
-    std::int32_t albumCount = stream.ReadInteger();
-    if (albumCount < 0)
-        reject(name, "the album count " + std::to_string(albumCount) + " is negative");
-    checkRoom(stream, static_cast<std::uint32_t>(albumCount), MinAlbumEntry, "album entry",
-        "album entries");
-    c.albums.reserve(static_cast<std::size_t>(albumCount));
-    for (std::int32_t i = 0; i < albumCount; ++i) {
-        AlbumEntry entry;
-        entry.level = static_cast<std::uint32_t>(stream.ReadInteger());
-        entry.caption = stream.ReadString();
-        entry.hasFile = stream.ReadByte() != 0;
-        if (entry.hasFile)
-            entry.path = stream.ReadString();
-        c.albums.push_back(std::move(entry));
-        if (pump)
-            pump();
-    }
-
-    auto attributeCount = static_cast<std::uint32_t>(stream.ReadInteger());
-    checkRoom(stream, attributeCount, MinAttributeRecord, "attribute", "attributes");
-    std::array<std::vector<bool>, 3> slots;
-    for (std::uint32_t i = 0; i < attributeCount; ++i) {
-        std::int64_t start = stream.Position();
-        auto attribute = std::make_unique<TAttribute>();
-        attribute->LoadFromStream(stream, version);
-        // The record keeps the low byte of the type only; check the whole stored word.
-        std::int64_t end = stream.Position();
-        stream.SetPosition(start + 2 + static_cast<std::int64_t>(attribute->Name.size()) + 2);
-        std::uint16_t type = stream.ReadWord();
-        stream.SetPosition(end);
-        if (type > 2)
-            reject(name,
-                "attribute \"" + attribute->Name + "\" has the unknown type "
-                    + std::to_string(type));
-        auto& used = slots[type];
-        auto index = static_cast<std::size_t>(attribute->Index);
-        if (index >= used.size())
-            used.resize(index + 1, false);
-        if (used[index])
-            reject(name,
-                "attribute \"" + attribute->Name + "\" uses slot " + std::to_string(index)
-                    + " of its type twice");
-        used[index] = true;
-        c.attributes.push_back(std::move(attribute));
-        if (pump)
-            pump();
-    }
-    std::array<std::size_t, 3> counts {};
-    for (std::size_t t = 0; t < 3; ++t) {
-        counts[t] = 0;
-        for (bool used : slots[t])
-            counts[t] += used ? 1 : 0;
-        if (counts[t] != slots[t].size())
-            reject(name,
-                "the attributes of type " + AttrTypeCaption(static_cast<int>(t))
-                    + " leave slot gaps");
-    }
-    if (stream.Position() != stream.Size())
-        reject(name, bytesFollow(stream.Size() - stream.Position()) + " the last attribute");
-    for (const auto& info : c.files) {
-        if (info->TextValues.size() != counts[atText] || info->BoolValues.size() != counts[atYesNo]
-            || info->NumberValues.size() != counts[atNumber])
-            reject(name, "the values of \"" + info->FileName + "\" do not match the attributes");
-    }
-    return c;
 }
 
 } // namespace
@@ -483,11 +236,14 @@ void Library::lstTreesGetImageIndex(
     const std::string* missing = data->FileInfo ? nullptr : missingPath(Sender, Node);
     if (data->FileInfo || missing) {
         const std::string& path = data->FileInfo ? data->FileInfo->FileName : *missing;
-        ImageIndex = IsSupportedImage(path) ? 4 : 5;
+        ImageIndex = IsSupportedImage(path) ? resources::ImageFile : resources::OtherFile;
         return;
     }
-    bool expanded = (Node->States & vsExpanded) != 0;
-    ImageIndex = (&Sender == &lstFiles ? 0 : 2) + (expanded ? 1 : 0);
+    const bool expanded = (Node->States & vsExpanded) != 0;
+    if (&Sender == &lstFiles)
+        ImageIndex = expanded ? resources::LibraryFolderOpen : resources::LibraryFolder;
+    else
+        ImageIndex = expanded ? resources::AlbumOpen : resources::Album;
 }
 
 void Library::lstTreesFreeNode(TBaseTree& Sender, PTreeNode Node)
@@ -536,51 +292,31 @@ void Library::lstTreesCompareNodes(
 
 // -- Library file -------------------------------------------------------------------------------
 
-void Library::writeTo(TLibraryFileStream& stream)
+LibraryFile::ContentsView Library::contentsView() const
 {
-    stream.WriteString(Magic);
-    stream.WriteWord(1);
-    stream.WriteString(Scan.ScanFileTypes);
-    stream.WriteString(Scan.ScanInclusionTerms);
-    stream.WriteString(Scan.ScanExclusionTerms);
-    stream.WriteByte(Scan.ScanSubdirectories ? 1 : 0);
-
-    // The count goes in once the one walk over the tree has found it.
-    std::int64_t countPosition = stream.Position();
-    stream.WriteInteger(0);
-    std::int32_t fileCount = 0;
+    LibraryFile::ContentsView view;
+    view.scan = Scan;
+    // Directories are counted too: the lists are mapped, and pages never written cost nothing.
+    view.files.reserve(lstFiles.RootNode()->TotalCount);
     for (PTreeNode node = lstFiles.GetFirst(); node; node = lstFiles.GetNext(node)) {
-        if (const TFileInfo* info = Data(lstFiles, node)->FileInfo) {
-            ++fileCount;
-            info->SaveToStream(stream);
-        }
-        pump();
+        if (const TFileInfo* info = Data(lstFiles, node)->FileInfo)
+            view.files.push_back(info);
     }
-    std::int64_t end = stream.Position();
-    stream.SetPosition(countPosition);
-    stream.WriteInteger(fileCount);
-    stream.SetPosition(end);
 
-    std::int32_t albumCount = 0;
-    for (PTreeNode node = lstAlbum.GetFirst(); node; node = lstAlbum.GetNext(node))
-        ++albumCount;
-    stream.WriteInteger(albumCount);
+    view.albums.reserve(lstAlbum.RootNode()->TotalCount);
     // The level follows the walk: one deeper into a first child, one up per parent left.
     std::int32_t level = 0;
     for (PTreeNode node = lstAlbum.GetFirst(), next; node; node = next) {
         const TNodeDataItem* data = Data(lstAlbum, node);
-        stream.WriteInteger(level);
-        stream.WriteString(std::string(data->GetCaption()));
+        LibraryFile::ContentsView::Album album { level, data->GetCaption(), false, {} };
         if (data->FileInfo) {
-            stream.WriteByte(1);
-            stream.WriteString(data->FileInfo->FileName);
+            album.hasFile = true;
+            album.path = data->FileInfo->FileName;
         } else if (const std::string* missing = missingPath(lstAlbum, node)) {
-            stream.WriteByte(1);
-            stream.WriteString(*missing);
-        } else {
-            stream.WriteByte(0);
+            album.hasFile = true;
+            album.path = *missing;
         }
-        pump();
+        view.albums.push_back(album);
         next = lstAlbum.GetNext(node);
         if (next && next->Parent == node) {
             ++level;
@@ -590,18 +326,17 @@ void Library::writeTo(TLibraryFileStream& stream)
         }
     }
 
-    stream.WriteInteger(Attributes.Count());
-    for (int i = 0; i < Attributes.Count(); ++i) {
-        static_cast<const TAttribute*>(Attributes.Objects(i))->SaveToStream(stream);
-        pump();
-    }
+    view.attributes.reserve(static_cast<std::size_t>(Attributes.Count()));
+    for (int i = 0; i < Attributes.Count(); ++i)
+        view.attributes.push_back(static_cast<const TAttribute*>(Attributes.Objects(i)));
+    return view;
 }
 
 void Library::SaveToFile(const std::string& fileName)
 {
-    AtomicFile file(fileName, fileSignature());
+    AtomicFile file(fileName, LibraryFile::Signature());
     std::unique_ptr<TLibraryFileStream> stream = CreateStream(file.Handle(), fileName);
-    writeTo(*stream);
+    LibraryFile::writeTo(*stream, contentsView(), OnPump);
     stream->FlushBuffer();
     stream.reset();
     file.Commit();
@@ -610,15 +345,19 @@ void Library::SaveToFile(const std::string& fileName)
 
 void Library::LoadFromFile(const std::string& fileName)
 {
-    Contents contents;
+    LibraryFile::Contents contents;
     {
         TLibraryFileStream stream(fileName, fmOpenRead);
-        contents = readContents(stream, OnPump);
+        contents = LibraryFile::readContents(stream, OnPump);
     }
+    adopt(std::move(contents));
+}
 
+void Library::adopt(LibraryFile::Contents&& contents)
+{
     // From here on nothing can fail but memory: every record read has a place in the tree.
     ClearLibrary();
-    Scan = contents.scan;
+    Scan = std::move(contents.scan);
     // Directories are few beside their files; growing for them costs little.
     m_children.Reserve(contents.files.size());
     {
@@ -639,7 +378,7 @@ void Library::LoadFromFile(const std::string& fileName)
         // entry than flat ones.
         PTreeNode previous = nullptr;
         std::uint32_t previousLevel = 0;
-        for (AlbumEntry& entry : contents.albums) {
+        for (LibraryFile::AlbumEntry& entry : contents.albums) {
             PTreeNode parent = nullptr;
             std::uint32_t level = 0;
             if (previous) {
@@ -806,7 +545,7 @@ bool Library::FileOpenFile(const std::string& fileName)
 void Library::openFile(const std::string& fileName)
 {
     StatusGuard status(*this, "Opening file...");
-    RemoveSaveLeftover(fileName, fileSignature());
+    RemoveSaveLeftover(fileName, LibraryFile::Signature());
     LoadFromFile(fileName);
     CurrentFileName = fileName;
     if (OnFileAdopted)

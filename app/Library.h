@@ -1,6 +1,7 @@
 // The open library without its window: the two trees' contents, the attribute list, the scan
-// settings, placing files, clearing, and reading and writing library files. Dialogs, progress
-// display and the recent-files list belong to the main window, which drives this class.
+// settings, placing files, clearing, and opening and saving library files (whose form
+// model/LibraryFile.h reads and writes). Dialogs, progress display and the recent-files list
+// belong to the main window, which drives this class.
 #pragma once
 
 #include "ChildIndex.h"
@@ -8,6 +9,7 @@
 #include "RecordDisposal.h"
 #include "model/Attributes.h"
 #include "model/FileInfo.h"
+#include "model/LibraryFile.h"
 #include "model/LibraryFileStream.h"
 #include "platform/TStringList.h"
 #include "treeview/TBaseTree.h"
@@ -18,14 +20,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-
-// Scan settings a library remembers from its last directory scan.
-struct TScanSettings {
-    std::string ScanFileTypes = "jpg,jpeg,bmp";
-    std::string ScanInclusionTerms;
-    std::string ScanExclusionTerms;
-    bool ScanSubdirectories = true;
-};
 
 // Holds the library shown in lstFiles (the "/" root, directories and files; each file node
 // owns its TFileInfo) and lstAlbum (albums and shared file references). A library file may also
@@ -142,8 +136,6 @@ public:
         return tree.GetNodeData<TNodeDataItem>(node);
     }
 
-    static constexpr const char* Magic = "OrvikTechnologies Dovir Ozuze";
-
 private:
     TFileInfo* placeFile(const std::string& fileName, TFileInfo* fileInfo, bool checkDisk);
     // The directory under parent with this caption; a new one is added when there is none.
@@ -160,7 +152,11 @@ private:
         if (OnPump)
             OnPump();
     }
-    void writeTo(TLibraryFileStream& stream);
+    // The library as a save writes it: the records, captions and paths where the trees hold
+    // them, in the trees' walk order.
+    LibraryFile::ContentsView contentsView() const;
+    // Replaces the library with contents, whose records the file tree takes over.
+    void adopt(LibraryFile::Contents&& contents);
     void openFile(const std::string& fileName);
     const std::string* missingPath(const treeview::TBaseTree& tree, treeview::PTreeNode node) const;
     // Empties both trees; what their nodes own is handed to RecordDisposal.

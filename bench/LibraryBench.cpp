@@ -92,7 +92,7 @@ const std::string& fixtureFile(int fileCount, Albums albums = Albums::Flat)
         + (albums == Albums::Nested ? "-nested" : "") + ".ovlib");
     {
         TLibraryFileStream s(name, fmCreate);
-        s.WriteString(Library::Magic);
+        s.WriteString(LibraryFile::Magic);
         s.WriteWord(1);
         s.WriteString("jpg,jpeg,bmp");
         s.WriteString("");

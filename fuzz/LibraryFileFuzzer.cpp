@@ -1,8 +1,13 @@
-// Library files from untrusted bytes, opened the way the File menu opens one but without a
-// window. A refused file must raise EReadError and leave the open library exactly as it was; an
-// accepted one must leave both trees consistent and every file findable by its path.
+// Library files from untrusted bytes, read by the library file's reader alone and then opened
+// the way the File menu opens one, without a window. The reader must refuse with EReadError or
+// give what it promises: each path once, values that fit the attributes, and the same bytes when
+// written back and read again. The open must refuse what the reader refuses, leaving the open
+// library exactly as it was; an accepted file must leave both trees consistent and every file
+// findable by its path.
 #include "LibraryFixture.h"
 #include "TreeInvariants.h"
+#include "model/LibraryFile.h"
+#include "model/LibraryPaths.h"
 #include "platform/Exceptions.h"
 
 #include <cstddef>
@@ -12,6 +17,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace {
 
@@ -59,11 +65,76 @@ std::string state(LibraryFixture& f)
         + (f.library.Modified ? "modified" : "");
 }
 
+// An in-memory file for what the reader gave, written back.
+const std::string& outputFile()
+{
+    static const int fd = memfd_create("library-output", MFD_CLOEXEC);
+    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    if (fd < 0)
+        fail("cannot make the output file");
+    return path;
+}
+
+// The bytes contents is saved as; they stay in outputFile().
+std::string writtenBytes(const LibraryFile::Contents& contents)
+{
+    const std::string& path = outputFile();
+    {
+        TLibraryFileStream stream(path, fmCreate);
+        LibraryFile::writeTo(stream, LibraryFile::View(contents));
+        stream.FlushBuffer();
+    }
+    TMemoryStream bytes;
+    bytes.LoadFromFile(path);
+    return std::string(bytes.Bytes().begin(), bytes.Bytes().end());
+}
+
+LibraryFile::Contents readFile(const std::string& fileName)
+{
+    TLibraryFileStream stream(fileName, fmOpenRead);
+    return LibraryFile::readContents(stream);
+}
+
+// What the reader alone makes of the file; false when it refuses it.
+bool readAlone(const std::string& fileName)
+{
+    LibraryFile::Contents contents;
+    try {
+        contents = readFile(fileName);
+    } catch (const EReadError&) {
+        return false;
+    } catch (const Exception& e) {
+        fail("the reader failed with another exception than EReadError: " + e.Message());
+    }
+    std::size_t counts[3] = {};
+    for (const auto& attribute : contents.attributes)
+        ++counts[static_cast<std::size_t>(attribute->AttrType)];
+    std::unordered_set<std::string> keys;
+    for (const auto& info : contents.files) {
+        if (!keys.insert(pathKey(info->FileName)).second)
+            fail("\"" + info->FileName + "\" is read twice");
+        if (info->TextValues.size() != counts[atText] || info->BoolValues.size() != counts[atYesNo]
+            || info->NumberValues.size() != counts[atNumber])
+            fail("\"" + info->FileName + "\" has other values than the attributes");
+    }
+
+    // Written and read again, it is what was read.
+    try {
+        const std::string written = writtenBytes(contents);
+        if (writtenBytes(readFile(outputFile())) != written)
+            fail("what the reader gave reads back differently");
+    } catch (const Exception& e) {
+        fail("what the reader gave cannot be written and read again: " + e.Message());
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string& fileName = inputFile(data, size);
+    const bool readable = readAlone(fileName);
 
     // An open library with a file, an album entry and an attribute, all of which a refused
     // file must leave in place.
@@ -77,6 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         f.library.LoadFromFile(fileName);
     } catch (const EReadError&) {
+        if (readable)
+            fail("the open refused a file the reader takes");
         if (state(f) != before)
             fail("a refused file changed the library");
         requireConsistent(f.files, "file tree");
@@ -86,6 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("the reader failed with another exception than EReadError: " + e.Message());
     }
 
+    if (!readable)
+        fail("the open took a file the reader refuses");
     requireConsistent(f.files, "file tree");
     requireConsistent(f.album, "album tree");
     if (f.library.Modified)

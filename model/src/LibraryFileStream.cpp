@@ -38,7 +38,7 @@ void TLibraryFileStream::WriteWord(std::uint16_t value)
     WriteBuffer(&value, 2);
 }
 
-void TLibraryFileStream::WriteString(const std::string& s)
+void TLibraryFileStream::WriteString(std::string_view s)
 {
     if (s.size() > 0xFFFF)
         throw ERangeError();

@@ -177,4 +177,9 @@ TEST(LibraryTrees, TextAndImagesFollowTheNodeKind)
     EXPECT_EQ(image(f.album, albumFile, ikNormal), 4);
     EXPECT_EQ(image(f.files, f.library.FindFileNode(txt->FileName), ikNormal), 5);
     EXPECT_EQ(image(f.files, drive, ikOverlay), -1);
+    // Folders and albums open when expanded.
+    f.files.FullExpand();
+    f.album.FullExpand();
+    EXPECT_EQ(image(f.files, drive, ikNormal), 1);
+    EXPECT_EQ(image(f.album, albumNode, ikNormal), 3);
 }

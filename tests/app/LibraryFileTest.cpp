@@ -1,5 +1,6 @@
 // Writing and reading library files: the exact bytes, round trips, damaged files that must be
 // rejected without touching the open library, and saves that fail without harming the old file.
+#include "LibraryFileBuilder.h"
 #include "LibraryFixture.h"
 #include "TempDir.h"
 #include "platform/AtomicFile.h"
@@ -28,63 +29,6 @@ void writeAll(const std::string& name, const Bytes& bytes)
 {
     std::ofstream(name, std::ios::binary) << bytes;
 }
-
-// Little-endian pieces of a hand-made library file.
-struct Builder {
-    Bytes b;
-    Builder& u8(int v)
-    {
-        b += static_cast<char>(v);
-        return *this;
-    }
-    Builder& u16(int v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
-    Builder& i32(std::int64_t v)
-    {
-        return u16(static_cast<int>(v & 0xFFFF)).u16(static_cast<int>((v >> 16) & 0xFFFF));
-    }
-    Builder& str(const std::string& s)
-    {
-        u16(static_cast<int>(s.size()));
-        b += s;
-        return *this;
-    }
-    Builder& header(int version = 1)
-    {
-        return str(Library::Magic).u16(version).str("jpg").str("").str("").u8(1);
-    }
-    // A file record with the given value counts.
-    Builder& file(const std::string& path, int texts = 0, int bools = 0, int numbers = 0)
-    {
-        str(path).u16(texts);
-        for (int i = 0; i < texts; ++i)
-            str("v");
-        u16(bools);
-        for (int i = 0; i < bools; ++i)
-            u8(1);
-        u16(numbers);
-        for (int i = 0; i < numbers; ++i)
-            u16(3);
-        return *this;
-    }
-    Builder& attribute(const std::string& name, int index, int type, int defaultBool = 0)
-    {
-        return str(name).u16(index).u16(type).str("").u8(defaultBool).u16(0);
-    }
-    // A file record with one value of each type for the attributes of valuedAttributes. Its
-    // first Yes/No byte is 2: Yes, and to be written back as 2.
-    Builder& valuedFile(const std::string& path)
-    {
-        return str(path).u16(1).str("on " + path).u16(2).u8(2).u8(0).u16(1).u16(-3);
-    }
-    Builder& valuedAttributes()
-    {
-        return i32(4)
-            .attribute("Note", 0, 0)
-            .attribute("Seen", 0, 1, 2)
-            .attribute("Done", 1, 1)
-            .attribute("Stars", 0, 2);
-    }
-};
 
 // Files in several directories, attributes of all three types, and the albums
 // Holiday / Beach / file, then Work.
@@ -121,7 +65,8 @@ TEST(LibraryFile, EmptyLibraryBytes)
     Builder tail;
     tail.i32(0).i32(0).i32(0);
     Bytes want
-        = Builder().str(Library::Magic).u16(1).str("jpg,jpeg,bmp").str("").str("").u8(1).b + tail.b;
+        = Builder().str(LibraryFile::Magic).u16(1).str("jpg,jpeg,bmp").str("").str("").u8(1).b
+        + tail.b;
     EXPECT_EQ(readAll(dir.file("empty.ovlib")), want);
     EXPECT_EQ(want.substr(0, 2), Bytes("\x1D\x00", 2));
     EXPECT_FALSE(f.library.Modified);
@@ -344,79 +289,44 @@ TEST(LibraryFile, AlbumLevelsPlaceEntriesAndAreWrittenAsTheTreeHasThem)
     }
 }
 
-TEST(LibraryFile, EveryTruncationIsRejectedAndNothingAdopted)
+// The reader's own cases are in tests/model/LibraryFileTest.cpp. Here: a file refused at any
+// point of the read, the last check included, leaves the open library as it was.
+TEST(LibraryFile, ARefusedFileLeavesTheOpenLibraryAsItWas)
 {
     TempDir dir;
     LibraryFixture source;
     buildSample(source);
     source.library.SaveToFile(dir.file("full.ovlib"));
-    Bytes full = readAll(dir.file("full.ovlib"));
-
-    LibraryFixture f;
-    f.library.AddFileToLibrary("/kept/k.jpg");
-    f.addAttribute("Kept", atText, 0);
-    const std::string before = f.filesDump();
-    for (std::size_t length = 0; length < full.size(); ++length) {
-        SCOPED_TRACE(length);
-        writeAll(dir.file("cut.ovlib"), full.substr(0, length));
-        EXPECT_THROW(f.library.LoadFromFile(dir.file("cut.ovlib")), EReadError);
-        EXPECT_EQ(f.filesDump(), before);
-        EXPECT_EQ(f.attributes.Count(), 1);
-        EXPECT_TRUE(f.library.Modified);
-    }
-}
-
-TEST(LibraryFile, DamagedFilesAreRejectedWithTheirReason)
-{
+    const Bytes full = readAll(dir.file("full.ovlib"));
     struct Case {
         const char* name;
         Bytes bytes;
-        const char* message;
     };
     const Case cases[] = {
-        { "other magic", Builder().str("OrvikTechnologies Dovir Ozuzf").u16(1).b,
-            "This is not a Orvik Technologies Dovir Ozuze file." },
-        { "version 2", Builder().header(2).b,
-            "Invalid file version when reading file main Procedure." },
-        { "file count past the end", Builder().header().i32(-1).b, "file records" },
-        { "one file record missing", Builder().header().i32(1).b,
-            "it counts 1 file record but only 0 bytes follow." },
-        { "negative album count", Builder().header().i32(0).i32(-1).b, "negative" },
-        { "album count past the end", Builder().header().i32(0).i32(1000).b, "album entries" },
-        { "attribute count past the end", Builder().header().i32(0).i32(0).i32(50).b,
-            "attributes" },
-        { "type 3", Builder().header().i32(0).i32(0).i32(1).attribute("X", 0, 3).b,
-            "unknown type 3" },
-        { "type 258", Builder().header().i32(0).i32(0).i32(1).attribute("X", 0, 258).b,
-            "unknown type 258" },
-        { "slot used twice",
-            Builder().header().i32(0).i32(0).i32(2).attribute("X", 0, 0).attribute("Y", 0, 0).b,
-            "twice" },
-        { "slot gap", Builder().header().i32(0).i32(0).i32(1).attribute("X", 1, 2).b, "gaps" },
-        { "values without attribute", Builder().header().i32(1).file("/a.jpg", 1).i32(0).i32(0).b,
-            "do not match" },
-        { "missing value",
-            Builder().header().i32(1).file("/a.jpg").i32(0).i32(1).attribute("X", 0, 1).b,
-            "do not match" },
-        { "byte after the attributes", Builder().header().i32(0).i32(0).i32(0).u8(0).b,
-            "1 byte follows the last attribute." },
+        { "not a library", "previous contents" },
+        { "cut in the file records", full.substr(0, full.size() / 3) },
+        { "cut in the last attribute", full.substr(0, full.size() - 1) },
+        { "values that do not match the attributes",
+            Builder().header().i32(1).file("/a.jpg", 1).i32(0).i32(0).b },
     };
-    TempDir dir;
+
     LibraryFixture f;
-    f.library.AddFileToLibrary("/kept/k.jpg");
-    const std::string before = f.filesDump();
+    TFileInfo* kept = f.library.AddFileToLibrary("/kept/k.jpg");
+    f.addAlbum(nullptr, "Kept", kept);
+    f.addAttribute("Kept", atText, 0);
+    f.library.Scan.ScanInclusionTerms = "kept";
+    const std::string files = f.filesDump();
+    const std::string albums = f.albumDump();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeAll(dir.file("bad.ovlib"), c.bytes);
-        try {
-            f.library.LoadFromFile(dir.file("bad.ovlib"));
-            ADD_FAILURE() << "accepted";
-        } catch (const EReadError& e) {
-            EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
-            EXPECT_EQ(e.Message().find(".."), std::string::npos) << e.Message();
-        }
-        EXPECT_EQ(f.filesDump(), before);
-        EXPECT_EQ(f.attributes.Count(), 0);
+        EXPECT_THROW(f.library.LoadFromFile(dir.file("bad.ovlib")), EReadError);
+        EXPECT_EQ(f.filesDump(), files);
+        EXPECT_EQ(f.albumDump(), albums);
+        ASSERT_EQ(f.attributes.Count(), 1);
+        EXPECT_EQ(f.attributes[0], "Kept");
+        EXPECT_EQ(f.library.Scan.ScanInclusionTerms, "kept");
+        EXPECT_TRUE(f.library.Modified);
     }
 }
 

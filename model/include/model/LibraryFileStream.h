@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class TLibraryFileStream : public TFileStream {
 public:
@@ -26,7 +27,7 @@ public:
     void WriteSmallInt(std::int16_t value);
     void WriteWord(std::uint16_t value);
     // Raises ERangeError, writing nothing, for a string longer than 65535 bytes.
-    void WriteString(const std::string& s);
+    void WriteString(std::string_view s);
 
     std::int32_t ReadInteger();
     std::uint16_t ReadWord();

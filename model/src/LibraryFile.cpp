@@ -1,0 +1,264 @@
+// Reading and writing library files.
+//
+// Read: header -> file records (a path met before is dropped) -> album entries -> attributes
+//       (types and slots checked) -> nothing may follow -> every record's values checked against
+//       the attributes. Every count is checked against the bytes left before anything is
+//       reserved for it.
+#include "model/LibraryFile.h"
+
+#include "model/LibraryPaths.h"
+#include "platform/Checked.h"
+#include "platform/Exceptions.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <deque>
+#include <utility>
+
+namespace LibraryFile {
+
+namespace {
+
+// Smallest byte counts of the records, to reject counts that cannot fit in what is left.
+constexpr std::int64_t MinFileRecord = 8;
+constexpr std::int64_t MinAlbumEntry = 7;
+constexpr std::int64_t MinAttributeRecord = 11;
+
+// The paths of the records kept while a file is read, to keep each path once. Open addressing
+// over views of the keys, which live in the records themselves; sized once for the count the
+// file gives.
+class PathSet {
+public:
+    explicit PathSet(std::size_t count)
+        : m_mask(std::bit_ceil(std::max<std::size_t>(16, count + count / 2 + 1)) - 1)
+        , m_slots(m_mask + 1)
+    {
+    }
+
+    // False when the path is there already. The characters must outlive the set.
+    bool insert(std::string_view path)
+    {
+        const std::size_t hash = std::hash<std::string_view>()(path);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[i];
+            if (!slot.data) {
+                slot = { path.data(), static_cast<std::uint32_t>(path.size()), tag };
+                return true;
+            }
+            if (slot.tag == tag && std::string_view(slot.data, slot.size) == path)
+                return false;
+        }
+    }
+
+private:
+    struct Slot {
+        const char* data;
+        std::uint32_t size;
+        std::uint32_t tag;
+    };
+    std::size_t m_mask;
+    PageArray<Slot> m_slots;
+};
+
+// The reason may end with a message of its own, full stop included.
+[[noreturn]] void reject(const std::string& fileName, const std::string& what)
+{
+    throw EReadError("The library file \"" + fileName + "\" is damaged: " + what
+        + (what.ends_with('.') ? "" : "."));
+}
+
+// "1 byte follows", "2 bytes follow".
+std::string bytesFollow(std::int64_t count)
+{
+    return std::to_string(count) + (count == 1 ? " byte follows" : " bytes follow");
+}
+
+void checkRoom(TLibraryFileStream& stream, std::uint64_t count, std::int64_t minSize,
+    const char* one, const char* many)
+{
+    std::int64_t left = stream.Size() - stream.Position();
+    if (count > static_cast<std::uint64_t>(left / minSize))
+        reject(stream.FileName(),
+            "it counts " + std::to_string(count) + " " + (count == 1 ? one : many) + " but only "
+                + bytesFollow(left));
+}
+
+} // namespace
+
+std::string Signature()
+{
+    const std::string magic = Magic;
+    std::string signature { static_cast<char>(magic.size()), '\0' };
+    signature += magic;
+    signature += { '\x01', '\0' };
+    return signature;
+}
+
+Contents readContents(TLibraryFileStream& stream, const std::function<void()>& pump)
+{
+    const std::string& name = stream.FileName();
+    // A file too short, or with a length that runs past its end, is no library either.
+    std::string magic;
+    try {
+        magic = stream.ReadString();
+    } catch (const EReadError&) {
+    }
+    if (magic != Magic)
+        throw EReadError("This is not a Orvik Technologies Dovir Ozuze file.");
+    std::uint16_t version = stream.ReadWord();
+    if (version != 1)
+        throw EReadError("Invalid file version when reading file main Procedure.");
+
+    Contents c;
+    c.scan.ScanFileTypes = stream.ReadString();
+    c.scan.ScanInclusionTerms = stream.ReadString();
+    c.scan.ScanExclusionTerms = stream.ReadString();
+    c.scan.ScanSubdirectories = stream.ReadByte() != 0;
+
+    auto fileCount = static_cast<std::uint32_t>(stream.ReadInteger());
+    checkRoom(stream, fileCount, MinFileRecord, "file record", "file records");
+    c.files.reserve(fileCount);
+    // Keys are the records' own paths; only a path written in another form ("/a//b") needs a
+    // copy of its normal form.
+    PathSet paths(fileCount);
+    std::deque<std::string> respelled;
+    for (std::uint32_t i = 0; i < fileCount; ++i) {
+        auto info = std::make_unique<TFileInfo>();
+        info->LoadFromStream(stream, version);
+        // The same path twice is placed once, as adding it again would do. Every other path has
+        // a place, whatever system wrote it.
+        std::string_view stored = info->FileName;
+        if (isLinuxFilePath(stored) && stored.find("//") != std::string_view::npos) {
+            std::string key = pathKey(stored);
+            if (key != stored)
+                stored = respelled.emplace_back(std::move(key));
+        }
+        if (paths.insert(stored))
+            c.files.push_back(std::move(info));
+        if (pump)
+            pump();
+    }
+
+    std::int32_t albumCount = stream.ReadInteger();
+    if (albumCount < 0)
+        reject(name, "the album count " + std::to_string(albumCount) + " is negative");
+    checkRoom(stream, static_cast<std::uint32_t>(albumCount), MinAlbumEntry, "album entry",
+        "album entries");
+    c.albums.reserve(static_cast<std::size_t>(albumCount));
+    for (std::int32_t i = 0; i < albumCount; ++i) {
+        AlbumEntry entry;
+        entry.level = static_cast<std::uint32_t>(stream.ReadInteger());
+        entry.caption = stream.ReadString();
+        entry.hasFile = stream.ReadByte() != 0;
+        if (entry.hasFile)
+            entry.path = stream.ReadString();
+        c.albums.push_back(std::move(entry));
+        if (pump)
+            pump();
+    }
+
+    auto attributeCount = static_cast<std::uint32_t>(stream.ReadInteger());
+    checkRoom(stream, attributeCount, MinAttributeRecord, "attribute", "attributes");
+    std::array<std::vector<bool>, 3> slots;
+    for (std::uint32_t i = 0; i < attributeCount; ++i) {
+        std::int64_t start = stream.Position();
+        auto attribute = std::make_unique<TAttribute>();
+        attribute->LoadFromStream(stream, version);
+        // The record keeps the low byte of the type only; check the whole stored word.
+        std::int64_t end = stream.Position();
+        stream.SetPosition(start + 2 + static_cast<std::int64_t>(attribute->Name.size()) + 2);
+        std::uint16_t type = stream.ReadWord();
+        stream.SetPosition(end);
+        if (type > 2)
+            reject(name,
+                "attribute \"" + attribute->Name + "\" has the unknown type "
+                    + std::to_string(type));
+        auto& used = slots[type];
+        auto index = static_cast<std::size_t>(attribute->Index);
+        if (index >= used.size())
+            used.resize(index + 1, false);
+        if (used[index])
+            reject(name,
+                "attribute \"" + attribute->Name + "\" uses slot " + std::to_string(index)
+                    + " of its type twice");
+        used[index] = true;
+        c.attributes.push_back(std::move(attribute));
+        if (pump)
+            pump();
+    }
+    std::array<std::size_t, 3> counts {};
+    for (std::size_t t = 0; t < 3; ++t) {
+        counts[t] = 0;
+        for (bool used : slots[t])
+            counts[t] += used ? 1 : 0;
+        if (counts[t] != slots[t].size())
+            reject(name,
+                "the attributes of type " + AttrTypeCaption(static_cast<int>(t))
+                    + " leave slot gaps");
+    }
+    if (stream.Position() != stream.Size())
+        reject(name, bytesFollow(stream.Size() - stream.Position()) + " the last attribute");
+    for (const auto& info : c.files) {
+        if (info->TextValues.size() != counts[atText] || info->BoolValues.size() != counts[atYesNo]
+            || info->NumberValues.size() != counts[atNumber])
+            reject(name, "the values of \"" + info->FileName + "\" do not match the attributes");
+    }
+    return c;
+}
+
+ContentsView View(const Contents& contents)
+{
+    ContentsView view;
+    view.scan = contents.scan;
+    view.files.reserve(contents.files.size());
+    for (const auto& info : contents.files)
+        view.files.push_back(info.get());
+    view.albums.reserve(contents.albums.size());
+    for (const AlbumEntry& entry : contents.albums)
+        view.albums.push_back(
+            { static_cast<std::int32_t>(entry.level), entry.caption, entry.hasFile, entry.path });
+    view.attributes.reserve(contents.attributes.size());
+    for (const auto& attribute : contents.attributes)
+        view.attributes.push_back(attribute.get());
+    return view;
+}
+
+void writeTo(
+    TLibraryFileStream& stream, const ContentsView& contents, const std::function<void()>& pump)
+{
+    stream.WriteString(Magic);
+    stream.WriteWord(1);
+    stream.WriteString(contents.scan.ScanFileTypes);
+    stream.WriteString(contents.scan.ScanInclusionTerms);
+    stream.WriteString(contents.scan.ScanExclusionTerms);
+    stream.WriteByte(contents.scan.ScanSubdirectories ? 1 : 0);
+
+    stream.WriteInteger(RangeChecked<std::int32_t>(contents.files.size()));
+    for (const TFileInfo* info : contents.files) {
+        info->SaveToStream(stream);
+        if (pump)
+            pump();
+    }
+
+    stream.WriteInteger(RangeChecked<std::int32_t>(contents.albums.size()));
+    for (const ContentsView::Album& album : contents.albums) {
+        stream.WriteInteger(album.level);
+        stream.WriteString(album.caption);
+        stream.WriteByte(album.hasFile ? 1 : 0);
+        if (album.hasFile)
+            stream.WriteString(album.path);
+        if (pump)
+            pump();
+    }
+
+    stream.WriteInteger(RangeChecked<std::int32_t>(contents.attributes.size()));
+    for (const TAttribute* attribute : contents.attributes) {
+        attribute->SaveToStream(stream);
+        if (pump)
+            pump();
+    }
+}
+
+} // namespace LibraryFile
