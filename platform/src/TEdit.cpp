@@ -3,8 +3,8 @@
 // nobody typed into.
 #include "platform/TEdit.h"
 
+#include "EditingWidget.h"
 #include "GuiPrivate.h"
-#include "NativeControl.h"
 
 #include <QLineEdit>
 
@@ -15,15 +15,39 @@ public:
 
 namespace {
 
-class LineEdit final : public FocusReportingWidget<QLineEdit, TEdit> {
+class LineEdit final : public EditingWidget<QLineEdit, TEdit> {
 public:
     explicit LineEdit(TEdit& control)
-        : FocusReportingWidget(control)
+        : EditingWidget(control)
     {
         connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
             toControl([&](TEdit& edit) { EditAccess::Edited(edit, text.toStdString()); });
         });
     }
+
+    bool insertText(const QString& text) override
+    {
+        if (isReadOnly())
+            return false;
+        const QString before = this->text();
+        insert(text);
+        return this->text() != before;
+    }
+
+    QString copyableText() const override
+    {
+        return echoMode() == QLineEdit::Normal ? selectedText() : QString();
+    }
+
+    void removeSelection() override
+    {
+        if (!isReadOnly() && hasSelectedText())
+            del();
+    }
+
+protected:
+    QMenu* standardMenu() override { return createStandardContextMenu(); }
+    QString contents() const override { return text(); }
 };
 
 } // namespace

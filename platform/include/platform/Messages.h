@@ -249,6 +249,7 @@ constexpr int WHEEL_DELTA = 120;
 // ---- key data bits in the LParam of key messages
 enum : LPARAM {
     KF_EXTENDED_BIT = LPARAM(1) << 24, // keypad Enter, the navigation block, right Ctrl/Alt
+    KF_KEYPAD_BIT = LPARAM(1) << 25, // the key is on the numeric keypad (the layer's own bit)
     KF_ALTDOWN_BIT = LPARAM(1) << 29,
     KF_REPEAT_BIT = LPARAM(1) << 30, // the key was down before this message
     KF_UP_BIT = LPARAM(1) << 31,

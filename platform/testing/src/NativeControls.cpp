@@ -1,12 +1,15 @@
 // The Qt widgets behind the standard controls, read and driven for tests.
 #include "platform/testing/NativeControls.h"
 
+#include "NativeControl.h"
 #include "WindowData.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -77,4 +80,35 @@ void ClickNativeCloseBox(TForm& form)
     form.HandleNeeded();
     QCloseEvent event;
     QApplication::sendEvent(WindowAccess::Data(form).host, &event);
+}
+
+int NativeBeepCount(TNativeControl& control)
+{
+    return NativeAccess::Beeps(control);
+}
+
+void ChooseNativeEditMenuEntry(TWinControl& control, NativeEditAction action)
+{
+    control.HandleNeeded();
+    QWidget* client = WindowAccess::Data(control).client;
+    QWidget* target = client->focusProxy() ? client->focusProxy() : client;
+    const QPoint at(2, 2);
+    QContextMenuEvent open(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &open);
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+            menu = m;
+    ASSERT_TRUE(menu) << "no context menu showed";
+    const char* name = action == NativeEditAction::Cut ? "edit-cut"
+        : action == NativeEditAction::Copy             ? "edit-copy"
+                                                       : "edit-paste";
+    QAction* entry = menu->findChild<QAction*>(QLatin1String(name));
+    if (!entry)
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String(name))
+                entry = a;
+    ASSERT_TRUE(entry && entry->isEnabled()) << name << " is not there to choose";
+    entry->trigger();
+    menu->close();
 }
