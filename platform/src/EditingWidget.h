@@ -33,6 +33,9 @@ public:
     virtual bool typeText(const QString& text) = 0;
     // Puts text in place of the selection (a paste); false when the widget refused it.
     virtual bool insertText(const QString& text) = 0;
+    // The part of text that fits the widget's limit in place of the selection (all of it by
+    // default); the rest is cut off.
+    virtual QString fitting(const QString& text) const { return text; }
     // The selected text that copy takes, or "" when there is none or it must not leave.
     virtual QString copyableText() const = 0;
     virtual void removeSelection() = 0;
@@ -98,6 +101,10 @@ public:
 protected:
     // The menu Qt would show for the widget, or nullptr for none.
     virtual QMenu* standardMenu() = 0;
+    // Whether a Tab the handlers let through types into the widget rather than moving on.
+    virtual bool typesTab() const { return false; }
+    // Whether a key the handlers let through goes to the form's buttons instead of the widget.
+    virtual bool keyForForm(const QKeyEvent&) const { return false; }
 
     bool event(QEvent* event) override
     {
@@ -106,6 +113,10 @@ protected:
             if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
                 if (!keyDown(*key)) {
                     key->accept();
+                    return true;
+                }
+                if (typesTab() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                    typeKey(*key, true);
                     return true;
                 }
                 // Not swallowed: Qt moves the focus, or hands the key to keyPressEvent.
@@ -128,8 +139,15 @@ protected:
             key->accept();
             return;
         }
+        typeKey(*key, false);
+    }
+
+    // What follows OnKeyDown: the characters, then Qt. A tab types when typesTab says so.
+    void typeKey(QKeyEvent& event, bool tab)
+    {
+        QKeyEvent* key = &event;
         const QString text = key->text();
-        if (text.isEmpty() || !text.front().isPrint()) {
+        if (keyForForm(*key) || text.isEmpty() || !(text.front().isPrint() || tab)) {
             toQt(*key);
             return;
         }
@@ -165,7 +183,10 @@ protected:
 
     bool typeText(const QString& text) override
     {
-        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        const QString fits = fitting(text);
+        if (fits.isEmpty())
+            return false;
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, fits);
         const QString before = contents();
         W::keyPressEvent(&key);
         return contents() != before;
@@ -235,9 +256,19 @@ private:
 
     void typedToQt(QKeyEvent& key)
     {
-        const QString before = contents();
-        W::keyPressEvent(&key);
-        if (contents() == before)
+        const QString fits = fitting(key.text());
+        bool taken = false;
+        if (!fits.isEmpty()) {
+            const QString before = contents();
+            if (fits == key.text()) {
+                W::keyPressEvent(&key);
+            } else {
+                QKeyEvent cut(QEvent::KeyPress, key.key(), key.modifiers(), fits);
+                W::keyPressEvent(&cut);
+            }
+            taken = contents() != before;
+        }
+        if (!taken)
             this->toControl([](C& control) { NativeAccess::Beep(control); });
     }
 
@@ -246,9 +277,11 @@ private:
     void toQt(QKeyEvent& key)
     {
         key.accept();
-        W::keyPressEvent(&key);
-        if (key.isAccepted())
-            return;
+        if (!keyForForm(key)) {
+            W::keyPressEvent(&key);
+            if (key.isAccepted())
+                return;
+        }
         key.accept();
         this->toControl([&](C& control) {
             OfferDialogKey(control, VirtualKeyFromQt(key.key(), key.modifiers()), key.modifiers(),

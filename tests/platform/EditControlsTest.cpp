@@ -6,6 +6,7 @@
 #include "platform/TButton.h"
 #include "platform/TEdit.h"
 #include "platform/TForm.h"
+#include "platform/TMemo.h"
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeControls.h"
 #include "platform/testing/NativeInput.h"
@@ -50,24 +51,31 @@ private:
     Handler& m_handler;
 };
 
-// One kind of control under test: how to make it on a form and reach its text.
+// One kind of control under test: how to make it on a form and reach its text and limits.
 struct EditKind {
     const char* name;
     std::function<TNativeControl*(TForm&, Handler&)> make;
     std::function<std::string(TNativeControl&)> text;
     std::function<void(TNativeControl&, const std::string&)> setText;
+    std::function<void(TNativeControl&, int)> setMaxLength;
+    std::function<void(TNativeControl&, bool)> setReadOnly;
 };
+
+template <class T> EditKind kindOf(const char* name)
+{
+    return { name,
+        [](TForm& form, Handler& handler) -> TNativeControl* {
+            return new Handled<T>(&form, handler);
+        },
+        [](TNativeControl& c) { return static_cast<T&>(c).Text(); },
+        [](TNativeControl& c, const std::string& s) { static_cast<T&>(c).SetText(s); },
+        [](TNativeControl& c, int n) { static_cast<T&>(c).SetMaxLength(n); },
+        [](TNativeControl& c, bool on) { static_cast<T&>(c).SetReadOnly(on); } };
+}
 
 const std::vector<EditKind>& editKinds()
 {
-    static const std::vector<EditKind> kinds {
-        { "edit",
-            [](TForm& form, Handler& handler) -> TNativeControl* {
-                return new Handled<TEdit>(&form, handler);
-            },
-            [](TNativeControl& c) { return static_cast<TEdit&>(c).Text(); },
-            [](TNativeControl& c, const std::string& s) { static_cast<TEdit&>(c).SetText(s); } },
-    };
+    static const std::vector<EditKind> kinds { kindOf<TEdit>("edit"), kindOf<TMemo>("memo") };
     return kinds;
 }
 
@@ -218,4 +226,84 @@ TEST_P(EditControls, KeypadKeysCarryTheKeypadFlag)
     EXPECT_EQ(text(), "ab11");
 }
 
+TEST_P(EditControls, RefusedCharactersBeepAndPastesAreCutAtTheLimit)
+{
+    struct Case {
+        const char* name;
+        int maxLength;
+        bool readOnly;
+        std::u16string typed;
+        std::string paste;
+        std::string text;
+        int beeps;
+    };
+    // "ab" stands in the control, the caret after it.
+    const Case cases[] = {
+        { "room", 0, false, u"c", "", "abc", 0 },
+        { "at the limit", 2, false, u"c", "", "ab", 1 },
+        { "a paste past the limit", 4, false, u"", "cde", "abcd", 0 },
+        { "a paste cut between whole characters", 3, false, u"", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81",
+            "ab\xF0\x9F\x98\x80", 0 },
+        { "nothing pasted at the limit", 2, false, u"", "c", "ab", 1 },
+        { "read-only typing", 0, true, u"c", "", "ab", 1 },
+        { "read-only paste", 0, true, u"", "c", "ab", 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetParam().setReadOnly(*control, false);
+        setText("ab");
+        SendNativeKey(*control, NativeKey::End);
+        GetParam().setMaxLength(*control, c.maxLength);
+        GetParam().setReadOnly(*control, c.readOnly);
+        const int before = NativeBeepCount(*control);
+        if (!c.typed.empty())
+            SendNativeKey(*control, NativeKey::A, {}, c.typed);
+        if (!c.paste.empty()) {
+            SetClipboardText(c.paste);
+            SendNativeKey(*control, NativeKey::V, { .Ctrl = true });
+        }
+        EXPECT_EQ(text(), c.text);
+        EXPECT_EQ(NativeBeepCount(*control) - before, c.beeps);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Controls, EditControls, testing::ValuesIn(editKinds()), kindName);
+
+TEST(MemoKeys, ReturnAndTabTypeOnlyWhenTheMemoWantsThem)
+{
+    StartGuiForTests();
+    struct Case {
+        const char* name;
+        bool wantReturns;
+        bool wantTabs;
+        std::string text;
+        bool defaultClicked;
+    };
+    const Case cases[] = {
+        { "wanted", true, true, "a\n\t", false },
+        { "left to the form", false, false, "a", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 300, 200);
+        auto* memo = new TMemo(&form);
+        memo->SetParent(&form);
+        memo->SetWantReturns(c.wantReturns);
+        memo->SetWantTabs(c.wantTabs);
+        auto* ok = new TButton(&form);
+        ok->SetParent(&form);
+        ok->SetBounds(10, 150, 75, 25);
+        ok->SetDefault(true);
+        bool clicked = false;
+        ok->OnClick = [&](TObject&) { clicked = true; };
+        form.Show();
+        memo->SetFocus();
+        SendNativeKey(*memo, NativeKey::A, {}, u"a");
+        SendNativeKey(*memo, NativeKey::Return, {}, u"\r");
+        SendNativeKey(*memo, NativeKey::Tab, {}, u"\t");
+        EXPECT_EQ(memo->Text(), c.text);
+        EXPECT_EQ(clicked, c.defaultClicked);
+    }
+    ResetApplicationForTests();
+}

@@ -92,7 +92,12 @@ void ChooseNativeEditMenuEntry(TWinControl& control, NativeEditAction action)
     control.HandleNeeded();
     QWidget* client = WindowAccess::Data(control).client;
     QWidget* target = client->focusProxy() ? client->focusProxy() : client;
-    const QPoint at(2, 2);
+    // The click lands on the innermost widget there (a scroll area's viewport, say).
+    QPoint at = target->rect().center();
+    if (QWidget* under = target->childAt(at)) {
+        at = under->mapFrom(target, at);
+        target = under;
+    }
     QContextMenuEvent open(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
     QApplication::sendEvent(target, &open);
     QMenu* menu = nullptr;
