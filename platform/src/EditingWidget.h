@@ -91,12 +91,15 @@ inline void routeClipboardActions(QMenu& menu, TWinControl& control)
     }
 }
 
-// A widget of class W for control C with the behaviour above. The widget class supplies the
-// EditingLink calls and its context menu through standardMenu().
-template <class W, class C>
-class EditingWidget : public FocusReportingWidget<W, C>, public EditingLink {
+// A widget of class W for control C with the behaviour above, built on Base (a NativeWidget).
+// The widget class supplies the EditingLink calls and its context menu through standardMenu().
+template <class W, class C, class Base = FocusReportingWidget<W, C>>
+class EditingWidget : public Base, public EditingLink {
 public:
-    using FocusReportingWidget<W, C>::FocusReportingWidget;
+    explicit EditingWidget(C& control)
+        : Base(control)
+    {
+    }
 
 protected:
     // The menu Qt would show for the widget, or nullptr for none.

@@ -4,6 +4,7 @@
 // characters beep. Each behaviour runs over a table of the controls.
 #include "platform/Clipboard.h"
 #include "platform/TButton.h"
+#include "platform/TComboBox.h"
 #include "platform/TEdit.h"
 #include "platform/TForm.h"
 #include "platform/TMemo.h"
@@ -75,7 +76,20 @@ template <class T> EditKind kindOf(const char* name)
 
 const std::vector<EditKind>& editKinds()
 {
-    static const std::vector<EditKind> kinds { kindOf<TEdit>("edit"), kindOf<TMemo>("memo") };
+    static const std::vector<EditKind> kinds {
+        kindOf<TEdit>("edit"),
+        kindOf<TMemo>("memo"),
+        { "combo",
+            [](TForm& form, Handler& handler) -> TNativeControl* {
+                auto* combo = new Handled<TComboBox>(&form, handler);
+                combo->SetStyle(csDropDown);
+                combo->Items().Add("one");
+                return combo;
+            },
+            [](TNativeControl& c) { return static_cast<TComboBox&>(c).Text(); },
+            [](TNativeControl& c, const std::string& s) { static_cast<TComboBox&>(c).SetText(s); },
+            nullptr, nullptr },
+    };
     return kinds;
 }
 
@@ -248,6 +262,8 @@ TEST_P(EditControls, RefusedCharactersBeepAndPastesAreCutAtTheLimit)
         { "read-only typing", 0, true, u"c", "", "ab", 1 },
         { "read-only paste", 0, true, u"", "c", "ab", 1 },
     };
+    if (!GetParam().setMaxLength)
+        GTEST_SKIP() << "no limits to refuse characters by";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GetParam().setReadOnly(*control, false);
