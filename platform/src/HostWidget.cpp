@@ -260,6 +260,24 @@ bool HostWidget::eventFilter(QObject* watched, QEvent* event)
 
 bool HostWidget::event(QEvent* event)
 {
+    // A form's window stops or starts being the one the user works in. Qt tells the windows of
+    // one switch in no fixed order; the activation waits for the loop, so that the window
+    // losing out always hears first.
+    if (event->type() == QEvent::WindowDeactivate && isWindow())
+        GuardedCall([&] {
+            if (m_control)
+                m_control->Perform(WM_ACTIVATE, WA_INACTIVE);
+        });
+    if (event->type() == QEvent::WindowActivate && isWindow())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                GuardedCall([&] {
+                    if (m_control && isActiveWindow())
+                        m_control->Perform(WM_ACTIVATE, WA_ACTIVE);
+                });
+            },
+            Qt::QueuedConnection);
     if (event->type() == QEvent::ApplicationPaletteChange)
         GuardedCall([&] {
             if (m_control)

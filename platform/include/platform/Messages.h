@@ -181,6 +181,9 @@ enum : UINT {
 // ---- WM_SIZE kinds
 enum : WPARAM { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
 
+// ---- WM_ACTIVATE: the low word of WParam
+enum : WPARAM { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };
+
 // ---- WM_GETDLGCODE answers
 enum : LRESULT {
     DLGC_WANTARROWS = 0x0001,
