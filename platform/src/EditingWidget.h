@@ -50,6 +50,35 @@ inline QString codePointText(char32_t ch)
     return QString::fromUcs4(&ch, 1);
 }
 
+inline int codePoints(const QString& s)
+{
+    int n = 0;
+    for (const QChar c : s)
+        if (!c.isLowSurrogate())
+            ++n;
+    return n;
+}
+
+// The first count code points of s: a limit never splits a character.
+inline QString firstCodePoints(const QString& s, int count)
+{
+    qsizetype i = 0;
+    for (; i < s.size() && count > 0; ++i)
+        if (!s[i].isHighSurrogate())
+            --count;
+    return s.left(i);
+}
+
+// What of text fits a limit of maxLength code points (0: none) in place of selected.
+inline QString fitToLimit(
+    const QString& text, int maxLength, const QString& current, const QString& selected)
+{
+    if (maxLength <= 0)
+        return text;
+    const int room = maxLength - codePoints(current) + codePoints(selected);
+    return room > 0 ? firstCodePoints(text, room) : QString();
+}
+
 // Which clipboard message a context menu action of Qt's stands for, 0 for none. Newer Qt names
 // the actions; older Qt is known by the entries' texts.
 inline UINT clipboardMessageOf(const QAction& action)

@@ -93,12 +93,21 @@ public:
 
     void menuAt(QContextMenuEvent* event) { contextMenuEvent(event); }
 
+    QString fitting(const QString& text) const override
+    {
+        const auto* combo = static_cast<const TComboBox*>(m_control);
+        if (!combo || !lineEdit())
+            return text;
+        return fitToLimit(text, combo->MaxLength(), lineEdit()->text(), lineEdit()->selectedText());
+    }
+
     bool insertText(const QString& text) override
     {
-        if (!lineEdit())
+        const QString fits = fitting(text);
+        if (!lineEdit() || fits.isEmpty())
             return false;
         const QString before = lineEdit()->text();
-        lineEdit()->insert(text);
+        lineEdit()->insert(fits);
         return lineEdit()->text() != before;
     }
 

@@ -38,25 +38,6 @@ private:
     char16_t m_char;
 };
 
-int codePoints(const QString& s)
-{
-    int n = 0;
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (!s[i].isLowSurrogate())
-            ++n;
-    return n;
-}
-
-// The first count code points of s.
-QString firstCodePoints(const QString& s, int count)
-{
-    qsizetype i = 0;
-    for (; i < s.size() && count > 0; ++i)
-        if (!s[i].isHighSurrogate())
-            --count;
-    return s.left(i);
-}
-
 class LineEdit final : public EditingWidget<QLineEdit, TEdit> {
 public:
     explicit LineEdit(TEdit& control)
@@ -83,10 +64,9 @@ public:
     QString fitting(const QString& text) const override
     {
         const auto* edit = static_cast<const TEdit*>(m_control);
-        if (!edit || edit->MaxLength() <= 0 || !inputMask().isEmpty())
+        if (!edit || !inputMask().isEmpty())
             return text;
-        const int room = edit->MaxLength() - codePoints(this->text()) + codePoints(selectedText());
-        return room > 0 ? firstCodePoints(text, room) : QString();
+        return fitToLimit(text, edit->MaxLength(), this->text(), selectedText());
     }
 
     bool insertText(const QString& text) override

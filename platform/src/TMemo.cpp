@@ -16,24 +16,6 @@ public:
 
 namespace {
 
-int codePoints(const QString& s)
-{
-    int n = 0;
-    for (const QChar c : s)
-        if (!c.isLowSurrogate())
-            ++n;
-    return n;
-}
-
-QString firstCodePoints(const QString& s, int count)
-{
-    qsizetype i = 0;
-    for (; i < s.size() && count > 0; ++i)
-        if (!s[i].isHighSurrogate())
-            --count;
-    return s.left(i);
-}
-
 // Qt's selections end paragraphs with U+2029.
 QString plain(QString text)
 {
@@ -55,11 +37,9 @@ public:
     QString fitting(const QString& text) const override
     {
         const auto* memo = static_cast<const TMemo*>(m_control);
-        if (!memo || memo->MaxLength() <= 0)
+        if (!memo)
             return text;
-        const int room = memo->MaxLength() - codePoints(toPlainText())
-            + codePoints(textCursor().selectedText());
-        return room > 0 ? firstCodePoints(text, room) : QString();
+        return fitToLimit(text, memo->MaxLength(), toPlainText(), textCursor().selectedText());
     }
 
     bool insertText(const QString& text) override

@@ -88,7 +88,7 @@ const std::vector<EditKind>& editKinds()
             },
             [](TNativeControl& c) { return static_cast<TComboBox&>(c).Text(); },
             [](TNativeControl& c, const std::string& s) { static_cast<TComboBox&>(c).SetText(s); },
-            nullptr, nullptr },
+            [](TNativeControl& c, int n) { static_cast<TComboBox&>(c).SetMaxLength(n); }, nullptr },
     };
     return kinds;
 }
@@ -262,15 +262,19 @@ TEST_P(EditControls, RefusedCharactersBeepAndPastesAreCutAtTheLimit)
         { "read-only typing", 0, true, u"c", "", "ab", 1 },
         { "read-only paste", 0, true, u"", "c", "ab", 1 },
     };
-    if (!GetParam().setMaxLength)
-        GTEST_SKIP() << "no limits to refuse characters by";
+    const auto setReadOnly = [&](bool on) {
+        if (GetParam().setReadOnly)
+            GetParam().setReadOnly(*control, on);
+    };
     for (const Case& c : cases) {
+        if (c.readOnly && !GetParam().setReadOnly)
+            continue; // a combo's edit box is never read-only
         SCOPED_TRACE(c.name);
-        GetParam().setReadOnly(*control, false);
+        setReadOnly(false);
         setText("ab");
         SendNativeKey(*control, NativeKey::End);
         GetParam().setMaxLength(*control, c.maxLength);
-        GetParam().setReadOnly(*control, c.readOnly);
+        setReadOnly(c.readOnly);
         const int before = NativeBeepCount(*control);
         if (!c.typed.empty())
             SendNativeKey(*control, NativeKey::A, {}, c.typed);

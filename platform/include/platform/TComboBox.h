@@ -42,6 +42,10 @@ public:
     // The least width of the dropped-down list in pixels, 0 for the combo box's own.
     int DropWidth() const noexcept { return m_dropWidth; }
     void SetDropWidth(int value);
+    // The most characters (code points) the user may type or paste into the edit box, 0 for
+    // no limit; a paste is cut at the limit.
+    int MaxLength() const noexcept { return m_maxLength; }
+    void SetMaxLength(int value) noexcept { m_maxLength = value < 0 ? 0 : value; }
     bool DroppedDown() const;
     // Opens or closes the list (only while the combo box shows).
     void SetDroppedDown(bool value);
@@ -70,5 +74,6 @@ private:
     int m_itemIndex = -1;
     int m_dropDownCount = 8;
     int m_dropWidth = 0;
+    int m_maxLength = 0;
     TComboBoxStyle m_style = csDropDownList;
 };
