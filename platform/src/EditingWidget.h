@@ -135,6 +135,8 @@ protected:
     virtual QMenu* standardMenu() = 0;
     // Whether a Tab the handlers let through types into the widget rather than moving on.
     virtual bool typesTab() const { return false; }
+    // Whether a character the widget leaves as it was beeps (not for a widget without text).
+    virtual bool beepsAtRefusal() const { return true; }
     // Whether a key the handlers let through goes to the form's buttons instead of the widget.
     virtual bool keyForForm(const QKeyEvent&) const { return false; }
 
@@ -300,7 +302,7 @@ private:
             }
             taken = contents() != before;
         }
-        if (!taken)
+        if (!taken && beepsAtRefusal())
             this->toControl([](C& control) { NativeAccess::Beep(control); });
     }
 

@@ -4,6 +4,7 @@
 // characters beep. Each behaviour runs over a table of the controls.
 #include "platform/Clipboard.h"
 #include "platform/TButton.h"
+#include "platform/TCheckBox.h"
 #include "platform/TComboBox.h"
 #include "platform/TEdit.h"
 #include "platform/TForm.h"
@@ -325,5 +326,36 @@ TEST(MemoKeys, ReturnAndTabTypeOnlyWhenTheMemoWantsThem)
         EXPECT_EQ(memo->Text(), c.text);
         EXPECT_EQ(clicked, c.defaultClicked);
     }
+    ResetApplicationForTests();
+}
+
+TEST(CheckBoxKeys, OnKeyDownComesFirstTabIncluded)
+{
+    StartGuiForTests();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* box = new TCheckBox(&form);
+    box->SetParent(&form);
+    auto* other = new TButton(&form);
+    other->SetParent(&form);
+    other->SetBounds(10, 100, 75, 25);
+    std::vector<WORD> keys;
+    box->OnKeyDown = [&](TObject&, WORD& key, TShiftState) {
+        keys.push_back(key);
+        if (key == VK_SPACE || key == VK_TAB)
+            key = 0;
+    };
+    form.Show();
+    box->SetFocus();
+    ASSERT_TRUE(WaitWhilePumping([&] { return box->Focused(); }));
+    SendNativeKey(*box, NativeKey::Space, {}, u" ");
+    EXPECT_FALSE(box->Checked()) << "a swallowed Space";
+    SendNativeKey(*box, NativeKey::Tab);
+    EXPECT_TRUE(box->Focused()) << "a swallowed Tab";
+    EXPECT_EQ(keys, (std::vector<WORD> { VK_SPACE, VK_TAB }));
+    EXPECT_EQ(NativeBeepCount(*box), 0);
+    box->OnKeyDown = nullptr;
+    SendNativeKey(*box, NativeKey::Space, {}, u" ");
+    EXPECT_TRUE(box->Checked());
     ResetApplicationForTests();
 }
