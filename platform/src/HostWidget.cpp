@@ -260,6 +260,24 @@ bool HostWidget::eventFilter(QObject* watched, QEvent* event)
 
 bool HostWidget::event(QEvent* event)
 {
+    // A form's window stops or starts being the one the user works in. Qt tells the windows of
+    // one switch in no fixed order; the activation waits for the loop, so that the window
+    // losing out always hears first.
+    if (event->type() == QEvent::WindowDeactivate && isWindow())
+        GuardedCall([&] {
+            if (m_control)
+                m_control->Perform(WM_ACTIVATE, WA_INACTIVE);
+        });
+    if (event->type() == QEvent::WindowActivate && isWindow())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                GuardedCall([&] {
+                    if (m_control && isActiveWindow())
+                        m_control->Perform(WM_ACTIVATE, WA_ACTIVE);
+                });
+            },
+            Qt::QueuedConnection);
     if (event->type() == QEvent::ApplicationPaletteChange)
         GuardedCall([&] {
             if (m_control)
@@ -487,10 +505,7 @@ void ClientWidget::paintEvent(QPaintEvent* event)
     });
 }
 
-namespace {
-
-// Return or Escape that the control does not ask for goes to the default or cancel button.
-bool offerDialogKey(TWinControl& control, WORD vk, Qt::KeyboardModifiers mods, LPARAM keyData)
+bool OfferDialogKey(TWinControl& control, WORD vk, Qt::KeyboardModifiers mods, LPARAM keyData)
 {
     if (vk != VK_RETURN && vk != VK_ESCAPE)
         return false;
@@ -501,6 +516,25 @@ bool offerDialogKey(TWinControl& control, WORD vk, Qt::KeyboardModifiers mods, L
     TForm* form = GetParentForm(control);
     return form && form->Perform(CM_DIALOGKEY, vk, keyData) != 0;
 }
+
+LPARAM KeyDataFromQt(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    LPARAM keyData = 1;
+    if (event.type() == QEvent::KeyRelease)
+        keyData |= KF_REPEAT_BIT | KF_UP_BIT;
+    else if (event.isAutoRepeat())
+        keyData |= KF_REPEAT_BIT;
+    if (mods & Qt::AltModifier)
+        keyData |= KF_ALTDOWN_BIT;
+    if (IsExtendedKey(event.key(), mods))
+        keyData |= KF_EXTENDED_BIT;
+    if (mods & Qt::KeypadModifier)
+        keyData |= KF_KEYPAD_BIT;
+    return keyData;
+}
+
+namespace {
 
 void clientMouse(TWinControl* control, QMouseEvent* event, MouseKind kind)
 {
@@ -574,14 +608,8 @@ void ClientWidget::keyPressEvent(QKeyEvent* event)
             SetKeyDown(vk, true);
         // Alt without Ctrl makes a system key; Ctrl+Alt is how some keyboards type characters.
         const bool system = (alt && !ctrl) || vk == VK_MENU;
-        LPARAM keyData = 1;
-        if (event->isAutoRepeat())
-            keyData |= KF_REPEAT_BIT;
-        if (alt)
-            keyData |= KF_ALTDOWN_BIT;
-        if (IsExtendedKey(event->key(), mods))
-            keyData |= KF_EXTENDED_BIT;
-        if (offerDialogKey(*control, vk, mods, keyData))
+        const LPARAM keyData = KeyDataFromQt(*event);
+        if (OfferDialogKey(*control, vk, mods, keyData))
             return;
         if (vk) {
             control->Perform(system ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, keyData);
@@ -614,11 +642,7 @@ void ClientWidget::keyReleaseEvent(QKeyEvent* event)
         SetKeyDown(vk, false);
         const bool alt = mods & Qt::AltModifier, ctrl = mods & Qt::ControlModifier;
         const bool system = (alt && !ctrl) || vk == VK_MENU;
-        LPARAM keyData = 1 | KF_REPEAT_BIT | KF_UP_BIT;
-        if (alt)
-            keyData |= KF_ALTDOWN_BIT;
-        if (IsExtendedKey(event->key(), mods))
-            keyData |= KF_EXTENDED_BIT;
+        const LPARAM keyData = KeyDataFromQt(*event);
         m_control->Perform(system ? WM_SYSKEYUP : WM_KEYUP, vk, keyData);
     });
 }

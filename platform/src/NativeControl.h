@@ -29,6 +29,7 @@ struct TNativeControl::Native {
 
 private:
     friend class TNativeControl;
+    friend class NativeAccess;
     void attach(QWidget* widget);
     void applyFont();
     void fit();
@@ -38,6 +39,15 @@ private:
     TNativeControl& m_control;
     QPointer<QWidget> m_widget;
     std::optional<QPalette::ColorRole> m_textRole;
+    int m_beeps = 0;
+};
+
+// The layer's way to what every native control keeps, for the widgets and the tests.
+class NativeAccess {
+public:
+    // Beeps for the control and counts it.
+    static void Beep(TNativeControl& control);
+    static int Beeps(const TNativeControl& control) noexcept { return control.m_native->m_beeps; }
 };
 
 // A widget's way back to its control, which the control cuts when its window goes.

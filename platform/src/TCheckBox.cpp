@@ -1,21 +1,33 @@
 // The check box on a QCheckBox, whose toggles come back to the control.
 #include "platform/TCheckBox.h"
 
+#include "EditingWidget.h"
 #include "GuiPrivate.h"
-#include "NativeControl.h"
 
 #include <QCheckBox>
 
 namespace {
 
-class CheckBox final : public NativeWidget<QCheckBox, TCheckBox> {
+// Keys reach the control first as they do in the edits; there is no text to type, copy or
+// paste.
+class CheckBox final
+    : public EditingWidget<QCheckBox, TCheckBox, NativeWidget<QCheckBox, TCheckBox>> {
 public:
     explicit CheckBox(TCheckBox& control)
-        : NativeWidget(control)
+        : EditingWidget(control)
     {
         connect(this, &QAbstractButton::toggled, this,
             [this](bool on) { toControl([on](TCheckBox& box) { box.SetChecked(on); }); });
     }
+
+    bool insertText(const QString&) override { return false; }
+    QString copyableText() const override { return {}; }
+    void removeSelection() override { }
+
+protected:
+    QMenu* standardMenu() override { return nullptr; }
+    QString contents() const override { return {}; }
+    bool beepsAtRefusal() const override { return false; }
 };
 
 } // namespace

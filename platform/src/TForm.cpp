@@ -167,7 +167,10 @@ void TForm::applyFrame()
         return;
     Qt::WindowFlags flags
         = (m_borderStyle == bsDialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
-    if (m_borderStyle == bsNone)
+    // A tool window: no taskbar entry, yet it takes the activation a toolkit popup would not.
+    if (m_popup)
+        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::FramelessWindowHint;
+    else if (m_borderStyle == bsNone)
         flags |= Qt::FramelessWindowHint;
     else {
         flags |= Qt::WindowTitleHint;
@@ -455,6 +458,12 @@ void TForm::WndProc(TMessage& message)
     case CM_DIALOGKEY:
         message.Result = offerDialogKey(*this, message) ? 1 : 0;
         break;
+    case WM_ACTIVATE:
+        if (LOWORD(message.WParam) == WA_INACTIVE)
+            Deactivate();
+        else
+            Activate();
+        break;
     case WM_NCCALCSIZE:
         TWinControl::WndProc(message);
         // The menu bar takes the top of the window; the client area starts below it.
@@ -469,6 +478,29 @@ void TForm::WndProc(TMessage& message)
         TWinControl::WndProc(message);
         break;
     }
+}
+
+void TForm::Popup(int screenLeft, int screenTop)
+{
+    if (!m_popup) {
+        m_popup = true;
+        m_borderStyle = bsNone;
+        applyFrame();
+    }
+    SetBounds(screenLeft, screenTop, Width(), Height());
+    Show();
+}
+
+void TForm::Activate()
+{
+    if (OnActivate)
+        OnActivate(*this);
+}
+
+void TForm::Deactivate()
+{
+    if (OnDeactivate)
+        OnDeactivate(*this);
 }
 
 TForm* GetParentForm(TControl& control)

@@ -2,9 +2,12 @@
 // and cut loose before the window goes.
 #include "platform/TNativeControl.h"
 
+#include "EditingWidget.h"
 #include "GuiPrivate.h"
 #include "NativeControl.h"
 #include "WindowData.h"
+#include "platform/Clipboard.h"
+#include "platform/TShapedWindow.h"
 
 TNativeControl::TNativeControl(TComponent* owner)
     : TWinControl(owner)
@@ -37,10 +40,55 @@ void TNativeControl::WndProc(TMessage& message)
         TWinControl::WndProc(message);
         m_native->fit();
         return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // The key the handlers left, 0 when they took it, for the widget that asked.
+        TWinControl::WndProc(message);
+        message.Result = LRESULT(message.WParam);
+        return;
+    case WM_CHAR:
+        // KeyPress holds one UTF-16 unit: a code point beyond goes past it, whole.
+        if (message.WParam <= 0xFFFF)
+            TWinControl::WndProc(message);
+        message.Result = LRESULT(message.WParam);
+        if (auto* link = editing(); link && message.WParam && !link->handlingKey()) {
+            if (!link->typeText(codePointText(char32_t(message.WParam))))
+                NativeAccess::Beep(*this);
+        }
+        return;
+    case WM_PASTE:
+        if (auto* link = editing()) {
+            const std::string text = ClipboardText();
+            if (!text.empty() && !link->insertText(toQString(text)))
+                NativeAccess::Beep(*this);
+        }
+        return;
+    case WM_COPY:
+    case WM_CUT:
+        if (auto* link = editing()) {
+            const QString text = link->copyableText();
+            if (text.isEmpty())
+                return;
+            SetClipboardText(text.toStdString());
+            if (message.Msg == WM_CUT)
+                link->removeSelection();
+        }
+        return;
     default:
         TWinControl::WndProc(message);
         return;
     }
+}
+
+EditingLink* TNativeControl::editing() const
+{
+    return dynamic_cast<EditingLink*>(m_native->m_widget.data());
+}
+
+void NativeAccess::Beep(TNativeControl& control)
+{
+    ++control.m_native->m_beeps;
+    ::Beep();
 }
 
 void TNativeControl::Native::show(QWidget* widget, QPalette::ColorRole textRole)

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class QKeyEvent;
+
 class QDropEvent;
 class QScrollBar;
 class ClientWidget;
@@ -138,3 +140,8 @@ WORD VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
 bool IsExtendedKey(int qtKey, Qt::KeyboardModifiers modifiers);
 WPARAM MouseKeysFromQt(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 void UpdateInputState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+// The key data (LParam) of the key messages for a Qt key press or release (HostWidget.cpp).
+LPARAM KeyDataFromQt(const QKeyEvent& event);
+// Return or Escape that the control does not ask for goes to the form's default or cancel
+// button; true when the form took it.
+bool OfferDialogKey(TWinControl& control, WORD vk, Qt::KeyboardModifiers mods, LPARAM keyData);

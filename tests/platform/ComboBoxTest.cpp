@@ -157,3 +157,48 @@ TEST_F(ComboBoxes, TheListDropsDownOnlyWhileTheComboBoxShows)
     EXPECT_FALSE(NativeComboListShowing(*combo));
     EXPECT_TRUE(changes.empty());
 }
+
+TEST_F(ComboBoxes, AnEditBoxOfItsOwnTellsOnChangeOfTypedTextAndChoicesButNotOfCode)
+{
+    combo->SetStyle(csDropDown);
+    fill({ "one", "two" });
+    std::vector<std::string> texts;
+    combo->OnChange = [&](TObject&) { texts.push_back(combo->Text()); };
+    form->Show();
+
+    combo->SetText("free");
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    EXPECT_EQ(NativeComboText(*combo), "free");
+    combo->SetText("two");
+    EXPECT_EQ(combo->ItemIndex(), 1) << "a text in the list chooses its item";
+    combo->SetItemIndex(0);
+    EXPECT_EQ(combo->Text(), "one");
+    EXPECT_EQ(NativeComboText(*combo), "one");
+    EXPECT_TRUE(texts.empty()) << "changes by code";
+
+    combo->SetDroppedDown(true);
+    ClickNativeComboItem(*combo, 1);
+    SendNativeKey(*combo, NativeKey::End);
+    SendNativeKey(*combo, NativeKey::A, {}, u"s");
+    EXPECT_EQ(combo->ItemIndex(), -1);
+    SendNativeKey(*combo, NativeKey::Backspace);
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(texts, (std::vector<std::string> { "two", "twos", "two" }));
+    EXPECT_EQ(combo->Items().Count(), 2) << "typed texts do not join the items";
+
+    combo->Items().Add("three");
+    EXPECT_EQ(combo->Text(), "two") << "new items leave the edit box alone";
+    EXPECT_EQ(NativeComboText(*combo), "two");
+}
+
+TEST_F(ComboBoxes, DroppingDownAndClosingUpAreTold)
+{
+    fill({ "one", "two" });
+    std::vector<std::string> events;
+    combo->OnDropDown = [&](TObject&) { events.push_back("drop down"); };
+    combo->OnCloseUp = [&](TObject&) { events.push_back("close up"); };
+    form->Show();
+    combo->SetDroppedDown(true);
+    ClickNativeComboItem(*combo, 0);
+    EXPECT_EQ(events, (std::vector<std::string> { "drop down", "close up" }));
+}

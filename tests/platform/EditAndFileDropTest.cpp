@@ -1,12 +1,14 @@
 // The edit box (bytes kept, typing, Return and Escape reaching the form's buttons) and files
 // dropped on a window from a file manager.
 #include "platform/Application.h"
+#include "platform/Clipboard.h"
 #include "platform/DroppedFiles.h"
 #include "platform/Shell.h"
 #include "platform/TButton.h"
 #include "platform/TEdit.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
+#include "platform/testing/NativeControls.h"
 #include "platform/testing/NativeInput.h"
 
 #include <memory>
@@ -49,6 +51,78 @@ TEST_F(EditBox, KeepsItsBytesUntilTheUserTypes)
     SendNativeKey(*edit, NativeKey::Backspace);
     EXPECT_EQ(edit->Text(), "ab");
     EXPECT_EQ(changes, (std::vector<std::string> { "ab\xC3\xA9", "ab" }));
+}
+
+TEST_F(EditBox, APasswordCharacterHidesTheTextAndKeepsItOffTheClipboard)
+{
+    edit->SetPasswordChar(u'*');
+    form->Show();
+    SendNativeKey(*edit, NativeKey::A, {}, u"s");
+    SendNativeKey(*edit, NativeKey::A, {}, u"e");
+    EXPECT_EQ(edit->Text(), "se");
+    TBitmap hidden = RenderControl(*edit);
+    edit->SelectAll();
+    SetClipboardText("old");
+    SendNativeKey(*edit, NativeKey::C, { .Ctrl = true });
+    SendNativeKey(*edit, NativeKey::X, { .Ctrl = true });
+    EXPECT_EQ(ClipboardText(), "old");
+    EXPECT_EQ(edit->Text(), "se") << "nothing cut that could not be copied";
+
+    edit->SetPasswordChar(0);
+    TBitmap shown = RenderControl(*edit);
+    bool differs = false;
+    for (int x = 0; x < shown.Width() && !differs; ++x)
+        for (int y = 0; y < shown.Height() && !differs; ++y)
+            differs = shown.Canvas().Pixels(x, y) != hidden.Canvas().Pixels(x, y);
+    EXPECT_TRUE(differs) << "the text shows once the password character goes";
+}
+
+TEST_F(EditBox, AnInputMaskTakesOnlyWhatItsPlacesAllow)
+{
+    edit->SetEditMask("99-99;_");
+    form->Show();
+    SendNativeKey(*edit, NativeKey::Home);
+    for (const char16_t* typed : { u"1", u"a", u"2", u"3" })
+        SendNativeKey(*edit, NativeKey::A, {}, typed);
+    EXPECT_EQ(edit->Text(), "12-3");
+    EXPECT_EQ(NativeBeepCount(*edit), 1) << "the letter had no place";
+}
+
+TEST_F(EditBox, SelectionCountsUtf16UnitsAndTypingReplacesIt)
+{
+    edit->SetText("a\xF0\x9F\x98\x80"
+                  "b");
+    form->Show();
+    edit->SetSelStart(1);
+    edit->SetSelLength(2);
+    EXPECT_EQ(edit->SelStart(), 1);
+    EXPECT_EQ(edit->SelLength(), 2);
+    SendNativeKey(*edit, NativeKey::A, {}, u"x");
+    EXPECT_EQ(edit->Text(), "axb");
+    EXPECT_EQ(edit->SelStart(), 2);
+    EXPECT_EQ(edit->SelLength(), 0);
+}
+
+TEST_F(EditBox, MarginsMoveTheTextAwayFromTheEdges)
+{
+    edit->SetText("WWW");
+    form->Show();
+    // The first column with text in it, left of which only the background shows.
+    const auto firstInk = [&] {
+        TBitmap shot = RenderControl(*edit);
+        const int y = shot.Height() / 2;
+        const TColor background = shot.Canvas().Pixels(shot.Width() / 2 + 40, y);
+        for (int x = 4; x < shot.Width(); ++x)
+            for (int dy = -4; dy <= 4; ++dy)
+                if (shot.Canvas().Pixels(x, y + dy) != background)
+                    return x;
+        return -1;
+    };
+    const int plain = firstInk();
+    edit->SetMargins(30, 0);
+    const int moved = firstInk();
+    ASSERT_GT(plain, 0);
+    EXPECT_GE(moved - plain, 25);
 }
 
 TEST_F(EditBox, ReturnAndEscapeEndAModalForm)

@@ -1,11 +1,14 @@
 // Forms: where they go when shown, their client size, their smallest size, and their frame.
 #include "platform/Application.h"
+#include "platform/TButton.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeControls.h"
 #include "platform/testing/NativeInput.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -118,4 +121,35 @@ TEST_F(Forms, FixedFramesStillTakeTheProgramsSizesAndFrameChangesKeepTheFormShow
         form.SetClientWidth(250);
         EXPECT_EQ(RenderControl(form).Width(), 250);
     }
+}
+
+TEST_F(Forms, APopupShowsFramelessAtItsScreenPointAndHearsWhenAnotherWindowTakesOver)
+{
+    std::vector<std::string> events;
+    TForm main(nullptr);
+    main.SetBounds(0, 0, 300, 200);
+    main.OnActivate = [&](TObject&) { events.push_back("main active"); };
+    main.OnDeactivate = [&](TObject&) { events.push_back("main inactive"); };
+    auto* button = new TButton(&main);
+    button->SetParent(&main);
+    main.Show();
+    ASSERT_TRUE(WaitWhilePumping([&] { return !events.empty(); }));
+
+    TForm popup(nullptr);
+    popup.SetBounds(0, 0, 120, 80);
+    popup.OnActivate = [&](TObject&) { events.push_back("popup active"); };
+    popup.OnDeactivate = [&](TObject&) { events.push_back("popup inactive"); };
+    events.clear();
+    popup.Popup(400, 250);
+    EXPECT_EQ(topLeft(popup), (TPoint { 400, 250 }));
+    EXPECT_TRUE(NativeFrameless(popup));
+    EXPECT_TRUE(popup.IsPopup());
+    ASSERT_TRUE(WaitWhilePumping([&] { return events.size() >= 2; }));
+    EXPECT_EQ(events, (std::vector<std::string> { "main inactive", "popup active" }));
+
+    events.clear();
+    button->SetFocus();
+    ASSERT_TRUE(WaitWhilePumping([&] { return events.size() >= 2; }));
+    EXPECT_EQ(events, (std::vector<std::string> { "popup inactive", "main active" }));
+    EXPECT_TRUE(popup.Visible()) << "it does not close by itself";
 }

@@ -181,6 +181,9 @@ enum : UINT {
 // ---- WM_SIZE kinds
 enum : WPARAM { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
 
+// ---- WM_ACTIVATE: the low word of WParam
+enum : WPARAM { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };
+
 // ---- WM_GETDLGCODE answers
 enum : LRESULT {
     DLGC_WANTARROWS = 0x0001,
@@ -249,6 +252,7 @@ constexpr int WHEEL_DELTA = 120;
 // ---- key data bits in the LParam of key messages
 enum : LPARAM {
     KF_EXTENDED_BIT = LPARAM(1) << 24, // keypad Enter, the navigation block, right Ctrl/Alt
+    KF_KEYPAD_BIT = LPARAM(1) << 25, // the key is on the numeric keypad (the layer's own bit)
     KF_ALTDOWN_BIT = LPARAM(1) << 29,
     KF_REPEAT_BIT = LPARAM(1) << 30, // the key was down before this message
     KF_UP_BIT = LPARAM(1) << 31,

@@ -78,6 +78,11 @@ public:
     bool Modal() const noexcept { return m_modal; }
     // Frees the form once the handler running now has returned.
     void Release();
+    // Shows the form as a popup: without a frame or a taskbar entry, its top-left corner at a
+    // screen position, in front and active. It is no toolkit popup: it neither grabs the
+    // input nor closes by itself; its owner closes it on OnDeactivate.
+    void Popup(int screenLeft, int screenTop);
+    bool IsPopup() const noexcept { return m_popup; }
 
     TMainMenu* Menu() const noexcept { return m_menu; }
     // Shows menu as the form's bar (taking it from another form that shows it); nullptr
@@ -90,6 +95,9 @@ public:
     std::function<void(TObject& sender, bool& canClose)> OnCloseQuery;
     std::function<void(TObject& sender, TCloseAction& action)> OnClose;
     TNotifyEvent OnShow;
+    // The form's window became the active one / another window did (WM_ACTIVATE).
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
 
     void WndProc(TMessage& message) override;
 
@@ -99,6 +107,8 @@ protected:
     virtual bool CloseQuery();
     virtual void DoClose(TCloseAction& action);
     virtual void DoShow();
+    virtual void Activate();
+    virtual void Deactivate();
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
@@ -114,6 +124,7 @@ private:
     TWindowState m_windowState = wsNormal;
     TRect m_normalBounds;
     bool m_modal = false;
+    bool m_popup = false;
     TMainMenu* m_menu = nullptr;
 };
 

@@ -1,12 +1,15 @@
 // The Qt widgets behind the standard controls, read and driven for tests.
 #include "platform/testing/NativeControls.h"
 
+#include "NativeControl.h"
 #include "WindowData.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -106,4 +109,40 @@ TSize NativeMinimumSize(TForm& form)
     const QSize size
         = host->windowHandle() ? host->windowHandle()->minimumSize() : host->minimumSize();
     return { size.width(), size.height() };
+}
+
+int NativeBeepCount(TNativeControl& control)
+{
+    return NativeAccess::Beeps(control);
+}
+
+void ChooseNativeEditMenuEntry(TWinControl& control, NativeEditAction action)
+{
+    control.HandleNeeded();
+    QWidget* client = WindowAccess::Data(control).client;
+    QWidget* target = client->focusProxy() ? client->focusProxy() : client;
+    // The click lands on the innermost widget there (a scroll area's viewport, say).
+    QPoint at = target->rect().center();
+    if (QWidget* under = target->childAt(at)) {
+        at = under->mapFrom(target, at);
+        target = under;
+    }
+    QContextMenuEvent open(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &open);
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+            menu = m;
+    ASSERT_TRUE(menu) << "no context menu showed";
+    const char* name = action == NativeEditAction::Cut ? "edit-cut"
+        : action == NativeEditAction::Copy             ? "edit-copy"
+                                                       : "edit-paste";
+    QAction* entry = menu->findChild<QAction*>(QLatin1String(name));
+    if (!entry)
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String(name))
+                entry = a;
+    ASSERT_TRUE(entry && entry->isEnabled()) << name << " is not there to choose";
+    entry->trigger();
+    menu->close();
 }

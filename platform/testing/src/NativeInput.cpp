@@ -23,6 +23,12 @@ int qtKey(NativeKey key)
         return Qt::Key_A;
     case NativeKey::Z:
         return Qt::Key_Z;
+    case NativeKey::C:
+        return Qt::Key_C;
+    case NativeKey::V:
+        return Qt::Key_V;
+    case NativeKey::X:
+        return Qt::Key_X;
     case NativeKey::Digit1:
         return Qt::Key_1;
     case NativeKey::Left:

@@ -22,6 +22,14 @@ void ClickNativeComboItem(TComboBox& combo, int index);
 // caption).
 TSize NativeContentSize(TWinControl& control);
 
+// How many times the control beeped (at a character its widget refused, say).
+int NativeBeepCount(TNativeControl& control);
+
+enum class NativeEditAction { Cut, Copy, Paste };
+// Opens the context menu of a control the user types into, as a right click does, and chooses
+// action's entry there (which must be enabled).
+void ChooseNativeEditMenuEntry(TWinControl& control, NativeEditAction action);
+
 // A click on the window's close box, as the window system reports it.
 void ClickNativeCloseBox(TForm& form);
 // The window system sizing the form's window, as a user's drag on its frame does; the window

@@ -45,7 +45,10 @@ enum class NativeKey {
     Semicolon,
     Shift,
     Control,
-    Alt
+    Alt,
+    C,
+    V,
+    X
 };
 
 struct NativeModifiers {

@@ -1,0 +1,186 @@
+// The memo on a QPlainTextEdit, its edits coming back through the exception boundary.
+#include "platform/TMemo.h"
+
+#include "EditingWidget.h"
+#include "GuiPrivate.h"
+
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <algorithm>
+
+class MemoAccess {
+public:
+    static void Edited(TMemo& memo, std::string text) { memo.edited(std::move(text)); }
+};
+
+namespace {
+
+// Qt's selections end paragraphs with U+2029.
+QString plain(QString text)
+{
+    return text.replace(QChar(0x2029), QLatin1Char('\n'));
+}
+
+class MemoWidget final : public EditingWidget<QPlainTextEdit, TMemo> {
+public:
+    explicit MemoWidget(TMemo& control)
+        : EditingWidget(control)
+    {
+        // Tab is the control's to decide (typesTab), never Qt's.
+        setTabChangesFocus(true);
+        connect(this, &QPlainTextEdit::textChanged, this, [this] {
+            toControl([&](TMemo& memo) { MemoAccess::Edited(memo, toPlainText().toStdString()); });
+        });
+    }
+
+    QString fitting(const QString& text) const override
+    {
+        const auto* memo = static_cast<const TMemo*>(m_control);
+        if (!memo)
+            return text;
+        return fitToLimit(text, memo->MaxLength(), toPlainText(), textCursor().selectedText());
+    }
+
+    bool insertText(const QString& text) override
+    {
+        if (isReadOnly())
+            return false;
+        const QString fits = fitting(text);
+        if (fits.isEmpty())
+            return false;
+        insertPlainText(fits);
+        return true;
+    }
+
+    QString copyableText() const override { return plain(textCursor().selectedText()); }
+
+    void removeSelection() override
+    {
+        if (isReadOnly())
+            return;
+        QTextCursor cursor = textCursor();
+        cursor.removeSelectedText();
+        setTextCursor(cursor);
+    }
+
+protected:
+    QMenu* standardMenu() override { return createStandardContextMenu(); }
+    QString contents() const override { return toPlainText(); }
+
+    bool typesTab() const override
+    {
+        const auto* memo = static_cast<const TMemo*>(m_control);
+        return memo && memo->WantTabs() && !isReadOnly();
+    }
+
+    bool keyForForm(const QKeyEvent& key) const override
+    {
+        const auto* memo = static_cast<const TMemo*>(m_control);
+        return memo && !memo->WantReturns()
+            && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+            && (key.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) == 0;
+    }
+};
+
+} // namespace
+
+TMemo::TMemo(TComponent* owner)
+    : TNativeControl(owner)
+{
+    SetBounds(0, 0, 185, 89);
+    SetTabStop(true);
+    SetColor(clWindow);
+}
+
+void TMemo::SetText(std::string value)
+{
+    if (value == m_text)
+        return;
+    m_text = std::move(value);
+    if (auto* memo = native().widget<QPlainTextEdit>()) {
+        const QSignalBlocker quiet(memo);
+        memo->setPlainText(toQString(m_text));
+    }
+    if (OnChange)
+        OnChange(*this);
+}
+
+void TMemo::SetReadOnly(bool value)
+{
+    m_readOnly = value;
+    if (auto* memo = native().widget<QPlainTextEdit>())
+        memo->setReadOnly(value);
+}
+
+void TMemo::SetWordWrap(bool value)
+{
+    m_wordWrap = value;
+    if (auto* memo = native().widget<QPlainTextEdit>())
+        memo->setLineWrapMode(value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+int TMemo::SelStart() const
+{
+    const auto* memo = native().widget<QPlainTextEdit>();
+    return memo ? memo->textCursor().selectionStart() : 0;
+}
+
+int TMemo::SelLength() const
+{
+    const auto* memo = native().widget<QPlainTextEdit>();
+    if (!memo)
+        return 0;
+    const QTextCursor cursor = memo->textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void TMemo::SetSelStart(int value)
+{
+    if (auto* memo = native().widget<QPlainTextEdit>()) {
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(std::clamp(value, 0, memo->document()->characterCount() - 1));
+        memo->setTextCursor(cursor);
+    }
+}
+
+void TMemo::SetSelLength(int value)
+{
+    if (auto* memo = native().widget<QPlainTextEdit>()) {
+        QTextCursor cursor = memo->textCursor();
+        const int start = cursor.selectionStart();
+        cursor.setPosition(start);
+        cursor.setPosition(std::clamp(start + value, 0, memo->document()->characterCount() - 1),
+            QTextCursor::KeepAnchor);
+        memo->setTextCursor(cursor);
+    }
+}
+
+void TMemo::SelectAll()
+{
+    if (auto* memo = native().widget<QPlainTextEdit>())
+        memo->selectAll();
+}
+
+void TMemo::edited(std::string text)
+{
+    if (text == m_text)
+        return;
+    m_text = std::move(text);
+    if (OnChange)
+        OnChange(*this);
+}
+
+void TMemo::CreateWnd()
+{
+    TNativeControl::CreateWnd();
+    auto* memo = new MemoWidget(*this);
+    {
+        const QSignalBlocker quiet(memo);
+        memo->setPlainText(toQString(m_text));
+    }
+    memo->setReadOnly(m_readOnly);
+    memo->setLineWrapMode(m_wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    memo->moveCursor(QTextCursor::End);
+    native().show(memo, QPalette::Text);
+}
