@@ -234,17 +234,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 struct ControlWord {
     std::string_view name;
     bool hasParam = false;
@@ -408,7 +397,7 @@ private:
         if (c == '\'') {
             int value = 0, digits = 0;
             for (; digits < 2 && m_pos < m_in.size(); ++digits) {
-                const int h = hexValue(m_in[m_pos]);
+                const int h = HexDigitValue(m_in[m_pos]);
                 if (h < 0)
                     break;
                 value = value * 16 + h;
