@@ -8,10 +8,10 @@
 
 namespace {
 
-class CheckBox final : public NativeWidget<QCheckBox, TCheckBox> {
+class CheckBox final : public FocusReportingWidget<QCheckBox, TCheckBox> {
 public:
     explicit CheckBox(TCheckBox& control)
-        : NativeWidget(control)
+        : FocusReportingWidget(control)
     {
         connect(this, &QAbstractButton::toggled, this,
             [this](bool on) { toControl([on](TCheckBox& box) { box.SetChecked(on); }); });

@@ -17,10 +17,10 @@ public:
 
 namespace {
 
-class ComboWidget final : public NativeWidget<QComboBox, TComboBox> {
+class ComboWidget final : public FocusReportingWidget<QComboBox, TComboBox> {
 public:
     explicit ComboWidget(TComboBox& control)
-        : NativeWidget(control)
+        : FocusReportingWidget(control)
     {
         setEditable(false);
         // A choice of the user, by mouse, keys or wheel; not a change made by code.
