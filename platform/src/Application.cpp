@@ -8,6 +8,7 @@
 #include "platform/Application.h"
 
 #include "ActionIdle.h"
+#include "FocusTracker.h"
 #include "GuiPrivate.h"
 #include "MainThreadQueue.h"
 #include "TimerQueue.h"
@@ -224,6 +225,7 @@ void TApplication::Initialize(int& argc, char** argv)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     gui->dispatcher = new MessageDispatcher;
     QCoreApplication::instance()->installEventFilter(CreateShortCutFilter(gui->dispatcher));
+    WatchFocusChanges(gui->dispatcher);
     gui->timerWake = new QTimer(gui->dispatcher);
     gui->timerWake->setSingleShot(true);
     QObject::connect(gui->timerWake, &QTimer::timeout, gui->timerWake, [] {
@@ -249,6 +251,7 @@ void TApplication::Finalize()
         return;
     DestroyComponents();
     m_mainForm = nullptr;
+    ForgetFocus();
     FlushDisposedWidgets();
     if (Screen->Cursor() != crDefault)
         Screen->SetCursor(crDefault);

@@ -8,6 +8,8 @@
 //   mouse:  ClientWidget -> WM_SETCURSOR, WM_*BUTTON*, WM_MOUSEMOVE (client coordinates)
 //           HostWidget  -> WM_NCHITTEST, WM_NC*BUTTON*, WM_NCMOUSEMOVE (screen coordinates)
 //   keys:   ClientWidget -> WM_(SYS)KEYDOWN, WM_CHAR per character, WM_(SYS)KEYUP
+//   focus:  not here: WM_SETFOCUS, WM_KILLFOCUS, CM_ENTER and CM_EXIT come from Qt's
+//           focus-change notice (FocusTracker.cpp)
 //   files:  HostWidget (DragAcceptFiles) -> CM_QUERYDROPFILES while dragged over,
 //           WM_DROPFILES once dropped (queued, after the drag has ended)
 //   drags:  ClientWidget -> CM_DATADRAG (enter, over, leave, drop) while RegisterDragDrop
@@ -644,22 +646,6 @@ void ClientWidget::keyReleaseEvent(QKeyEvent* event)
         const bool system = (alt && !ctrl) || vk == VK_MENU;
         const LPARAM keyData = KeyDataFromQt(*event);
         m_control->Perform(system ? WM_SYSKEYUP : WM_KEYUP, vk, keyData);
-    });
-}
-
-void ClientWidget::focusInEvent(QFocusEvent*)
-{
-    GuardedCall([&] {
-        if (m_control)
-            m_control->Perform(WM_SETFOCUS);
-    });
-}
-
-void ClientWidget::focusOutEvent(QFocusEvent*)
-{
-    GuardedCall([&] {
-        if (m_control)
-            m_control->Perform(WM_KILLFOCUS);
     });
 }
 

@@ -6,7 +6,6 @@
 #include "platform/Application.h"
 #include "platform/TNativeControl.h"
 
-#include <QFocusEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
@@ -84,21 +83,10 @@ protected:
     }
 };
 
-// A NativeWidget that also tells its control when it takes and loses the focus.
+// A NativeWidget that takes the focus for its control. The focus messages come from Qt's
+// focus-change notice for any widget in a control's window (FocusTracker.cpp); this marks the
+// widgets made to take the focus, such as edits, buttons, check and combo boxes.
 template <class W, class C> class FocusReportingWidget : public NativeWidget<W, C> {
 public:
     using NativeWidget<W, C>::NativeWidget;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        W::focusInEvent(event);
-        this->toControl([](C& control) { control.Perform(WM_SETFOCUS); });
-    }
-
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        W::focusOutEvent(event);
-        this->toControl([](C& control) { control.Perform(WM_KILLFOCUS); });
-    }
 };

@@ -10,8 +10,7 @@ namespace {
 
 // Keys reach the control first as they do in the edits; there is no text to type, copy or
 // paste.
-class CheckBox final
-    : public EditingWidget<QCheckBox, TCheckBox, NativeWidget<QCheckBox, TCheckBox>> {
+class CheckBox final : public EditingWidget<QCheckBox, TCheckBox> {
 public:
     explicit CheckBox(TCheckBox& control)
         : EditingWidget(control)

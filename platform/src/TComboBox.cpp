@@ -43,8 +43,7 @@ private:
     ComboWidget& m_combo;
 };
 
-class ComboWidget final
-    : public EditingWidget<QComboBox, TComboBox, NativeWidget<QComboBox, TComboBox>> {
+class ComboWidget final : public EditingWidget<QComboBox, TComboBox> {
 public:
     explicit ComboWidget(TComboBox& control)
         : EditingWidget(control)

@@ -4,6 +4,7 @@
 #include "platform/TControl.h"
 
 #include "ControlDrag.h"
+#include "FocusTracker.h"
 #include "GuiPrivate.h"
 #include "InputState.h"
 #include "TimerQueue.h"
@@ -551,6 +552,9 @@ void TWinControl::DestroyHandle()
 {
     if (!HandleAllocated())
         return;
+    // The focus leaves before the window goes; a control being destroyed hears nothing of it.
+    if (!m_window->params.TopLevel)
+        MoveFocusOut(*this, !ComponentState().Contains(csDestroying));
     const std::vector<TControl*> children = m_controls;
     for (TControl* c : children)
         if (TWinControl* w = asWinControl(c))
@@ -663,8 +667,14 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
 
 void TWinControl::SetVisible(bool value)
 {
+    // A child whose window was closed (WM_CLOSE) gets a new one when shown.
+    if (value && !HandleAllocated() && m_parent && m_parent->HandleAllocated())
+        HandleNeeded();
     if (value == Visible())
         return;
+    // The focused control hears of its exit before it hides.
+    if (!value && HandleAllocated() && !m_window->params.TopLevel)
+        MoveFocusOut(*this, true);
     TControl::SetVisible(value);
     if (HandleAllocated() && !m_window->params.TopLevel)
         m_window->host->setVisible(value);
@@ -909,11 +919,16 @@ void TWinControl::defaultNcPaint(TCanvas& canvas)
 void TWinControl::WndProc(TMessage& m)
 {
     switch (m.Msg) {
-    case WM_SETFOCUS:
+    case CM_ENTER:
         DoEnter();
         break;
-    case WM_KILLFOCUS:
+    case CM_EXIT:
         DoExit();
+        break;
+    case WM_CLOSE:
+        // A child's window goes, not the control; a form handles its own.
+        if (m_parent && !m_window->params.TopLevel)
+            DestroyHandle();
         break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {

@@ -69,6 +69,9 @@ public:
     void layoutChildren();
     QScrollBar* scrollBar(int bar);
     void syncScrollBar(int bar);
+    // For a top-level window: the control it gives the focus to when it has it (FocusTracker).
+    HWND activeControl() const noexcept { return m_activeControl; }
+    void setActiveControl(HWND handle) noexcept { m_activeControl = handle; }
 
 protected:
     bool event(QEvent* event) override;
@@ -97,6 +100,7 @@ private:
     TWinControl* m_control;
     ClientWidget* m_client;
     QScrollBar* m_bars[2] = { nullptr, nullptr };
+    HWND m_activeControl = 0;
 };
 
 class ClientWidget final : public QWidget {
@@ -118,8 +122,6 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -76,10 +76,30 @@ enum : UINT {
     WM_MOVE = 0x0003,
     WM_SIZE = 0x0005,
     WM_ACTIVATE = 0x0006,
+    // The focus. WM_KILLFOCUS goes to the control losing it, WParam the control gaining it;
+    // then WM_SETFOCUS to the control gaining it, WParam the one that lost it. WParam is 0 when
+    // there is none, or the other side is outside the program's controls (another program, a
+    // dialog of the system). Popups (menus, the list of a combo box, a calendar) move no focus:
+    // their control keeps it and hears nothing while they show.
+    //
+    // Each form knows the control it gives its focus to. When that changes, the old one gets
+    // CM_EXIT (OnExit) right after its WM_KILLFOCUS, the new one CM_ENTER (OnEnter) right after
+    // its WM_SETFOCUS. So a move to another control of the form, or to none while the form
+    // stays active, is an exit; a move to another form or program and back is not, and the
+    // first focus in a form is an enter.
+    //
+    // Hiding, or closing the window of, the focused control (or one holding it) moves the
+    // focus to the nearest parent that takes it (TabStop), else to none, and delivers the exit
+    // before the call returns. A control takes the focus on a click in its own mouse-down
+    // (Qt gives none to the layer's own windows first); the toolkit's controls take it on the
+    // press. A focus change that a handler of these messages causes is delivered once the
+    // handler returns.
     WM_SETFOCUS = 0x0007,
     WM_KILLFOCUS = 0x0008,
     WM_ENABLE = 0x000A,
     WM_PAINT = 0x000F,
+    // To a form: Close. To a child control: its window goes (as DestroyHandle), the control
+    // stays and makes a new window when next needed or shown.
     WM_CLOSE = 0x0010,
     WM_QUIT = 0x0012,
     WM_ERASEBKGND = 0x0014,
@@ -156,8 +176,8 @@ enum : UINT {
     CM_MOUSELEAVE,
     CM_MOUSEWHEEL,
     CM_SYSCOLORCHANGE,
-    CM_ENTER,
-    CM_EXIT,
+    CM_ENTER, // the form's focus came to the control (WM_SETFOCUS has the rules); runs OnEnter
+    CM_EXIT, // the form's focus left the control; runs OnExit
     CM_RELEASE, // a form frees itself when it receives this (posted by Release)
     CM_SHOWINGCHANGED,
     CM_CTL3DCHANGED,

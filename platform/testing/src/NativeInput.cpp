@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -115,6 +116,27 @@ Qt::MouseButton qtButton(NativeButton b)
                                    : Qt::MiddleButton;
 }
 
+// What Qt does before it delivers a press from the window system (an event sent here is not
+// one): the nearest widget from target outwards that takes the focus on a click gets it, unless
+// one on the way has it already.
+void giveClickFocus(QWidget* target, QPoint local)
+{
+    for (QWidget* w = target; w; w = w->parentWidget()) {
+        QWidget* proxied = w;
+        while (proxied->focusProxy())
+            proxied = proxied->focusProxy();
+        const bool clickable = (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus
+            && (proxied->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus;
+        if (w->isEnabled() && w->rect().contains(local) && clickable) {
+            w->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        if (w->isWindow() || proxied->hasFocus())
+            return;
+        local += w->pos();
+    }
+}
+
 void sendMouse(QWidget* target, NativeMouseAction action, NativeButton button, QPoint local,
     Qt::KeyboardModifiers mods)
 {
@@ -128,6 +150,8 @@ void sendMouse(QWidget* target, NativeMouseAction action, NativeButton button, Q
         = action == NativeMouseAction::Press || action == NativeMouseAction::DoubleClick
         ? Qt::MouseButtons(which)
         : Qt::MouseButtons();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+        giveClickFocus(target, local);
     QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), which, held, mods);
     QApplication::sendEvent(target, &event);
 }
@@ -259,6 +283,25 @@ void SendNativeFrameMouse(
     control.HandleNeeded();
     sendMouse(WindowAccess::Data(control).host, action, button,
         QPoint(windowPosition.X, windowPosition.Y), {});
+}
+
+namespace {
+QPointer<QWidget> g_foreignWindow;
+} // namespace
+
+void ActivateForeignWindow()
+{
+    if (!g_foreignWindow) {
+        g_foreignWindow = new QWidget(nullptr, Qt::Window);
+        g_foreignWindow->setGeometry(600, 300, 100, 80);
+    }
+    g_foreignWindow->show();
+    g_foreignWindow->activateWindow();
+}
+
+void CloseForeignWindow()
+{
+    delete g_foreignWindow.data();
 }
 
 void SendNativeWheel(TWinControl& control, TPoint position, int angleDeltaX, int angleDeltaY,

@@ -69,12 +69,18 @@ void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifier
 // key that gives it on a US keyboard (with Shift for a capital), carrying the character.
 void SendNativeText(TWinControl& control, std::u16string_view text);
 // A mouse event at a client position, delivered to the Qt widget of a standard control there;
-// a press or double click holds that button.
+// a press or double click holds that button, and first gives the focus to the widget under it
+// that takes the focus on a click, as the toolkit does.
 void SendNativeMouse(TWinControl& control, NativeMouseAction action, NativeButton button,
     TPoint position, NativeModifiers modifiers = {});
 // A mouse event at a position in window coordinates, over the frame (non-client area).
 void SendNativeFrameMouse(
     TWinControl& control, NativeMouseAction action, NativeButton button, TPoint windowPosition);
+// A window of another program takes the activation, as the window system reports it: no window
+// of this program stays active until one is shown or focused again. The window stays open until
+// CloseForeignWindow.
+void ActivateForeignWindow();
+void CloseForeignWindow();
 // A wheel turn in eighths of a degree (120 a notch) at a client position.
 void SendNativeWheel(TWinControl& control, TPoint position, int angleDeltaX, int angleDeltaY,
     NativeModifiers modifiers = {});
