@@ -5,14 +5,19 @@
 
 namespace grid {
 
+void GridEditor::Start(int col, int row, TEditorType type, std::string text)
+{
+    m_editing = true;
+    ++m_serial;
+    m_type = type;
+    m_col = col;
+    m_row = row;
+    m_savedText = std::move(text);
+}
+
 bool GridEditor::End() noexcept
 {
     return std::exchange(m_editing, false);
-}
-
-bool GridEditor::Validate(const std::string&) const noexcept
-{
-    return true;
 }
 
 } // namespace grid

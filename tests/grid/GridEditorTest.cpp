@@ -3,23 +3,35 @@
 #include "grid/GridEditor.h"
 
 #include "grid/TCellGrid.h"
+#include "platform/TForm.h"
+#include "platform/testing/GuiTest.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <vector>
 
 using namespace grid;
 
 namespace {
 
-TEST(GridEditorTest, WithNoEditRunningNothingEndsAndEveryValuePasses)
+TEST(GridEditorTest, EachEditGetsItsOwnSerialAndKeepsItsStartText)
 {
     GridEditor editor;
     EXPECT_FALSE(editor.Editing());
     EXPECT_FALSE(editor.End());
-    EXPECT_FALSE(editor.Editing());
-    const std::string values[] = { "", "text", "two\nlines", std::string(1000, 'x'),
-        std::string("\xff\xfe not UTF-8"), std::string("nul\0inside", 10) };
-    for (const std::string& value : values)
-        EXPECT_TRUE(editor.Validate(value)) << value;
+    editor.Start(2, 3, edSpinEdit, "42");
+    const std::uint32_t first = editor.Serial();
+    EXPECT_TRUE(editor.Editing());
+    EXPECT_EQ(editor.Type(), edSpinEdit);
+    EXPECT_EQ(editor.SavedText(), "42");
+    EXPECT_TRUE(editor.End());
+    EXPECT_EQ(editor.Type(), edNormal);
+    editor.Start(2, 3, edSpinEdit, "43");
+    EXPECT_NE(editor.Serial(), first);
+    editor.SetPendingKey(U'\U0001F600');
+    EXPECT_EQ(editor.TakePendingKey(), U'\U0001F600');
+    EXPECT_EQ(editor.PendingKey(), 0U);
 }
 
 // Counts the grid's calls of its edit hook.
@@ -46,6 +58,120 @@ TEST(GridEditorTest, ContractingANodeEndsTheEditThroughTheHook)
     grid.ContractNode(3);
     EXPECT_EQ(grid.ends, 2);
     EXPECT_TRUE(grid.ValidateCell("anything"));
+}
+
+} // namespace
+
+namespace {
+
+// A control editor that records what the grid asks of it.
+class FakeControlEditor final : public CellControlEditor {
+public:
+    explicit FakeControlEditor(TWinControl& control)
+        : m_control(control)
+    {
+    }
+    void Open(const CellEditorPlace& place, const std::string& cellText) override
+    {
+        calls.push_back("open " + cellText);
+        lastPlace = place;
+        text = cellText;
+    }
+    TWinControl& Control() override { return m_control; }
+    std::optional<std::string> Text() const override { return text; }
+    void Close() override { calls.push_back("close"); }
+
+    std::vector<std::string> calls;
+    CellEditorPlace lastPlace;
+    std::string text;
+
+private:
+    TWinControl& m_control;
+};
+
+class ControlEditorGrid : public TCellGrid {
+public:
+    using TCellGrid::TCellGrid;
+    std::unique_ptr<FakeControlEditor> fake;
+    int made = 0;
+    int writes = 0;
+    void SetCellValue(int col, int row, const std::string& value) override
+    {
+        ++writes;
+        TCellGrid::SetCellValue(col, row, value);
+    }
+
+protected:
+    CellControlEditor* CreateControlEditor(TEditorType type) override
+    {
+        if (type != edSpinEdit)
+            return nullptr;
+        ++made;
+        fake = std::make_unique<FakeControlEditor>(*this);
+        return fake.get();
+    }
+};
+
+class ControlEditorTest : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(0, 0, 600, 400);
+        grid = new ControlEditorGrid(form.get());
+        grid->SetParent(form.get());
+        grid->SetColCount(5);
+        grid->SetRowCount(10);
+        grid->SetBounds(0, 0, 400, 300);
+        grid->SetOptions(grid->Options() + TGridOptions { goEditing });
+        grid->OnGetEditorType = [](TObject&, int, int, TEditorType& type) { type = edSpinEdit; };
+        grid->OnEditingDone = [this](TObject&) { ++done; };
+        grid->HandleNeeded();
+        grid->FocusCell(1, 2);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        GuiTest::TearDown();
+    }
+    std::unique_ptr<TForm> form;
+    ControlEditorGrid* grid = nullptr;
+    int done = 0;
+};
+
+TEST_F(ControlEditorTest, AControlEditWritesOnceOnlyWhenChangedAndEndsOnce)
+{
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::string expected;
+        int writes;
+    };
+    const Case cases[] = {
+        { "untouched", "42", "42", 0 },
+        { "changed", "43", "43", 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetCellText(1, 2, "42");
+        grid->writes = 0;
+        done = 0;
+        grid->SetEditorMode(true);
+        ASSERT_TRUE(grid->EditActive());
+        EXPECT_EQ(grid->EditorType(), edSpinEdit);
+        EXPECT_EQ(grid->fake->calls.back(), "open 42");
+        EXPECT_EQ(grid->fake->lastPlace.col, 1);
+        grid->fake->text = c.typed;
+        grid->EndControlEdit();
+        EXPECT_FALSE(grid->EditActive());
+        EXPECT_EQ(grid->fake->calls.back(), "close");
+        EXPECT_EQ(grid->GetCellText(1, 2), c.expected);
+        EXPECT_EQ(grid->writes, c.writes);
+        EXPECT_EQ(done, 1);
+        grid->EndControlEdit();
+        EXPECT_EQ(done, 1);
+    }
+    EXPECT_EQ(grid->made, 1);
 }
 
 } // namespace

@@ -1,24 +1,61 @@
-// The state of a grid's cell edits. The grid has no cell editors of its own yet, so no edit ever
-// runs: ending one ends nothing and every value passes. The grid's side (the hooks the program
-// and subclasses override) is in TCellGridEdit.cpp.
+// The state of a grid's cell edits: whether one runs and which, the text the edited cell had
+// when it started, the pending key, the edit serial, the settings every text editor takes, the
+// link, and the control editors made so far. The grid's side (the hooks the program and
+// subclasses override, the order of things) is in TCellGridEdit.cpp.
 #pragma once
 
+#include "grid/CellControlEditor.h"
+#include "grid/TBaseGrid.h"
+
+#include <array>
+#include <cstdint>
 #include <string>
 
 namespace grid {
+
+class TEditLink;
 
 class GridEditor {
 public:
     // Whether a cell edit runs.
     bool Editing() const noexcept { return m_editing; }
+    // Starts an edit of (col, row) (real column) that began with `text`; a new serial.
+    void Start(int col, int row, TEditorType type, std::string text);
     // Ends the running edit; false when none ran.
     bool End() noexcept;
-    // Whether the value an edit ends with may go into the cell. Only a running edit's value is
-    // checked, and none runs yet: every value passes.
-    bool Validate(const std::string& value) const noexcept;
+    std::uint32_t Serial() const noexcept { return m_serial; }
+    TEditorType Type() const noexcept { return m_editing ? m_type : edNormal; }
+    int Col() const noexcept { return m_col; }
+    int Row() const noexcept { return m_row; }
+    const std::string& SavedText() const noexcept { return m_savedText; }
+
+    // The key that started the edit, handed to the editor when it opens (0: none).
+    char32_t PendingKey() const noexcept { return m_pendingKey; }
+    void SetPendingKey(char32_t key) noexcept { m_pendingKey = key; }
+    char32_t TakePendingKey() noexcept
+    {
+        const char32_t key = m_pendingKey;
+        m_pendingKey = 0;
+        return key;
+    }
+
+    int MaxEditLength = 0;
+    char32_t PasswordChar = U'*';
+    bool ExcelStyleDecimalSeparator = false;
+    TEditLink* Link = nullptr;
+
+    // The control editor made for a type so far; nullptr before its first use.
+    CellControlEditor*& ControlEditor(TEditorType type) { return m_controls.at(type); }
 
 private:
     bool m_editing = false;
+    std::uint32_t m_serial = 0;
+    TEditorType m_type = edNormal;
+    int m_col = -1;
+    int m_row = -1;
+    std::string m_savedText;
+    char32_t m_pendingKey = 0;
+    std::array<CellControlEditor*, edRichEdit + 1> m_controls {};
 };
 
 } // namespace grid

@@ -11,6 +11,7 @@
 //   [SECTION] Life, settings and update counter
 //   [SECTION] Cell questions (built-in answer, then the event)
 //   [SECTION] Cell graphics, check boxes, typed values
+//   [SECTION] Editing
 //   [SECTION] Hidden rows and columns, nodes
 //   [SECTION] Sorting
 //   [SECTION] Row and column operations
@@ -68,6 +69,34 @@ using TCustomCompareEvent = std::function<void(
 using TRawCompareEvent
     = std::function<void(TObject& sender, int col, int row1, int row2, int& res)>;
 enum TCellBorder : std::uint8_t { cbTop, cbLeft, cbRight, cbBottom };
+class TEditLink;
+class CellControlEditor;
+using TGetEditorPropEvent = std::function<void(TObject& sender, int col, int row, TEditLink* link)>;
+using TRowChangingEvent = std::function<void(TObject& sender, int oldRow, int newRow, bool& allow)>;
+using TColChangingEvent = std::function<void(TObject& sender, int oldCol, int newCol, bool& allow)>;
+using TCellChangingEvent = std::function<void(
+    TObject& sender, int oldRow, int oldCol, int newRow, int newCol, bool& allow)>;
+using TDblClickCellEvent = std::function<void(TObject& sender, int row, int col)>;
+using TClipboardEvent = std::function<void(TObject& sender, bool& allow)>;
+using TClipboardBeforePasteCellEvent
+    = std::function<void(TObject& sender, int col, int row, std::string& value, bool& allow)>;
+using TSpinClickEvent = std::function<void(TObject& sender, int col, int row, int value, bool up)>;
+using TFloatSpinClickEvent
+    = std::function<void(TObject& sender, int col, int row, double value, bool up)>;
+using TDateTimeSpinClickEvent
+    = std::function<void(TObject& sender, int col, int row, TDateTime value, bool up)>;
+using TEllipsClickEvent
+    = std::function<void(TObject& sender, int col, int row, std::string& value)>;
+using TButtonClickEvent = std::function<void(TObject& sender, int col, int row)>;
+using TCanAddRowEvent = std::function<void(TObject& sender, bool& canAdd)>;
+using TAutoAddRowEvent = std::function<void(TObject& sender, int row)>;
+using TAutoInsertColEvent = std::function<void(TObject& sender, int col)>;
+using TCellValidateEvent
+    = std::function<void(TObject& sender, int col, int row, std::string& value, bool& valid)>;
+using TCellsChangedEvent = std::function<void(TObject& sender, const TRect& r)>;
+using TControlEditDoneEvent = std::function<void(
+    TObject& sender, int row, int col, const std::string& ctrlId, const std::string& value)>;
+
 using TCellBorders = EnumSet<TCellBorder>;
 using TGridColorEvent = std::function<void(
     TObject& sender, int row, int col, TGridDrawState state, TBrush& brush, TFont& font)>;
@@ -362,6 +391,85 @@ public:
     std::string FormatFloat(double value) const;
 
     // ---------------------------------------------------------------------------------------------
+    // [SECTION] Editing (TCellGridEdit.cpp, GridEditor; control editors TCellGridEditors.cpp)
+    //
+    // An edit starts when CanEditShow allows the editor over the current cell: the in-place text
+    // editor for the text types, a control editor (CellControlEditor) for the others, the link
+    // for edCustom. The in-place editor writes every change into the cell; the others write once,
+    // through EditorToCell, when the text changed. Every edit ends with one OnEditingDone.
+
+    // Whether an edit runs (set when it starts, cleared by EditorToCell and EndControlEdit).
+    bool EditActive() const noexcept;
+    // A number that changes with every edit started; a late call from an editor of an earlier
+    // edit finds it changed.
+    std::uint32_t EditSerial() const noexcept;
+    // The editor type of the running edit (edNormal when none runs).
+    TEditorType EditorType() const noexcept;
+    // The text the current cell had when the running edit started (Escape restores it).
+    const std::string& SavedCellText() const noexcept;
+    // Shows the control editor of EditorType over (col, row); the pending key goes to it.
+    void ShowControlEditor(int col, int row);
+    // Closes the control editor and writes its text into (col, row) when it changed; clears
+    // EditActive and fires OnEditingDone.
+    void EditorToCell(int col, int row);
+    // Ends an open cell edit: EditorToCell on the current cell, then reselects it.
+    virtual void EndControlEdit();
+    // Whether the value an edit ends with may go into the cell: OnCellValidate has the last word.
+    // Only a running edit is validated; with none running every value is valid.
+    virtual bool ValidateCell(const std::string& value);
+    // A key a control editor hands back: the edit ends, Tab and the arrows move the grid, Return
+    // advances. With no edit running it only focuses the grid.
+    void HandleEditorKey(WORD key, TShiftState shift);
+    // Moves the edit to the next (or previous) cell as Navigation says, adding a row or column
+    // at the end where Navigation.AdvanceInsert allows it.
+    void AdvanceEditCell(int col, int row, bool forward, bool showEditor, bool always);
+    void DoEditingDone();
+    // Writes a value an editor ends with into the cell (real column).
+    virtual void SetCellValue(int col, int row, const std::string& value);
+    // Puts SavedCellText back into the current cell.
+    virtual void RestoreCellText();
+    // Whether (col, row) lies in a footer row, a right fixed column or is a fixed cell.
+    virtual bool IsOutsideCells(int col, int row);
+
+    // The longest text, in characters, a text editor of the grid takes (0: no limit).
+    int MaxEditLength() const noexcept;
+    void SetMaxEditLength(int value);
+    char32_t PasswordChar() const noexcept;
+    void SetPasswordChar(char32_t value);
+    bool ExcelStyleDecimalSeparator() const noexcept;
+    void SetExcelStyleDecimalSeparator(bool value);
+    // The link edCustom cells edit through; not owned.
+    TEditLink* EditLink() const noexcept;
+    void SetEditLink(TEditLink* value);
+    // The control editor of a type, made on first use; nullptr for the in-place types, edCustom
+    // and edDataCheckBox.
+    CellControlEditor* ControlEditor(TEditorType type);
+
+    TGetEditorPropEvent OnGetEditorProp;
+    TNotifyEvent OnEditingDone;
+    TRowChangingEvent OnRowChanging;
+    TColChangingEvent OnColChanging;
+    TCellChangingEvent OnCellChanging;
+    TDblClickCellEvent OnDblClickCell;
+    TClipboardBeforePasteCellEvent OnClipboardBeforePasteCell;
+    TClipboardEvent OnClipboardPaste;
+    TClipboardEvent OnClipboardCopy;
+    TClipboardEvent OnClipboardCut;
+    TSpinClickEvent OnSpinClick;
+    TFloatSpinClickEvent OnFloatSpinClick;
+    TDateTimeSpinClickEvent OnTimeSpinClick;
+    TDateTimeSpinClickEvent OnDateSpinClick;
+    TEllipsClickEvent OnEllipsClick;
+    TButtonClickEvent OnButtonClick;
+    TCanAddRowEvent OnCanAddRow;
+    TAutoAddRowEvent OnAutoAddRow;
+    TAutoInsertColEvent OnAutoInsertCol;
+    TCellValidateEvent OnCellValidate;
+    TCellsChangedEvent OnCellsChanged;
+    TNotifyEvent OnRichEditSelectionChange;
+    TControlEditDoneEvent OnControlEditDone;
+
+    // ---------------------------------------------------------------------------------------------
     // [SECTION] Hidden rows and columns, nodes
 
     // Display and real columns over the column visibility flags (columns from 512 on are always
@@ -556,11 +664,12 @@ protected:
     // The plain text of an HTML cell text for sorting, as the HTML engine gives it.
     virtual std::string HTMLPlainText(const std::string& text) const;
 
-    // Ends an open cell edit (GridEditor; TCellGridEdit.cpp).
-    virtual void EndControlEdit();
-    // Whether the value an edit ends with may go into the cell. Only a running edit is
-    // validated, and the grid runs none yet, so here every value is valid.
-    virtual bool ValidateCell(const std::string& value);
+    // Decides the editor of the current cell when the layer is about to show its own: true for
+    // the in-place types; a control editor or the link is shown here instead, answering false.
+    bool CanEditShow() override;
+    // Makes the control editor of a type (TCellGridEditors.cpp): a component the grid owns, or
+    // nullptr for a type without one.
+    virtual CellControlEditor* CreateControlEditor(TEditorType type);
     // Owner cells of the properties in the grid's rows fromRow..toRow (to the last row when -1),
     // after rows moved.
     void RenumberRows(int fromRow, int toRow = -1);
@@ -703,6 +812,11 @@ private:
 
     // ---- Editing (TCellGridEdit.cpp): the state of cell edits.
     GridEditor m_editor;
+    // The edCustom road (TCellGridLink.cpp): shows the link over the cell; writes nothing back,
+    // as the link writes through EditExit.
+    void showLinkEditor(int col, int row, const TRect& cellRect);
+    // Ends the link's part of an edit inside EditorToCell.
+    void linkToCell();
 
     // ---- Painting (TCellGridPaint.cpp): the cell painter, and the grid as it sees it.
     class PainterOwner final : public ICellPainterOwner {
