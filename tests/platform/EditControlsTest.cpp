@@ -9,6 +9,7 @@
 #include "platform/TEdit.h"
 #include "platform/TForm.h"
 #include "platform/TMemo.h"
+#include "platform/TRichEdit.h"
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeControls.h"
 #include "platform/testing/NativeInput.h"
@@ -80,6 +81,7 @@ const std::vector<EditKind>& editKinds()
     static const std::vector<EditKind> kinds {
         kindOf<TEdit>("edit"),
         kindOf<TMemo>("memo"),
+        kindOf<TRichEdit>("rich"),
         { "combo",
             [](TForm& form, Handler& handler) -> TNativeControl* {
                 auto* combo = new Handled<TComboBox>(&form, handler);
