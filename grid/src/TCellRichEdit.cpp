@@ -13,7 +13,10 @@ TCellRichEdit::TCellRichEdit(TCellGrid& grid)
 {
     SetVisible(false);
     SetEnabled(false);
+    // It stands in the cell: no frame, no scroll bars, the text about where the cell shows it.
     SetBorderStyle(bsNone);
+    SetScrollBars(false);
+    SetTextMargin(2);
     SetParent(&grid);
     OnResizeRequest = [this](TObject&, int height) { resizeRequested(height); };
     OnSelectionChange = [this](TObject&) { selectionChanged(); };

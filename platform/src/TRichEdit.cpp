@@ -304,6 +304,19 @@ void TRichEdit::SetBorderStyle(TBorderStyle value)
     heightChanged();
 }
 
+void TRichEdit::SetScrollBars(bool value)
+{
+    m_scrollBars = value;
+    applyLook();
+}
+
+void TRichEdit::SetTextMargin(int value)
+{
+    m_textMargin = std::max(value, 0);
+    applyLook();
+    heightChanged();
+}
+
 void TRichEdit::SetTransparent(bool value)
 {
     m_transparent = value;
@@ -482,6 +495,10 @@ void TRichEdit::applyLook()
     if (!edit)
         return;
     edit->setFrameShape(m_borderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+    const Qt::ScrollBarPolicy bars = m_scrollBars ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    edit->setVerticalScrollBarPolicy(bars);
+    edit->setHorizontalScrollBarPolicy(bars);
+    edit->document()->setDocumentMargin(m_textMargin);
     QPalette palette = edit->palette();
     const QColor base = m_transparent ? QColor(Qt::transparent) : toQColor(Color());
     palette.setColor(QPalette::Base, base);

@@ -294,7 +294,6 @@ TEST_F(RichEditRoad, DrawsARichTextCellBesideAnOpenRichEdit)
     marked.Underline = true;
     grid->SetColWidths(1, 180);
     grid->SetColWidths(2, 150);
-    grid->SetRowHeights(2, 44);
     grid->SetRowHeights(4, 44);
     const TRichDocument shown {
         { { raLeft, { { red, "Red bold" }, { {}, " and " }, { big, "big italic" } } },

@@ -197,6 +197,12 @@ TEST_F(RichEditTest, TheHeightTheTextNeedsIsReportedWhenItChanges)
     ASSERT_EQ(heights.size(), 1u);
     EXPECT_GT(heights[0], one);
     EXPECT_EQ(heights[0], edit->ContentHeight());
+
+    heights.clear();
+    const int before = edit->ContentHeight();
+    edit->SetTextMargin(1);
+    ASSERT_EQ(heights.size(), 1u);
+    EXPECT_EQ(heights[0], before - 6) << "three pixels less above and below";
 }
 
 TEST_F(RichEditTest, ABorderlessTransparentEditShowsWhatLiesBelowIt)

@@ -44,6 +44,13 @@ public:
     // bsSingle draws a frame, bsNone none.
     TBorderStyle BorderStyle() const noexcept { return m_borderStyle; }
     void SetBorderStyle(TBorderStyle value);
+    // Scroll bars show where the text needs more room than the control has; off, none shows
+    // and the text scrolls by the caret alone.
+    bool ScrollBars() const noexcept { return m_scrollBars; }
+    void SetScrollBars(bool value);
+    // Pixels kept free between the frame and the text on every side.
+    int TextMargin() const noexcept { return m_textMargin; }
+    void SetTextMargin(int value);
     // A transparent control draws no background: what lies below shows through its text.
     bool Transparent() const noexcept { return m_transparent; }
     void SetTransparent(bool value);
@@ -90,10 +97,12 @@ private:
     int m_selStart = -1;
     int m_selLength = -1;
     int m_height = -1;
+    int m_textMargin = 4;
     TBorderStyle m_borderStyle = bsSingle;
     bool m_readOnly = false;
     bool m_wordWrap = true;
     bool m_wantReturns = true;
     bool m_wantTabs = false;
     bool m_transparent = false;
+    bool m_scrollBars = true;
 };
