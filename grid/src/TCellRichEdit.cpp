@@ -51,14 +51,14 @@ void TCellRichEdit::WndProc(TMessage& message)
     TRichEdit::WndProc(message);
     // Focus gone to another control of the program ends the edit; Close, which hides the edit,
     // has already marked it closed when its own move of the focus arrives here.
-    if (message.Msg == WM_KILLFOCUS && m_open && message.WParam != 0)
+    if (message.Msg == WM_KILLFOCUS && live() && message.WParam != 0)
         m_grid.EndControlEdit();
 }
 
 void TCellRichEdit::KeyDown(WORD& key, TShiftState shift)
 {
     TRichEdit::KeyDown(key, shift);
-    if (!m_open || key == 0)
+    if (!live() || key == 0)
         return;
     const WORD pressed = key;
     switch (pressed) {
@@ -91,9 +91,15 @@ void TCellRichEdit::KeyDown(WORD& key, TShiftState shift)
     m_grid.HandleEditorKey(pressed, shift);
 }
 
+bool TCellRichEdit::live() const noexcept
+{
+    // The grid's children go after the grid's own state: an edit still open then ends nothing.
+    return m_open && !m_grid.ComponentState().Contains(csDestroying);
+}
+
 void TCellRichEdit::resizeRequested(int height)
 {
-    if (!m_open || !m_grid.SizeWhileTyping.Height || !m_grid.Multilinecells)
+    if (!live() || !m_grid.SizeWhileTyping.Height || !m_grid.Multilinecells)
         return;
     // The edit stands one pixel inside the cell's bottom edge.
     const int rowHeight = height + 1;
@@ -105,7 +111,7 @@ void TCellRichEdit::resizeRequested(int height)
 
 void TCellRichEdit::selectionChanged()
 {
-    if (m_open && m_grid.OnRichEditSelectionChange)
+    if (live() && m_grid.OnRichEditSelectionChange)
         m_grid.OnRichEditSelectionChange(*this);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/testing/NativeInput.h"
 
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -220,17 +221,61 @@ TEST_F(RichEditRoad, KeysThatEndTheEditOrBreakTheLine)
     }
 }
 
-TEST_F(RichEditRoad, FocusLostToAnotherControlEndsTheEditAndWrites)
+TEST_F(RichEditRoad, FocusLostToAnotherControlEndsTheEditIntoItsOwnCell)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool ends;
+        int row; // the grid's row afterwards
+    };
+    const Case cases[] = {
+        { "another control", [&] { button->SetFocus(); }, true, 2 },
+        { "the grid", [&] { grid->SetFocus(); }, true, 2 },
+        { "a click on another cell",
+            [&] {
+                const TRect r = grid->CellRect(1, 5);
+                const TPoint at { r.Left + 5, r.Top + 5 };
+                SendNativeMouse(*grid, NativeMouseAction::Press, NativeButton::Left, at);
+                SendNativeMouse(*grid, NativeMouseAction::Release, NativeButton::Left, at);
+            },
+            true, 5 },
+        { "another program", [] { ActivateForeignWindow(); }, false, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->FocusCell(1, 2);
+        grid->SetCellText(1, 2, "ab");
+        grid->SetCellText(1, 5, "five");
+        TCellRichEdit& edit = open();
+        type(edit, u"c");
+        c.act();
+        WaitWhilePumping([&] { return !grid->EditActive(); }, c.ends ? 5000 : 100);
+        EXPECT_EQ(grid->EditActive(), !c.ends);
+        EXPECT_EQ(edit.Visible(), !c.ends);
+        EXPECT_EQ(grid->Row(), c.row);
+        if (!c.ends) {
+            CloseForeignWindow();
+            form->SetFocus();
+            grid->EndControlEdit();
+        }
+        EXPECT_EQ(plainOf(grid->GetCellText(1, 2)), "abc");
+        EXPECT_EQ(grid->GetCellText(1, 5), "five");
+        EXPECT_EQ(grid->writes, 1);
+        EXPECT_EQ(done, 1);
+        grid->SetFocus();
+    }
+}
+
+TEST_F(RichEditRoad, AGridGoingWithAnEditOpenEndsNothing)
 {
     grid->SetCellText(1, 2, "ab");
     TCellRichEdit& edit = open();
     type(edit, u"c");
-    button->SetFocus();
-    EXPECT_TRUE(WaitWhilePumping([&] { return !grid->EditActive(); }));
-    EXPECT_EQ(RtfPlainText(grid->GetCellText(1, 2)), "abc");
-    EXPECT_EQ(grid->writes, 1);
-    EXPECT_EQ(done, 1);
-    EXPECT_FALSE(edit.Visible());
+    selectionChanges = 0;
+    form.reset();
+    EXPECT_EQ(done, 0) << "the grid's state went before its rich edit";
+    EXPECT_EQ(selectionChanges, 0);
 }
 
 TEST_F(RichEditRoad, TheRowGrowsWithTheTextOnlyWhenSizingWhileTypingMultiLineCells)

@@ -56,6 +56,8 @@ private:
         TCellRichEdit& m_edit;
     };
 
+    // Whether an edit shows the control and the grid is not going.
+    bool live() const noexcept;
     void resizeRequested(int height);
     void selectionChanged();
 
