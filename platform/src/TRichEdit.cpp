@@ -238,6 +238,7 @@ TRichEdit::TRichEdit(TComponent* owner)
 
 void TRichEdit::SetDocument(TRichDocument value)
 {
+    const TRichDocument before = std::move(m_document);
     if (auto* edit = native().widget<QTextEdit>()) {
         loadDocument(*edit, value);
         m_document = readDocument(*edit->document());
@@ -249,7 +250,7 @@ void TRichEdit::SetDocument(TRichDocument value)
             value.Paragraphs.emplace_back();
         m_document = std::move(value);
     }
-    if (OnChange)
+    if (m_document != before && OnChange)
         OnChange(*this);
     heightChanged();
 }

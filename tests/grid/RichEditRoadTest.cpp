@@ -312,6 +312,20 @@ TEST_F(RichEditRoad, TheRowGrowsWithTheTextOnlyWhenSizingWhileTypingMultiLineCel
     }
 }
 
+TEST_F(RichEditRoad, TheRowStopsGrowingWhereItWouldLeaveTheGrid)
+{
+    grid->SizeWhileTyping.Height = true;
+    grid->Multilinecells = true;
+    grid->SetCellText(1, 2, "a");
+    TCellRichEdit& edit = open();
+    for (int i = 0; i < 30; ++i)
+        SendNativeKey(edit, NativeKey::Return, { .Ctrl = true }, u"\r");
+    EXPECT_GT(grid->RowHeights(2), 200);
+    EXPECT_LE(edit.Top() + edit.Height(), grid->ClientHeight());
+    EXPECT_GT(edit.ContentHeight(), edit.Height()) << "the text goes on past the row";
+    EXPECT_EQ(edit.Height(), grid->RowHeights(2) - 1);
+}
+
 TEST_F(RichEditRoad, CaretMovesRunTheGridsSelectionEventOnlyWhileEditing)
 {
     grid->SetCellText(1, 2, "abc");

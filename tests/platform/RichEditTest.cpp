@@ -88,8 +88,11 @@ TEST_F(RichEditTest, ADocumentComesOutAsItWentInBeforeAndAfterTheWindowIsMade)
 
 TEST_F(RichEditTest, TypedTextTakesTheFormatBeforeTheCaretAndReturnSplitsTheParagraph)
 {
-    edit->SetDocument({ { { raCenter, { { bold(), "ab" }, { {}, "cd" } } } } });
+    const TRichDocument start { { { raCenter, { { bold(), "ab" }, { {}, "cd" } } } } };
+    edit->SetDocument(start);
     changes = 0;
+    edit->SetDocument(start);
+    EXPECT_EQ(changes, 0) << "the same document again changes nothing";
     edit->SetSelStart(1);
     SendNativeKey(*edit, NativeKey::A, {}, u"x");
     edit->SetSelStart(5);
