@@ -186,6 +186,23 @@ TEST_F(CellGridComboTest, ACellTextOutsideTheListSurvivesAnEditWithoutAChoice)
     }
 }
 
+TEST_F(CellGridComboTest, AClickOnAnotherCellCommitsIntoTheEditedCell)
+{
+    TComboBox& combo = startEdit(4, "Alpha");
+    grid->SetCellText(1, 9, "nine");
+    // A choice the program made: only leaving the combo commits it.
+    combo.SetItemIndex(3);
+    const TRect target = grid->CellRect(1, 9);
+    const TPoint at { target.Left + 5, target.Top + 5 };
+    SendNativeMouse(*grid, NativeMouseAction::Press, NativeButton::Left, at);
+    SendNativeMouse(*grid, NativeMouseAction::Release, NativeButton::Left, at);
+    EXPECT_EQ(log, (Log { "get value, index 3", "write 1,4 Gamma", "done" }));
+    EXPECT_EQ(grid->GetCellText(1, 4), "Gamma");
+    EXPECT_EQ(grid->GetCellText(1, 9), "nine");
+    EXPECT_EQ(grid->Row(), 9);
+    EXPECT_FALSE(grid->EditActive());
+}
+
 TEST_F(CellGridComboTest, FiftyEditsLeaveOneCombo)
 {
     for (int i = 0; i < 50; ++i) {
