@@ -120,7 +120,7 @@ void TEditLink::EditKeyDown(TObject&, WORD& key, TShiftState shift)
         // A popup form hears of its deactivation when the window system gets round to it,
         // which may be after the edit ended: its value is written here as the deactivation
         // would (nothing when it already was).
-        if (m_popupForm && m_serial == serial)
+        if (m_popupForm && m_serial == serial && !m_cancelled)
             SetCellFromLink(GetEditorValue());
         if (leaving == VK_ESCAPE && m_grid == &grid && m_serial == serial
             && cellText() != m_startText)

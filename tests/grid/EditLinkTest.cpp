@@ -398,16 +398,33 @@ TEST_F(EditLinkTest, TheLinkWritesOnlyIntoItsOwnCellAndOnlyWhileItsEditRuns)
 
 TEST_F(EditLinkTest, EscapeLeavesTheTextTheEditStartedWith)
 {
-    startEdit(2, 4, "before");
-    link->edit->SetText("changed");
-    log.clear();
-    SendNativeKey(*link->edit, NativeKey::Escape);
-    EXPECT_FALSE(grid->EditActive());
-    EXPECT_EQ(grid->GetCellText(2, 4), "before");
-    // The value Escape drops never reaches the cell, so nothing sees it come and go.
-    EXPECT_EQ(log, (Log { "SetFocus 0", "SetVisible 0", "OnEditingDone" }));
+    struct Case {
+        const char* name;
+        TEditStyle style;
+        // The value Escape drops never reaches the cell, so nothing sees it come and go.
+        Log expected;
+    };
+    const Case cases[] = {
+        { "in place", esInplace, { "SetFocus 0", "SetVisible 0", "OnEditingDone" } },
+        { "popup", esPopup, { "SetFocus 0", "OnEditingDone" } },
+    };
+    link->SetPopupWidth(80);
+    link->SetPopupHeight(60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        link->SetEditStyle(c.style);
+        startEdit(2, 4, "before");
+        link->edit->SetText("changed");
+        log.clear();
+        SendNativeKey(*link->edit, NativeKey::Escape);
+        EXPECT_FALSE(grid->EditActive());
+        EXPECT_EQ(grid->GetCellText(2, 4), "before");
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(link->PopupForm(), nullptr);
+    }
 
     // A later edit started where the reselection left the cell restores its own start.
+    link->SetEditStyle(esInplace);
     startEdit(2, 4, "second");
     link->edit->SetText("again");
     SendNativeKey(*link->edit, NativeKey::Escape);
