@@ -116,12 +116,13 @@ bool TCellGrid::CanEditShow()
 
 void TCellGrid::ShowControlEditor(int col, int row)
 {
-    const char32_t pending = m_editor.TakePendingKey();
     TRect rect = CellRect(col, row);
+    // The link's road takes the pending key itself (to its control, or dropped without a link).
     if (m_editor.Type() == edCustom) {
         showLinkEditor(col, row, rect);
         return;
     }
+    const char32_t pending = m_editor.TakePendingKey();
     CellControlEditor* editor = ControlEditor(m_editor.Type());
     if (!editor)
         return;
