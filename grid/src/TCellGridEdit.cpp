@@ -127,7 +127,9 @@ void TCellGrid::ShowControlEditor(int col, int row)
         return;
     CellEditorPlace place;
     place.rect = TRect(rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1);
+    // The editor takes the cell's own look, not the selection's.
     TGridDrawState state = CellDrawState(col, row);
+    state -= TGridDrawState { gdSelected, gdFocused };
     GetCellLook(col, row, state);
     place.color = Canvas().Brush().Color();
     place.font = Canvas().Font();

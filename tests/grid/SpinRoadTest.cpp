@@ -358,10 +358,10 @@ TEST_F(SpinRoad, OneSpinServesTheFourTypes)
 
 TEST_F(SpinRoad, ShowsOverTheCellToAPicture)
 {
-    grid->SetCellText(1, 1, "Count");
-    grid->SetCellText(2, 1, "Price");
-    grid->SetCellText(3, 1, "Date");
-    for (int row = 2; row < 8; ++row) {
+    grid->SetCellText(1, 0, "Count");
+    grid->SetCellText(2, 0, "Price");
+    grid->SetCellText(3, 0, "Date");
+    for (int row = 1; row < 8; ++row) {
         grid->SetCellText(1, row, std::to_string(row * 7));
         grid->SetCellText(2, row, std::to_string(row) + ".50");
         grid->SetCellText(3, row, "1" + std::to_string(row) + "/03/2024");
@@ -370,8 +370,12 @@ TEST_F(SpinRoad, ShowsOverTheCellToAPicture)
     SendNativeKey(spin(), NativeKey::PageUp);
     TBitmap picture = RenderControl(*form);
     const TRect cell = grid->CellRect(1, 3);
-    // The buttons show at the cell's right edge.
+    // The buttons show at the cell's right edge, the text before them.
     EXPECT_GT(InkIn(picture, { cell.Right - 16, cell.Top, cell.Right, cell.Bottom }), 4);
+    // The current cell is selected, but the spin takes the cell's own look: dark text on its
+    // light face (more ink than the caret alone).
+    EXPECT_GT(
+        InkIn(picture, { cell.Left + 1, cell.Top + 1, cell.Right - 16, cell.Bottom - 1 }), 30);
     const char* out = std::getenv("OV_TEST_RENDER_DIR");
     if (!out || !*out)
         GTEST_SKIP() << "OV_TEST_RENDER_DIR names no folder for the picture";
