@@ -166,20 +166,31 @@ TEST_F(SpinRoad, ARefusedValueKeepsTheEditOpenWithTheCellsText)
     }
 }
 
-TEST_F(SpinRoad, UpAndDownLeaveTheEditAndMoveTheGrid)
+TEST_F(SpinRoad, LeavingKeysEndTheEditAndMoveTheGrid)
 {
-    open(1, 5, "42");
-    type(u"8");
-    events.clear();
-    SendNativeKey(spin(), NativeKey::Down);
-    EXPECT_EQ(events, (Events { "validate 8", "write 8", "done" }));
-    EXPECT_EQ(grid->GetCellText(1, 5), "8");
-    EXPECT_EQ(grid->Row(), 6);
-    open(1, 5, "8");
-    events.clear();
-    SendNativeKey(spin(), NativeKey::Up);
-    EXPECT_EQ(events, Events { "done" });
-    EXPECT_EQ(grid->Row(), 4);
+    struct Case {
+        NativeKey key;
+        NativeModifiers modifiers;
+        int col, row;
+    };
+    const Case cases[] = {
+        { NativeKey::Down, {}, 1, 6 }, { NativeKey::Up, {}, 1, 4 },
+        { NativeKey::Tab, {}, 2, 5 }, // goTabs: the grid's Tab
+        { NativeKey::Backtab, { .Shift = true }, 5, 4 }, // back round to the row before
+    };
+    grid->SetOptions(grid->Options() + TGridOptions { goTabs });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.key));
+        open(1, 5, "42");
+        type(u"8");
+        events.clear();
+        SendNativeKey(spin(), c.key, c.modifiers);
+        EXPECT_EQ(events, (Events { "validate 8", "write 8", "done" }));
+        EXPECT_EQ(grid->GetCellText(1, 5), "8");
+        EXPECT_EQ(grid->Col(), c.col);
+        EXPECT_EQ(grid->Row(), c.row);
+        EXPECT_TRUE(grid->Focused()) << "Tab stays in the grid";
+    }
 }
 
 TEST_F(SpinRoad, ATypedDigitStartsTheEditInPlaceOfTheText)
@@ -250,21 +261,34 @@ TEST_F(SpinRoad, AnUntouchedSpinLeavesTheCellByteForByte)
     }
 }
 
-TEST_F(SpinRoad, FocusGoingToAnotherControlEndsAChangedEditOnce)
+TEST_F(SpinRoad, FocusGoingElsewhereEndsAChangedEditOnceIntoItsCell)
 {
-    open(1, 2, "42");
-    type(u"-5");
-    events.clear();
-    focus(*other);
-    EXPECT_EQ(events, (Events { "write -5", "done" }));
-    EXPECT_EQ(grid->GetCellText(1, 2), "-5");
-    EXPECT_FALSE(spin().Showing());
-    // A later exit of the hidden spin ends nothing.
-    focus(*grid);
-    events.clear();
-    other->SetFocus();
-    WaitWhilePumping([&] { return other->Focused(); });
-    EXPECT_EQ(events, Events {});
+    for (const bool click : { false, true }) {
+        SCOPED_TRACE(click ? "a click on another cell" : "another control");
+        open(1, 2, "42");
+        type(u"-5");
+        events.clear();
+        if (click) {
+            const TRect target = grid->CellRect(2, 6);
+            const TPoint at { target.Left + 5, target.Top + 5 };
+            SendNativeMouse(*grid, NativeMouseAction::Press, NativeButton::Left, at);
+            SendNativeMouse(*grid, NativeMouseAction::Release, NativeButton::Left, at);
+            EXPECT_EQ(grid->Col(), 2);
+            EXPECT_EQ(grid->Row(), 6);
+        } else {
+            focus(*other);
+        }
+        EXPECT_EQ(events, (Events { "write -5", "done" }));
+        EXPECT_EQ(grid->GetCellText(1, 2), "-5");
+        EXPECT_EQ(grid->GetCellText(2, 6), "");
+        EXPECT_FALSE(spin().Showing());
+        // A later exit of the hidden spin ends nothing.
+        focus(*grid);
+        events.clear();
+        focus(*other);
+        EXPECT_EQ(events, Events {});
+        focus(*grid);
+    }
 }
 
 TEST_F(SpinRoad, PageAndEndKeysStepWithinTheRangeAndReportIt)
