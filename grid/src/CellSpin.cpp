@@ -236,13 +236,16 @@ void TCellTimerSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int 
 
 void TCellTimerSpeedButton::repeatDue()
 {
+    // A button hidden while held (its edit closed) never sees the release: it stops here.
+    if (!m_down || !Showing()) {
+        m_down = false;
+        stopRepeat();
+        return;
+    }
     // The first repeat waits longer, so a short press gives one click only.
     if (m_timer->Interval() != RepeatInterval)
         m_timer->SetInterval(RepeatInterval);
-    if (m_down)
-        Click();
-    else
-        stopRepeat();
+    Click();
 }
 
 void TCellTimerSpeedButton::stopRepeat()

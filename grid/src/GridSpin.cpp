@@ -83,12 +83,16 @@ void TGridSpin::Close()
 
 void TGridSpin::UpClick()
 {
+    if (!m_open)
+        return;
     TCellSpinEdit::UpClick();
     reportStep(true);
 }
 
 void TGridSpin::DownClick()
 {
+    if (!m_open)
+        return;
     TCellSpinEdit::DownClick();
     reportStep(false);
 }

@@ -3,6 +3,7 @@
 // an edit nobody typed into leaves the cell exactly as it was.
 #include "grid/GridSpin.h"
 #include "grid/TCellGrid.h"
+#include "platform/Application.h"
 #include "platform/LocaleInfo.h"
 #include "platform/TEdit.h"
 #include "platform/TForm.h"
@@ -334,6 +335,29 @@ TEST_F(SpinRoad, TheButtonsStepAndReportTheNewValue)
     EXPECT_TRUE(grid->EditActive()) << "a press on the buttons keeps the edit";
     SendNativeKey(spin(), NativeKey::Return);
     EXPECT_EQ(grid->GetCellText(1, 2), "6");
+}
+
+TEST_F(SpinRoad, AHeldButtonStopsWithTheEdit)
+{
+    FakeClock clock;
+    open(1, 2, "5");
+    TCellTimerSpeedButton& up = spin().Button().UpButton();
+    events.clear();
+    up.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    clock.Advance(400);
+    Application->ProcessMessages();
+    EXPECT_EQ(events, Events { "spin 1,2 6 up" });
+    // A menu opening commits the edit while the button is still held.
+    grid->HandleEditorKey(VK_RETURN, {});
+    EXPECT_EQ(grid->GetCellText(1, 2), "6");
+    events.clear();
+    for (int i = 0; i < 5; ++i) {
+        clock.Advance(100);
+        Application->ProcessMessages();
+    }
+    EXPECT_EQ(events, Events {});
+    EXPECT_FALSE(up.Down());
+    EXPECT_EQ(spin().TEdit::Text(), "6");
 }
 
 TEST_F(SpinRoad, ADateSpinOnACellWithoutADateOpensAtTodayAndWritesNothing)
