@@ -154,7 +154,9 @@ void TCellGrid::EditorToCell(int col, int row)
     else if (CellControlEditor* editor = m_editor.ControlEditor(type)) {
         editor->Close();
         const std::optional<std::string> text = editor->Text();
-        if (text && *text != GetCellText(col, row))
+        // An editor that gives back the start text changed nothing, even where the cell changed
+        // meanwhile.
+        if (text && *text != m_editor.SavedText() && *text != GetCellText(col, row))
             SetCellValue(col, row, *text);
     }
     m_editor.End();

@@ -145,6 +145,16 @@ TEST_F(SpinRoad, ReturnEndsTheEditOnceAndWritesOnlyAChange)
     }
 }
 
+TEST_F(SpinRoad, AnUntouchedEditKeepsWhatTheProgramWroteMeanwhile)
+{
+    open(1, 2, "42");
+    grid->SetCellText(1, 2, "43");
+    events.clear();
+    SendNativeKey(spin(), NativeKey::Return);
+    EXPECT_EQ(events, Events { "done" });
+    EXPECT_EQ(grid->GetCellText(1, 2), "43");
+}
+
 TEST_F(SpinRoad, ARefusedValueKeepsTheEditOpenWithTheCellsText)
 {
     for (NativeKey key : { NativeKey::Return, NativeKey::Up, NativeKey::Down }) {
