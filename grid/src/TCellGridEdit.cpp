@@ -128,7 +128,9 @@ void TCellGrid::ShowControlEditor(int col, int row)
         return;
     CellEditorPlace place;
     place.rect = TRect(rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1);
+    // The editor takes the cell's own look, not the selection's.
     TGridDrawState state = CellDrawState(col, row);
+    state -= TGridDrawState { gdSelected, gdFocused };
     GetCellLook(col, row, state);
     place.color = Canvas().Brush().Color();
     place.font = Canvas().Font();
@@ -153,7 +155,9 @@ void TCellGrid::EditorToCell(int col, int row)
     else if (CellControlEditor* editor = m_editor.ControlEditor(type)) {
         editor->Close();
         const std::optional<std::string> text = editor->Text();
-        if (text && *text != GetCellText(col, row))
+        // An editor that gives back the start text changed nothing, even where the cell changed
+        // meanwhile.
+        if (text && *text != m_editor.SavedText() && *text != GetCellText(col, row))
             SetCellValue(col, row, *text);
     }
     m_editor.End();

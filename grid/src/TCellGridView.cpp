@@ -131,7 +131,14 @@ int TCellGrid::SearchIncremental(std::string_view text)
 void TCellGrid::KeyPress(char16_t& key)
 {
     if (Options().Contains(goEditing) || !Navigation.AutoGotoWhenSorted) {
+        // A character typed on the grid starts an edit; a control editor gets it once it shows
+        // (the in-place editor takes it from the layer itself).
+        const bool starts = key >= u' ' && !EditorMode() && !m_editor.Editing();
+        if (starts)
+            m_editor.SetPendingKey(key);
         TBaseGrid::KeyPress(key);
+        if (starts)
+            m_editor.SetPendingKey(0);
         return;
     }
     TBaseGrid::KeyPress(key);

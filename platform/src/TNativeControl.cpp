@@ -85,6 +85,11 @@ EditingLink* TNativeControl::editing() const
     return dynamic_cast<EditingLink*>(m_native->m_widget.data());
 }
 
+void TNativeControl::Beep()
+{
+    NativeAccess::Beep(*this);
+}
+
 void NativeAccess::Beep(TNativeControl& control)
 {
     ++control.m_native->m_beeps;

@@ -100,8 +100,28 @@ void drawLeaf(TCanvas& c, bool closed)
     c.LineTo(5, 5);
 }
 
+// A filled arrow 7 pixels wide and 4 high, pointing up or down, in the button text colour, with
+// a pixel of background round it (the top-left one tells the background).
+std::unique_ptr<TBitmap> makeSpinArrow(bool up)
+{
+    constexpr int width = 7, height = 4;
+    auto bitmap = std::make_unique<TBitmap>(width + 2, height + 2);
+    TCanvas& c = bitmap->Canvas();
+    c.Brush().SetColor(GridGlyphBackground);
+    c.FillRect({ 0, 0, width + 2, height + 2 });
+    c.Brush().SetColor(0x000000);
+    for (int line = 0; line < height; ++line) {
+        // The tip is one pixel, each line further from it two more.
+        const int y = 1 + (up ? line : height - 1 - line);
+        c.FillRect({ height - line, y, height + 1 + line, y + 1 });
+    }
+    return bitmap;
+}
+
 std::unique_ptr<TBitmap> make(std::string_view name)
 {
+    if (name == "CellSpinUp" || name == "CellSpinDown")
+        return makeSpinArrow(name == "CellSpinUp");
     const bool check = name.starts_with("CELLCHK");
     const bool radio = name.starts_with("CELLRAD");
     const bool leaf = name == "CELLLEAFOPEN" || name == "CELLLEAFCLOSE";

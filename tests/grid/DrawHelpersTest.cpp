@@ -44,8 +44,8 @@ TEST_F(DrawHelpers, TransparentBitmapsTakeTheCellColourForTheirCornerColour)
 
 TEST_F(DrawHelpers, ResourcePicturesByName)
 {
-    for (const char* name :
-        { "CELLCHK01", "CELLCHK08", "CELLRAD01", "CELLRAD08", "CELLLEAFOPEN", "CELLLEAFCLOSE" }) {
+    for (const char* name : { "CELLCHK01", "CELLCHK08", "CELLRAD01", "CELLRAD08", "CELLLEAFOPEN",
+             "CELLLEAFCLOSE", "CellSpinUp", "CellSpinDown" }) {
         SCOPED_TRACE(name);
         ASSERT_NE(resources::GridBitmap(name), nullptr);
         SetUp();
@@ -57,7 +57,8 @@ TEST_F(DrawHelpers, ResourcePicturesByName)
                 drawn += at(x, y) != 0x123456u && at(x, y) != clWhite;
         EXPECT_GT(drawn, 10);
     }
-    for (const char* name : { "CELLCHK00", "CELLCHK09", "CELLCHK1", "cellchk01", "OTHER" }) {
+    for (const char* name :
+        { "CELLCHK00", "CELLCHK09", "CELLCHK1", "cellchk01", "CELLSPINUP", "OTHER" }) {
         SCOPED_TRACE(name);
         EXPECT_EQ(resources::GridBitmap(name), nullptr);
         EXPECT_FALSE(DrawResourceBitmap(target.Canvas(), 0x123456, { 5, 5, 30, 30 }, name));

@@ -71,6 +71,7 @@ using TRawCompareEvent
 enum TCellBorder : std::uint8_t { cbTop, cbLeft, cbRight, cbBottom };
 class TEditLink;
 class CellControlEditor;
+class TGridSpin;
 using TGetEditorPropEvent = std::function<void(TObject& sender, int col, int row, TEditLink* link)>;
 using TRowChangingEvent = std::function<void(TObject& sender, int oldRow, int newRow, bool& allow)>;
 using TColChangingEvent = std::function<void(TObject& sender, int oldCol, int newCol, bool& allow)>;
@@ -444,6 +445,9 @@ public:
     // The control editor of a type, made on first use; nullptr for the in-place types, edCustom
     // and edDataCheckBox.
     CellControlEditor* ControlEditor(TEditorType type);
+    // The spin edit the four spin types edit with (made on first use), for the owner to set its
+    // range and steps; the settings hold for every later spin edit.
+    TGridSpin& SpinEdit();
 
     TGetEditorPropEvent OnGetEditorProp;
     TNotifyEvent OnEditingDone;
@@ -812,6 +816,7 @@ private:
 
     // ---- Editing (TCellGridEdit.cpp): the state of cell edits.
     GridEditor m_editor;
+    TGridSpin* m_spin = nullptr; // owned as a component
     // The edCustom road (TCellGridLink.cpp): shows the link over the cell; writes nothing back,
     // as the link writes through EditExit.
     void showLinkEditor(int col, int row, const TRect& cellRect);

@@ -25,6 +25,8 @@ public:
 protected:
     explicit TNativeControl(TComponent* owner);
     void DestroyWnd() override;
+    // Beeps at input the control refused, and counts the beep as the widget's own refusals.
+    void Beep();
 
     // The widget showing now and how it shows text; the layer's sources know it.
     struct Native;
