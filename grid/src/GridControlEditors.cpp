@@ -25,7 +25,12 @@ void ControlEditorRoad::begin(TWinControl& control, const CellEditorPlace& place
     m_cancelled = false;
     control.SetBoundsRect(place.rect);
     control.SetColor(place.color);
-    control.SetFont(place.font);
+    // The cell's face, size and style; the toolkit draws these controls on its own window
+    // colour, where the text colour of a highlighted cell would not show.
+    TFont font;
+    font.Assign(place.font);
+    font.SetColor(clWindowText);
+    control.SetFont(font);
     control.SetEnabled(true);
     control.SetVisible(true);
 }

@@ -12,6 +12,7 @@
 #include "platform/testing/NativeControls.h"
 #include "platform/testing/NativeInput.h"
 
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -318,6 +319,29 @@ TEST_F(ControlEditorsTest, AUnitEditWritesTheNumberAndItsUnit)
     RunIdle();
     EXPECT_EQ(grid->GetCellText(1, 2), "12cm");
     EXPECT_EQ(done, 1);
+}
+
+// A date picker covers its cell but for the grid line at the right and the bottom, and shows
+// the cell's date there. OV_TEST_RENDER_DIR names a folder for the picture.
+TEST_F(ControlEditorsTest, ADatePickerShowsOverItsCell)
+{
+    grid->SetColWidths(1, 110);
+    for (int row = 1; row < 12; ++row) {
+        grid->SetCellText(0, row, "Row " + std::to_string(row));
+        grid->SetCellText(1, row, "0" + std::to_string(row % 9 + 1) + "/03/2024");
+        grid->SetCellText(2, row, std::to_string(row * 7));
+    }
+    TWinControl& editor = startEdit(edDateEdit, "14/03/2024");
+    const TRect cell = grid->CellRect(1, 2);
+    EXPECT_EQ(editor.BoundsRect(), TRect(cell.Left, cell.Top, cell.Right - 1, cell.Bottom - 1));
+    EXPECT_EQ(static_cast<TGridDatePicker&>(editor).TDateTimePicker::Text(), "14/03/2024");
+    TBitmap picture = RenderControl(*form);
+    const TRect inCell(cell.Left + 2, cell.Top + 2, cell.Right - 20, cell.Bottom - 2);
+    EXPECT_GT(InkIn(picture, inCell), 20);
+    const char* out = std::getenv("OV_TEST_RENDER_DIR");
+    if (!out || !*out)
+        GTEST_SKIP() << "OV_TEST_RENDER_DIR names no folder for the picture";
+    picture.SaveToFile(std::string(out) + "/datepicker.png");
 }
 
 // ---- the HTML form controls
