@@ -42,6 +42,7 @@ void TCellGrid::ShowControlEdit(
     if (m_controlCombo)
         m_controlCombo->Commit();
     m_controlEdit->Commit();
+    m_controlEdit->SetMaxLength(MaxEditLength());
     const int realCol = RealColIndex(col);
     m_controlEdit->Open(rect, value, [this, realCol, row, ctrlId](const std::string& newValue) {
         controlEditDone(realCol, row, ctrlId, newValue);
@@ -58,6 +59,7 @@ void TCellGrid::ShowControlCombo(int col, int row, const std::string& ctrlId, co
     if (m_controlEdit)
         m_controlEdit->Commit();
     m_controlCombo->Commit();
+    m_controlCombo->SetMaxLength(MaxEditLength());
     const int realCol = RealColIndex(col);
     m_controlCombo->Open(rect, value, values, editable, dropCount,
         [this, realCol, row, ctrlId](
