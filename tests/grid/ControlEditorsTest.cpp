@@ -321,6 +321,29 @@ TEST_F(ControlEditorsTest, AUnitEditWritesTheNumberAndItsUnit)
     EXPECT_EQ(done, 1);
 }
 
+// Freeing the form while an editor has the focus ends at most that edit, while the grid still
+// stands (a sanitizer build sees any call into the grid after it went).
+TEST_F(ControlEditorsTest, AFormFreedDuringAnEditEndsItAtMostOnce)
+{
+    for (const TEditorType editorType : { edEditBtn, edComboEdit, edDateEdit, edButton }) {
+        SCOPED_TRACE(int(editorType));
+        SetUp();
+        TWinControl& editor = startEdit(editorType, "42");
+        SendNativeText(editor, u"7");
+        form.reset();
+        EXPECT_LE(done, 1);
+    }
+    SetUp();
+    int formDone = 0;
+    grid->OnControlEditDone
+        = [&](TObject&, int, int, const std::string&, const std::string&) { ++formDone; };
+    grid->ShowControlEdit(2, 3, "name", TRect(70, 44, 130, 62), "Ann");
+    ASSERT_TRUE(WaitWhilePumping([&] { return grid->ControlEditBox()->Focused(); }));
+    SendNativeText(*grid->ControlEditBox(), u"Bob");
+    form.reset();
+    EXPECT_LE(formDone, 1);
+}
+
 // A date picker covers its cell but for the grid line at the right and the bottom, and shows
 // the cell's date there. OV_TEST_RENDER_DIR names a folder for the picture.
 TEST_F(ControlEditorsTest, ADatePickerShowsOverItsCell)
