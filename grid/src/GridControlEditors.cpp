@@ -49,27 +49,64 @@ bool ControlEditorRoad::live() const noexcept
         && m_grid.EditSerial() == m_serial;
 }
 
-void ControlEditorRoad::editorKey(WORD& key, TShiftState shift)
+ControlEditorRoad::KeyOutcome ControlEditorRoad::editorKey(
+    WORD& key, TShiftState shift, const LeavingKeys& keys, const std::string* value)
 {
     if (!live())
-        return;
+        return KeyOutcome::None;
+    bool validates = value != nullptr;
+    bool gridMoves = true;
     switch (key) {
     case VK_RETURN:
         break;
     case VK_TAB:
         // Without goTabs the Tab moves the focus on, and the exit ends the edit.
         if (!m_grid.Options().Contains(goTabs))
-            return;
+            return KeyOutcome::None;
+        break;
+    case VK_UP:
+    case VK_DOWN:
+        if (!keys.upDown)
+            return KeyOutcome::None;
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (!keys.leftRight)
+            return KeyOutcome::None;
+        validates = false;
+        gridMoves = false;
+        break;
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+        if (!keys.pageAndEnd)
+            return KeyOutcome::None;
+        validates = false;
         break;
     case VK_ESCAPE:
         m_cancelled = true;
+        validates = false;
         break;
     default:
-        return;
+        return KeyOutcome::None;
     }
     const WORD handed = key;
     key = 0;
-    m_grid.HandleEditorKey(handed, shift);
+    if (validates && !m_grid.ValidateCell(*value))
+        return KeyOutcome::Refused;
+    if (gridMoves) {
+        m_grid.HandleEditorKey(handed, shift);
+    } else {
+        m_grid.EndControlEdit();
+        if (m_grid.CanFocus())
+            m_grid.SetFocus();
+    }
+    return KeyOutcome::Ended;
+}
+
+std::string ControlEditorRoad::cellText() const
+{
+    return m_grid.GetCellText(m_col, m_row);
 }
 
 void ControlEditorRoad::exited()
@@ -117,8 +154,14 @@ void TGridCombo::Close()
 void TGridCombo::KeyDown(WORD& key, TShiftState shift)
 {
     TCellComboBox::KeyDown(key, shift);
-    if (!DroppedDown())
-        editorKey(key, shift);
+    // Up and Down choose in the list; an open list takes its own keys.
+    if (DroppedDown())
+        return;
+    const std::string value = TComboBox::Text();
+    if (editorKey(key, shift, {}, &value) == KeyOutcome::Refused) {
+        TComboBox::SetText(cellText());
+        m_changed = false;
+    }
 }
 
 void TGridCombo::DoExit()
@@ -237,7 +280,11 @@ void TGridEditBtn::WndProc(TMessage& message)
 void TGridEditBtn::KeyDown(WORD& key, TShiftState shift)
 {
     TCellEditBtn::KeyDown(key, shift);
-    editorKey(key, shift);
+    const std::string value = TEdit::Text();
+    if (editorKey(key, shift, { .upDown = true }, &value) == KeyOutcome::Refused) {
+        SetText(cellText());
+        SetSelStart(int(Utf8ToUtf16(TEdit::Text()).size()));
+    }
 }
 
 void TGridEditBtn::DoExit()
@@ -259,19 +306,24 @@ TGridUnitEditBtn::TGridUnitEditBtn(TCellGrid& grid)
 
 void TGridUnitEditBtn::Open(const CellEditorPlace& place, const std::string& cellText)
 {
+    SetMaxLength(Grid().MaxEditLength());
+    load(cellText);
+    begin(*this, place);
+    LayoutParts();
+}
+
+void TGridUnitEditBtn::load(const std::string& text)
+{
     std::size_t unitLength = 0;
     for (int i = 0; i < Units().Count(); ++i) {
         const std::string& unit = Units()[i];
-        if (unit.size() > unitLength && unit.size() <= cellText.size()
-            && cellText.compare(cellText.size() - unit.size(), unit.size(), unit) == 0)
+        if (unit.size() > unitLength && unit.size() <= text.size()
+            && text.compare(text.size() - unit.size(), unit.size(), unit) == 0)
             unitLength = unit.size();
     }
-    const std::string number = cellText.substr(0, cellText.size() - unitLength);
-    SetUnitID(cellText.substr(number.size()));
-    SetMaxLength(Grid().MaxEditLength());
+    const std::string number = text.substr(0, text.size() - unitLength);
+    SetUnitID(text.substr(number.size()));
     SetText(number);
-    begin(*this, place);
-    LayoutParts();
 }
 
 std::optional<std::string> TGridUnitEditBtn::Text() const
@@ -289,7 +341,11 @@ void TGridUnitEditBtn::Close()
 void TGridUnitEditBtn::KeyDown(WORD& key, TShiftState shift)
 {
     TCellUnitEditBtn::KeyDown(key, shift);
-    editorKey(key, shift);
+    const std::string value = TEdit::Text() + UnitID();
+    if (editorKey(key, shift, { .upDown = true }, &value) == KeyOutcome::Refused) {
+        load(cellText());
+        SetSelStart(int(Utf8ToUtf16(TEdit::Text()).size()));
+    }
 }
 
 void TGridUnitEditBtn::DoExit()
@@ -323,7 +379,7 @@ void TGridCheckBox::Close()
 void TGridCheckBox::KeyDown(WORD& key, TShiftState shift)
 {
     TCheckBox::KeyDown(key, shift);
-    editorKey(key, shift);
+    editorKey(key, shift, { .upDown = true, .leftRight = true, .pageAndEnd = true });
 }
 
 void TGridCheckBox::DoExit()
@@ -420,7 +476,8 @@ void TGridDatePicker::Close()
 void TGridDatePicker::KeyDown(WORD& key, TShiftState shift)
 {
     TDateTimePicker::KeyDown(key, shift);
-    editorKey(key, shift);
+    // Up, Down, Left and Right step and move within the picker.
+    editorKey(key, shift, { .pageAndEnd = true });
 }
 
 void TGridDatePicker::DoExit()
@@ -519,7 +576,7 @@ void TGridButton::KeyDown(WORD& key, TShiftState shift)
         Click();
         return;
     }
-    editorKey(key, shift);
+    editorKey(key, shift, {});
 }
 
 void TGridButton::DoExit()

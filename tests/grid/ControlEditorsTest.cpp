@@ -192,6 +192,76 @@ TEST_F(ControlEditorsTest, EachRoadEndsOnceAndWritesOnlyWhatChanged)
     EXPECT_EQ(buttonClicks, 1);
 }
 
+TEST_F(ControlEditorsTest, EachEditorHasItsOwnLeavingKeys)
+{
+    struct Case {
+        TEditorType type;
+        NativeKey key;
+        bool ends;
+        int col; // the grid's cell afterwards
+        int row;
+    };
+    const Case cases[] = {
+        { edEditBtn, NativeKey::Down, true, 1, 3 },
+        { edEditBtn, NativeKey::Right, false, 1, 2 },
+        { edUnitEditBtn, NativeKey::Up, true, 1, 1 },
+        { edComboList, NativeKey::Down, false, 1, 2 },
+        { edCheckBox, NativeKey::Down, true, 1, 3 },
+        { edCheckBox, NativeKey::Right, true, 1, 2 },
+        { edCheckBox, NativeKey::End, true, 1, 2 },
+        { edDateEdit, NativeKey::PageDown, true, 1, 2 },
+        { edDateEdit, NativeKey::Down, false, 1, 2 },
+        { edButton, NativeKey::Down, false, 1, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.type) << " key " << int(c.key));
+        TWinControl& editor = startEdit(c.type, "42");
+        SendNativeKey(editor, c.key);
+        RunIdle();
+        EXPECT_EQ(grid->EditActive(), !c.ends);
+        EXPECT_EQ(done, c.ends ? 1 : 0);
+        EXPECT_EQ(grid->Col(), c.col);
+        EXPECT_EQ(grid->Row(), c.row);
+        if (c.ends) {
+            EXPECT_TRUE(WaitWhilePumping([&] { return grid->Focused(); }));
+        } else {
+            SendNativeKey(editor, NativeKey::Escape);
+            RunIdle();
+            EXPECT_FALSE(grid->EditActive());
+        }
+    }
+}
+
+TEST_F(ControlEditorsTest, ATextRefusedByValidationStaysInTheEditorWithTheCellsText)
+{
+    std::vector<std::string> validated;
+    grid->OnCellValidate = [&](TObject&, int, int, std::string& value, bool& valid) {
+        validated.push_back(value);
+        valid = value != "bad";
+    };
+    TWinControl& editor = startEdit(edEditBtn, "42");
+    auto& edit = static_cast<TGridEditBtn&>(editor);
+    SendNativeText(editor, u"bad");
+    SendNativeKey(editor, NativeKey::Return);
+    RunIdle();
+    EXPECT_TRUE(grid->EditActive());
+    EXPECT_TRUE(edit.Focused());
+    EXPECT_EQ(edit.TEdit::Text(), "42");
+    EXPECT_EQ(edit.SelStart(), 2);
+    EXPECT_EQ(grid->GetCellText(1, 2), "42");
+    EXPECT_EQ(done, 0);
+
+    edit.SelectAll();
+    SendNativeText(editor, u"ok");
+    SendNativeKey(editor, NativeKey::Return);
+    RunIdle();
+    EXPECT_FALSE(grid->EditActive());
+    EXPECT_EQ(validated, (std::vector<std::string> { "bad", "ok" }));
+    EXPECT_EQ(grid->GetCellText(1, 2), "ok");
+    EXPECT_EQ(grid->writes, std::vector<std::string> { "ok" });
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(ControlEditorsTest, TheEllipsisButtonHandsTheTextToTheProgram)
 {
     std::vector<std::string> seen;

@@ -5,8 +5,9 @@
 // What they share: Return, and Tab while the grid's goTabs is on, end the edit through the
 // grid's HandleEditorKey (Tab then moves the grid, Return advances as Navigation says); Escape
 // ends it with nothing written; losing the focus to another control ends it through
-// EndControlEdit. The grid writes Text() once, when it differs from the cell, and fires
-// OnEditingDone once.
+// EndControlEdit. Each editor adds leaving keys of its own; the text editors let the grid
+// validate their text before they leave by key. The grid writes Text() once, when it differs
+// from the cell, and fires OnEditingDone once.
 #pragma once
 
 #include "grid/CellCombo.h"
@@ -45,8 +46,19 @@ protected:
     void begin(TWinControl& control, const CellEditorPlace& place);
     // Hides and disables the control; the exit this causes ends nothing.
     void end(TWinControl& control);
-    // The keys that end the edit; key becomes 0 when one did.
-    void editorKey(WORD& key, TShiftState shift);
+    // The keys besides Return, Escape and Tab (with goTabs) that end an editor's edit.
+    struct LeavingKeys {
+        bool upDown = false; // the edit ends and the grid moves
+        bool leftRight = false; // the edit ends; the grid stays
+        bool pageAndEnd = false; // PgUp, PgDn and End: the edit ends; the grid stays
+    };
+    enum class KeyOutcome { None, Ended, Refused };
+    // Ends the edit on a leaving key (key becomes 0). With value, the grid's validation decides
+    // first: refused, the key is swallowed and the editor takes the cell's text back.
+    KeyOutcome editorKey(
+        WORD& key, TShiftState shift, const LeavingKeys& keys, const std::string* value = nullptr);
+    // The text of the edited cell.
+    std::string cellText() const;
     // The control lost the focus to another control.
     void exited();
 
@@ -132,6 +144,10 @@ public:
 protected:
     void KeyDown(WORD& key, TShiftState shift) override;
     void DoExit() override;
+
+private:
+    // Parts text into the number the box shows and UnitID.
+    void load(const std::string& text);
 };
 
 // edCheckBox: a check box ticked when the cell holds the grid's CheckTrue text. It writes
