@@ -86,6 +86,30 @@ TEST_F(CellEditTest, TheTextStopsBeforeTheButtonAndTheUnit)
     EXPECT_EQ(unit->RightMargin(), unit->ButtonWidth() + 30);
 }
 
+TEST_F(CellEditTest, TheNumberStandsRightAndItsUnitBesideTheButton)
+{
+    auto* edit = make<TCellUnitEditBtn>();
+    edit->SetText("12");
+    edit->SetUnitSpace(30);
+    edit->SetUnitID("mm");
+    RunIdle();
+    // Nothing selected: selected text shows light on the highlight.
+    edit->SetSelStart(0);
+    const int unitRight = edit->ClientWidth() - edit->ButtonWidth();
+    const TRect unit(unitRight - 30, 0, unitRight, edit->ClientHeight());
+    const TRect leftHalf(0, 0, edit->ClientWidth() / 2, edit->ClientHeight());
+    const TRect number(edit->ClientWidth() / 2, 3, unit.Left, edit->ClientHeight() - 3);
+    TBitmap shot = RenderControl(*edit);
+    EXPECT_GT(InkIn(shot, unit), 0);
+    EXPECT_GT(InkIn(shot, number), 0);
+    EXPECT_EQ(InkIn(shot, TRect(3, 3, leftHalf.Right, leftHalf.Bottom - 3)), 0);
+
+    edit->SetUnitID("");
+    RunIdle();
+    shot = RenderControl(*edit);
+    EXPECT_EQ(InkIn(shot, TRect(unit.Left, 3, unit.Right, unit.Bottom - 3)), 0);
+}
+
 TEST_F(CellEditTest, PasteAndCutPassOnlyWhileTheTextMayChange)
 {
     struct Case {
