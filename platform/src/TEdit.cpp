@@ -159,6 +159,14 @@ void TEdit::SetReadOnly(bool value)
         edit->setReadOnly(value);
 }
 
+void TEdit::SetRightAligned(bool value)
+{
+    m_rightAligned = value;
+    if (auto* edit = native().widget<QLineEdit>())
+        edit->setAlignment(
+            value ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+}
+
 void TEdit::SetMaxLength(int value)
 {
     m_maxLength = value < 0 ? 0 : value;
@@ -217,6 +225,8 @@ void TEdit::CreateWnd()
     edit->setText(toQString(m_text));
     edit->setTextMargins(m_leftMargin, 0, m_rightMargin, 0);
     edit->setReadOnly(m_readOnly);
+    if (m_rightAligned)
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->showPassword(m_passwordChar);
     // Qt leaves the caret after the text unless the program placed it.
     if (m_selLength)

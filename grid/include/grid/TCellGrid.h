@@ -46,6 +46,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace grid {
 
@@ -72,6 +73,8 @@ enum TCellBorder : std::uint8_t { cbTop, cbLeft, cbRight, cbBottom };
 class TEditLink;
 class CellControlEditor;
 class TGridSpin;
+class TControlEdit;
+class TControlCombo;
 using TGetEditorPropEvent = std::function<void(TObject& sender, int col, int row, TEditLink* link)>;
 using TRowChangingEvent = std::function<void(TObject& sender, int oldRow, int newRow, bool& allow)>;
 using TColChangingEvent = std::function<void(TObject& sender, int oldCol, int newCol, bool& allow)>;
@@ -473,6 +476,20 @@ public:
     TNotifyEvent OnRichEditSelectionChange;
     TControlEditDoneEvent OnControlEditDone;
 
+    // The editors of the HTML form controls in cells (TCellGridEditors.cpp). A click on an "EDIT"
+    // or "COMBO" control opens one over rect (client coordinates) with the control's value; when
+    // it closes with a value, that goes into the control's VALUE in the cell text (real column)
+    // and OnControlEditDone fires. Escape closes it with nothing written. An open one closes
+    // with its value when another opens.
+    void ShowControlEdit(
+        int col, int row, const std::string& ctrlId, const TRect& rect, const std::string& value);
+    void ShowControlCombo(int col, int row, const std::string& ctrlId, const TRect& rect,
+        const std::string& value, const std::vector<std::string>& values, bool editable,
+        int dropCount);
+    // The editors made so far; nullptr before the first use.
+    TControlEdit* ControlEditBox() const noexcept { return m_controlEdit; }
+    TControlCombo* ControlComboBox() const noexcept { return m_controlCombo; }
+
     // ---------------------------------------------------------------------------------------------
     // [SECTION] Hidden rows and columns, nodes
 
@@ -822,6 +839,11 @@ private:
     void showLinkEditor(int col, int row, const TRect& cellRect);
     // Ends the link's part of an edit inside EditorToCell.
     void linkToCell();
+    // The form-control editors (TCellGridEditors.cpp), components of the grid.
+    TControlEdit* m_controlEdit = nullptr;
+    TControlCombo* m_controlCombo = nullptr;
+    // Writes value into control ctrlId of (col, row) and fires OnControlEditDone.
+    void controlEditDone(int col, int row, const std::string& ctrlId, const std::string& value);
 
     // ---- Painting (TCellGridPaint.cpp): the cell painter, and the grid as it sees it.
     class PainterOwner final : public ICellPainterOwner {

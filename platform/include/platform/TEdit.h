@@ -31,6 +31,9 @@ public:
     void SetEditMask(std::string value);
     bool ReadOnly() const noexcept { return m_readOnly; }
     void SetReadOnly(bool value);
+    // The text stands at the right end of the box (numbers and units).
+    bool RightAligned() const noexcept { return m_rightAligned; }
+    void SetRightAligned(bool value);
     // The most characters (code points) the user may type or paste, 0 for no limit. A paste is
     // cut at the limit; a longer text set by the program stays.
     int MaxLength() const noexcept { return m_maxLength; }
@@ -61,4 +64,5 @@ private:
     int m_selLength = 0;
     char16_t m_passwordChar = 0;
     bool m_readOnly = false;
+    bool m_rightAligned = false;
 };

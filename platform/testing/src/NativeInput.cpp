@@ -70,6 +70,8 @@ int qtKey(NativeKey key)
         return Qt::Key_F1;
     case NativeKey::F2:
         return Qt::Key_F2;
+    case NativeKey::F4:
+        return Qt::Key_F4;
     case NativeKey::F12:
         return Qt::Key_F12;
     case NativeKey::Plus:

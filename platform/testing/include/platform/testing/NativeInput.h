@@ -35,6 +35,7 @@ enum class NativeKey {
     Space,
     F1,
     F2,
+    F4,
     F12,
     Plus,
     Minus,
