@@ -130,6 +130,13 @@ int TCellGrid::SearchIncremental(std::string_view text)
 
 void TCellGrid::KeyPress(char16_t& key)
 {
+    if (Options().Contains(goEditing) && !InplaceEditorShowing()) {
+        // OnKeyPress first, as the layer's grid gives it; then the typed start of an edit.
+        TCustomControl::KeyPress(key);
+        if (key != 0)
+            typedOnGrid(key);
+        return;
+    }
     if (Options().Contains(goEditing) || !Navigation.AutoGotoWhenSorted) {
         TBaseGrid::KeyPress(key);
         return;

@@ -71,6 +71,7 @@ using TRawCompareEvent
 enum TCellBorder : std::uint8_t { cbTop, cbLeft, cbRight, cbBottom };
 class TEditLink;
 class CellControlEditor;
+class TCellInplaceEdit;
 using TGetEditorPropEvent = std::function<void(TObject& sender, int col, int row, TEditLink* link)>;
 using TRowChangingEvent = std::function<void(TObject& sender, int oldRow, int newRow, bool& allow)>;
 using TColChangingEvent = std::function<void(TObject& sender, int oldCol, int newCol, bool& allow)>;
@@ -444,6 +445,8 @@ public:
     // The control editor of a type, made on first use; nullptr for the in-place types, edCustom
     // and edDataCheckBox.
     CellControlEditor* ControlEditor(TEditorType type);
+    // The grid's in-place text editor; nullptr until it first shows.
+    TCellInplaceEdit* GetInplaceEditor() const noexcept;
 
     TGetEditorPropEvent OnGetEditorProp;
     TNotifyEvent OnEditingDone;
@@ -670,6 +673,18 @@ protected:
     // Makes the control editor of a type (TCellGridEditors.cpp): a component the grid owns, or
     // nullptr for a type without one.
     virtual CellControlEditor* CreateControlEditor(TEditorType type);
+    // The in-place editor is a TCellInplaceEdit.
+    TInplaceEdit* CreateEditor() override;
+    // Before the current cell moves: OnRowChanging, OnColChanging and OnCellChanging may refuse,
+    // the running edit's value must pass ValidateCell, and OnCanEditCell decides goEditing for
+    // the cell arrived at (switched without a repaint).
+    bool SelectCell(int col, int row) override;
+    // The in-place editor's keys: Escape, Return, Tab, Up and Down (TCellGridEdit.cpp).
+    void EditorKeyDown(WORD& key, TShiftState shift) override;
+    // The in-place editor hid: its edit ends.
+    void EditorHidden() override;
+    // Return on a check-box cell advances; Escape puts back the running edit's start text.
+    void KeyDown(WORD& key, TShiftState shift) override;
     // Owner cells of the properties in the grid's rows fromRow..toRow (to the last row when -1),
     // after rows moved.
     void RenumberRows(int fromRow, int toRow = -1);
@@ -817,6 +832,14 @@ private:
     void showLinkEditor(int col, int row, const TRect& cellRect);
     // Ends the link's part of an edit inside EditorToCell.
     void linkToCell();
+    // The in-place editor takes the running edit's type, limits and look.
+    void prepareInplace(TCellInplaceEdit& editor);
+    // The in-place editor lost the focus to gaining.
+    void inplaceFocusLost(HWND gaining);
+    // ValidateCell's work; ran tells whether it ran (and wrote what it had to).
+    bool validateValue(const std::string& value, bool& ran);
+    // A character typed on the grid while goEditing is on: it starts an edit, whole.
+    void typedOnGrid(char16_t& key);
 
     // ---- Painting (TCellGridPaint.cpp): the cell painter, and the grid as it sees it.
     class PainterOwner final : public ICellPainterOwner {
