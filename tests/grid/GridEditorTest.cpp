@@ -2,10 +2,12 @@
 // subclasses override.
 #include "grid/GridEditor.h"
 
+#include "EditRecorder.h"
 #include "grid/TCellGrid.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -32,6 +34,35 @@ TEST(GridEditorTest, EachEditGetsItsOwnSerialAndKeepsItsStartText)
     editor.SetPendingKey(U'\U0001F600');
     EXPECT_EQ(editor.TakePendingKey(), U'\U0001F600');
     EXPECT_EQ(editor.PendingKey(), 0U);
+}
+
+TEST(GridEditorTest, AnEditIsValidatedOnceUnlessRefusedAndEndsForgettingItsMarks)
+{
+    GridEditor editor;
+    EXPECT_FALSE(editor.ValidationDue()) << "no edit, nothing to validate";
+    editor.Start(1, 1, edNormal, "old");
+    editor.SetStarted(true);
+    EXPECT_TRUE(editor.ValidationDue());
+    editor.BeginValidation();
+    EXPECT_TRUE(editor.Validating());
+    EXPECT_FALSE(editor.ValidationDue()) << "not while it runs";
+    editor.EndValidation(false, "old");
+    EXPECT_TRUE(editor.ValidationDue()) << "a refusal asks again";
+    editor.BeginValidation();
+    editor.EndValidation(true, "new");
+    EXPECT_FALSE(editor.ValidationDue());
+    EXPECT_EQ(editor.TextBefore(), "new");
+    EXPECT_EQ(editor.SavedText(), "old") << "the edit's start stays";
+    editor.Cancel();
+    EXPECT_TRUE(editor.Cancelled());
+    editor.End();
+    EXPECT_FALSE(editor.Cancelled());
+    EXPECT_FALSE(editor.Started());
+    EXPECT_EQ(editor.SavedText(), "old") << "readable after the end, for a late restore";
+    editor.Start(1, 2, edNormal, "next");
+    EXPECT_FALSE(editor.Cancelled());
+    EXPECT_TRUE(editor.ValidationDue());
+    EXPECT_EQ(editor.TextBefore(), "next");
 }
 
 // Counts the grid's calls of its edit hook.
@@ -172,6 +203,46 @@ TEST_F(ControlEditorTest, AControlEditWritesOnceOnlyWhenChangedAndEndsOnce)
         EXPECT_EQ(done, 1);
     }
     EXPECT_EQ(grid->made, 1);
+}
+
+TEST_F(ControlEditorTest, AControlEditCommitsInItsOrderAndEscapeWritesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ControlEditorGrid&)> end;
+        std::string cell;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        { "its key handed back: Return",
+            [](ControlEditorGrid& g) { g.HandleEditorKey(VK_RETURN, {}); }, "43",
+            { "Validate 1,2 43", "CellsChanged 1,2", "EditingDone", "CanEdit 1,2" } },
+        { "Escape handed back", [](ControlEditorGrid& g) { g.HandleEditorKey(VK_ESCAPE, {}); },
+            "42", { "EditingDone", "CanEdit 1,2" } },
+        { "a commit, then the start text put back after the reselection",
+            [](ControlEditorGrid& g) {
+                g.EndControlEdit();
+                g.RestoreCellText();
+            },
+            "42", { "Validate 1,2 43", "CellsChanged 1,2", "EditingDone", "CanEdit 1,2" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetCellText(1, 2, "42");
+        EditRecorder recorder(*grid);
+        recorder.Type = edSpinEdit;
+        grid->SetEditorMode(true);
+        ASSERT_TRUE(grid->EditActive());
+        EXPECT_TRUE(grid->EditorMode()) << "while the control shows";
+        grid->fake->text = "43";
+        recorder.Take();
+        c.end(*grid);
+        EXPECT_EQ(recorder.Take(), c.expected);
+        EXPECT_EQ(grid->GetCellText(1, 2), c.cell);
+        EXPECT_EQ(grid->SavedCellText(), "42");
+        EXPECT_FALSE(grid->EditActive());
+        EXPECT_FALSE(grid->EditorMode());
+    }
 }
 
 } // namespace
