@@ -250,3 +250,33 @@ TEST_F(InplaceRoad, ATypedCharacterOutsideTheBasicPlaneStartsTheEditWhole)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InplaceRoad, TheFocusGoingToTheGridEndsNothing)
+{
+    startEdit();
+    // A fixed cell takes no current cell: the grid only takes the focus.
+    const TRect r = grid->CellRect(0, 3);
+    SendNativeMouse(*grid, NativeMouseAction::Press, NativeButton::Left, { r.Left + 5, r.Top + 5 });
+    SendNativeMouse(
+        *grid, NativeMouseAction::Release, NativeButton::Left, { r.Left + 5, r.Top + 5 });
+    ASSERT_TRUE(WaitWhilePumping([&] { return grid->Focused(); }));
+    EXPECT_EQ(recorder->Take(), Lines {});
+    EXPECT_TRUE(grid->EditActive());
+    EXPECT_TRUE(editorShows());
+    // Escape on the grid still puts back the edit's start.
+    SendNativeKey(*grid, NativeKey::Escape, {}, u"\x1b");
+    EXPECT_EQ(grid->GetCellText(1, 1), "old");
+}
+
+TEST_F(InplaceRoad, ADoubleClickInTheEditorNamesItsCell)
+{
+    startEdit();
+    std::vector<TPoint> clicks;
+    grid->OnDblClickCell = [&](TObject&, int row, int col) { clicks.push_back({ col, row }); };
+    SendNativeMouse(*editor(), NativeMouseAction::DoubleClick, NativeButton::Left, { 3, 3 });
+    EXPECT_EQ(clicks, std::vector<TPoint> { TPoint(1, 1) });
+}
+
+} // namespace
