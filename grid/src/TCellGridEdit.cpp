@@ -13,6 +13,7 @@
 // Escape writes nothing and puts back the text the edit started with.
 #include "grid/TCellGrid.h"
 #include "grid/TCellInplaceEdit.h"
+#include "platform/EditMask.h"
 #include "platform/Messages.h"
 
 #include <utility>
@@ -133,7 +134,9 @@ void TCellGrid::prepareInplace(TCellInplaceEdit& editor)
     editor.SetLengthLimit(m_editor.MaxEditLength);
     const bool password = type == edPassword || IsPasswordCell(Col(), Row());
     editor.SetPasswordChar(password ? m_editor.PasswordChar : 0);
-    editor.SetMultiLine(!password && (WordWrap() || Navigation.LineFeedOnEnter));
+    const std::string mask = GetEditMask(RealColIndex(Col()), Row());
+    editor.SetEditMask(EditMaskToInputMask(mask));
+    editor.SetMultiLine(!password && mask.empty() && (WordWrap() || Navigation.LineFeedOnEnter));
     editor.SetWordWrap(WordWrap());
     TGridDrawState state = CellDrawState(Col(), Row());
     GetCellLook(Col(), Row(), state);
@@ -233,6 +236,24 @@ void TCellGrid::EndControlEdit()
     } else
         EditorToCell(Col(), Row());
     SelectCell(Col(), Row());
+}
+
+std::string TCellGrid::GetEditMask(int col, int row)
+{
+    std::string mask;
+    if (OnGetEditMask)
+        OnGetEditMask(*this, col, row, mask);
+    return mask;
+}
+
+void TCellGrid::EditorShown()
+{
+    TBaseGrid::EditorShown();
+    TCellInplaceEdit* editor = GetInplaceEditor();
+    if (editor && Navigation.ImproveMaskSel && !editor->EditMask().empty()) {
+        editor->SetSelStart(0);
+        editor->SetSelLength(1);
+    }
 }
 
 void TCellGrid::EditorHidden()

@@ -131,6 +131,9 @@ void TCellInplaceEdit::CharTyped(char32_t ch, LPARAM keyData)
     if (ch == U'\r' && !(m_grid.Navigation.LineFeedOnEnter && MultiLine()))
         return;
     TInplaceEdit::CharTyped(ch, keyData);
+    // A mask filled to its end moves on as Return would.
+    if (m_grid.Navigation.AdvanceAuto && ch >= U' ' && MaskFilled() && CaretPos() == TextLength())
+        Perform(WM_KEYDOWN, VK_RETURN, 0);
 }
 
 void TCellInplaceEdit::PasteFromClipboard()

@@ -2,9 +2,12 @@
 // clipboard messages, and its painting over the lines the text breaks into.
 #include "platform/TInplaceEdit.h"
 
+#include "GuiPrivate.h"
 #include "platform/Clipboard.h"
 #include "platform/Strings.h"
 #include "platform/TShapedWindow.h"
+
+#include <QLineEdit>
 
 namespace {
 
@@ -49,6 +52,11 @@ std::u16string codePointText(char32_t ch)
 
 } // namespace
 
+// Qt's masked editing, kept out of sight: the editor hands it each change and shows its text.
+struct TInplaceEdit::MaskEngine {
+    QLineEdit edit;
+};
+
 TInplaceEdit::TInplaceEdit(TComponent* owner)
     : TCustomControl(owner)
 {
@@ -56,16 +64,73 @@ TInplaceEdit::TInplaceEdit(TComponent* owner)
     SetColor(clWindow);
 }
 
+TInplaceEdit::~TInplaceEdit() = default;
+
 std::string TInplaceEdit::Text() const
 {
+    if (m_mask)
+        return m_mask->edit.text().toStdString();
     return Utf16ToUtf8(m_text);
 }
 
 void TInplaceEdit::SetText(std::string_view text)
 {
+    if (m_mask) {
+        m_mask->edit.setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        fromEngine();
+        return;
+    }
     m_text = Utf8ToUtf16(text);
     m_caret = m_anchor = static_cast<int>(m_text.size());
     textChanged();
+}
+
+void TInplaceEdit::SetEditMask(std::string_view qtMask)
+{
+    if (qtMask == m_editMask)
+        return;
+    const std::string text = Text();
+    m_editMask = qtMask;
+    if (m_editMask.empty() || !HasQtGui())
+        m_mask.reset();
+    else {
+        if (!m_mask)
+            m_mask = std::make_unique<MaskEngine>();
+        m_mask->edit.setInputMask(QString::fromStdString(m_editMask));
+    }
+    SetText(text);
+}
+
+bool TInplaceEdit::MaskFilled() const
+{
+    if (!m_mask)
+        return false;
+    // Every place filled: no blank shows where text() has none.
+    return m_mask->edit.hasAcceptableInput()
+        && m_mask->edit.displayText().size() == m_mask->edit.text().size();
+}
+
+void TInplaceEdit::toEngine()
+{
+    QLineEdit& edit = m_mask->edit;
+    if (SelLength() > 0)
+        edit.setSelection(m_anchor, m_caret - m_anchor);
+    else
+        edit.setCursorPosition(m_caret);
+}
+
+void TInplaceEdit::fromEngine()
+{
+    const QLineEdit& edit = m_mask->edit;
+    const QString shown = edit.displayText();
+    const std::u16string text(reinterpret_cast<const char16_t*>(shown.utf16()), shown.size());
+    const bool changed = text != m_text;
+    m_text = text;
+    m_caret = m_anchor = edit.cursorPosition();
+    if (changed)
+        textChanged();
+    else
+        Invalidate();
 }
 
 int TInplaceEdit::nextPos(int pos) const noexcept
@@ -125,6 +190,18 @@ std::string TInplaceEdit::SelText() const
 
 void TInplaceEdit::ReplaceSelection(std::u16string_view text)
 {
+    if (m_mask) {
+        toEngine();
+        const QString before = m_mask->edit.displayText();
+        if (text.empty() && SelLength() > 0)
+            m_mask->edit.del();
+        else
+            m_mask->edit.insert(QString::fromUtf16(text.data(), qsizetype(text.size())));
+        if (!text.empty() && m_mask->edit.displayText() == before)
+            Beep();
+        fromEngine();
+        return;
+    }
     const int start = SelStart();
     m_text.replace(start, SelLength(), text);
     m_caret = m_anchor = start + static_cast<int>(text.size());
@@ -235,6 +312,12 @@ void TInplaceEdit::WndProc(TMessage& message)
 
 void TInplaceEdit::CharTyped(char32_t ch, LPARAM)
 {
+    if (ch == U'\b' && m_mask) {
+        toEngine();
+        m_mask->edit.backspace();
+        fromEngine();
+        return;
+    }
     if (ch == U'\b') {
         if (SelLength() == 0)
             m_anchor = prevPos(m_caret);
@@ -305,6 +388,12 @@ void TInplaceEdit::KeyDown(WORD& key, TShiftState shift)
     case VK_DELETE:
         if (extend) {
             Perform(WM_CUT);
+            break;
+        }
+        if (m_mask) {
+            toEngine();
+            m_mask->edit.del();
+            fromEngine();
             break;
         }
         if (SelLength() == 0)

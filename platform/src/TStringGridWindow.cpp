@@ -788,6 +788,7 @@ void TStringGrid::showEditor()
     m_editorMode = true;
     placeEditor();
     m_editor->Show();
+    EditorShown();
     if (Focused() && m_editor->CanFocus())
         m_editor->SetFocus();
 }

@@ -95,6 +95,8 @@ using TAutoInsertColEvent = std::function<void(TObject& sender, int col)>;
 using TCellValidateEvent
     = std::function<void(TObject& sender, int col, int row, std::string& value, bool& valid)>;
 using TCellsChangedEvent = std::function<void(TObject& sender, const TRect& r)>;
+using TGetEditMaskEvent
+    = std::function<void(TObject& sender, int col, int row, std::string& value)>;
 using TControlEditDoneEvent = std::function<void(
     TObject& sender, int row, int col, const std::string& ctrlId, const std::string& value)>;
 
@@ -447,6 +449,10 @@ public:
     CellControlEditor* ControlEditor(TEditorType type);
     // The grid's in-place text editor; nullptr until it first shows.
     TCellInplaceEdit* GetInplaceEditor() const noexcept;
+    // The edit mask of a cell (real column) in the class library's mask language, "" for none;
+    // OnGetEditMask has the last word. The in-place editor takes it as a Qt input mask.
+    virtual std::string GetEditMask(int col, int row);
+    TGetEditMaskEvent OnGetEditMask;
 
     TGetEditorPropEvent OnGetEditorProp;
     TNotifyEvent OnEditingDone;
@@ -683,6 +689,9 @@ protected:
     void EditorKeyDown(WORD& key, TShiftState shift) override;
     // The in-place editor hid: its edit ends.
     void EditorHidden() override;
+    // The in-place editor shows: with a mask and Navigation.ImproveMaskSel its first character
+    // is selected.
+    void EditorShown() override;
     // Return on a check-box cell advances; Escape puts back the running edit's start text.
     void KeyDown(WORD& key, TShiftState shift) override;
     // Owner cells of the properties in the grid's rows fromRow..toRow (to the last row when -1),

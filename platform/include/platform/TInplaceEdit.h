@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 class TInplaceEdit : public TCustomControl {
 public:
     explicit TInplaceEdit(TComponent* owner);
+    ~TInplaceEdit() override;
 
     std::string Text() const;
     // Replaces the text and puts the caret at its end, with nothing selected.
@@ -62,6 +64,14 @@ public:
     int MarginLeft = 2;
     int MarginTop = 2;
     int MarginRight = 2;
+    // A Qt input mask (platform/EditMask.h makes one of the class library's); "" for none. With
+    // a mask the editor shows the literals and the blanks of the places not yet filled, typing
+    // fills the places that take the character (one line, no limit but the mask's), and Text
+    // reads the text without the blanks.
+    const std::string& EditMask() const noexcept { return m_editMask; }
+    void SetEditMask(std::string_view qtMask);
+    // Every place of the mask is filled (false without a mask).
+    bool MaskFilled() const;
     // Warning sounds the editor gave (a refused key, an empty paste); tests read the count.
     int BeepCount() const noexcept { return m_beeps; }
 
@@ -104,6 +114,12 @@ private:
     int prevPos(int pos) const noexcept;
     void moveCaret(int pos, bool extend);
     void textChanged();
+    // The masked text's engine (an unshown line edit): ours goes in, its text comes back.
+    struct MaskEngine;
+    void toEngine();
+    void fromEngine();
+    std::unique_ptr<MaskEngine> m_mask;
+    std::string m_editMask;
 
     std::u16string m_text;
     int m_caret = 0;

@@ -299,8 +299,10 @@ protected:
 
     // The in-place editor shows (EditorMode may also stand for another editor).
     bool InplaceEditorShowing() const noexcept { return m_editorShowing; }
-    // Called once the in-place editor has hidden (its exit delivered), and only then.
+    // Called once the in-place editor has hidden (its exit delivered), and only then; and once
+    // it shows with its text, before it takes the focus.
     virtual void EditorHidden() { }
+    virtual void EditorShown() { }
     // A derived grid's own editor (not the in-place one) opened or closed over the current cell.
     void SetControlEditorOpen(bool value) noexcept { m_controlEditorOpen = value; }
     // Switches goEditing without repainting: a grid that decides editing per cell flips it on
