@@ -295,6 +295,17 @@ void TInplaceEdit::WndProc(TMessage& message)
         CharTyped(ch, message.LParam);
         return;
     }
+    case WM_CONTEXTMENU:
+        if (!PopupMenu()) {
+            const TPoint at = message.LParam == -1 ? ClientToScreen({ 0, Height() })
+                                                   : PointFromLParam(message.LParam);
+            TPopupMenu* menu = EditMenu();
+            menu->SetPopupComponent(this);
+            menu->Popup(at.X, at.Y);
+            message.Result = 1;
+            return;
+        }
+        break;
     case WM_PASTE:
         PasteFromClipboard();
         return;
@@ -308,6 +319,27 @@ void TInplaceEdit::WndProc(TMessage& message)
         break;
     }
     TCustomControl::WndProc(message);
+}
+
+TPopupMenu* TInplaceEdit::EditMenu()
+{
+    if (m_editMenu)
+        return m_editMenu;
+    m_editMenu = new TPopupMenu(this);
+    const auto add = [this](const char* caption, UINT message) {
+        auto* item = new TMenuItem(m_editMenu);
+        item->SetCaption(caption);
+        item->OnClick = [this, message](TObject&) { Perform(message); };
+        m_editMenu->Items()->Add(item);
+    };
+    add("Cu&t", WM_CUT);
+    add("&Copy", WM_COPY);
+    add("&Paste", WM_PASTE);
+    auto* all = new TMenuItem(m_editMenu);
+    all->SetCaption("Select &All");
+    all->OnClick = [this](TObject&) { SelectAll(); };
+    m_editMenu->Items()->Add(all);
+    return m_editMenu;
 }
 
 void TInplaceEdit::CharTyped(char32_t ch, LPARAM)

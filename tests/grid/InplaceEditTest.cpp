@@ -4,9 +4,12 @@
 #include "grid/TCellGrid.h"
 #include "grid/TCellInplaceEdit.h"
 #include "platform/Clipboard.h"
+#include "platform/LocaleInfo.h"
 #include "platform/TForm.h"
+#include "platform/TMenu.h"
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeInput.h"
+#include "platform/testing/NativeMenu.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -216,6 +219,75 @@ TEST_F(InplaceEdit, TypingRepaintsOnlyTheCellAndTheEditor)
         EXPECT_LE(clip.Bottom, slot.Bottom);
     }
     EXPECT_EQ(grid->GetCellText(2, 3), "textx");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InplaceEdit, TheEditorsMenuPastesThroughTheGridsVetoAndEndsNothing)
+{
+    for (const bool allow : { false, true }) {
+        SCOPED_TRACE(allow);
+        grid->OnClipboardPaste = [allow](TObject&, bool& a) { a = allow; };
+        SetClipboardText("xyz");
+        grid->FocusCell(1, allow ? 2 : 1);
+        open("ab");
+        editor()->Perform(WM_CONTEXTMENU, 0, -1);
+        TPopupMenu& menu = *editor()->EditMenu();
+        ASSERT_TRUE(WaitWhilePumping([&] { return NativePopupShowing(menu); }));
+        ClickNativeMenuEntry(*menu.Items()->Items(2));
+        ASSERT_TRUE(WaitWhilePumping([&] { return !NativePopupShowing(menu); }));
+        WaitWhilePumping([] { return false; }, 30);
+        EXPECT_EQ(editor()->Text(), allow ? "abxyz" : "ab");
+        EXPECT_TRUE(grid->EditActive());
+        SendNativeKey(*editor(), NativeKey::Escape, {}, u"\x1b");
+    }
+}
+
+TEST_F(InplaceEdit, TheKeypadPointTypesTheLocalesSeparatorWhereTheGridWantsIt)
+{
+    TLocaleInfo german;
+    german.DecimalSeparator = ',';
+    SetLocaleInfo(&german);
+    type = edFloat;
+    struct Case {
+        bool excelStyle;
+        bool keypad;
+        const char* text;
+    };
+    const Case cases[] = {
+        { true, true, "1," },
+        { true, false, "1." },
+        { false, true, "1." },
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.excelStyle << c.keypad);
+        grid->SetExcelStyleDecimalSeparator(c.excelStyle);
+        grid->FocusCell(1, row++);
+        typeText(u"1");
+        SendNativeKey(*editor(), NativeKey::Period, { .Keypad = c.keypad }, u".");
+        EXPECT_EQ(editor()->Text(), c.text);
+        SendNativeKey(*editor(), NativeKey::Escape, {}, u"\x1b");
+    }
+    SetLocaleInfo(nullptr);
+}
+
+TEST_F(InplaceEdit, WithLineFeedOnEnterReturnBreaksTheLineAndUpWalksTheLines)
+{
+    grid->Navigation.LineFeedOnEnter = true;
+    grid->FocusCell(1, 1);
+    typeText(u"a");
+    SendNativeKey(*editor(), NativeKey::Return, {}, u"\r");
+    typeText(u"b");
+    EXPECT_EQ(grid->GetCellText(1, 1), "a\nb");
+    SendNativeKey(*editor(), NativeKey::Up);
+    EXPECT_EQ(grid->Row(), 1) << "up within the text";
+    EXPECT_TRUE(grid->EditActive());
+    SendNativeKey(*editor(), NativeKey::Up);
+    EXPECT_EQ(grid->Row(), 1) << "already the first row";
+    EXPECT_FALSE(grid->EditActive()) << "the first line's Up leaves the editor";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/TCustomControl.h"
+#include "platform/TMenu.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -76,6 +77,9 @@ public:
     int BeepCount() const noexcept { return m_beeps; }
 
     void WndProc(TMessage& message) override;
+    // The menu the editor shows on a right click (or the menu key) when it has no PopupMenu:
+    // Cut, Copy, Paste and Select All, each through the editor's own message. Made on first use.
+    TPopupMenu* EditMenu();
 
     TNotifyEvent OnChange;
 
@@ -119,6 +123,7 @@ private:
     void toEngine();
     void fromEngine();
     std::unique_ptr<MaskEngine> m_mask;
+    TPopupMenu* m_editMenu = nullptr; // owned as a component
     std::string m_editMask;
 
     std::u16string m_text;
