@@ -246,3 +246,85 @@ TEST_F(ControlEditorTest, AControlEditCommitsInItsOrderAndEscapeWritesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AdvanceEditCell, MovesOnAsNavigationSaysAddingARowOrColumnAtTheEnd)
+{
+    struct Case {
+        const char* name;
+        TPoint from;
+        TAdvanceDirection direction = adLeftRight;
+        bool forward = true;
+        bool insert = false;
+        bool canAdd = true;
+        bool allowChange = true;
+        int footers = 0;
+        TPoint to;
+        std::vector<std::string> events;
+        TPoint size { 4, 4 }; // ColCount, RowCount afterwards
+    };
+    const Case cases[] = {
+        { "along the row", { 1, 1 }, adLeftRight, true, false, true, true, 0, { 2, 1 },
+            { "changing" } },
+        { "to the next row", { 3, 1 }, adLeftRight, true, false, true, true, 0, { 1, 2 },
+            { "changing" } },
+        { "wrapping to the first cell", { 3, 3 }, adLeftRight, true, false, true, true, 0, { 1, 1 },
+            { "changing" } },
+        { "adding a row", { 3, 3 }, adLeftRight, true, true, true, true, 0, { 1, 4 },
+            { "can add", "row added 4", "changing" }, { 4, 5 } },
+        { "a row refused", { 3, 3 }, adLeftRight, true, true, false, true, 0, { 1, 1 },
+            { "can add", "changing" } },
+        { "down the column", { 1, 3 }, adTopBottom, true, false, true, true, 0, { 2, 1 },
+            { "changing" } },
+        { "adding a column", { 3, 3 }, adTopBottom, true, true, true, true, 0, { 4, 1 },
+            { "col inserted 4", "changing" }, { 5, 4 } },
+        { "backwards", { 1, 1 }, adLeftRight, false, false, true, true, 0, { 3, 3 },
+            { "changing" } },
+        { "the move refused", { 1, 1 }, adLeftRight, true, false, true, false, 0, { 1, 1 },
+            { "changing" } },
+        { "the footer row left out", { 3, 2 }, adLeftRight, true, false, true, true, 1, { 1, 1 },
+            { "changing" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCellGrid grid;
+        grid.SetColCount(4);
+        grid.SetRowCount(4);
+        grid.SetFixedFooters(c.footers);
+        grid.FocusCell(c.from.X, c.from.Y);
+        grid.Navigation.AdvanceOnEnter = true;
+        grid.Navigation.AdvanceDirection = c.direction;
+        grid.Navigation.AdvanceInsert = c.insert;
+        std::vector<std::string> events;
+        grid.OnCanAddRow = [&](TObject&, bool& canAdd) {
+            events.push_back("can add");
+            canAdd = c.canAdd;
+        };
+        grid.OnAutoAddRow
+            = [&](TObject&, int row) { events.push_back("row added " + std::to_string(row)); };
+        grid.OnAutoInsertCol
+            = [&](TObject&, int col) { events.push_back("col inserted " + std::to_string(col)); };
+        grid.OnCellChanging = [&](TObject&, int, int, int, int, bool& allow) {
+            events.push_back("changing");
+            allow = c.allowChange;
+        };
+        grid.AdvanceEditCell(grid.Col(), grid.Row(), c.forward, false, false);
+        EXPECT_EQ(TPoint(grid.Col(), grid.Row()), c.to);
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(TPoint(grid.ColCount(), grid.RowCount()), c.size);
+    }
+}
+
+TEST(AdvanceEditCell, StaysWithoutAdvanceOnEnterUnlessAlways)
+{
+    TCellGrid grid;
+    grid.SetColCount(4);
+    grid.SetRowCount(4);
+    grid.AdvanceEditCell(1, 1, true, false, false);
+    EXPECT_EQ(TPoint(grid.Col(), grid.Row()), TPoint(1, 1));
+    grid.AdvanceEditCell(1, 1, true, false, true);
+    EXPECT_EQ(TPoint(grid.Col(), grid.Row()), TPoint(2, 1));
+}
+
+} // namespace
