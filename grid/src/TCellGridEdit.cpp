@@ -262,7 +262,16 @@ void TCellGrid::EditorHidden()
     if (!m_editor.Editing() || !isInplaceType(m_editor.Type()))
         return;
     m_editor.End();
+    if (LookupHistory)
+        if (TCellInplaceEdit* editor = GetInplaceEditor())
+            addLookupHistory(editor->Text());
     DoEditingDone();
+}
+
+void TCellGrid::addLookupHistory(const std::string& text)
+{
+    if (!text.empty() && m_lookupItems.IndexOf(text) < 0)
+        m_lookupItems.Add(text);
 }
 
 bool TCellGrid::ValidateCell(const std::string& value)

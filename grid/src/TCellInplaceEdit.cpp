@@ -197,6 +197,54 @@ void TCellInplaceEdit::CutToClipboard()
         TInplaceEdit::CutToClipboard();
 }
 
+void TCellInplaceEdit::KeyUp(WORD& key, TShiftState shift)
+{
+    TInplaceEdit::KeyUp(key, shift);
+    if (key == 0 || key == VK_LEFT || key == VK_RIGHT || !Visible() || !m_grid.EditActive())
+        return;
+    // Deleting never completes again what was just deleted.
+    if (m_grid.Lookup && key != VK_BACK && key != VK_DELETE)
+        completeFromLookup();
+    sizeToText();
+}
+
+void TCellInplaceEdit::completeFromLookup()
+{
+    if (SelLength() > 0 || CaretPos() != TextLength() || TextLength() == 0)
+        return;
+    const std::string text = Text();
+    const bool exact = m_grid.LookupCaseSensitive;
+    const std::string key = exact ? text : AnsiUpperCase(text);
+    const TStringList& items = m_grid.LookupItems();
+    for (int i = 0; i < items.Count(); ++i) {
+        const std::string& item = items[i];
+        if (item.size() <= text.size() || !(exact ? item : AnsiUpperCase(item)).starts_with(key))
+            continue;
+        const int typed = TextLength();
+        SetText(text + item.substr(text.size()));
+        SetSelStart(typed);
+        SetSelLength(TextLength() - typed);
+        return;
+    }
+}
+
+void TCellInplaceEdit::sizeToText()
+{
+    const int col = m_grid.Col();
+    const int row = m_grid.Row();
+    if (m_grid.SizeWhileTyping.Width && !MultiLine()) {
+        Canvas().Font().Assign(Font());
+        const int width = Canvas().TextWidth(Text()) + MarginLeft + MarginRight + 2;
+        if (width > m_grid.ColWidths(col))
+            m_grid.SetColWidths(col, width);
+    }
+    if (m_grid.SizeWhileTyping.Height && MultiLine()) {
+        const int height = LineCount() * LineHeight() + 2 * MarginTop;
+        if (height > m_grid.RowHeights(row))
+            m_grid.SetRowHeights(row, height);
+    }
+}
+
 void TCellInplaceEdit::DblClick()
 {
     TInplaceEdit::DblClick();

@@ -488,6 +488,12 @@ void TInplaceEdit::SetCaretAt(int x, int y)
     moveCaret(posAt(line, x), false);
 }
 
+int TInplaceEdit::LineHeight()
+{
+    Canvas().Font().Assign(Font());
+    return std::max(Canvas().TextHeight(u"Wg"), 1);
+}
+
 bool TInplaceEdit::CaretOnFirstLine()
 {
     return !m_multiLine || lineOf(m_caret) == 0;

@@ -7,6 +7,7 @@
 #include "platform/LocaleInfo.h"
 #include "platform/TForm.h"
 #include "platform/TMenu.h"
+#include "platform/TStringList.h"
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeInput.h"
 #include "platform/testing/NativeMenu.h"
@@ -288,6 +289,58 @@ TEST_F(InplaceEdit, WithLineFeedOnEnterReturnBreaksTheLineAndUpWalksTheLines)
     SendNativeKey(*editor(), NativeKey::Up);
     EXPECT_EQ(grid->Row(), 1) << "already the first row";
     EXPECT_FALSE(grid->EditActive()) << "the first line's Up leaves the editor";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InplaceEdit, TypingCompletesFromTheLookupItemsAndEditsJoinThemWithHistory)
+{
+    TStringList items;
+    items.Add("Apple");
+    items.Add("Banana");
+    grid->SetLookupItems(&items);
+    grid->Lookup = true;
+    struct Case {
+        bool caseSensitive;
+        std::u16string typed;
+        std::string text;
+        std::string selected;
+    };
+    const Case cases[] = {
+        { false, u"ap", "apple", "ple" },
+        { false, u"apx", "apx", "" },
+        { true, u"ap", "ap", "" },
+        { true, u"Ba", "Banana", "nana" },
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        grid->LookupCaseSensitive = c.caseSensitive;
+        grid->FocusCell(1, row++);
+        typeText(c.typed);
+        EXPECT_EQ(editor()->Text(), c.text);
+        EXPECT_EQ(editor()->SelText(), c.selected);
+        SendNativeKey(*editor(), NativeKey::Escape, {}, u"\x1b");
+    }
+    grid->Lookup = false;
+    grid->LookupHistory = true;
+    grid->FocusCell(1, row);
+    typeText(u"Cherry");
+    SendNativeKey(*editor(), NativeKey::Return, {}, u"\r");
+    EXPECT_EQ(grid->LookupItems().IndexOf("Cherry"), 2);
+}
+
+TEST_F(InplaceEdit, TheColumnWidensToTheTextWithSizeWhileTyping)
+{
+    grid->SizeWhileTyping.Width = true;
+    const int before = grid->ColWidths(1);
+    grid->FocusCell(1, 1);
+    typeText(u"a text far wider than the column is");
+    EXPECT_GT(grid->ColWidths(1), before);
+    EXPECT_EQ(grid->ColWidths(2), before);
+    EXPECT_GE(editor()->Width() + 2, grid->ColWidths(1)) << "the editor follows its cell";
 }
 
 } // namespace

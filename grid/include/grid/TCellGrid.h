@@ -441,6 +441,12 @@ public:
     void SetPasswordChar(char32_t value);
     bool ExcelStyleDecimalSeparator() const noexcept;
     void SetExcelStyleDecimalSeparator(bool value);
+    // Typing in the in-place editor completes the text from LookupItems (the first entry that
+    // begins with it, ignoring case unless LookupCaseSensitive), the added part selected; with
+    // LookupHistory each edit's text joins LookupItems when it ends.
+    bool Lookup = false;
+    bool LookupCaseSensitive = false;
+    bool LookupHistory = false;
     // The link edCustom cells edit through; not owned.
     TEditLink* EditLink() const noexcept;
     void SetEditLink(TEditLink* value);
@@ -796,6 +802,8 @@ private:
 
     // ---- Lookup by typing (TCellGridView.cpp): what was typed since the last jump.
     std::string m_lookup;
+    // LookupItems as the in-place editor's completion changes them (LookupHistory).
+    void addLookupHistory(const std::string& text);
 
     // ---- Hidden rows and columns, nodes (TCellGridHidden.cpp). Hidden columns live past
     // ColCount in real order; a column's cells move there and back.

@@ -33,8 +33,12 @@ protected:
     void CopyToClipboard() override;
     void CutToClipboard() override;
     void DblClick() override;
+    // On a key's release: the lookup's completion and the sizes that follow the text.
+    void KeyUp(WORD& key, TShiftState shift) override;
 
 private:
+    void completeFromLookup();
+    void sizeToText();
     TCellGrid& m_grid;
     TEditorType m_type = edNormal;
 };

@@ -47,6 +47,9 @@ public:
     void SetCaretAt(int x, int y);
     // Whether the caret is on the first (last) line shown; always for one line.
     bool CaretOnFirstLine();
+    // The lines the text shows in (1 for one line), and the height of one.
+    int LineCount() { return static_cast<int>(lines().size()); }
+    int LineHeight();
     bool CaretOnLastLine();
 
     // The longest text in characters (code points) typing and pasting make; 0: no limit. A
