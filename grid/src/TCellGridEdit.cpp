@@ -172,6 +172,7 @@ void TCellGrid::ShowControlEditor(int col, int row)
     m_editor.SetStarted(true);
     TRect rect = CellRect(col, row);
     if (m_editor.Type() == edCustom) {
+        SetControlEditorOpen(EditLink() != nullptr);
         showLinkEditor(col, row, rect);
         return;
     }
@@ -229,9 +230,13 @@ void TCellGrid::EndControlEdit()
         return;
     if (InplaceEditorShowing() && isInplaceType(m_editor.Type())) {
         // The value is checked as leaving the cell would check it; a refusal puts back the text
-        // before, and the edit ends all the same.
-        if (TCellInplaceEdit* editor = GetInplaceEditor())
-            ValidateCell(editor->Text());
+        // before, and the edit ends all the same. A cancelled edit puts back its start.
+        if (TCellInplaceEdit* editor = GetInplaceEditor()) {
+            if (m_editor.Cancelled())
+                editor->SetText(m_editor.SavedText());
+            else
+                ValidateCell(editor->Text());
+        }
         SetEditorMode(false);
     } else
         EditorToCell(Col(), Row());
@@ -438,6 +443,7 @@ void TCellGrid::typedOnGrid(char16_t& key)
     m_editor.HeldHighSurrogate = 0;
     if (ch != U'\b' && ch < U' ')
         return;
+    const char16_t typed = key;
     key = 0;
     if (m_editor.Editing())
         return;
@@ -446,6 +452,11 @@ void TCellGrid::typedOnGrid(char16_t& key)
     m_editor.SetPendingKey(ch);
     SetEditorMode(true);
     const char32_t pending = m_editor.TakePendingKey();
+    // No edit (a check box, a cell refused): the key is the grid's as before.
+    if (!m_editor.Editing() && ch <= 0xFFFF) {
+        key = typed;
+        return;
+    }
     if (TCellInplaceEdit* editor = GetInplaceEditor();
         editor && pending && InplaceEditorShowing()) {
         editor->SelectAll();

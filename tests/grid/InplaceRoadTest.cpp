@@ -280,3 +280,27 @@ TEST_F(InplaceRoad, ADoubleClickInTheEditorNamesItsCell)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InplaceRoad, EscapeHandedBackCancelsAnInplaceEditToo)
+{
+    startEdit();
+    grid->HandleEditorKey(VK_ESCAPE, {});
+    EXPECT_EQ(recorder->Take(), (Lines { "EditingDone", "CanEdit 1,1" }));
+    EXPECT_EQ(grid->GetCellText(1, 1), "old");
+    EXPECT_FALSE(grid->EditActive());
+}
+
+TEST_F(InplaceRoad, TypingOnACheckBoxCellStartsNoEdit)
+{
+    grid->AddCheckBox(2, 1, false, false);
+    grid->FocusCell(2, 1);
+    recorder->Take();
+    type(u"q");
+    EXPECT_FALSE(grid->EditActive());
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(recorder->Take(), Lines {}) << "OnGetEditorType is not asked";
+}
+
+} // namespace
