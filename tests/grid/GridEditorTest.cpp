@@ -4,8 +4,11 @@
 
 #include "EditRecorder.h"
 #include "grid/TCellGrid.h"
+#include "platform/Strings.h"
+#include "platform/TEdit.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
+#include "platform/testing/NativeInput.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -124,6 +127,8 @@ class ControlEditorGrid : public TCellGrid {
 public:
     using TCellGrid::TCellGrid;
     std::unique_ptr<FakeControlEditor> fake;
+    // The window the fake editor hands out (the grid itself when none).
+    TWinControl* control = nullptr;
     int made = 0;
     int writes = 0;
     void SetCellValue(int col, int row, const std::string& value) override
@@ -138,7 +143,7 @@ protected:
         if (type != edSpinEdit)
             return nullptr;
         ++made;
-        fake = std::make_unique<FakeControlEditor>(*this);
+        fake = std::make_unique<FakeControlEditor>(control ? *control : *this);
         return fake.get();
     }
 };
@@ -203,6 +208,28 @@ TEST_F(ControlEditorTest, AControlEditWritesOnceOnlyWhenChangedAndEndsOnce)
         EXPECT_EQ(done, 1);
     }
     EXPECT_EQ(grid->made, 1);
+}
+
+TEST_F(ControlEditorTest, ACharacterTypedOnTheGridReachesTheControlWhole)
+{
+    auto* edit = new TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(420, 10, 150, 24);
+    grid->control = edit;
+    form->Show();
+    grid->SetFocus();
+    ASSERT_TRUE(WaitWhilePumping([&] { return grid->Focused(); }));
+    for (const std::u16string typed : { u"7", u"\u00e9", u"\U0001F600" }) {
+        SCOPED_TRACE(Utf16ToUtf8(typed));
+        edit->SetText("");
+        SendNativeText(*grid, typed);
+        ASSERT_TRUE(grid->EditActive());
+        ASSERT_TRUE(WaitWhilePumping([&] { return edit->Text() == Utf16ToUtf8(typed); }))
+            << edit->Text();
+        grid->EndControlEdit();
+        grid->SetFocus();
+        ASSERT_TRUE(WaitWhilePumping([&] { return grid->Focused(); }));
+    }
 }
 
 TEST_F(ControlEditorTest, AControlEditCommitsInItsOrderAndEscapeWritesNothing)
