@@ -464,6 +464,16 @@ void TCellGrid::typedOnGrid(char16_t& key)
     }
 }
 
+void TCellGrid::caretToClick(int x, int y)
+{
+    TCellInplaceEdit* editor = GetInplaceEditor();
+    if (!editor || !InplaceEditorShowing())
+        return;
+    const TRect r = editor->BoundsRect();
+    if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom)
+        editor->SetCaretAt(x - r.Left, y - r.Top);
+}
+
 void TCellGrid::HandleEditorKey(WORD key, TShiftState shift)
 {
     m_editor.HandlingKey = true;

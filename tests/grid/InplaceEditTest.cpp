@@ -344,3 +344,27 @@ TEST_F(InplaceEdit, TheColumnWidensToTheTextWithSizeWhileTyping)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InplaceEdit, AClickThatShowsTheEditorPutsTheCaretUnderTheMouseWithCaretPositioning)
+{
+    grid->SetOptions(grid->Options() + TGridOptions { goAlwaysShowEditor });
+    grid->SetCellText(2, 1, "abcdef");
+    grid->SetCellText(2, 2, "abcdef");
+    int row = 1;
+    for (const bool positioning : { false, true }) {
+        SCOPED_TRACE(positioning);
+        grid->MouseActions.CaretPositioning = positioning;
+        const TRect r = grid->CellRect(2, row);
+        const TPoint at { r.Left + 3, r.Top + 5 };
+        SendNativeMouse(*grid, NativeMouseAction::Press, NativeButton::Left, at);
+        SendNativeMouse(*grid, NativeMouseAction::Release, NativeButton::Left, at);
+        ASSERT_TRUE(editorShows());
+        ASSERT_EQ(grid->Row(), row);
+        EXPECT_EQ(editor()->CaretPos(), positioning ? 0 : 6);
+        ++row;
+    }
+}
+
+} // namespace

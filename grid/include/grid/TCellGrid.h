@@ -857,6 +857,8 @@ private:
     bool validateValue(const std::string& value, bool& ran);
     // A character typed on the grid while goEditing is on: it starts an edit, whole.
     void typedOnGrid(char16_t& key);
+    // A click that showed the in-place editor puts its caret under the mouse (client point).
+    void caretToClick(int x, int y);
 
     // ---- Painting (TCellGridPaint.cpp): the cell painter, and the grid as it sees it.
     class PainterOwner final : public ICellPainterOwner {
