@@ -138,7 +138,8 @@ void TCellGrid::prepareInplace(TCellInplaceEdit& editor)
     editor.SetEditMask(EditMaskToInputMask(mask));
     editor.SetMultiLine(!password && mask.empty() && (WordWrap() || Navigation.LineFeedOnEnter));
     editor.SetWordWrap(WordWrap());
-    TGridDrawState state = CellDrawState(Col(), Row());
+    // The cell's own look, not the selection's: the editor shows the text being typed.
+    TGridDrawState state = CellDrawState(Col(), Row()) - TGridDrawState { gdSelected };
     GetCellLook(Col(), Row(), state);
     editor.SetColor(Canvas().Brush().Color());
     editor.Font().Assign(Canvas().Font());

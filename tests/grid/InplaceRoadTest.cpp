@@ -265,6 +265,9 @@ TEST_F(InplaceRoad, TheFocusGoingToTheGridEndsNothing)
     EXPECT_EQ(recorder->Take(), Lines {});
     EXPECT_TRUE(grid->EditActive());
     EXPECT_TRUE(editorShows());
+    // What is typed on the grid meanwhile goes on into the editor.
+    SendNativeText(*grid, u"z");
+    EXPECT_EQ(editor()->Text(), "az");
     // Escape on the grid still puts back the edit's start.
     SendNativeKey(*grid, NativeKey::Escape, {}, u"\x1b");
     EXPECT_EQ(grid->GetCellText(1, 1), "old");
