@@ -18,6 +18,7 @@
 #include "TfrmMain.h"
 
 #include "dialogs/TFileVersionInfo.h"
+#include "grid/TCellGrid.h"
 #include "model/Globals.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
@@ -685,6 +686,11 @@ void TfrmMain::mnuMainEnterMenuLoop(TObject&)
 
 void TfrmMain::FinishGridEdits()
 {
+    // A menu command must see the value being typed, as Return would commit it.
+    for (int i = 0; i < ComponentCount(); ++i) {
+        if (auto* grid = dynamic_cast<grid::TCellGrid*>(Components(i)); grid && grid->EditActive())
+            grid->HandleEditorKey(VK_RETURN, {});
+    }
 }
 
 void TfrmMain::FillFileInfoGrid()

@@ -159,7 +159,8 @@ public:
     void SaveSettings();
     // Commits open grid edits and rebuilds the "Reopen Library" submenu.
     void mnuMainEnterMenuLoop(TObject& Sender);
-    // Commits an edit in progress in either attribute grid; nothing to commit yet.
+    // Commits an edit in progress in any grid the window owns (the attribute grids, once they
+    // come), before a main menu opens.
     void FinishGridEdits();
     // Fill the attribute grids: File Info from CurrentFileInfo, Quick Edit from the selected
     // tab's files. The grids are still to come, so nothing is filled yet.

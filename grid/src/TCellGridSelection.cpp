@@ -45,6 +45,8 @@ void TCellGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     // Pressing a cell shown in part scrolls it into view, so the release may land elsewhere.
     m_selection.Press(MouseCoord(x, y));
     TBaseGrid::MouseDown(button, shift, x, y);
+    if (button == mbLeft && MouseActions.CaretPositioning)
+        caretToClick(x, y);
 }
 
 void TCellGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)

@@ -130,6 +130,17 @@ int TCellGrid::SearchIncremental(std::string_view text)
 
 void TCellGrid::KeyPress(char16_t& key)
 {
+    if (Options().Contains(goEditing)) {
+        // OnKeyPress first, as the layer's grid gives it; then the typed start of an edit, or
+        // the editor's text when it shows while the grid has the focus (a fixed cell clicked).
+        TCustomControl::KeyPress(key);
+        if (key != 0 && InplaceEditorShowing() && InplaceEditor()) {
+            InplaceEditor()->Perform(WM_CHAR, key, 0);
+            key = 0;
+        } else if (key != 0)
+            typedOnGrid(key);
+        return;
+    }
     if (Options().Contains(goEditing) || !Navigation.AutoGotoWhenSorted) {
         // A character typed on the grid starts an edit; a control editor gets it once it shows
         // (the in-place editor takes it from the layer itself).

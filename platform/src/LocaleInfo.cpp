@@ -132,6 +132,20 @@ std::string AnsiUpperCase(std::string_view text)
     return out;
 }
 
+std::string AnsiLowerCase(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (std::optional<char32_t> cp = DecodeUtf8(text, i))
+            AppendUtf8(out, QChar::toLower(*cp));
+        else
+            out += text[i++];
+    }
+    return out;
+}
+
 int AnsiCompareStr(std::string_view a, std::string_view b)
 {
     const int r = QString::localeAwareCompare(QString::fromUtf8(a.data(), qsizetype(a.size())),

@@ -586,9 +586,9 @@ void TStringGrid::WndProc(TMessage& message)
         return;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        // The focus mark comes and goes with the focus.
+        // The focus mark and the selection's colours come and go with the focus.
         TCustomControl::WndProc(message);
-        Invalidate();
+        invalidateFocusLook();
         return;
     default:
         break;
@@ -705,7 +705,51 @@ std::string TStringGrid::GetEditText(int col, int row)
 void TStringGrid::SetEditText(int col, int row, std::string_view value)
 {
     SetCells(col, row, value);
-    Invalidate();
+    // Typing changes one cell: repainting the grid would cost a frame per key.
+    const TRect r = CellRect(col, row);
+    if (r.Right > r.Left)
+        InvalidateRect(WithLineSlots(r));
+}
+
+void TStringGrid::SetEditingOption(bool value) noexcept
+{
+    if (value)
+        m_options += TGridOptions { goEditing };
+    else
+        m_options -= TGridOptions { goEditing };
+}
+
+void TStringGrid::invalidateFocusLook()
+{
+    if (!HandleAllocated())
+        return;
+    TGridRect s = m_selection;
+    if (SelectionParked())
+        s = { m_col, m_row, m_col, m_row };
+    // Only the part on display: the cells at its corners clamped to the view.
+    const int lastCol = std::min(s.Right, m_leftCol + VisibleColCount());
+    const int lastRow = std::min(s.Bottom, m_topRow + VisibleRowCount());
+    const int firstCol = std::max(s.Left, m_leftCol);
+    const int firstRow = std::max(s.Top, m_topRow);
+    TRect area;
+    bool any = false;
+    const auto add = [&](int col, int row) {
+        const TRect r = CellRect(col, row);
+        if (r.Right <= r.Left)
+            return;
+        const TRect w = WithLineSlots(r);
+        area = any ? TRect(std::min(area.Left, w.Left), std::min(area.Top, w.Top),
+                   std::max(area.Right, w.Right), std::max(area.Bottom, w.Bottom))
+                   : w;
+        any = true;
+    };
+    if (firstCol <= lastCol && firstRow <= lastRow) {
+        add(firstCol, firstRow);
+        add(std::min(lastCol, m_colCount - 1), std::min(lastRow, RowCount() - 1));
+    }
+    add(m_col, m_row);
+    if (any)
+        InvalidateRect(area);
 }
 
 TInplaceEdit* TStringGrid::CreateEditor()
@@ -744,6 +788,7 @@ void TStringGrid::showEditor()
     m_editorMode = true;
     placeEditor();
     m_editor->Show();
+    EditorShown();
     if (Focused() && m_editor->CanFocus())
         m_editor->SetFocus();
 }
@@ -758,7 +803,10 @@ void TStringGrid::hideEditor()
     m_editor->Hide();
     if (hadFocus && CanFocus())
         SetFocus();
-    Invalidate();
+    const TRect r = CellRect(m_editCell.X, m_editCell.Y);
+    if (r.Right > r.Left)
+        InvalidateRect(WithLineSlots(r));
+    EditorHidden();
 }
 
 void TStringGrid::placeEditor()

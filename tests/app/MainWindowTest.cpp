@@ -4,6 +4,8 @@
 #include "TempDir.h"
 #include "TfrmMain.h"
 #include "dialogs/TFileVersionInfo.h"
+#include "grid/TCellGrid.h"
+#include "grid/TCellInplaceEdit.h"
 #include "platform/Application.h"
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeMenu.h"
@@ -159,4 +161,28 @@ TEST(ProgramFile, CarriesTheVersionBlockWithTheBuildsValues)
     EXPECT_EQ(info.GetKeyValue(4), OV_EXPECTED_VERSION);
     EXPECT_EQ(info.GetKeyValue(2), OV_EXPECTED_COMPANY);
     EXPECT_EQ(info.GetKeyValue(6), OV_EXPECTED_COPYRIGHT);
+}
+
+TEST_F(MainWindowTest, OpeningTheMainMenuCommitsAGridEdit)
+{
+    auto* form = new TfrmMain(Application);
+    auto* grid = new grid::TCellGrid(form);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 300, 200);
+    grid->SetOptions(grid->Options() + TGridOptions { goEditing });
+    int done = 0;
+    grid->OnEditingDone = [&](TObject&) { ++done; };
+    form->Show();
+    grid->SetFocus();
+    ASSERT_TRUE(WaitWhilePumping([&] { return grid->Focused(); }));
+    grid->SetEditorMode(true);
+    ASSERT_TRUE(grid->EditActive());
+    grid->GetInplaceEditor()->SetText("typed");
+    TMenuItem* fileMenu = form->mnuMain->Items()->Items(0);
+    OpenNativeSubmenu(*fileMenu);
+    EXPECT_FALSE(grid->EditActive());
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(grid->GetCellText(grid->Col(), grid->Row()), "typed");
+    CloseNativeMenus(*form->mnuMain);
+    delete form;
 }

@@ -2,10 +2,15 @@
 // subclasses override.
 #include "grid/GridEditor.h"
 
+#include "EditRecorder.h"
 #include "grid/TCellGrid.h"
+#include "platform/Strings.h"
+#include "platform/TEdit.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
+#include "platform/testing/NativeInput.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -32,6 +37,35 @@ TEST(GridEditorTest, EachEditGetsItsOwnSerialAndKeepsItsStartText)
     editor.SetPendingKey(U'\U0001F600');
     EXPECT_EQ(editor.TakePendingKey(), U'\U0001F600');
     EXPECT_EQ(editor.PendingKey(), 0U);
+}
+
+TEST(GridEditorTest, AnEditIsValidatedOnceUnlessRefusedAndEndsForgettingItsMarks)
+{
+    GridEditor editor;
+    EXPECT_FALSE(editor.ValidationDue()) << "no edit, nothing to validate";
+    editor.Start(1, 1, edNormal, "old");
+    editor.SetStarted(true);
+    EXPECT_TRUE(editor.ValidationDue());
+    editor.BeginValidation();
+    EXPECT_TRUE(editor.Validating());
+    EXPECT_FALSE(editor.ValidationDue()) << "not while it runs";
+    editor.EndValidation(false, "old");
+    EXPECT_TRUE(editor.ValidationDue()) << "a refusal asks again";
+    editor.BeginValidation();
+    editor.EndValidation(true, "new");
+    EXPECT_FALSE(editor.ValidationDue());
+    EXPECT_EQ(editor.TextBefore(), "new");
+    EXPECT_EQ(editor.SavedText(), "old") << "the edit's start stays";
+    editor.Cancel();
+    EXPECT_TRUE(editor.Cancelled());
+    editor.End();
+    EXPECT_FALSE(editor.Cancelled());
+    EXPECT_FALSE(editor.Started());
+    EXPECT_EQ(editor.SavedText(), "old") << "readable after the end, for a late restore";
+    editor.Start(1, 2, edNormal, "next");
+    EXPECT_FALSE(editor.Cancelled());
+    EXPECT_TRUE(editor.ValidationDue());
+    EXPECT_EQ(editor.TextBefore(), "next");
 }
 
 // Counts the grid's calls of its edit hook.
@@ -93,6 +127,8 @@ class ControlEditorGrid : public TCellGrid {
 public:
     using TCellGrid::TCellGrid;
     std::unique_ptr<FakeControlEditor> fake;
+    // The window the fake editor hands out (the grid itself when none).
+    TWinControl* control = nullptr;
     int made = 0;
     int writes = 0;
     void SetCellValue(int col, int row, const std::string& value) override
@@ -107,7 +143,7 @@ protected:
         if (type != edSpinEdit)
             return nullptr;
         ++made;
-        fake = std::make_unique<FakeControlEditor>(*this);
+        fake = std::make_unique<FakeControlEditor>(control ? *control : *this);
         return fake.get();
     }
 };
@@ -172,6 +208,150 @@ TEST_F(ControlEditorTest, AControlEditWritesOnceOnlyWhenChangedAndEndsOnce)
         EXPECT_EQ(done, 1);
     }
     EXPECT_EQ(grid->made, 1);
+}
+
+TEST_F(ControlEditorTest, ACharacterTypedOnTheGridReachesTheControlWhole)
+{
+    auto* edit = new TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(420, 10, 150, 24);
+    grid->control = edit;
+    form->Show();
+    grid->SetFocus();
+    ASSERT_TRUE(WaitWhilePumping([&] { return grid->Focused(); }));
+    for (const std::u16string typed : { u"7", u"\u00e9", u"\U0001F600" }) {
+        SCOPED_TRACE(Utf16ToUtf8(typed));
+        edit->SetText("");
+        SendNativeText(*grid, typed);
+        ASSERT_TRUE(grid->EditActive());
+        ASSERT_TRUE(WaitWhilePumping([&] { return edit->Text() == Utf16ToUtf8(typed); }))
+            << edit->Text();
+        grid->EndControlEdit();
+        grid->SetFocus();
+        ASSERT_TRUE(WaitWhilePumping([&] { return grid->Focused(); }));
+    }
+}
+
+TEST_F(ControlEditorTest, AControlEditCommitsInItsOrderAndEscapeWritesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ControlEditorGrid&)> end;
+        std::string cell;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        { "its key handed back: Return",
+            [](ControlEditorGrid& g) { g.HandleEditorKey(VK_RETURN, {}); }, "43",
+            { "Validate 1,2 43", "CellsChanged 1,2", "EditingDone", "CanEdit 1,2" } },
+        { "Escape handed back", [](ControlEditorGrid& g) { g.HandleEditorKey(VK_ESCAPE, {}); },
+            "42", { "EditingDone", "CanEdit 1,2" } },
+        { "a commit, then the start text put back after the reselection",
+            [](ControlEditorGrid& g) {
+                g.EndControlEdit();
+                g.RestoreCellText();
+            },
+            "42", { "Validate 1,2 43", "CellsChanged 1,2", "EditingDone", "CanEdit 1,2" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetCellText(1, 2, "42");
+        EditRecorder recorder(*grid);
+        recorder.Type = edSpinEdit;
+        grid->SetEditorMode(true);
+        ASSERT_TRUE(grid->EditActive());
+        EXPECT_TRUE(grid->EditorMode()) << "while the control shows";
+        grid->fake->text = "43";
+        recorder.Take();
+        c.end(*grid);
+        EXPECT_EQ(recorder.Take(), c.expected);
+        EXPECT_EQ(grid->GetCellText(1, 2), c.cell);
+        EXPECT_EQ(grid->SavedCellText(), "42");
+        EXPECT_FALSE(grid->EditActive());
+        EXPECT_FALSE(grid->EditorMode());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(AdvanceEditCell, MovesOnAsNavigationSaysAddingARowOrColumnAtTheEnd)
+{
+    struct Case {
+        const char* name;
+        TPoint from;
+        TAdvanceDirection direction = adLeftRight;
+        bool forward = true;
+        bool insert = false;
+        bool canAdd = true;
+        bool allowChange = true;
+        int footers = 0;
+        TPoint to;
+        std::vector<std::string> events;
+        TPoint size { 4, 4 }; // ColCount, RowCount afterwards
+    };
+    const Case cases[] = {
+        { "along the row", { 1, 1 }, adLeftRight, true, false, true, true, 0, { 2, 1 },
+            { "changing" } },
+        { "to the next row", { 3, 1 }, adLeftRight, true, false, true, true, 0, { 1, 2 },
+            { "changing" } },
+        { "wrapping to the first cell", { 3, 3 }, adLeftRight, true, false, true, true, 0, { 1, 1 },
+            { "changing" } },
+        { "adding a row", { 3, 3 }, adLeftRight, true, true, true, true, 0, { 1, 4 },
+            { "can add", "row added 4", "changing" }, { 4, 5 } },
+        { "a row refused", { 3, 3 }, adLeftRight, true, true, false, true, 0, { 1, 1 },
+            { "can add", "changing" } },
+        { "down the column", { 1, 3 }, adTopBottom, true, false, true, true, 0, { 2, 1 },
+            { "changing" } },
+        { "adding a column", { 3, 3 }, adTopBottom, true, true, true, true, 0, { 4, 1 },
+            { "col inserted 4", "changing" }, { 5, 4 } },
+        { "backwards", { 1, 1 }, adLeftRight, false, false, true, true, 0, { 3, 3 },
+            { "changing" } },
+        { "the move refused", { 1, 1 }, adLeftRight, true, false, true, false, 0, { 1, 1 },
+            { "changing" } },
+        { "the footer row left out", { 3, 2 }, adLeftRight, true, false, true, true, 1, { 1, 1 },
+            { "changing" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCellGrid grid;
+        grid.SetColCount(4);
+        grid.SetRowCount(4);
+        grid.SetFixedFooters(c.footers);
+        grid.FocusCell(c.from.X, c.from.Y);
+        grid.Navigation.AdvanceOnEnter = true;
+        grid.Navigation.AdvanceDirection = c.direction;
+        grid.Navigation.AdvanceInsert = c.insert;
+        std::vector<std::string> events;
+        grid.OnCanAddRow = [&](TObject&, bool& canAdd) {
+            events.push_back("can add");
+            canAdd = c.canAdd;
+        };
+        grid.OnAutoAddRow
+            = [&](TObject&, int row) { events.push_back("row added " + std::to_string(row)); };
+        grid.OnAutoInsertCol
+            = [&](TObject&, int col) { events.push_back("col inserted " + std::to_string(col)); };
+        grid.OnCellChanging = [&](TObject&, int, int, int, int, bool& allow) {
+            events.push_back("changing");
+            allow = c.allowChange;
+        };
+        grid.AdvanceEditCell(grid.Col(), grid.Row(), c.forward, false, false);
+        EXPECT_EQ(TPoint(grid.Col(), grid.Row()), c.to);
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(TPoint(grid.ColCount(), grid.RowCount()), c.size);
+    }
+}
+
+TEST(AdvanceEditCell, StaysWithoutAdvanceOnEnterUnlessAlways)
+{
+    TCellGrid grid;
+    grid.SetColCount(4);
+    grid.SetRowCount(4);
+    grid.AdvanceEditCell(1, 1, true, false, false);
+    EXPECT_EQ(TPoint(grid.Col(), grid.Row()), TPoint(1, 1));
+    grid.AdvanceEditCell(1, 1, true, false, true);
+    EXPECT_EQ(TPoint(grid.Col(), grid.Row()), TPoint(2, 1));
 }
 
 } // namespace

@@ -75,6 +75,7 @@ class CellControlEditor;
 class TGridSpin;
 class TControlEdit;
 class TControlCombo;
+class TCellInplaceEdit;
 using TGetEditorPropEvent = std::function<void(TObject& sender, int col, int row, TEditLink* link)>;
 using TRowChangingEvent = std::function<void(TObject& sender, int oldRow, int newRow, bool& allow)>;
 using TColChangingEvent = std::function<void(TObject& sender, int oldCol, int newCol, bool& allow)>;
@@ -98,6 +99,8 @@ using TAutoInsertColEvent = std::function<void(TObject& sender, int col)>;
 using TCellValidateEvent
     = std::function<void(TObject& sender, int col, int row, std::string& value, bool& valid)>;
 using TCellsChangedEvent = std::function<void(TObject& sender, const TRect& r)>;
+using TGetEditMaskEvent
+    = std::function<void(TObject& sender, int col, int row, std::string& value)>;
 using TControlEditDoneEvent = std::function<void(
     TObject& sender, int row, int col, const std::string& ctrlId, const std::string& value)>;
 
@@ -442,6 +445,12 @@ public:
     void SetPasswordChar(char32_t value);
     bool ExcelStyleDecimalSeparator() const noexcept;
     void SetExcelStyleDecimalSeparator(bool value);
+    // Typing in the in-place editor completes the text from LookupItems (the first entry that
+    // begins with it, ignoring case unless LookupCaseSensitive), the added part selected; with
+    // LookupHistory each edit's text joins LookupItems when it ends.
+    bool Lookup = false;
+    bool LookupCaseSensitive = false;
+    bool LookupHistory = false;
     // The link edCustom cells edit through; not owned.
     TEditLink* EditLink() const noexcept;
     void SetEditLink(TEditLink* value);
@@ -451,6 +460,12 @@ public:
     // The spin edit the four spin types edit with (made on first use), for the owner to set its
     // range and steps; the settings hold for every later spin edit.
     TGridSpin& SpinEdit();
+    // The grid's in-place text editor; nullptr until it first shows.
+    TCellInplaceEdit* GetInplaceEditor() const noexcept;
+    // The edit mask of a cell (real column) in the class library's mask language, "" for none;
+    // OnGetEditMask has the last word. The in-place editor takes it as a Qt input mask.
+    virtual std::string GetEditMask(int col, int row);
+    TGetEditMaskEvent OnGetEditMask;
 
     TGetEditorPropEvent OnGetEditorProp;
     TNotifyEvent OnEditingDone;
@@ -691,6 +706,21 @@ protected:
     // Makes the control editor of a type (TCellGridEditors.cpp): a component the grid owns, or
     // nullptr for a type without one.
     virtual CellControlEditor* CreateControlEditor(TEditorType type);
+    // The in-place editor is a TCellInplaceEdit.
+    TInplaceEdit* CreateEditor() override;
+    // Before the current cell moves: OnRowChanging, OnColChanging and OnCellChanging may refuse,
+    // the running edit's value must pass ValidateCell, and OnCanEditCell decides goEditing for
+    // the cell arrived at (switched without a repaint).
+    bool SelectCell(int col, int row) override;
+    // The in-place editor's keys: Escape, Return, Tab, Up and Down (TCellGridEdit.cpp).
+    void EditorKeyDown(WORD& key, TShiftState shift) override;
+    // The in-place editor hid: its edit ends.
+    void EditorHidden() override;
+    // The in-place editor shows: with a mask and Navigation.ImproveMaskSel its first character
+    // is selected.
+    void EditorShown() override;
+    // Return on a check-box cell advances; Escape puts back the running edit's start text.
+    void KeyDown(WORD& key, TShiftState shift) override;
     // Owner cells of the properties in the grid's rows fromRow..toRow (to the last row when -1),
     // after rows moved.
     void RenumberRows(int fromRow, int toRow = -1);
@@ -793,6 +823,8 @@ private:
 
     // ---- Lookup by typing (TCellGridView.cpp): what was typed since the last jump.
     std::string m_lookup;
+    // LookupItems as the in-place editor's completion changes them (LookupHistory).
+    void addLookupHistory(const std::string& text);
 
     // ---- Hidden rows and columns, nodes (TCellGridHidden.cpp). Hidden columns live past
     // ColCount in real order; a column's cells move there and back.
@@ -844,6 +876,16 @@ private:
     TControlCombo* m_controlCombo = nullptr;
     // Writes value into control ctrlId of (col, row) and fires OnControlEditDone.
     void controlEditDone(int col, int row, const std::string& ctrlId, const std::string& value);
+    // The in-place editor takes the running edit's type, limits and look.
+    void prepareInplace(TCellInplaceEdit& editor);
+    // The in-place editor lost the focus to gaining.
+    void inplaceFocusLost(HWND gaining);
+    // ValidateCell's work; ran tells whether it ran (and wrote what it had to).
+    bool validateValue(const std::string& value, bool& ran);
+    // A character typed on the grid while goEditing is on: it starts an edit, whole.
+    void typedOnGrid(char16_t& key);
+    // A click that showed the in-place editor puts its caret under the mouse (client point).
+    void caretToClick(int x, int y);
 
     // ---- Painting (TCellGridPaint.cpp): the cell painter, and the grid as it sees it.
     class PainterOwner final : public ICellPainterOwner {

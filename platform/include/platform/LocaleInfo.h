@@ -35,6 +35,8 @@ void SetLocaleInfo(const TLocaleInfo* info);
 
 // Unicode upper-casing of UTF-8 text (malformed bytes stay as they are).
 std::string AnsiUpperCase(std::string_view text);
+// Unicode lower-casing of UTF-8 text (malformed bytes stay as they are).
+std::string AnsiLowerCase(std::string_view text);
 // The locale's comparison of two UTF-8 texts: < 0, 0 or > 0.
 int AnsiCompareStr(std::string_view a, std::string_view b);
 // The same without regard to case.

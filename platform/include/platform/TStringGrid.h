@@ -231,8 +231,9 @@ public:
 
     // The in-place editor over the current cell: shown while EditorMode is on and CanEditShow
     // allows it. Every change of its text goes into the cell; Escape puts back the text the
-    // cell had when editing began.
-    bool EditorMode() const noexcept { return m_editorMode; }
+    // cell had when editing began. EditorMode also reads true while a derived grid has another
+    // editor of its own open over a cell (SetControlEditorOpen).
+    bool EditorMode() const noexcept { return m_editorMode || m_controlEditorOpen; }
     void SetEditorMode(bool value);
     // The editor, nullptr until first shown. Owned by the grid.
     TInplaceEdit* InplaceEditor() const noexcept { return m_editor; }
@@ -296,6 +297,18 @@ protected:
     // Keys the editor hands back: Escape, Return and the keys that move the current cell.
     virtual void EditorKeyDown(WORD& key, TShiftState shift);
 
+    // The in-place editor shows (EditorMode may also stand for another editor).
+    bool InplaceEditorShowing() const noexcept { return m_editorShowing; }
+    // Called once the in-place editor has hidden (its exit delivered), and only then; and once
+    // it shows with its text, before it takes the focus.
+    virtual void EditorHidden() { }
+    virtual void EditorShown() { }
+    // A derived grid's own editor (not the in-place one) opened or closed over the current cell.
+    void SetControlEditorOpen(bool value) noexcept { m_controlEditorOpen = value; }
+    // Switches goEditing without repainting: a grid that decides editing per cell flips it on
+    // every move, and the option draws nothing.
+    void SetEditingOption(bool value) noexcept;
+
     GridRow& EditRow(int index) { return *m_rows.at(std::size_t(index)); }
     // Asked before the current cell moves; false vetoes the move.
     virtual bool SelectCell(int col, int row);
@@ -332,6 +345,8 @@ private:
     void hideEditor();
     void placeEditor();
     void editorChanged();
+    // The current cell and the selection: what the focus changes the look of.
+    void invalidateFocusLook();
     // Column (row) sizing by the mouse at a border of the fixed row (column).
     bool sizingPoint(int x, int y, bool& columns, int& index);
 
@@ -361,6 +376,7 @@ private:
     TInplaceEdit* m_editor = nullptr; // owned as a component
     bool m_editorMode = false;
     bool m_editorShowing = false;
+    bool m_controlEditorOpen = false;
     TGridCoord m_editCell { -1, -1 };
     std::string m_editOriginal; // the cell's text when editing began
     bool m_settingEditText = false;
