@@ -157,8 +157,9 @@ void TGridCombo::KeyDown(WORD& key, TShiftState shift)
     // Up and Down choose in the list; an open list takes its own keys.
     if (DroppedDown())
         return;
-    const std::string value = TComboBox::Text();
-    if (editorKey(key, shift, {}, &value) == KeyOutcome::Refused) {
+    // Only a value the edit would write is validated: a list holding no choice has none.
+    const std::optional<std::string> value = Text();
+    if (editorKey(key, shift, {}, value ? &*value : nullptr) == KeyOutcome::Refused) {
         TComboBox::SetText(cellText());
         m_changed = false;
     }

@@ -361,13 +361,14 @@ TEST_F(EditLinkTest, TheLinkWritesOnlyIntoItsOwnCellAndOnlyWhileItsEditRuns)
 {
     startEdit(1, 2, "start");
     link->edit->SetText("typed");
-    // The current cell moves while the edit runs: the value still goes where the edit began.
-    grid->FocusCell(1, 5);
-    grid->SetCellText(1, 5, "other");
     log.clear();
-    grid->EndControlEdit();
-    // Hiding the focused control commits through its exit, before the edit is reported done.
+    // Moving the current cell ends the edit first: the value goes where the edit began. Hiding
+    // the focused control commits through its exit, before the edit is reported done.
+    grid->FocusCell(1, 5);
     EXPECT_EQ(log, (Log { "SetCellValue 1,2 typed (editing)", "SetVisible 0", "OnEditingDone" }));
+    EXPECT_FALSE(grid->EditActive());
+    EXPECT_EQ(grid->Row(), 5);
+    grid->SetCellText(1, 5, "other");
     EXPECT_EQ(grid->GetCellText(1, 2), "typed");
     EXPECT_EQ(grid->GetCellText(1, 5), "other");
 

@@ -124,10 +124,10 @@ TEST_F(SpinRoad, ReturnEndsTheEditOnceAndWritesOnlyAChange)
     };
     const Case cases[] = {
         { "untouched", u"", "42", { "done" } },
-        { "changed", u"7", "7", { "validate 7", "write 7", "done" } },
+        { "changed", u"7", "7", { "validate 7", "write 7", "changed", "done" } },
         { "typed back the same", u"42", "42", { "done" } },
         { "out of range, kept to it", u"99999", "32767",
-            { "validate 32767", "write 32767", "done" } },
+            { "validate 32767", "write 32767", "changed", "done" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +142,40 @@ TEST_F(SpinRoad, ReturnEndsTheEditOnceAndWritesOnlyAChange)
         EXPECT_FALSE(grid->EditActive());
         EXPECT_FALSE(spin().Showing());
         EXPECT_TRUE(grid->Focused());
+    }
+}
+
+// The whole order of a spin edit ended by Return, from the arrival on the cell to the next cell.
+TEST_F(SpinRoad, ReturnRunsTheEditsEventsInOrder)
+{
+    grid->OnCanEditCell = [this](TObject&, int row, int col, bool&) {
+        events.push_back("can " + std::to_string(col) + "," + std::to_string(row));
+    };
+    grid->OnCellChanging = [this](TObject&, int oldRow, int oldCol, int newRow, int newCol, bool&) {
+        events.push_back("changing " + std::to_string(oldCol) + "," + std::to_string(oldRow)
+            + " to " + std::to_string(newCol) + "," + std::to_string(newRow));
+    };
+    for (bool advance : { false, true }) {
+        SCOPED_TRACE(advance ? "AdvanceOnEnter" : "staying");
+        grid->Navigation.AdvanceOnEnter = advance;
+        grid->Navigation.AdvanceDirection = adTopBottom;
+        grid->SetCellText(1, 2, "42");
+        grid->FocusCell(1, 1);
+        events.clear();
+        grid->FocusCell(1, 2);
+        SendNativeKey(*grid, NativeKey::F2);
+        ASSERT_TRUE(WaitWhilePumping([&] { return spin().Focused(); }));
+        type(u"7");
+        SendNativeKey(spin(), NativeKey::Return);
+        Events expected { "changing 1,1 to 1,2", "can 1,2", "type", "validate 7", "write 7",
+            "changed", "done", "can 1,2" };
+        // Advancing opens the next cell's editor.
+        if (advance)
+            expected.insert(expected.end(), { "changing 1,2 to 1,3", "can 1,3", "type" });
+        EXPECT_EQ(events, expected);
+        EXPECT_EQ(grid->Row(), advance ? 3 : 2);
+        EXPECT_EQ(grid->EditActive(), advance);
+        grid->EndControlEdit();
     }
 }
 
@@ -196,7 +230,7 @@ TEST_F(SpinRoad, LeavingKeysEndTheEditAndMoveTheGrid)
         type(u"8");
         events.clear();
         SendNativeKey(spin(), c.key, c.modifiers);
-        EXPECT_EQ(events, (Events { "validate 8", "write 8", "done" }));
+        EXPECT_EQ(events, (Events { "validate 8", "write 8", "changed", "done" }));
         EXPECT_EQ(grid->GetCellText(1, 5), "8");
         EXPECT_EQ(grid->Col(), c.col);
         EXPECT_EQ(grid->Row(), c.row);
@@ -214,7 +248,7 @@ TEST_F(SpinRoad, ATypedDigitStartsTheEditInPlaceOfTheText)
     ASSERT_TRUE(WaitWhilePumping([&] { return spin().TEdit::Text() == "7"; }));
     EXPECT_TRUE(spin().Focused());
     SendNativeKey(spin(), NativeKey::Return);
-    EXPECT_EQ(events, (Events { "type", "validate 7", "write 7", "done" }));
+    EXPECT_EQ(events, (Events { "type", "validate 7", "write 7", "changed", "done" }));
     EXPECT_EQ(grid->GetCellText(1, 2), "7");
 
     // A letter starts the edit too, and reaches the spin as one character, which it refuses
@@ -289,7 +323,7 @@ TEST_F(SpinRoad, FocusGoingElsewhereEndsAChangedEditOnceIntoItsCell)
         } else {
             focus(*other);
         }
-        EXPECT_EQ(events, (Events { "write -5", "done" }));
+        EXPECT_EQ(events, (Events { "validate -5", "write -5", "changed", "done" }));
         EXPECT_EQ(grid->GetCellText(1, 2), "-5");
         EXPECT_EQ(grid->GetCellText(2, 6), "");
         EXPECT_FALSE(spin().Showing());
@@ -328,7 +362,7 @@ TEST_F(SpinRoad, PageAndEndKeysStepWithinTheRangeAndReportIt)
     }
     events.clear();
     SendNativeKey(spin(), NativeKey::Return);
-    EXPECT_EQ(events, (Events { "validate -32768", "write -32768", "done" }));
+    EXPECT_EQ(events, (Events { "validate -32768", "write -32768", "changed", "done" }));
 }
 
 TEST_F(SpinRoad, TheButtonsStepAndReportTheNewValue)
