@@ -523,13 +523,4 @@ void TCellGrid::DrawFlatBorder(TCanvas& canvas)
         canvas, { 0, 0, Width(), Height() }, m_look, BorderStyle == bsSingle, m_flat, parentColor);
 }
 
-void TCellGrid::WndProc(TMessage& message)
-{
-    TBaseGrid::WndProc(message);
-    if (message.Msg == WM_NCPAINT && UpdateCount() < 1) {
-        if (auto* canvas = reinterpret_cast<TCanvas*>(message.WParam))
-            DrawFlatBorder(*canvas);
-    }
-}
-
 } // namespace grid

@@ -40,25 +40,4 @@ void TCellGrid::RestoreSelection()
         SetSelection(*parked);
 }
 
-void TCellGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
-{
-    // Pressing a cell shown in part scrolls it into view, so the release may land elsewhere.
-    m_selection.Press(MouseCoord(x, y));
-    TBaseGrid::MouseDown(button, shift, x, y);
-    if (button == mbLeft && MouseActions.CaretPositioning)
-        caretToClick(x, y);
-}
-
-void TCellGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
-{
-    TBaseGrid::MouseUp(button, shift, x, y);
-    const TGridCoord cell = m_selection.TakePressed();
-    if (button != mbLeft || !MouseActions.DisjunctCellSelect)
-        return;
-    if (cell.X < FixedCols() || cell.Y < FixedRows())
-        return;
-    m_selection.ClickCell(cell, shift.Contains(ssCtrl));
-    InvalidateGrid();
-}
-
 } // namespace grid

@@ -1,7 +1,8 @@
-// The grid's selections beside the layer's rectangle: rows selected one by one, cells clicked into
-// the selection one by one with the cell the mouse pressed, and a selection parked while the grid
-// shows none. Knows nothing of the grid: the grid checks rows against its counts, repaints and
-// moves the layer's selection (TCellGridSelection.cpp).
+// The grid's selections beside the layer's rectangle: rows selected one by one with the row Shift
+// extends from, cells clicked into the selection one by one with the cell and point the mouse
+// pressed, a selection parked while the grid shows none, the rectangle the selection frame was
+// drawn round and the hot spot under the pointer. Knows nothing of the grid: the grid checks rows
+// against its counts, repaints and moves the layer's selection (TCellGridSelection.cpp).
 #pragma once
 
 #include "platform/TStringGrid.h"
@@ -16,7 +17,10 @@ namespace grid {
 
 class GridSelection {
 public:
-    // -- Rows selected one by one (MouseActions.DisjunctRowSelect), by display row.
+    // -- Rows selected one by one (MouseActions.DisjunctRowSelect), by display row. Shift with a
+    // key extends from the anchor row (-1: none).
+    int RowAnchor() const noexcept { return m_rowAnchor; }
+    void SetRowAnchor(int row) noexcept { m_rowAnchor = row; }
     bool RowSelected(int row) const noexcept
     {
         return row >= 0 && row < static_cast<int>(m_rows.size()) && m_rows[row];
@@ -41,10 +45,30 @@ public:
     void Press(TGridCoord cell) noexcept { m_pressed = cell; }
     // The cell pressed, (-1, -1) for none; the press is over.
     TGridCoord TakePressed() noexcept { return std::exchange(m_pressed, TGridCoord { -1, -1 }); }
+    // The client point of the last press.
+    TPoint PressPoint() const noexcept { return m_pressPoint; }
+    void SetPressPoint(TPoint point) noexcept { m_pressPoint = point; }
 
     // -- The selection parked while the grid selects a place outside its cells.
     void Park(const TGridRect& selection) noexcept { m_parked = selection; }
     std::optional<TGridRect> TakeParked() noexcept { return std::exchange(m_parked, std::nullopt); }
+
+    // -- The selection the SelectionRectangle frame was last drawn round; a key that changes the
+    // selection repaints the old frame and the new one.
+    const TGridRect& FramedRect() const noexcept { return m_framed; }
+    void SetFramedRect(const TGridRect& rect) noexcept { m_framed = rect; }
+
+    // -- The hot spot under the pointer, which picks the cursor and what a press selects: a
+    // column's header (ColSelect), a row's (RowSelect), the top-left cell (AllSelect), the
+    // selection's resizer. setByGrid tells the cursor change that follows it came from the grid.
+    enum class HotSpot : std::uint8_t { None = 0, Column = 1, Row = 2, All = 3, Resizer = 5 };
+    HotSpot Hot() const noexcept { return m_hot; }
+    bool HotSetByGrid() const noexcept { return m_hotSetByGrid; }
+    void SetHot(HotSpot spot, bool setByGrid) noexcept
+    {
+        m_hot = spot;
+        m_hotSetByGrid = setByGrid;
+    }
 
 private:
     // Column in the high half, row in the low.
@@ -55,8 +79,13 @@ private:
 
     std::vector<bool> m_rows; // grown on demand
     std::unordered_set<std::uint64_t> m_cells;
+    int m_rowAnchor = -1;
     TGridCoord m_pressed { -1, -1 };
+    TPoint m_pressPoint;
     std::optional<TGridRect> m_parked;
+    TGridRect m_framed;
+    HotSpot m_hot = HotSpot::None;
+    bool m_hotSetByGrid = false;
 };
 
 } // namespace grid

@@ -17,6 +17,9 @@
 //   [SECTION] Row and column operations
 //   [SECTION] Filter and footer
 //   [SECTION] Painting
+//   [SECTION] Keys and messages
+//   [SECTION] Mouse
+//   [SECTION] Sizing, wheel and moving
 //
 // Private blocks, one per concern, with the file that holds its code and the object it owns:
 //   Life (TCellGridLife.cpp), Components, Settings (TCellGridSettings.cpp), Update counter,
@@ -24,12 +27,17 @@
 //   HiddenRowStore), Row and column operations (TCellGridRows.cpp), Sorting (TCellGridSort.cpp,
 //   GridSorter), Filter (TCellGridFilter.cpp, GridFilter), Selection (TCellGridSelection.cpp,
 //   GridSelection), Editing (TCellGridEdit.cpp, GridEditor), Painting (TCellGridPaint.cpp,
-//   CellPainter), Rich text (TCellGridPaint.cpp, RichTextPainter).
+//   CellPainter), Rich text (TCellGridPaint.cpp, RichTextPainter), Messages
+//   (TCellGridMessages.cpp), Keys and messages (TCellGridKeys.cpp, TCellGridTimer.cpp), Mouse
+//   (TCellGridMouse.cpp, TCellGridHints.cpp), Sizing and moving (TCellGridSizing.cpp,
+//   TArrowWindow), Wheel and panning (TCellGridWheel.cpp, GridPointer).
 #pragma once
 
+#include "grid/ArrowWindow.h"
 #include "grid/CellPainter.h"
 #include "grid/GridEditor.h"
 #include "grid/GridFilter.h"
+#include "grid/GridPointer.h"
 #include "grid/GridSelection.h"
 #include "grid/GridSettings.h"
 #include "grid/HiddenRowStore.h"
@@ -43,7 +51,10 @@
 #include "platform/TImageList.h"
 #include "platform/TStringList.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,6 +132,46 @@ using TGridBorderPropEvent = std::function<void(
     TObject& sender, int row, int col, TPen& left, TPen& top, TPen& right, TPen& bottom)>;
 using TCustomCellDrawEvent = std::function<void(TObject& sender, TCanvas& canvas, int col, int row,
     TGridDrawState state, const TRect& rect, bool printing)>;
+
+// Keys and messages.
+using TCanInsertRowEvent = std::function<void(TObject& sender, int row, bool& canInsert)>;
+using TAutoInsertRowEvent = std::function<void(TObject& sender, int row)>;
+using TCanDeleteRowEvent = std::function<void(TObject& sender, int row, bool& canDelete)>;
+using TAutoDeleteRowEvent = std::function<void(TObject& sender, int row)>;
+// index: the option chosen.
+using TRadioClickEvent = std::function<void(TObject& sender, int col, int row, int index)>;
+
+// Mouse.
+using TClickCellEvent = std::function<void(TObject& sender, int row, int col)>;
+// autoHandle comes preset true; false leaves the anchor to the handler.
+using TAnchorClickEvent = std::function<void(
+    TObject& sender, int row, int col, const std::string& anchor, bool& autoHandle)>;
+using TAnchorEvent
+    = std::function<void(TObject& sender, int row, int col, const std::string& anchor)>;
+// anchor: the hint shown, changeable.
+using TAnchorHintEvent
+    = std::function<void(TObject& sender, int row, int col, std::string& anchor)>;
+using TControlClickEvent = std::function<void(TObject& sender, int row, int col,
+    const std::string& ctrlId, const std::string& ctrlType, const std::string& ctrlValue)>;
+// The handler fills values, and may make the combo editable or change its drop-down count.
+using TControlComboListEvent = std::function<void(TObject& sender, int row, int col,
+    const std::string& ctrlId, const std::string& ctrlType, const std::string& ctrlValue,
+    std::vector<std::string>& values, bool& edit, int& dropCount)>;
+using TClickSortEvent = std::function<void(TObject& sender, int col)>;
+using TCanSortEvent = std::function<void(TObject& sender, int col, bool& doSort)>;
+using TComboChangeEvent = std::function<void(
+    TObject& sender, int col, int row, int itemIndex, const std::string& selection)>;
+using TComboObjectChangeEvent = std::function<void(TObject& sender, int col, int row, int itemIndex,
+    const std::string& selection, TObject* object)>;
+
+// Sizing, wheel and moving.
+using TColumnSizeEvent = std::function<void(TObject& sender, int col, bool& allow)>;
+using TRowSizeEvent = std::function<void(TObject& sender, int row, bool& allow)>;
+using TEndRowSizeEvent = std::function<void(TObject& sender, int row)>;
+using TColumnMoveEvent = std::function<void(TObject& sender, int fromCol, int toCol, bool& allow)>;
+using TRowMoveEvent = std::function<void(TObject& sender, int fromRow, int toRow, bool& allow)>;
+// Which way a middle-button press pans; ipVertical first, as the default.
+enum TIntelliPan : std::uint8_t { ipVertical, ipHorizontal, ipBoth, ipNone };
 
 // What a picture cell shows: its bitmap (ctBitmap), its icon (ctIcon) or its index into
 // GridImages (ctImageList); nothing, index -1, for any other cell.
@@ -679,8 +730,114 @@ public:
     TSize CellGraphicExtent(const TCellGraphic& graphic, int col, int row);
     // The documents of the rich-text cells as painting keeps them.
     const RichTextPainter& RichText() const noexcept { return m_richText; }
+
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Keys and messages (TCellGridMessages.cpp, TCellGridKeys.cpp, TCellGridTimer.cpp)
+    //
+    // Every message the grid takes part in passes one switch (TCellGridMessages.cpp) to its
+    // handler; the key table runs at WM_KEYDOWN around the inherited KeyDown chain, typed
+    // characters at WM_CHAR before KeyPress, hover and blink on timer 111.
+
     void WndProc(TMessage& message) override;
 
+    static constexpr std::uint32_t VersionNr = 0x02030005;
+    static std::string VersionString();
+
+    // The current cell's text (real column).
+    std::string CurrentCellText();
+    void SetCurrentCellText(const std::string& value);
+    // An ellipsis button's click: OnEllipsClick on the current cell (real column) may change
+    // value, which is returned.
+    std::string EllipsClick(std::string value);
+    // What the clipboard keys do once their event allows them; nothing here, as the clipboard
+    // comes with its own object.
+    virtual void CutSelection();
+    virtual void CopySelection();
+    virtual void PasteAtCurrent();
+
+    // The editor gets the cell's text with its HTML tags.
+    bool EditWithTags = false;
+
+    TCanInsertRowEvent OnCanInsertRow;
+    TAutoInsertRowEvent OnAutoInsertRow;
+    TCanDeleteRowEvent OnCanDeleteRow;
+    TAutoDeleteRowEvent OnAutoDeleteRow;
+    // From Space (real column) and from a click (display column).
+    TRadioClickEvent OnRadioClick;
+
+protected:
+    void KeyUp(WORD& key, TShiftState shift) override;
+    void Click() override;
+    void DoEnter() override;
+    void TopLeftChanged() override;
+    // The text the in-place editor starts with (real column).
+    std::string GetEditText(int col, int row) override;
+
+public:
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Mouse (TCellGridMouse.cpp, TCellGridHints.cpp)
+
+    // A right click on a URL cell with URLShow opens its editor.
+    bool URLEdit = false;
+    // Hints: an anchor's own, a data cell's text, only texts wider than their column, with the
+    // HTML tags kept.
+    bool AnchorHint = false;
+    bool HintShowCells = false;
+    bool HintShowLargeText = false;
+    bool HTMLHint = false;
+
+    // The control combo's choice changed: OnComboChange and OnComboObjectChange.
+    void ComboSelectionChanged(int index);
+    // Milliseconds the last sort a header click started took.
+    int LastSortTime() const noexcept { return m_lastSortTime; }
+
+    TClickCellEvent OnClickCell;
+    TClickCellEvent OnRightClickCell;
+    TCheckBoxClickEvent OnCheckBoxMouseUp;
+    TRadioClickEvent OnRadioMouseUp;
+    TAnchorClickEvent OnAnchorClick;
+    TAnchorEvent OnAnchorEnter;
+    TAnchorEvent OnAnchorExit;
+    TAnchorHintEvent OnAnchorHint;
+    TControlClickEvent OnControlClick;
+    TControlComboListEvent OnControlComboList;
+    TClickSortEvent OnClickSort;
+    TCanSortEvent OnCanSort;
+    TComboChangeEvent OnComboChange;
+    TComboObjectChangeEvent OnComboObjectChange;
+
+protected:
+    // With MouseActions.DisjunctCellSelect a click on a data cell selects it alone, or with
+    // Ctrl adds it to the selected cells or takes it out.
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+
+public:
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Sizing, wheel and moving (TCellGridSizing.cpp, TCellGridWheel.cpp)
+
+    // While a border is dragged the hint gives the new width or height.
+    bool HintShowSizing = false;
+    // Which way a middle-button press pans; ipNone: no panning.
+    TIntelliPan IntelliPan = ipVertical;
+    // Moving rows and columns shows arrows at the target border; widths, hidden flags and the
+    // sort column follow the move.
+    bool EnhRowColMove = false;
+
+    // Asked on the press and when the pointer reaches another border; false refuses sizing.
+    TColumnSizeEvent OnColumnSize;
+    TRowSizeEvent OnRowSize;
+    TEndRowSizeEvent OnEndRowSize;
+    // Asked once the dragged row or column is released; false leaves everything in place.
+    TColumnMoveEvent OnColumnMove;
+    TRowMoveEvent OnRowMove;
+
+protected:
+    bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+
+    // ---------------------------------------------------------------------------------------------
+    // The hooks of the sections from Life to Painting.
 protected:
     // The bitmap of a ctBitmap, ctIcon, ctPicture, ctFilePicture or ctBitButton cell; none here,
     // as the cell objects that hold them come with the grid's cell objects.
@@ -742,10 +899,6 @@ protected:
     void ColumnSized(int col, int oldWidth) override;
     // Lookup by typing while goEditing is off and Navigation.AutoGotoWhenSorted is on.
     void KeyPress(char16_t& key) override;
-    // With MouseActions.DisjunctCellSelect a click on a data cell selects it alone, or with
-    // Ctrl adds it to the selected cells or takes it out.
-    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
     // ---- Life (TCellGridLife.cpp): the fonts and the owner form's resize listener; the listener
@@ -852,6 +1005,7 @@ private:
     void sortRows(int first, int last, int col, bool byIndex);
     TSortIndexList m_sortIndexes;
     int m_sortRow = 0;
+    int m_lastSortTime = 0;
 
     // ---- Filter (TCellGridFilter.cpp): whether it is on, and what switching it on changed.
     GridFilter m_filter;
@@ -917,6 +1071,39 @@ private:
     // ---- Rich text (TCellGridPaint.cpp): the documents of the rich-text cells drawn, read once
     // and kept between frames.
     RichTextPainter m_richText;
+
+    // ---- Keys and messages (TCellGridKeys.cpp): the key table before and after the inherited
+    // KeyDown chain, typed characters before KeyPress, the focus coming and going.
+    void onKeyDownMessage(TMessage& message);
+    void onChar(TMessage& message);
+    void onSetFocus(TMessage& message);
+    void onKillFocus(TMessage& message);
+    // ---- Timer 111 (TCellGridTimer.cpp): hover and blink.
+    static constexpr UINT_PTR HoverBlinkTimer = 111;
+    void onTimer(TMessage& message);
+
+    // ---- Mouse (TCellGridMouse.cpp): presses, releases, double and right clicks; hints
+    // (TCellGridHints.cpp).
+    void onLeftDown(TMessage& message);
+    void onLeftUp(TMessage& message);
+    void onDoubleClick(TMessage& message);
+    void onRightDown(TMessage& message);
+    void onRightUp(TMessage& message);
+    void onHintShow(TMessage& message);
+
+    // ---- Sizing and moving (TCellGridSizing.cpp): cursors over hot spots and borders, the
+    // window's size, the arrows a row or column move shows (made at first use).
+    void onSetCursor(TMessage& message);
+    void onCursorChanged(TMessage& message);
+    void onSize(TMessage& message);
+    std::array<std::unique_ptr<TArrowWindow>, 4> m_arrows;
+
+    // ---- Wheel and panning (TCellGridWheel.cpp, GridPointer): the middle-button pan and its
+    // timer; what the pointer holds between messages.
+    static constexpr UINT_PTR PanTimer = 999;
+    void onMiddleDown(TMessage& message);
+    void onPanTimer(TMessage& message);
+    GridPointer m_pointer;
 };
 
 } // namespace grid

@@ -1,0 +1,78 @@
+// The grid's message switch: every message the grid takes part in goes to one handler, kept in
+// the file of its concern; the rest goes to the layer.
+//
+//   WM_KEYDOWN, WM_CHAR, WM_SETFOCUS, WM_KILLFOCUS -> TCellGridKeys.cpp
+//   WM_TIMER 111 -> TCellGridTimer.cpp; 999 (panning) -> TCellGridWheel.cpp
+//   WM_LBUTTONDOWN/UP/DBLCLK, WM_RBUTTONDOWN/UP -> TCellGridMouse.cpp; CM_HINTSHOW ->
+//   TCellGridHints.cpp WM_SETCURSOR, CM_CURSORCHANGED, WM_SIZE -> TCellGridSizing.cpp
+//   WM_MBUTTONDOWN -> TCellGridWheel.cpp
+//   WM_NCPAINT: the layer's frame, then the flat border of the glSoft and glVorn looks
+#include "grid/TCellGrid.h"
+
+namespace grid {
+
+void TCellGrid::WndProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case WM_KEYDOWN:
+        onKeyDownMessage(message);
+        return;
+    case WM_CHAR:
+        onChar(message);
+        return;
+    case WM_SETFOCUS:
+        onSetFocus(message);
+        return;
+    case WM_KILLFOCUS:
+        onKillFocus(message);
+        return;
+    case WM_TIMER:
+        if (message.WParam == PanTimer)
+            onPanTimer(message);
+        else
+            onTimer(message);
+        return;
+    case WM_LBUTTONDOWN:
+        onLeftDown(message);
+        return;
+    case WM_LBUTTONUP:
+        onLeftUp(message);
+        return;
+    case WM_LBUTTONDBLCLK:
+        onDoubleClick(message);
+        return;
+    case WM_RBUTTONDOWN:
+        onRightDown(message);
+        return;
+    case WM_RBUTTONUP:
+        onRightUp(message);
+        return;
+    case WM_MBUTTONDOWN:
+        onMiddleDown(message);
+        return;
+    case CM_HINTSHOW:
+        onHintShow(message);
+        return;
+    case WM_SETCURSOR:
+        onSetCursor(message);
+        return;
+    case CM_CURSORCHANGED:
+        onCursorChanged(message);
+        return;
+    case WM_SIZE:
+        onSize(message);
+        return;
+    case WM_NCPAINT:
+        TBaseGrid::WndProc(message);
+        if (UpdateCount() < 1) {
+            if (auto* canvas = reinterpret_cast<TCanvas*>(message.WParam))
+                DrawFlatBorder(*canvas);
+        }
+        return;
+    default:
+        TBaseGrid::WndProc(message);
+        return;
+    }
+}
+
+} // namespace grid
