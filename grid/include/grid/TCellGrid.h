@@ -1013,7 +1013,7 @@ private:
     int storageCol(int realCol) const noexcept;
 
     // ---- Selection (TCellGridSelection.cpp): rows and cells selected one by one, the cell a press
-    // landed on, the parked selection.
+    // landed on, the parked selection, the selection frame's rectangle, the hot spot.
     GridSelection m_selection;
     bool inDisjunctCells(int col, int row) const { return m_selection.CellSelected(col, row); }
 
