@@ -27,8 +27,8 @@
 //   HiddenRowStore), Row and column operations (TCellGridRows.cpp), Sorting (TCellGridSort.cpp,
 //   GridSorter), Filter (TCellGridFilter.cpp, GridFilter), Selection (TCellGridSelection.cpp,
 //   GridSelection), Editing (TCellGridEdit.cpp, GridEditor), Painting (TCellGridPaint.cpp,
-//   CellPainter), Rich text (TCellGridPaint.cpp, RichTextPainter), Messages
-//   (TCellGridMessages.cpp), Keys and messages (TCellGridKeys.cpp, TCellGridTimer.cpp), Mouse
+//   CellPainter), Rich text (TCellGridPaint.cpp, RichTextPainter), Keys and messages
+//   (TCellGridKeys.cpp, TCellGridTimer.cpp; the message switch in TCellGridMessages.cpp), Mouse
 //   (TCellGridMouse.cpp, TCellGridHints.cpp), Sizing and moving (TCellGridSizing.cpp,
 //   TArrowWindow), Wheel and panning (TCellGridWheel.cpp, GridPointer).
 #pragma once
