@@ -631,7 +631,8 @@ public:
     std::string FooterPreviewText() const;
 
     // ---------------------------------------------------------------------------------------------
-    // [SECTION] Aggregates and automatic sizing (TCellGridSize.cpp)
+    // [SECTION] Aggregates and automatic sizing (TCellGridSize.cpp; IsCellSelected in
+    // TCellGridSelection.cpp, the auto-merge list in TCellGridRows.cpp)
 
     // Aggregates of the numbers in rows fromRow..toRow of a column, the range cut to the rows.
     // An empty range gives 0; a text that is no number counts as 0, as in the footer.
