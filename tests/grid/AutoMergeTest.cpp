@@ -123,3 +123,25 @@ TEST(AutoMergeTest, OneChangeRepaintsOnceAndAnEmptyClearNotAtAll)
     EXPECT_EQ(changes, 2) << "a clear is one change";
     EXPECT_EQ(list.Count(), 0);
 }
+
+TEST(AutoMergeTest, AFailedSortLeavesTheColumnsMergedAsBefore)
+{
+    const int before = TCellProperties::LiveCount();
+    {
+        TCellGrid grid;
+        fill(grid, { { "B", "x" }, { "A", "x" }, { "A", "y" } });
+        grid.AutoMergeCols().Add(1);
+        ASSERT_EQ(runs(grid, 1), "12");
+        grid.OnGetFormat = [](TObject&, int, TSortStyle& style, std::string&, std::string&) {
+            style = ssCustom;
+        };
+        grid.OnCustomCompare
+            = [](TObject&, const std::string&, const std::string&, int&) { throw Exception("no"); };
+        grid.SortSettings.Column = 1;
+        EXPECT_THROW(grid.SortByColumn(), Exception);
+        EXPECT_EQ(runs(grid, 1), "12");
+        EXPECT_EQ(grid.UpdateCount(), 0);
+        checkGridInvariants(grid, before);
+    }
+    EXPECT_EQ(TCellProperties::LiveCount(), before);
+}

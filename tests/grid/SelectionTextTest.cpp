@@ -1,9 +1,12 @@
 // Which cells count as selected, and the selection as the text a copy takes.
 #include "GridWindowFixture.h"
+#include "platform/TForm.h"
+#include "platform/testing/GuiTest.h"
 #include "platform/testing/SyntheticInput.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,4 +146,45 @@ TEST(SelectionToTextTest, CellsJoinedByTabAndRowsByCrLf)
         c.set(grid);
         EXPECT_EQ(grid.SelectionToText(), c.text);
     }
+}
+
+namespace {
+
+// Records the region each paint is clipped to.
+class ClipGrid : public TCellGrid {
+public:
+    using TCellGrid::TCellGrid;
+    using TCellGrid::WithLineSlots;
+    std::vector<TRect> Clips;
+
+protected:
+    void Paint() override
+    {
+        Clips.push_back(Canvas().ClipRect());
+        TCellGrid::Paint();
+    }
+};
+
+} // namespace
+
+TEST(RepaintSelectionRectTest, RepaintsTheCornersAndWhatLiesBetween)
+{
+    StartGuiForTests();
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 600, 400);
+    auto* grid = new ClipGrid(form.get());
+    grid->SetParent(form.get());
+    grid->SetColCount(10);
+    grid->SetRowCount(100);
+    grid->SetBounds(0, 0, 400, 300);
+    form->Show();
+    ASSERT_TRUE(WaitWhilePumping([&] { return !grid->Clips.empty(); }));
+    RunIdle();
+
+    grid->Clips.clear();
+    grid->RepaintSelectionRect({ 4, 5, 2, 3 }); // corners in either order
+    ASSERT_TRUE(WaitWhilePumping([&] { return !grid->Clips.empty(); }));
+    const TRect first = grid->CellRect(2, 3), last = grid->CellRect(4, 5);
+    const TRect wanted = grid->WithLineSlots({ first.Left, first.Top, last.Right, last.Bottom });
+    EXPECT_EQ(grid->Clips.back(), wanted);
 }
