@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace grid {
 
@@ -194,6 +195,21 @@ int ProgressPercent(std::string_view text)
 int ProgressFill(int percent, int width)
 {
     return static_cast<int>(std::lround(percent * static_cast<double>(width) / 100.0));
+}
+
+RotatedText RotatedTextPlace(int angle, int width, int height)
+{
+    const double radians = (((angle % 360) + 360) % 360) * 3.14159265358979323846 / 180;
+    const double c = std::cos(radians), s = std::sin(radians);
+    // The turned corners, y downwards: along the baseline (c, -s), down the text (s, c).
+    const double xs[] = { 0, width * c, height * s, width * c + height * s };
+    const double ys[] = { 0, -width * s, height * c, -width * s + height * c };
+    const auto [minX, maxX] = std::minmax_element(std::begin(xs), std::end(xs));
+    const auto [minY, maxY] = std::minmax_element(std::begin(ys), std::end(ys));
+    RotatedText place;
+    place.Extent = { int(std::lround(*maxX - *minX)), int(std::lround(*maxY - *minY)) };
+    place.Origin = { int(std::lround(-*minX)), int(std::lround(-*minY)) };
+    return place;
 }
 
 TColor VornBandColor(int band)

@@ -443,15 +443,20 @@ void CellPainter::DrawGraphic(TCanvas& canvas, const TCellGraphic& g, int col, i
     }
     case ctRotated: {
         TFont font = canvas.Font();
+        const RotatedText turned = RotatedTextPlace(
+            g.CellAngle, canvas.TextWidth(text + "w"), canvas.TextHeight(std::string_view("gh")));
         canvas.Font().SetOrientation(g.CellAngle * 10);
         canvas.Brush().SetStyle(bsClear);
         const int angle = ((g.CellAngle % 360) + 360) % 360;
-        // Text turned upwards starts at the bottom, so that it reads inside the cell.
-        const int y
-            = angle > 0 && angle < 180 ? cell.Bottom - m_textOffset.Y : cell.Top + m_textOffset.Y;
+        // The turned box stands at the top left; text turned upwards ends at the bottom instead,
+        // so that it reads from there.
+        const int boxTop = angle > 0 && angle < 180
+            ? cell.Bottom - m_textOffset.Y - turned.Extent.cy
+            : cell.Top + m_textOffset.Y;
         const TRect oldClip = canvas.ClipRect();
         canvas.SetClipRect(IntersectRect(oldClip, cell));
-        canvas.TextOut(cell.Left + m_textOffset.X, y, text);
+        canvas.TextOut(
+            cell.Left + m_textOffset.X + turned.Origin.X, boxTop + turned.Origin.Y, text);
         canvas.SetClipRect(oldClip);
         canvas.Brush().SetStyle(bsSolid);
         canvas.Font().Assign(font);

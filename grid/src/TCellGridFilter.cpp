@@ -154,7 +154,7 @@ void TCellGrid::CalcFooter(int col)
         double low = std::numeric_limits<double>::infinity();
         double high = -std::numeric_limits<double>::infinity();
         for (int r = FixedRows(); r < footer; ++r) {
-            const double v = FloatCells(c, r);
+            const double v = numberOrZero(c, r);
             sum += v;
             low = std::min(low, v);
             high = std::max(high, v);

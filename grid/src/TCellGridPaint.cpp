@@ -457,6 +457,16 @@ TSize TCellGrid::GetCellTextSize(int col, int row, bool wrap)
 {
     const TCellLook look = GetCellLook(col, row, CellDrawState(col, row), true);
     const std::string text = GetCellText(col, row);
+    if (int angle = 0; GetCellRotation(col, row, angle)) {
+        TFont font = look.Font;
+        m_painter.ZoomFont(font);
+        TCanvas& canvas = Canvas();
+        canvas.Font().Assign(font);
+        const RotatedText turned = RotatedTextPlace(
+            angle, canvas.TextWidth(text + "w"), canvas.TextHeight(std::string_view("gh")));
+        const TPoint offset = m_painter.TextOffset();
+        return { turned.Extent.cx + 2 * offset.X, turned.Extent.cy + 2 * offset.Y };
+    }
     if (IsRichCellText(text, EnableHTML)) {
         TFont font = look.Font;
         m_painter.ZoomFont(font);

@@ -27,6 +27,7 @@ void TCellGrid::InsertRows(int row, int count)
 {
     if (count <= 0 || row < 0 || row > RowCount())
         return;
+    const AutoMergeFrame merge(*this);
     const int real = row < RowCount() ? RealRowIndex(row) : RowCount() + m_hidden.Count();
     InsertRowRange(row, count);
     m_hidden.ShiftFrom(real, count);
@@ -54,6 +55,7 @@ void TCellGrid::RemoveRows(int row, int count)
 {
     if (count <= 0 || row < 0 || row >= RowCount())
         return;
+    const AutoMergeFrame merge(*this);
     const int oldRow = Row();
     const int oldTop = TopRow();
     BeginUpdate();
@@ -79,6 +81,7 @@ void TCellGrid::DeleteRowsRaw(int row, int count)
 {
     if (count <= 0 || row < 0 || row >= RowCount())
         return;
+    const AutoMergeFrame merge(*this);
     const int oldRow = Row();
     const int fixedRows = FixedRows();
     removeDisplayRows(row, count);
@@ -231,6 +234,53 @@ void TCellGrid::MergeColumnCells(int col, bool textOnly)
             MergeCells(col, start, 1, end - start);
         start = end;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] The auto-merge list
+
+void TCellGrid::autoMerge()
+{
+    BeginUpdate();
+    struct End {
+        TCellGrid& grid;
+        ~End() { grid.EndUpdate(); }
+    } end { *this };
+    splitAllColumns();
+    mergeListedColumns();
+}
+
+void TCellGrid::splitAllColumns()
+{
+    for (int c = 0; c < ColCount(); ++c)
+        SplitColumnCells(c);
+}
+
+void TCellGrid::mergeListedColumns()
+{
+    for (int i = 0; i < m_autoMergeCols.Count(); ++i) {
+        const int col = m_autoMergeCols.Items(i);
+        if (col >= 0 && col < ColCount())
+            MergeColumnCells(col, i == 0);
+    }
+}
+
+TCellGrid::AutoMergeFrame::AutoMergeFrame(TCellGrid& grid)
+    : m_grid(grid)
+    , m_active(grid.m_autoMergeCols.Count() > 0)
+{
+    if (!m_active)
+        return;
+    grid.BeginUpdate();
+    grid.splitAllColumns();
+}
+
+TCellGrid::AutoMergeFrame::~AutoMergeFrame()
+{
+    if (!m_active)
+        return;
+    m_grid.mergeListedColumns();
+    m_grid.EndUpdate();
 }
 
 } // namespace grid

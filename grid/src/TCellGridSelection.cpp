@@ -11,6 +11,18 @@ bool TCellGrid::RowSelect(int row) const
     return m_selection.RowSelected(row);
 }
 
+bool TCellGrid::IsCellSelected(int col, int row) const
+{
+    if (col < FixedCols() || row < FixedRows() || row >= RowCount())
+        return false;
+    if (MouseActions.DisjunctRowSelect)
+        return m_selection.RowSelected(row);
+    if (MouseActions.DisjunctCellSelect && inDisjunctCells(col, row))
+        return true;
+    const TGridRect& s = Selection();
+    return !SelectionParked() && col >= s.Left && col <= s.Right && row >= s.Top && row <= s.Bottom;
+}
+
 void TCellGrid::SetRowSelect(int row, bool selected)
 {
     if (row < 0 || row >= RowCount())

@@ -15,6 +15,7 @@ void TCellGrid::settingsStarted()
     m_activeCellFont.OnChange = [this](TFont&) { InvalidateGrid(); };
     m_columnHeaders.OnChange = [this](TObject&) { writeColumnHeaders(); };
     m_rowHeaders.OnChange = [this](TObject&) { writeRowHeaders(); };
+    m_autoMergeCols.OnChange = [this](TIntList&, int, int) { autoMerge(); };
 }
 
 void TCellGrid::writeColumnHeaders()

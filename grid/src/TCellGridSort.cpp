@@ -1,7 +1,8 @@
 // Sorting of TCellGrid's rows: the grid's side. The sort itself is GridSorter's.
 //
 //   SortByColumn / SortByIndex / SortNodeGroups
-//     -> SortFrame (update bracket, first fixed column, current row) held by an RAII guard
+//     -> AutoMergeFrame (auto-merged columns split, merged again after) and SortFrame (update
+//        bracket, first fixed column, current row), each held by an RAII guard
 //     -> sortRows: a GridSorter reads each needed cell once into a key through SorterOwner and
 //        orders an index permutation
 //     -> SorterOwner::SorterPlaceRows moves the row handles once (with SingleColumn only the
@@ -196,6 +197,7 @@ void TCellGrid::SortByColumn()
     m_sortIndexes.Clear();
     const int first = FixedRows();
     const int last = RowCount() - 1 - m_fixedFooters;
+    const AutoMergeFrame merge(*this);
     SortFrame frame(*this, first, last);
     sortRows(first, last, SortSettings.Column, false);
 }
@@ -206,6 +208,7 @@ void TCellGrid::SortByIndex()
         throw ECellGridError("No indexes specified for indexed sort");
     const int first = FixedRows();
     const int last = RowCount() - 1 - m_fixedFooters;
+    const AutoMergeFrame merge(*this);
     SortFrame frame(*this, first, last);
     sortRows(first, last, 0, true);
 }
@@ -213,6 +216,7 @@ void TCellGrid::SortByIndex()
 void TCellGrid::SortNodeGroups()
 {
     const int last = RowCount() - 1 - m_fixedFooters;
+    const AutoMergeFrame merge(*this);
     SortFrame frame(*this, FixedRows(), last);
     for (int node = 1; node <= last; ++node) {
         if (!IsNodeRow(node))

@@ -31,6 +31,14 @@ void TIntList::Delete(int index)
     changed();
 }
 
+void TIntList::Clear()
+{
+    if (m_items.empty())
+        return;
+    m_items.clear();
+    changed();
+}
+
 std::string TIntList::CommaText() const
 {
     std::string text;
@@ -56,6 +64,7 @@ void TIntList::SetCommaText(std::string_view text)
         }
     }
     m_items = std::move(items);
+    changed();
 }
 
 void TSortIndexList::AddSortColumn(int column, bool ascending)

@@ -98,6 +98,8 @@ TEST(FooterTest, CalculationsByKind)
     const Case cases[] = {
         { 1, { "1", "2.5", "3" }, "6.50" },
         { 2, { "1", "2", "6" }, "3.00" },
+        { 1, { "4", "x", "3" }, "7.00" }, // a non-number counts as 0
+        { 4, { "4", "x", "3" }, "0.00" },
         { 3, { "1", "", "x1" }, "3.00" },
         { 4, { "4", "-2", "9" }, "-2.00" },
         { 5, { "4", "-2", "9" }, "9.00" },
@@ -134,7 +136,8 @@ TEST(FooterTest, CalculationsByKind)
     grid.GetCellProperties(1, 2);
     propertiesAt(grid, 1, 2).CalcType = 1;
     grid.SetFooterVisible(true);
-    EXPECT_THROW(grid.CalcFooter(1), ECellGridError);
+    grid.CalcFooter(1);
+    EXPECT_EQ(grid.GetCellText(1, 2), "0.00") << "a non-number counts as 0, as in the aggregates";
     grid.SetFooterStyle(fsColumnPreview);
     EXPECT_FALSE(grid.LastRowMode());
 }

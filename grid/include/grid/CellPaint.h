@@ -53,6 +53,16 @@ int ProgressPercent(std::string_view text);
 // The filled width of a progress bar of width pixels at percent.
 int ProgressFill(int percent, int width);
 
+// A text of width x height turned counter-clockwise by angle degrees: the box it takes, and
+// where its top-left corner (the point it turns about) goes inside that box. The corner moves
+// by quadrant: down for up to 90 degrees, right and down up to 180, right up to 270, and right
+// by the turned height above.
+struct RotatedText {
+    TSize Extent;
+    TPoint Origin;
+};
+RotatedText RotatedTextPlace(int angle, int width, int height);
+
 // The colours of the glVorn fixed-cell gradient's band of ten (silver at the top, white at the
 // bottom).
 TColor VornBandColor(int band);

@@ -16,6 +16,7 @@
 //   [SECTION] Sorting
 //   [SECTION] Row and column operations
 //   [SECTION] Filter and footer
+//   [SECTION] Aggregates and automatic sizing
 //   [SECTION] Painting
 //   [SECTION] Keys and messages
 //   [SECTION] Mouse
@@ -30,7 +31,8 @@
 //   CellPainter), Rich text (TCellGridPaint.cpp, RichTextPainter), Keys and messages
 //   (TCellGridKeys.cpp, TCellGridTimer.cpp; the message switch in TCellGridMessages.cpp), Mouse
 //   (TCellGridMouse.cpp, TCellGridHints.cpp), Sizing and moving (TCellGridSizing.cpp,
-//   TArrowWindow), Wheel and panning (TCellGridWheel.cpp, GridPointer).
+//   TArrowWindow), Wheel and panning (TCellGridWheel.cpp, GridPointer), Aggregates and automatic
+//   sizing (TCellGridSize.cpp; the auto-merge list in TCellGridRows.cpp).
 #pragma once
 
 #include "grid/ArrowWindow.h"
@@ -680,6 +682,57 @@ public:
     std::string FooterPreviewText() const;
 
     // ---------------------------------------------------------------------------------------------
+    // [SECTION] Aggregates and automatic sizing (TCellGridSize.cpp; IsCellSelected in
+    // TCellGridSelection.cpp, the auto-merge list in TCellGridRows.cpp)
+
+    // Aggregates of the numbers in rows fromRow..toRow of a column, the range cut to the rows.
+    // An empty range gives 0; a text that is no number counts as 0, as in the footer.
+    double ColumnSum(int col, int fromRow, int toRow) const;
+    double ColumnAvg(int col, int fromRow, int toRow) const;
+    double ColumnMin(int col, int fromRow, int toRow) const;
+    double ColumnMax(int col, int fromRow, int toRow) const;
+
+    // Sizes from the contents as painted (the cell's font and the zoom step; a graphic beside
+    // the text adds to it, one filling the cell does not). Cells inside a merged range count
+    // only at its base, less the other columns (rows) of the range. With AutoSizeGrowOnly a size
+    // only grows; otherwise it is kept within the minimum and maximum.
+    void AutoSizeCol(int col);
+    // Heights wrapped to the column widths while WordWrap is on.
+    void AutoSizeRow(int row);
+    // AutoSizeCol for every column from 0 (doFixedCols) or FixedCols, each padding wider.
+    void AutoSizeColumns(bool doFixedCols, int padding);
+    // (h + h / 4) x lines + extra with h the height of "gh" in the grid's font, kept within the
+    // minimum and maximum.
+    void SetRowHeightByLines(int row, int lines, int extra);
+    // The most lines a text of the row has (at least 1) with Multilinecells; 1 without.
+    int MaxLinesInRow(int row) const;
+    int MinColWidth = 0;
+    int MaxColWidth = 32767;
+    int MinRowHeight = 0;
+    int MaxRowHeight = 32767;
+    bool AutoSizeGrowOnly = false;
+
+    // False for fixed cells; with MouseActions.DisjunctRowSelect whether the row is selected,
+    // otherwise whether the cell lies in the selection (none while it is parked) or among the
+    // cells selected one by one.
+    bool IsCellSelected(int col, int row) const;
+    // Repaints the rectangle spanning the two corner cells of rect.
+    void RepaintSelectionRect(const TGridRect& rect);
+    // The selection as a copy takes it: cells joined by TAB, rows by CR LF, nothing trailing;
+    // all columns with goRowSelect and DragDropSettings.OleEntireRows, only the selected rows
+    // with DisjunctRowSelect. An empty check-box cell gives its true or false text, a rich text
+    // its plain text, an HTML text its plain text unless Navigation.CopyHTMLTagsToClipboard;
+    // with MultiLineQuote a text of more than one line stands in double quotes.
+    std::string SelectionToText();
+    bool MultiLineQuote = false;
+
+    // Columns whose equal neighbouring cells are merged: any change splits the merged cells of
+    // every column and merges the listed ones again, the first by text alone, the others within
+    // the ranges of the columns before. It runs again after a sort and after rows are added,
+    // inserted or removed while the list holds columns.
+    TIntList& AutoMergeCols() noexcept { return m_autoMergeCols; }
+
+    // ---------------------------------------------------------------------------------------------
     // [SECTION] Painting (TCellGridPaint.cpp)
 
     // The look of fixed cells and of the window frame; a change repaints both.
@@ -1040,6 +1093,35 @@ private:
     void typedOnGrid(char16_t& key);
     // A click that showed the in-place editor puts its caret under the mouse (client point).
     void caretToClick(int x, int y);
+
+    // ---- Aggregates and automatic sizing (TCellGridSize.cpp): the auto-merge list, whose change
+    // runs autoMerge (TCellGridRows.cpp).
+    // The cell's number, 0 for a text that is none: the reader aggregates and footers share.
+    double numberOrZero(int col, int row) const;
+    // The width (height) a cell's contents need, without the grid lines and the extra offset.
+    int contentWidth(int col, int row);
+    int contentHeight(int col, int row);
+    // The size an automatic sizing gives: grown only, or wanted kept within low..high.
+    int autoSized(int current, int wanted, int low, int high) const;
+    // Splits every column's merged cells and merges the listed columns again, in one update.
+    void autoMerge();
+    void splitAllColumns();
+    void mergeListedColumns();
+    TIntList m_autoMergeCols;
+    // While the list holds columns, rows move with every column split and the listed ones are
+    // merged again after, all in one update bracket (merged ranges do not survive rows moving
+    // inside them).
+    class AutoMergeFrame {
+    public:
+        explicit AutoMergeFrame(TCellGrid& grid);
+        ~AutoMergeFrame();
+        AutoMergeFrame(const AutoMergeFrame&) = delete;
+        AutoMergeFrame& operator=(const AutoMergeFrame&) = delete;
+
+    private:
+        TCellGrid& m_grid;
+        bool m_active;
+    };
 
     // ---- Painting (TCellGridPaint.cpp): the cell painter, and the grid as it sees it.
     class PainterOwner final : public ICellPainterOwner {

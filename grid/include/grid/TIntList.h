@@ -23,9 +23,11 @@ public:
     void SetItems(int index, std::int32_t value);
     int Add(std::int32_t value);
     void Delete(int index);
-    void Clear() { m_items.clear(); }
+    // Fires the change event once, when there was anything to clear.
+    void Clear();
 
-    // Items as decimal numbers joined by ","; writing raises EConvertError on a non-number.
+    // Items as decimal numbers joined by ","; writing raises EConvertError on a non-number (the
+    // list unchanged) and fires the change event once.
     std::string CommaText() const;
     void SetCommaText(std::string_view text);
 
