@@ -1,5 +1,6 @@
-// The combo box's own look: a two-pixel border (sunken, etched, or a flat line that shows raised
-// while hot), the face in the box's colour, and the drop button inside the border on the right.
+// The combo box's own look: a two-pixel border (sunken, etched, or a flat grey line that turns
+// into a raised edge while hot), the face in the box's colour, and the drop button inside the
+// border on the right, drawn flat on the face until the box is hot.
 #include "ComboLookStyle.h"
 
 #include "GuiPrivate.h"
@@ -113,9 +114,10 @@ void ComboLookStyle::drawComplexControl(ComplexControl control, const QStyleOpti
             frame(p, r, shadow, light);
             frame(p, r.adjusted(1, 1, -1, -1), light, shadow);
         } else if (m_look.Flat) {
-            if (hot)
-                frame(p, r, light, shadow);
-            else
+            if (hot) {
+                frame(p, r, light, dark);
+                frame(p, r.adjusted(1, 1, -1, -1), light, shadow);
+            } else
                 frame(p, r, shadow, shadow);
         } else {
             frame(p, r, shadow, light);

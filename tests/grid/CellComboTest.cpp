@@ -61,21 +61,26 @@ protected:
 
 TEST_F(CellComboTest, TheButtonWidthMovesTheArrowAndEndsTheTextBeforeTheButton)
 {
-    for (int width : { 14, 32 }) {
-        SCOPED_TRACE(width);
-        combo->SetButtonWidth(width);
-        combo->SetText("");
-        // The button lies inside the two-pixel border, the arrow in its middle.
-        const int buttonLeft = W - 2 - width;
-        const auto [first, last] = arrowColumns();
-        EXPECT_NEAR((first + last) / 2.0, buttonLeft + width / 2.0, 1.5);
-        EXPECT_EQ(at(buttonLeft, H / 2), ColorToRGB(clBtnFace));
-        // However long the text, its ink stops before the button.
-        combo->SetText(std::string(40, 'W'));
-        TBitmap shot = RenderControl(*combo);
-        EXPECT_GT(InkIn(shot, TRect(4, 0, buttonLeft - 8, H)), 0);
-        EXPECT_EQ(InkIn(shot, TRect(buttonLeft, 0, first, H)), 0);
-    }
+    const std::string wide(40, 'W');
+    combo->Items().Add(wide);
+    // The edit box of csDropDown and the label of the list only both keep to the text area.
+    for (TComboBoxStyle style : { csDropDown, csDropDownList })
+        for (int width : { 14, 32 }) {
+            SCOPED_TRACE(testing::Message() << "style " << style << ", width " << width);
+            combo->SetStyle(style);
+            combo->SetButtonWidth(width);
+            combo->SetText("");
+            // The button lies inside the two-pixel border, the arrow in its middle.
+            const int buttonLeft = W - 2 - width;
+            const auto [first, last] = arrowColumns();
+            EXPECT_NEAR((first + last) / 2.0, buttonLeft + width / 2.0, 1.5);
+            EXPECT_EQ(at(buttonLeft, H / 2), ColorToRGB(clBtnFace));
+            // However long the text, its ink stops before the button.
+            combo->SetText(wide);
+            TBitmap shot = RenderControl(*combo);
+            EXPECT_GT(InkIn(shot, TRect(4, 0, buttonLeft - 8, H)), 0);
+            EXPECT_EQ(InkIn(shot, TRect(buttonLeft, 0, first, H)), 0);
+        }
 }
 
 TEST_F(CellComboTest, TheFrameShowsTheLookChosen)
@@ -119,7 +124,8 @@ TEST_F(CellComboTest, TheMouseOverTheBoxRaisesTheFlatFrameAndAutoFocusTakesTheFo
     SendNativeMouse(*combo, NativeMouseAction::Move, NativeButton::Left, { 20, 10 });
     EXPECT_TRUE(combo->Hot());
     EXPECT_EQ(at(0, 0), light);
-    EXPECT_EQ(at(W - 1, H - 1), shadow);
+    EXPECT_EQ(at(W - 1, H - 1), ColorToRGB(cl3DDkShadow));
+    EXPECT_EQ(at(W - 2, H - 2), shadow);
     // The raised button shows too.
     EXPECT_EQ(at(W - 2 - combo->ButtonWidth(), 2), light);
     EXPECT_FALSE(combo->Focused());
