@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QStyleOptionComplex>
+#include <algorithm>
 
 namespace {
 

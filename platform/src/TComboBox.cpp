@@ -1,6 +1,7 @@
 // The combo box on a QComboBox, editable for csDropDown. The control keeps the items, the index
 // and the edit box's text and hands them to a new widget each time its window is created; the
-// widget's choices and edits come back through the exception boundary.
+// widget's choices and edits come back through the exception boundary. A combo box given a look
+// of its own draws its closed box through ComboLookStyle.
 #include "platform/TComboBox.h"
 
 #include "ComboLookStyle.h"

@@ -64,8 +64,7 @@ public:
     // no limit; a paste is cut at the limit.
     int MaxLength() const noexcept { return m_maxLength; }
     void SetMaxLength(int value) noexcept { m_maxLength = value < 0 ? 0 : value; }
-    // Whether the control draws the closed box in Look() rather than the toolkit's way.
-    bool OwnLook() const noexcept { return m_ownLook; }
+    // How the control draws its closed box once SetLook was called; till then the toolkit draws it.
     const TComboLook& Look() const noexcept { return m_look; }
     // Draws the closed box in look from now on, and repaints it when that changed.
     void SetLook(const TComboLook& look);
