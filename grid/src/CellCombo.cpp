@@ -7,57 +7,53 @@ namespace grid {
 
 TCellCustomCombo::TCellCustomCombo(TComponent* owner)
     : TComboBox(owner)
-    , m_buttonWidth(GetSystemMetrics(SM_CXVSCROLL) + 2)
 {
     SetStyle(csDropDown);
     SetDropDownCount(8);
+    TComboLook look;
+    look.Flat = true;
+    look.ButtonWidth = GetSystemMetrics(SM_CXVSCROLL) + 2;
+    SetLook(look);
 }
 
 void TCellCustomCombo::SetFlat(bool value)
 {
-    if (value == m_flat)
-        return;
-    m_flat = value;
-    Invalidate();
+    TComboLook look = Look();
+    look.Flat = value;
+    SetLook(look);
 }
 
 void TCellCustomCombo::SetEtched(bool value)
 {
-    if (value == m_etched)
-        return;
-    m_etched = value;
-    Invalidate();
+    TComboLook look = Look();
+    look.Etched = value;
+    SetLook(look);
 }
 
 void TCellCustomCombo::SetButtonWidth(int value)
 {
     if (value < 14 || value > 32)
         return;
-    m_buttonWidth = value;
-    Invalidate();
+    TComboLook look = Look();
+    look.ButtonWidth = value;
+    SetLook(look);
 }
 
 void TCellCustomCombo::SetFocusBorder(bool value)
 {
-    m_focusBorder = value;
-    Invalidate();
+    TComboLook look = Look();
+    look.FocusBorder = value;
+    SetLook(look);
 }
 
 void TCellCustomCombo::WndProc(TMessage& message)
 {
-    switch (message.Msg) {
-    case CM_MOUSEENTER:
-        m_hot = true;
-        Invalidate();
-        if (m_autoFocus && CanFocus() && !Focused())
+    if (message.Msg == CM_MOUSEENTER || message.Msg == CM_MOUSELEAVE) {
+        TComboLook look = Look();
+        look.Hot = message.Msg == CM_MOUSEENTER;
+        SetLook(look);
+        if (look.Hot && m_autoFocus && CanFocus() && !Focused())
             SetFocus();
-        break;
-    case CM_MOUSELEAVE:
-        m_hot = false;
-        Invalidate();
-        break;
-    default:
-        break;
     }
     TComboBox::WndProc(message);
 }

@@ -1,14 +1,20 @@
 // The combo box on a QComboBox, editable for csDropDown. The control keeps the items, the index
 // and the edit box's text and hands them to a new widget each time its window is created; the
-// widget's choices and edits come back through the exception boundary.
+// widget's choices and edits come back through the exception boundary. A combo box given a look
+// of its own draws its closed box through ComboLookStyle.
 #include "platform/TComboBox.h"
 
+#include "ComboLookStyle.h"
 #include "EditingWidget.h"
 #include "GuiPrivate.h"
+#include "platform/Messages.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 
 class ComboAccess {
@@ -75,6 +81,29 @@ public:
         });
     }
 
+    // Draws the closed box in look from now on, with its face in face.
+    void applyLook(const TComboLook& look, QColor face)
+    {
+        if (!m_lookStyle) {
+            m_lookStyle = new ComboLookStyle(this);
+            setStyle(m_lookStyle);
+        }
+        m_lookStyle->set(look, face);
+        QPalette palette = this->palette();
+        for (QPalette::ColorRole role : { QPalette::Base, QPalette::Window, QPalette::Button })
+            palette.setColor(role, face);
+        setPalette(palette);
+        if (QLineEdit* line = lineEdit()) {
+            QPalette linePalette = line->palette();
+            linePalette.setColor(QPalette::Base, face);
+            line->setPalette(linePalette);
+        }
+        // The edit box follows the text area, which a new button width moves.
+        QResizeEvent resized(size(), size());
+        QApplication::sendEvent(this, &resized);
+        update();
+    }
+
     void showPopup() override
     {
         toControl([](TComboBox& combo) { ComboAccess::DroppedDown(combo); });
@@ -127,6 +156,9 @@ protected:
         return lineEdit() ? lineEdit()->createStandardContextMenu() : nullptr;
     }
     QString contents() const override { return currentText(); }
+
+private:
+    QPointer<ComboLookStyle> m_lookStyle;
 };
 
 ComboLine::ComboLine(ComboWidget& combo)
@@ -180,6 +212,40 @@ void TComboBox::SetStyle(TComboBoxStyle value)
     if (auto* combo = native().widget<ComboWidget>()) {
         combo->applyStyle(value);
         fillWidget();
+        lookChanged();
+    }
+}
+
+void TComboBox::SetLook(const TComboLook& look)
+{
+    if (m_ownLook && look == m_look)
+        return;
+    m_look = look;
+    m_ownLook = true;
+    lookChanged();
+}
+
+void TComboBox::lookChanged()
+{
+    auto* combo = native().widget<ComboWidget>();
+    if (!combo || !m_ownLook)
+        return;
+    // A flat box disabled shows its parent's colour; its own comes back with the enabling.
+    const bool parents = m_look.Flat && !Enabled() && Parent();
+    combo->applyLook(m_look, toQColor(ColorToRGB(parents ? Parent()->Color() : Color())));
+}
+
+void TComboBox::WndProc(TMessage& message)
+{
+    TNativeControl::WndProc(message);
+    switch (message.Msg) {
+    case CM_ENABLEDCHANGED:
+    case CM_COLORCHANGED:
+    case CM_PARENTCOLORCHANGED:
+        lookChanged();
+        break;
+    default:
+        break;
     }
 }
 
@@ -302,4 +368,5 @@ void TComboBox::CreateWnd()
         combo->view()->setMinimumWidth(m_dropWidth);
     fill(*combo, m_items, m_itemIndex, m_text);
     native().show(combo, QPalette::ButtonText);
+    lookChanged();
 }

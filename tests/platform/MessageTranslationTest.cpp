@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -222,6 +223,26 @@ TEST_F(MessageTranslation, MouseEventsBecomeButtonMessagesWithKeysAndPosition)
                 c.action == NativeMouseAction::Move ? WM_MOUSEMOVE : c.msg);
         }
     }
+}
+
+TEST_F(MessageTranslation, ThePointerMovingOntoAControlAndOffItIsTold)
+{
+    auto kinds = [&] {
+        std::vector<UINT> seen;
+        for (const RecordedMessage& r : control->Only({ CM_MOUSEENTER, CM_MOUSELEAVE }))
+            seen.push_back(r.Msg);
+        control->Messages.clear();
+        return seen;
+    };
+    SendNativeMouse(*form, NativeMouseAction::Move, NativeButton::Left, { 5, 5 });
+    kinds();
+    SendNativeMouse(*control, NativeMouseAction::Move, NativeButton::Left, { 20, 20 });
+    EXPECT_EQ(kinds(), std::vector<UINT> { CM_MOUSEENTER });
+    // Moving on within the control enters nothing again.
+    SendNativeMouse(*control, NativeMouseAction::Move, NativeButton::Left, { 40, 30 });
+    EXPECT_TRUE(kinds().empty());
+    SendNativeMouse(*form, NativeMouseAction::Move, NativeButton::Left, { 5, 5 });
+    EXPECT_EQ(kinds(), std::vector<UINT> { CM_MOUSELEAVE });
 }
 
 TEST_F(MessageTranslation, WheelTurnsBecomeWheelMessagesInScreenCoordinates)

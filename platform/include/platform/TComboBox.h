@@ -11,6 +11,24 @@ enum TComboBoxStyle {
     csDropDownList // the text is always one of the items
 };
 
+// The closed box drawn by the control itself instead of the toolkit's way (TComboBox::SetLook).
+// The dropped-down list stays the toolkit's.
+struct TComboLook {
+    // The drop button's width in pixels; the text area ends before it.
+    int ButtonWidth = 17;
+    // A one-pixel frame and a flat button, which show raised while hot. Disabled, the box shows
+    // its parent's colour and keeps its own Color for when it is enabled again.
+    bool Flat = false;
+    // An etched frame (a grey line inside a white one) instead of the flat or sunken one.
+    bool Etched = false;
+    // The frame shows only while hot.
+    bool FocusBorder = false;
+    // The mouse is over the box, as the owner tracks it; the focus makes the box hot as well.
+    bool Hot = false;
+
+    bool operator==(const TComboLook&) const = default;
+};
+
 // Drops down the list of Items (strings with objects; the objects are the caller's and never
 // freed here). ItemIndex -1 chooses nothing, and that is where a new combo box starts: filling
 // the items selects none. A change of the items keeps ItemIndex while the same text stands at
@@ -46,6 +64,10 @@ public:
     // no limit; a paste is cut at the limit.
     int MaxLength() const noexcept { return m_maxLength; }
     void SetMaxLength(int value) noexcept { m_maxLength = value < 0 ? 0 : value; }
+    // How the control draws its closed box once SetLook was called; till then the toolkit draws it.
+    const TComboLook& Look() const noexcept { return m_look; }
+    // Draws the closed box in look from now on, and repaints it when that changed.
+    void SetLook(const TComboLook& look);
     bool DroppedDown() const;
     // Opens or closes the list (only while the combo box shows).
     void SetDroppedDown(bool value);
@@ -54,6 +76,8 @@ public:
     // The list is about to drop down / has closed.
     TNotifyEvent OnDropDown;
     TNotifyEvent OnCloseUp;
+
+    void WndProc(TMessage& message) override;
 
 protected:
     void CreateWnd() override;
@@ -65,6 +89,7 @@ private:
     void fillWidget();
     void userChose(int index);
     void userTyped(std::string text);
+    void lookChanged();
 
     TStringList m_items;
     // What stood at ItemIndex, so that a change of the items can tell whether it still does.
@@ -76,4 +101,6 @@ private:
     int m_dropWidth = 0;
     int m_maxLength = 0;
     TComboBoxStyle m_style = csDropDownList;
+    TComboLook m_look;
+    bool m_ownLook = false;
 };

@@ -39,6 +39,12 @@ bool NativeComboListShowing(TComboBox& combo)
     return c && c->view() && c->view()->isVisible();
 }
 
+int NativeComboListWidth(TComboBox& combo)
+{
+    QComboBox* c = comboOf(combo);
+    return c && c->view() ? c->view()->width() : 0;
+}
+
 std::vector<std::string> NativeComboListTexts(TComboBox& combo)
 {
     std::vector<std::string> texts;

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -139,6 +141,43 @@ void giveClickFocus(QWidget* target, QPoint local)
     }
 }
 
+// The widget the last move went to.
+QPointer<QWidget> g_underMouse;
+
+// What Qt does when the pointer moves from one widget to another: the widgets it left hear of
+// it, the innermost first, then those it entered, the outermost first (within their windows).
+void crossTo(QWidget* target, QPoint local)
+{
+    if (target == g_underMouse)
+        return;
+    auto chain = [](QWidget* w) {
+        std::vector<QPointer<QWidget>> widgets;
+        for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+            widgets.emplace_back(w);
+        return widgets;
+    };
+    const auto from = chain(g_underMouse), to = chain(target);
+    g_underMouse = target;
+    auto among = [](const std::vector<QPointer<QWidget>>& widgets, const QWidget* w) {
+        return std::find(widgets.begin(), widgets.end(), w) != widgets.end();
+    };
+    for (const QPointer<QWidget>& w : from) {
+        if (w && !among(to, w)) {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(w, &leave);
+        }
+    }
+    const QPoint global = target->mapToGlobal(local);
+    for (auto it = to.rbegin(); it != to.rend(); ++it) {
+        QWidget* w = *it;
+        if (w && !among(from, w)) {
+            QEnterEvent enter(QPointF(w->mapFromGlobal(global)), QPointF(w->mapFromGlobal(global)),
+                QPointF(global));
+            QApplication::sendEvent(w, &enter);
+        }
+    }
+}
+
 void sendMouse(QWidget* target, NativeMouseAction action, NativeButton button, QPoint local,
     Qt::KeyboardModifiers mods)
 {
@@ -154,6 +193,12 @@ void sendMouse(QWidget* target, NativeMouseAction action, NativeButton button, Q
         : Qt::MouseButtons();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
         giveClickFocus(target, local);
+    if (type == QEvent::MouseMove) {
+        const QPointer<QWidget> guard(target);
+        crossTo(target, local);
+        if (!guard)
+            return;
+    }
     QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), which, held, mods);
     QApplication::sendEvent(target, &event);
 }

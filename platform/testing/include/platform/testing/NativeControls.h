@@ -12,6 +12,8 @@
 // Whether the combo box's list is dropped down, and the texts it shows there.
 bool NativeComboListShowing(TComboBox& combo);
 std::vector<std::string> NativeComboListTexts(TComboBox& combo);
+// The width of the list in pixels (0 while the combo box has no window).
+int NativeComboListWidth(TComboBox& combo);
 // The text the closed combo box shows.
 std::string NativeComboText(TComboBox& combo);
 // Points at the index-th entry of the dropped-down list, presses the button there and lets it go,

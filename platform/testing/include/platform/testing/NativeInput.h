@@ -71,7 +71,8 @@ void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifier
 void SendNativeText(TWinControl& control, std::u16string_view text);
 // A mouse event at a client position, delivered to the Qt widget of a standard control there;
 // a press or double click holds that button, and first gives the focus to the widget under it
-// that takes the focus on a click, as the toolkit does.
+// that takes the focus on a click, as the toolkit does. A move to another widget than the last
+// move's first tells the widgets the pointer leaves and enters (CM_MOUSELEAVE, CM_MOUSEENTER).
 void SendNativeMouse(TWinControl& control, NativeMouseAction action, NativeButton button,
     TPoint position, NativeModifiers modifiers = {});
 // A mouse event at a position in window coordinates, over the frame (non-client area).
