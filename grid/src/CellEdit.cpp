@@ -1,6 +1,7 @@
 // The edit boxes with a button and their button parts.
 #include "grid/CellEdit.h"
 
+#include "grid/GlyphStrip.h"
 #include "platform/FrameControls.h"
 #include "platform/Messages.h"
 #include "platform/TMenu.h"
@@ -32,7 +33,7 @@ void TCellSpeedButton::SetGlyph(const TBitmap& value)
 
 void TCellSpeedButton::SetNumGlyphs(int value)
 {
-    m_numGlyphs = value < 1 ? 1 : value;
+    m_numGlyphs = GlyphCount(value);
     Invalidate();
 }
 
@@ -78,11 +79,12 @@ void TCellSpeedButton::Paint()
     // Pressed, the face moves one pixel down and right.
     const int shift = m_down ? 1 : 0;
     if (!m_glyph.Empty()) {
-        const int w = m_glyph.Width() / m_numGlyphs;
-        TBitmap face(w, m_glyph.Height());
-        face.Canvas().Draw(0, 0, m_glyph);
-        face.SetTransparent(true);
-        canvas.Draw((r.Width() - w) / 2 + shift, (r.Height() - face.Height()) / 2 + shift, face);
+        const TGlyphState state = !Enabled() ? TGlyphState::Disabled
+            : m_down                         ? TGlyphState::Pressed
+                                             : TGlyphState::Up;
+        const int w = GlyphWidth(m_glyph, m_numGlyphs);
+        DrawGlyph(canvas, m_glyph, m_numGlyphs, state, (r.Width() - w) / 2 + shift,
+            (r.Height() - m_glyph.Height()) / 2 + shift);
         return;
     }
     if (m_caption.empty())

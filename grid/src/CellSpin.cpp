@@ -2,12 +2,15 @@
 #include "grid/CellSpin.h"
 
 #include "grid/CellUtil.h"
-#include "grid/DrawHelpers.h"
+#include "grid/GlyphStrip.h"
+#include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/FrameControls.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Strings.h"
+#include "platform/TForm.h"
 #include "platform/TTimer.h"
+#include "platform/Themes.h"
 #include "resources/GridGlyphs.h"
 
 #include <algorithm>
@@ -198,9 +201,21 @@ void TCellTimerSpeedButton::SetGlyph(const TBitmap& value)
     Invalidate();
 }
 
+void TCellTimerSpeedButton::SetNumGlyphs(int value)
+{
+    m_numGlyphs = GlyphCount(value);
+    Invalidate();
+}
+
 void TCellTimerSpeedButton::SetFlat(bool value)
 {
     m_flat = value;
+    Invalidate();
+}
+
+void TCellTimerSpeedButton::SetTransparent(bool value)
+{
+    m_transparent = value;
     Invalidate();
 }
 
@@ -258,6 +273,17 @@ void TCellTimerSpeedButton::Paint()
 {
     TCanvas& canvas = Canvas();
     const TRect face = ClientRect();
+    const bool vertical
+        = m_direction == TTimeBtnDirection::Up || m_direction == TTimeBtnDirection::Down;
+    if (ThemeServices().ThemesEnabled()) {
+        static constexpr ThemedPart parts[] { ThemedPart::SpinLeft, ThemedPart::SpinRight,
+            ThemedPart::SpinUp, ThemedPart::SpinDown };
+        canvas.Brush().SetColor(clBtnFace);
+        canvas.FillRect(face);
+        ThemeServices().DrawElement(
+            canvas, parts[static_cast<int>(m_direction)], m_down ? 3 : 1, face);
+        return;
+    }
     TFrameControlStates states;
     if (m_down)
         states.Include(fcsPushed);
@@ -265,18 +291,37 @@ void TCellTimerSpeedButton::Paint()
         states.Include(fcsFlat);
     if (!Enabled())
         states.Include(fcsInactive);
-    canvas.Brush().SetColor(clBtnFace);
-    canvas.FillRect(face);
-    DrawFrameControl(canvas, face, TFrameControlKind::PushButton, states);
-    const int shift = m_down ? 1 : 0;
-    if (m_direction == TTimeBtnDirection::Up || m_direction == TTimeBtnDirection::Down) {
-        const int x = (face.Width() - m_glyph.Width()) / 2 + shift;
-        const int y = (face.Height() - m_glyph.Height()) / 2 + shift;
-        DrawBitmapTransparent(
-            canvas, m_glyph, clBtnFace, { x, y, x + m_glyph.Width(), y + m_glyph.Height() });
+    if (!vertical && !m_transparent) {
+        DrawFrameControl(canvas, face,
+            m_direction == TTimeBtnDirection::Left ? TFrameControlKind::ScrollLeft
+                                                   : TFrameControlKind::ScrollRight,
+            states);
         return;
     }
-    // Left and right: an arrow four pixels long, its tip towards the direction.
+    // A transparent face is the colour of the control the pair serves.
+    TColor background = clBtnFace;
+    if (m_transparent)
+        for (const TControl* p = Parent(); p; p = p->Parent())
+            if (!dynamic_cast<const TCellSpinButton*>(p)) {
+                background = p->Color();
+                break;
+            }
+    canvas.Brush().SetColor(background);
+    canvas.FillRect(face);
+    if (!m_transparent || m_down)
+        DrawFrameControl(canvas, face, TFrameControlKind::PushButton, states);
+    const int shift = m_down ? 1 : 0;
+    if (vertical) {
+        const TGlyphState state = !Enabled() ? TGlyphState::Disabled
+            : m_down                         ? TGlyphState::Pressed
+                                             : TGlyphState::Up;
+        const int w = GlyphWidth(m_glyph, m_numGlyphs);
+        DrawGlyph(canvas, m_glyph, m_numGlyphs, state, (face.Width() - w) / 2 + shift,
+            (face.Height() - m_glyph.Height()) / 2 + shift);
+        return;
+    }
+    // Left and right on a transparent face: an arrow four pixels long, its tip towards the
+    // direction.
     const int cx = face.Width() / 2 + shift, cy = face.Height() / 2 + shift;
     const bool right = m_direction == TTimeBtnDirection::Right;
     const int tip = right ? cx + 2 : cx - 2, back = right ? cx - 1 : cx + 1;
@@ -330,6 +375,12 @@ void TCellSpinButton::SetFlat(bool value)
     m_down->SetFlat(value);
 }
 
+void TCellSpinButton::SetTransparent(bool value)
+{
+    m_up->SetTransparent(value);
+    m_down->SetTransparent(value);
+}
+
 void TCellSpinButton::Resize()
 {
     TWinControl::Resize();
@@ -367,6 +418,37 @@ TCellSpinEdit::TCellSpinEdit(TComponent* owner)
     m_button->OnDownClick = [this](TObject&) { DownClick(); };
     SetMargins(0, ButtonWidth);
     SetText("0");
+    SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TCellSpinEdit::SetBounds(int left, int top, int width, int height)
+{
+    if (m_heightFollowsFont && Application->HasGui())
+        height = std::max(height, MinHeight());
+    TEdit::SetBounds(left, top, width, height);
+}
+
+int TCellSpinEdit::MinHeight()
+{
+    TBitmap measure(1, 1);
+    TCanvas& canvas = measure.Canvas();
+    canvas.Font().Assign(TFont());
+    const int system = canvas.TextMetrics().Height;
+    canvas.Font().Assign(Font());
+    const int own = canvas.TextMetrics().Height;
+    return own + std::min(system, own) / 4 + 2 + 4 * GetSystemMetrics(SM_CYBORDER);
+}
+
+void TCellSpinEdit::SetSpinFlat(bool value)
+{
+    m_spinFlat = value;
+    m_button->SetFlat(value);
+}
+
+void TCellSpinEdit::SetSpinTransparent(bool value)
+{
+    m_spinTransparent = value;
+    m_button->SetTransparent(value);
 }
 
 void TCellSpinEdit::SetSpinType(TCellSpinType value)
@@ -581,6 +663,10 @@ void TCellSpinEdit::WndProc(TMessage& message)
         if (!EditorEnabled || ReadOnly())
             return;
         break;
+    case CM_FONTCHANGED:
+        TEdit::WndProc(message);
+        SetBounds(Left(), Top(), Width(), Height());
+        return;
     default:
         break;
     }
@@ -589,8 +675,12 @@ void TCellSpinEdit::WndProc(TMessage& message)
 
 void TCellSpinEdit::KeyDown(WORD& key, TShiftState shift)
 {
-    if (key == VK_RETURN && ReturnIsTab)
-        key = VK_TAB;
+    if (key == VK_RETURN && ReturnIsTab) {
+        key = 0;
+        if (TForm* form = GetParentForm(*this))
+            form->SelectNext(this, !shift.Contains(ssShift));
+        return;
+    }
     if (key == VK_DELETE && !EditorEnabled)
         key = 0;
     TEdit::KeyDown(key, shift);
@@ -612,7 +702,10 @@ void TCellSpinEdit::DoExit()
 void TCellSpinEdit::Resize()
 {
     TEdit::Resize();
-    m_button->SetBounds(ClientWidth() - ButtonWidth, 0, ButtonWidth, ClientHeight());
+    // Inside the frame's edge, so the frame goes round the button too.
+    const int edge = std::min(GetSystemMetrics(SM_CXEDGE), ClientHeight() / 4);
+    m_button->SetBounds(
+        ClientWidth() - edge - ButtonWidth, edge, ButtonWidth, ClientHeight() - 2 * edge);
 }
 
 void TCellSpinEdit::SetText(std::string value)

@@ -31,6 +31,7 @@ TGridSpin::TGridSpin(TCellGrid& grid)
     : TCellSpinEdit(&grid)
     , m_grid(grid)
 {
+    SetHeightFollowsFont(false);
     Hide();
     SetEnabled(false);
     SetParent(&grid);

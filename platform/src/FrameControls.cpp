@@ -1,5 +1,5 @@
-// Classic check boxes, radio buttons and push buttons: sunken or raised edges in the button
-// colours, a tick or a dot for the checked state.
+// Classic check boxes, radio buttons, push buttons and scroll arrows: sunken or raised edges in
+// the button colours, a tick or a dot for the checked state, a solid arrow.
 #include "platform/FrameControls.h"
 
 #include <algorithm>
@@ -42,6 +42,34 @@ void checkMark(TCanvas& canvas, const TRect& box, TColor color)
             TPoint { x2 + 1, y2 + dy - 1 } };
         canvas.Polyline(tick);
     }
+}
+
+// A solid arrow centred in r, as wide as half its smaller side.
+void arrow(TCanvas& canvas, const TRect& r, TFrameControlKind kind, TColor color)
+{
+    const int cx = r.Left + (r.Width() - 1) / 2, cy = r.Top + (r.Height() - 1) / 2;
+    const int s = std::max(1, std::min(r.Width(), r.Height()) / 4);
+    const int h = std::max(1, s / 2);
+    std::array<TPoint, 3> points;
+    switch (kind) {
+    case TFrameControlKind::ScrollUp:
+        points = { TPoint { cx - s, cy + h }, TPoint { cx + s, cy + h }, TPoint { cx, cy - h } };
+        break;
+    case TFrameControlKind::ScrollDown:
+        points = { TPoint { cx - s, cy - h }, TPoint { cx + s, cy - h }, TPoint { cx, cy + h } };
+        break;
+    case TFrameControlKind::ScrollLeft:
+        points = { TPoint { cx + h, cy - s }, TPoint { cx + h, cy + s }, TPoint { cx - h, cy } };
+        break;
+    default:
+        points = { TPoint { cx - h, cy - s }, TPoint { cx - h, cy + s }, TPoint { cx + h, cy } };
+        break;
+    }
+    canvas.Pen().SetStyle(psSolid);
+    canvas.Pen().SetWidth(1);
+    canvas.Pen().SetColor(color);
+    canvas.Brush().SetColor(color);
+    canvas.Polygon(points);
 }
 
 } // namespace
@@ -101,6 +129,32 @@ void DrawFrameControl(
             edge(canvas, rect, cl3DDkShadow, cl3DDkShadow, clBtnShadow, clBtnFace);
         } else {
             edge(canvas, rect, clBtnHighlight, cl3DDkShadow, cl3DLight, clBtnShadow);
+        }
+        break;
+    }
+    case TFrameControlKind::ScrollUp:
+    case TFrameControlKind::ScrollDown:
+    case TFrameControlKind::ScrollLeft:
+    case TFrameControlKind::ScrollRight: {
+        canvas.Brush().SetColor(clBtnFace);
+        canvas.FillRect(rect);
+        if (flat || pushed) {
+            canvas.Brush().SetColor(pushed ? clBtnShadow : cl3DDkShadow);
+            canvas.FrameRect(rect);
+        } else {
+            edge(canvas, rect, cl3DLight, cl3DDkShadow, clBtnHighlight, clBtnShadow);
+        }
+        // Pressed, the arrow moves a pixel down and right; greyed, it is embossed.
+        TRect face = rect;
+        if (pushed)
+            face.Offset(1, 1);
+        if (inactive) {
+            TRect light = face;
+            light.Offset(1, 1);
+            arrow(canvas, light, kind, clBtnHighlight);
+            arrow(canvas, face, kind, clBtnShadow);
+        } else {
+            arrow(canvas, face, kind, clBtnText);
         }
         break;
     }

@@ -631,6 +631,32 @@ void TWinControl::SetTabStop(bool value)
         m_window->client->setFocusPolicy(value ? Qt::TabFocus : Qt::NoFocus);
 }
 
+bool TWinControl::SelectNext(TWinControl* current, bool goForward)
+{
+    if (!m_window->host)
+        return false;
+    QWidget* scope = m_window->host;
+    QWidget* start = current && current->m_window->client ? current->m_window->client
+                                                          : QApplication::focusWidget();
+    if (!start || !scope->isAncestorOf(start))
+        start = scope;
+    // The walk goes as Qt's own Tab does: along the window's focus chain, to a widget the focus
+    // lands on itself (not one that hands it to a proxy).
+    while (start->focusProxy())
+        start = start->focusProxy();
+    for (QWidget* w = start;;) {
+        w = goForward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start)
+            return false;
+        if (!scope->isAncestorOf(w) || w->focusProxy()
+            || (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || !w->isEnabled()
+            || !w->isVisibleTo(scope->window()))
+            continue;
+        w->setFocus(goForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+}
+
 bool TWinControl::MouseCapture() const
 {
     return m_window->client && QWidget::mouseGrabber() == m_window->client;

@@ -1,6 +1,7 @@
 // The theme service's flat look: rounded frames and glyphs drawn with the canvas.
 #include "platform/Themes.h"
 
+#include <algorithm>
 #include <array>
 
 TThemeServices& ThemeServices()
@@ -65,6 +66,29 @@ void TThemeServices::DrawElement(
         canvas.FillRect({ rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom });
         canvas.FillRect({ rect.Right - 1, rect.Top + 3, rect.Right, rect.Bottom - 3 });
         break;
+    case ThemedPart::SpinUp:
+    case ThemedPart::SpinDown:
+    case ThemedPart::SpinRight:
+    case ThemedPart::SpinLeft: {
+        canvas.RoundRect(rect.Left, rect.Top, rect.Right, rect.Bottom, 3, 3);
+        canvas.Brush().SetColor(mark);
+        canvas.Pen().SetColor(mark);
+        // An arrow as wide as half the smaller side, its tip towards the part's direction.
+        const int cx = rect.Left + (rect.Width() - 1) / 2, cy = rect.Top + (rect.Height() - 1) / 2;
+        const int s = std::max(1, std::min(rect.Width(), rect.Height()) / 4);
+        const int h = std::max(1, s / 2);
+        std::array<TPoint, 3> arrow;
+        if (part == ThemedPart::SpinUp)
+            arrow = { TPoint { cx - s, cy + h }, TPoint { cx + s, cy + h }, TPoint { cx, cy - h } };
+        else if (part == ThemedPart::SpinDown)
+            arrow = { TPoint { cx - s, cy - h }, TPoint { cx + s, cy - h }, TPoint { cx, cy + h } };
+        else if (part == ThemedPart::SpinRight)
+            arrow = { TPoint { cx - h, cy - s }, TPoint { cx - h, cy + s }, TPoint { cx + h, cy } };
+        else
+            arrow = { TPoint { cx + h, cy - s }, TPoint { cx + h, cy + s }, TPoint { cx - h, cy } };
+        canvas.Polygon(arrow);
+        break;
+    }
     case ThemedPart::TreeGlyphClosed:
     case ThemedPart::TreeGlyphOpened: {
         canvas.Brush().SetColor(mark);

@@ -48,6 +48,55 @@ protected:
     std::unique_ptr<TForm> form;
 };
 
+TEST_F(CellEditTest, TheSpeedButtonShowsThePictureOfItsStateFromTheStrip)
+{
+    // Pictures 5 x 5 on white, each a 3 x 3 square: up red, disabled green, pressed blue.
+    auto strip = [](int n) {
+        const TColor colours[] = { clRed, clLime, clBlue, clYellow };
+        TBitmap b(5 * n, 5);
+        b.Canvas().Brush().SetColor(clWhite);
+        b.Canvas().FillRect({ 0, 0, 5 * n, 5 });
+        for (int i = 0; i < n; ++i) {
+            b.Canvas().Brush().SetColor(colours[i]);
+            b.Canvas().FillRect({ 5 * i + 1, 1, 5 * i + 4, 4 });
+        }
+        return b;
+    };
+    enum class State { Up, Disabled, Pressed };
+    struct Case {
+        int numGlyphs;
+        State state;
+        TColor centre;
+    };
+    const Case cases[] = {
+        { 1, State::Disabled, clBtnShadow }, // made from the first, embossed
+        { 1, State::Pressed, clRed },
+        { 2, State::Up, clRed },
+        { 2, State::Disabled, clLime },
+        { 2, State::Pressed, clRed },
+        { 3, State::Pressed, clBlue },
+        { 4, State::Disabled, clLime },
+    };
+    auto* edit = make<TCellEditBtn>();
+    TCellSpeedButton& button = edit->EditButton().Button();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.numGlyphs) + " " + std::to_string(int(c.state)));
+        button.SetGlyph(strip(c.numGlyphs));
+        button.SetNumGlyphs(c.numGlyphs);
+        button.SetEnabled(c.state != State::Disabled);
+        if (c.state == State::Pressed)
+            button.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        TBitmap shot = RenderControl(button);
+        if (c.state == State::Pressed)
+            button.Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+        const int shift = c.state == State::Pressed ? 1 : 0;
+        const int x = (button.Width() - 5) / 2 + 2 + shift,
+                  y = (button.Height() - 5) / 2 + 2 + shift;
+        EXPECT_EQ(shot.Canvas().Pixels(x, y), ColorToRGB(c.centre));
+        EXPECT_EQ(shot.Canvas().Pixels(x - 2, y - 2), ColorToRGB(clBtnFace));
+    }
+}
+
 TEST_F(CellEditTest, TheButtonAndF4EachRunTheButtonActionOnce)
 {
     auto* edit = make<TCellEditBtn>();

@@ -5,14 +5,18 @@
 #include "platform/Clipboard.h"
 #include "platform/LocaleInfo.h"
 #include "platform/TForm.h"
+#include "platform/Themes.h"
 #include "platform/testing/FakeClock.h"
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeControls.h"
 #include "platform/testing/NativeInput.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace grid;
@@ -346,6 +350,72 @@ TEST_F(SpinEdit, LeavingClampsTypedTextOnly)
     EXPECT_EQ(spin->Text(), "100");
 }
 
+TEST_F(SpinEdit, StandsAsHighAsItsFontAsksWithTheButtonInsideTheFrame)
+{
+    auto charHeight = [](const TFont& font) {
+        TBitmap b(1, 1);
+        b.Canvas().Font().Assign(font);
+        return b.Canvas().TextMetrics().Height;
+    };
+    const int system = charHeight(TFont());
+    form->Show();
+    for (const int size : { 6, 9, 24 }) {
+        SCOPED_TRACE(size);
+        TFont font;
+        font.SetSize(size);
+        spin->SetFont(font);
+        const int own = charHeight(font);
+        // The own font's height, a quarter of the smaller of the two, 2 and the frame's 4.
+        const int least = own + std::min(own, system) / 4 + 2 + 4;
+        EXPECT_EQ(spin->MinHeight(), least);
+        EXPECT_GE(spin->Height(), least) << "a larger font makes it higher at once";
+        spin->SetBounds(10, 10, 120, 5);
+        EXPECT_EQ(spin->Height(), least) << "never lower";
+        spin->SetBounds(10, 10, 120, least + 10);
+        EXPECT_EQ(spin->Height(), least + 10) << "higher stays";
+
+        // The button stands inside the frame's two pixels at the right; the text ends before it.
+        const TRect button = spin->Button().BoundsRect();
+        EXPECT_EQ(button, (TRect { 120 - 2 - TCellSpinEdit::ButtonWidth, 2, 120 - 2, least + 8 }));
+        EXPECT_EQ(spin->RightMargin(), TCellSpinEdit::ButtonWidth);
+        TBitmap shot = RenderControl(*spin);
+        EXPECT_EQ(shot.Canvas().Pixels(button.Left + 2, button.Top + 2), ColorToRGB(clBtnFace))
+            << "the button shows over the edit";
+        EXPECT_NE(shot.Canvas().Pixels(button.Right + 1, button.Top + button.Height() / 2),
+            ColorToRGB(clBtnFace))
+            << "the frame goes on right of it";
+    }
+}
+
+TEST_F(SpinEdit, ReturnIsTabMovesTheFocusAlongTheForm)
+{
+    // Made after the spin, they follow it in the form's order.
+    auto* next = new TEdit(form.get());
+    next->SetParent(form.get());
+    next->SetBounds(10, 50, 100, 22);
+    auto* last = new TEdit(form.get());
+    last->SetParent(form.get());
+    last->SetBounds(10, 90, 100, 22);
+    form->Show();
+    auto focus = [](TWinControl& control) {
+        control.SetFocus();
+        ASSERT_TRUE(WaitWhilePumping([&] { return control.Focused(); }));
+    };
+    focus(*spin);
+    SendNativeKey(*spin, NativeKey::Return);
+    EXPECT_TRUE(spin->Focused()) << "off, Return stays";
+    spin->ReturnIsTab = true;
+    const int beeps = NativeBeepCount(*spin);
+    SendNativeKey(*spin, NativeKey::Return);
+    EXPECT_TRUE(WaitWhilePumping([&] { return next->Focused(); }));
+    focus(*spin);
+    SendNativeKey(*spin, NativeKey::Return, { .Shift = true });
+    EXPECT_TRUE(WaitWhilePumping([&] { return last->Focused(); }))
+        << "Shift goes back, round from the first control to the last";
+    EXPECT_EQ(NativeBeepCount(*spin), beeps) << "the Return is no character refused";
+    EXPECT_EQ(spin->Text(), "0");
+}
+
 // The number of clicks the loop delivers by now.
 class RepeatButton : public GuiTest {
 protected:
@@ -407,6 +477,99 @@ TEST_F(RepeatButton, RepeatsFrom400MsEvery100MsAndClicksOnRelease)
     press(up, false);
     pass(1000);
     EXPECT_EQ(clicks, 5);
+}
+
+// A glyph strip of n pictures 5 x 5, each a 3 x 3 square of its colour on white: up red,
+// disabled green, pressed blue, held down yellow.
+TBitmap glyphStrip(int n)
+{
+    const TColor colours[] = { clRed, clLime, clBlue, clYellow };
+    TBitmap strip(5 * n, 5);
+    strip.Canvas().Brush().SetColor(clWhite);
+    strip.Canvas().FillRect({ 0, 0, 5 * n, 5 });
+    for (int i = 0; i < n; ++i) {
+        strip.Canvas().Brush().SetColor(colours[i]);
+        strip.Canvas().FillRect({ 5 * i + 1, 1, 5 * i + 4, 4 });
+    }
+    return strip;
+}
+
+TEST_F(RepeatButton, TheButtonsShowThePictureOfTheirStateFromTheStrip)
+{
+    enum class State { Up, Disabled, Pressed };
+    struct Case {
+        int numGlyphs;
+        State state;
+        TColor centre; // the colour at the picture's middle
+    };
+    // A picture the strip lacks: disabled embossed in the shadow colour, pressed the first.
+    const Case cases[] = {
+        { 1, State::Up, clRed }, { 1, State::Disabled, clBtnShadow }, { 1, State::Pressed, clRed },
+        { 2, State::Disabled, clLime }, { 2, State::Pressed, clRed }, { 3, State::Up, clRed },
+        { 3, State::Disabled, clLime }, { 3, State::Pressed, clBlue },
+        { 4, State::Pressed, clBlue }, { 7, State::Pressed, clBlue }, // more than four read as four
+    };
+    TCellTimerSpeedButton& up = spin->Button().UpButton();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.numGlyphs) + " " + std::to_string(int(c.state)));
+        spin->Button().SetUpGlyph(glyphStrip(std::min(c.numGlyphs, 4)));
+        spin->Button().SetUpNumGlyphs(c.numGlyphs);
+        up.SetEnabled(c.state != State::Disabled);
+        if (c.state == State::Pressed)
+            press(up, true);
+        TBitmap shot = RenderControl(up);
+        const int shift = c.state == State::Pressed ? 1 : 0;
+        const TPoint middle { (up.Width() - 5) / 2 + 2 + shift, (up.Height() - 5) / 2 + 2 + shift };
+        EXPECT_EQ(shot.Canvas().Pixels(middle.X, middle.Y), ColorToRGB(c.centre));
+        EXPECT_EQ(shot.Canvas().Pixels(middle.X - 2, middle.Y - 2), ColorToRGB(clBtnFace))
+            << "the strip's white is left out";
+        if (c.state == State::Pressed)
+            press(up, false);
+    }
+}
+
+TEST_F(RepeatButton, TheButtonsLookFollowsTheThemeFlatAndTransparent)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        bool pressed;
+        std::optional<TColor> corner; // at the up (or right) button's top-left pixel
+        TColor face; // a pixel inside, off the arrow
+    };
+    TThemeServices& themes = ThemeServices();
+    const Case cases[] = {
+        { "classic", [] {}, false, clBtnHighlight, clBtnFace },
+        { "flat", [&] { spin->SetSpinFlat(true); }, false, clBtnShadow, clBtnFace },
+        { "transparent", [&] { spin->SetSpinTransparent(true); }, false, clYellow, clYellow },
+        { "transparent pressed", [&] { spin->SetSpinTransparent(true); }, true, cl3DDkShadow,
+            clBtnFace },
+        { "horizontal: scroll arrows", [&] { spin->SetDirection(spHorizontal); }, false, cl3DLight,
+            clBtnFace },
+        { "horizontal pressed", [&] { spin->SetDirection(spHorizontal); }, true, clBtnShadow,
+            clBtnFace },
+        { "themed", [&] { themes.SetThemesEnabled(true); }, false, {}, RGB(255, 255, 255) },
+        { "themed pressed", [&] { themes.SetThemesEnabled(true); }, true, {}, RGB(204, 228, 247) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        spin->SetColor(clYellow);
+        spin->SetSpinFlat(false);
+        spin->SetSpinTransparent(false);
+        spin->SetDirection(spVertical);
+        c.setUp();
+        TCellTimerSpeedButton& up = spin->Button().UpButton();
+        if (c.pressed)
+            press(up, true);
+        TBitmap shot = RenderControl(up);
+        themes.SetThemesEnabled(false);
+        if (c.pressed)
+            press(up, false);
+        if (c.corner) {
+            EXPECT_EQ(shot.Canvas().Pixels(0, 0), ColorToRGB(*c.corner));
+        }
+        EXPECT_EQ(shot.Canvas().Pixels(3, 2), ColorToRGB(c.face));
+    }
 }
 
 TEST_F(RepeatButton, HoldingTheButtonsStepsTheEdit)

@@ -145,6 +145,22 @@ TEST_F(SpinRoad, ReturnEndsTheEditOnceAndWritesOnlyAChange)
     }
 }
 
+TEST_F(SpinRoad, ReturnEndsTheEditEvenWithReturnIsTabAndTheCellDecidesTheHeight)
+{
+    // ReturnIsTab serves a spin on a form; in the grid Return ends the edit as ever.
+    spin().ReturnIsTab = true;
+    grid->SetRowHeights(2, 12);
+    open(1, 2, "42");
+    EXPECT_EQ(spin().Height(), grid->CellRect(1, 2).Height() - 1)
+        << "lower than its font would have it";
+    events.clear();
+    type(u"7");
+    SendNativeKey(spin(), NativeKey::Return);
+    EXPECT_EQ(events, (Events { "validate 7", "write 7", "changed", "done" }));
+    EXPECT_TRUE(grid->Focused());
+    EXPECT_FALSE(other->Focused());
+}
+
 // The whole order of a spin edit ended by Return, from the arrival on the cell to the next cell.
 TEST_F(SpinRoad, ReturnRunsTheEditsEventsInOrder)
 {

@@ -158,6 +158,26 @@ TEST_F(Focus, TheControlsHearWhoGainsAndLosesTheFocusAndExitOnlyWithinAForm)
             [](Stage& s) { SendNativeKey(*s.check, NativeKey::Backtab, { .Shift = true }); },
             { "check WM_KILLFOCUS(edit)", "check OnExit", "edit WM_SETFOCUS(check)",
                 "edit OnEnter" } },
+        { "SelectNext from the edit, as Tab", [](Stage& s) { s.focus(*s.edit); },
+            [](Stage& s) { EXPECT_TRUE(s.form->SelectNext(s.edit)); },
+            { "edit WM_KILLFOCUS(check)", "edit OnExit", "check WM_SETFOCUS(edit)",
+                "check OnEnter" } },
+        { "SelectNext back from the check box, as Shift+Tab", [](Stage& s) { s.focus(*s.check); },
+            [](Stage& s) { EXPECT_TRUE(s.form->SelectNext(s.check, false)); },
+            { "check WM_KILLFOCUS(edit)", "check OnExit", "edit WM_SETFOCUS(check)",
+                "edit OnEnter" } },
+        { "SelectNext from the last control round to the first, past a hidden one",
+            [](Stage& s) {
+                s.check->Hide();
+                s.focus(*s.grid);
+            },
+            [](Stage& s) {
+                EXPECT_TRUE(s.form->SelectNext(nullptr));
+                EXPECT_TRUE(s.form->SelectNext(nullptr));
+            },
+            { "grid WM_KILLFOCUS(edit)", "grid OnExit", "edit WM_SETFOCUS(grid)", "edit OnEnter",
+                "edit WM_KILLFOCUS(combo)", "edit OnExit", "combo WM_SETFOCUS(edit)",
+                "combo OnEnter" } },
         { "the combo box's list opened and an entry chosen", [](Stage& s) { s.focus(*s.combo); },
             [](Stage& s) {
                 s.combo->SetDroppedDown(true);

@@ -152,6 +152,74 @@ TEST_F(TextAndControlPictures, ClassicControlsShowTheirState)
         << "pressed in: dark at the top left";
 }
 
+TEST_F(TextAndControlPictures, ScrollArrowsAndThemedSpinPartsPointTheirWay)
+{
+    // The half of the face the arrow's tip is in holds less ink than the half of its base.
+    struct Case {
+        TFrameControlKind kind;
+        ThemedPart part;
+        bool vertical;
+        bool tipFirst; // the tip at the top or the left
+    };
+    const Case cases[] = {
+        { TFrameControlKind::ScrollUp, ThemedPart::SpinUp, true, true },
+        { TFrameControlKind::ScrollDown, ThemedPart::SpinDown, true, false },
+        { TFrameControlKind::ScrollLeft, ThemedPart::SpinLeft, false, true },
+        { TFrameControlKind::ScrollRight, ThemedPart::SpinRight, false, false },
+    };
+    const TRect face { 0, 0, 17, 17 };
+    const TRect first { 3, 3, 8, 14 }, second { 9, 3, 14, 14 }; // left and right of the middle
+    auto flip = [](const TRect& r) { return TRect { r.Top, r.Left, r.Bottom, r.Right }; };
+    auto tipFirst = [&](TBitmap& b, const Case& c) {
+        const TRect a = c.vertical ? flip(first) : first, z = c.vertical ? flip(second) : second;
+        EXPECT_GT(InkIn(b, a) + InkIn(b, z), 0);
+        return InkIn(b, a) < InkIn(b, z);
+    };
+    auto btnTextIn = [](TBitmap& b, const TRect& r) {
+        int n = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                n += b.Canvas().Pixels(x, y) == ColorToRGB(clBtnText);
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        TBitmap plain(17, 17);
+        DrawFrameControl(plain.Canvas(), face, c.kind, {});
+        EXPECT_EQ(tipFirst(plain, c), c.tipFirst);
+        EXPECT_EQ(plain.Canvas().Pixels(0, 0), ColorToRGB(cl3DLight)) << "a raised face";
+
+        TBitmap pushed(17, 17);
+        DrawFrameControl(pushed.Canvas(), face, c.kind, { fcsPushed });
+        const TRect inner { 2, 2, 15, 15 };
+        auto inkBox = [&](TBitmap& b) {
+            TRect r { inner.Right, inner.Bottom, inner.Left, inner.Top };
+            for (int y = inner.Top; y < inner.Bottom; ++y)
+                for (int x = inner.Left; x < inner.Right; ++x)
+                    if (InkPixel(b.Canvas().Pixels(x, y))) {
+                        r.Left = std::min(r.Left, x);
+                        r.Top = std::min(r.Top, y);
+                    }
+            return r;
+        };
+        TRect moved = inkBox(plain), pushedInk = inkBox(pushed);
+        moved.Offset(1, 1);
+        EXPECT_EQ(pushedInk.Left, moved.Left) << "pressed, the arrow moves down and right";
+        EXPECT_EQ(pushedInk.Top, moved.Top);
+
+        TBitmap inactive(17, 17);
+        DrawFrameControl(inactive.Canvas(), face, c.kind, { fcsInactive });
+        EXPECT_EQ(btnTextIn(inactive, inner), 0) << "greyed";
+        EXPECT_GT(btnTextIn(plain, inner), 0);
+
+        TBitmap themed(17, 17);
+        ThemeServices().SetThemesEnabled(true);
+        ThemeServices().DrawElement(themed.Canvas(), c.part, 3, face);
+        ThemeServices().SetThemesEnabled(false);
+        EXPECT_EQ(tipFirst(themed, c), c.tipFirst);
+    }
+}
+
 TEST_F(TextAndControlPictures, FileIconsComeInTwoSizesForThingsThatExist)
 {
     TempDir dir;

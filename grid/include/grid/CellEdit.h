@@ -26,7 +26,8 @@ public:
     void SetCaption(std::string value);
     const TBitmap& Glyph() const noexcept { return m_glyph; }
     void SetGlyph(const TBitmap& value);
-    // How many pictures lie side by side in Glyph (up, disabled, ...); the first shows.
+    // How many pictures (1 to 4) lie side by side in Glyph: up, disabled, pressed, held down
+    // (GlyphStrip.h).
     int NumGlyphs() const noexcept { return m_numGlyphs; }
     void SetNumGlyphs(int value);
     bool Flat() const noexcept { return m_flat; }

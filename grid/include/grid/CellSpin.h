@@ -37,11 +37,18 @@ public:
     void SetRepeating(bool value) { m_repeating = value; }
     TTimeBtnDirection Direction() const noexcept { return m_direction; }
     void SetDirection(TTimeBtnDirection value);
-    // The arrow drawn on the face; its top-left pixel's colour stands for the background.
+    // The arrow drawn on an up or down face: a strip of NumGlyphs pictures (GlyphStrip.h).
     const TBitmap& Glyph() const noexcept { return m_glyph; }
     void SetGlyph(const TBitmap& value);
+    int NumGlyphs() const noexcept { return m_numGlyphs; }
+    void SetNumGlyphs(int value);
+    // A one-pixel frame instead of the raised edge.
     bool Flat() const noexcept { return m_flat; }
     void SetFlat(bool value);
+    // The face shows the colour of the control the button serves, and the frame only while
+    // the button is pressed.
+    bool Transparent() const noexcept { return m_transparent; }
+    void SetTransparent(bool value);
     // Whether the left button is held on the button now.
     bool Down() const noexcept { return m_down; }
 
@@ -57,13 +64,16 @@ private:
     TTimer* m_timer = nullptr; // owned as a component, made on the first press
     TBitmap m_glyph;
     TTimeBtnDirection m_direction = TTimeBtnDirection::Up;
+    int m_numGlyphs = 1;
     bool m_repeating = true;
     bool m_flat = false;
+    bool m_transparent = false;
     bool m_down = false;
 };
 
 // Two repeating buttons, up over down (or left beside right). A press gives the focus to
-// FocusControl first.
+// FocusControl first. With the layer's themes on they draw as the theme's spin parts; else up
+// and down draw their glyphs and left and right the scroll arrows.
 class TCellSpinButton : public TWinControl {
 public:
     explicit TCellSpinButton(TComponent* owner);
@@ -75,9 +85,12 @@ public:
     void SetUpGlyph(const TBitmap& value) { m_up->SetGlyph(value); }
     const TBitmap& DownGlyph() const noexcept { return m_down->Glyph(); }
     void SetDownGlyph(const TBitmap& value) { m_down->SetGlyph(value); }
-    int UpNumGlyphs = 1;
-    int DownNumGlyphs = 1;
+    int UpNumGlyphs() const noexcept { return m_up->NumGlyphs(); }
+    void SetUpNumGlyphs(int value) { m_up->SetNumGlyphs(value); }
+    int DownNumGlyphs() const noexcept { return m_down->NumGlyphs(); }
+    void SetDownNumGlyphs(int value) { m_down->SetNumGlyphs(value); }
     void SetFlat(bool value);
+    void SetTransparent(bool value);
     TWinControl* FocusControl = nullptr;
 
     TCellTimerSpeedButton& UpButton() noexcept { return *m_up; }
@@ -100,12 +113,20 @@ private:
 
 // The edit with the spin button at its right. MinValue = MaxValue (of a type) means no limit.
 // Steps compute in 64 bits and clamp to the range and to 32 bits; they never wrap.
+//
+// On a form it is never lower than MinHeight, the height its font asks for; the button stands
+// inside the frame at the right and the text ends before it.
 class TCellSpinEdit : public TEdit {
 public:
     // The button's width inside the edit.
     static constexpr int ButtonWidth = 15;
 
     explicit TCellSpinEdit(TComponent* owner);
+
+    void SetBounds(int left, int top, int width, int height) override;
+    // Its own font's character height, a quarter of the smaller of that and the system font's
+    // (the program's default font), 2, and four border heights for the frame.
+    int MinHeight();
 
     // Text the program puts in: it stays as it is when the control is left (only typed text is
     // clamped then).
@@ -138,10 +159,15 @@ public:
     void SetPrecision(int value);
     // Whether the user may type; the buttons and arrow keys step all the same.
     bool EditorEnabled = true;
-    // Return moves on as Tab does.
+    // Return moves the focus on as Tab does (Shift+Return back), to the form's next control.
     bool ReturnIsTab = false;
     TSpinDirection Direction() const noexcept { return m_button->Direction(); }
     void SetDirection(TSpinDirection value) { m_button->SetDirection(value); }
+    // Passed to both buttons (TCellTimerSpeedButton's Flat and Transparent).
+    bool SpinFlat() const noexcept { return m_spinFlat; }
+    void SetSpinFlat(bool value);
+    bool SpinTransparent() const noexcept { return m_spinTransparent; }
+    void SetSpinTransparent(bool value);
 
     TCellSpinButton& Button() noexcept { return *m_button; }
 
@@ -163,6 +189,8 @@ protected:
     void ClampTypedText();
     // Whether the text is the one the program last put in or a step wrote.
     bool Untouched() const { return Text() == m_programText; }
+    // Off where the place decides the height (a cell).
+    void SetHeightFollowsFont(bool value) noexcept { m_heightFollowsFont = value; }
 
 private:
     void step(int direction);
@@ -174,6 +202,9 @@ private:
     std::string m_programText;
     TCellSpinType m_spinType = sptNormal;
     int m_precision = 0;
+    bool m_spinFlat = false;
+    bool m_spinTransparent = false;
+    bool m_heightFollowsFont = true;
 };
 
 // The texts the spin edit reads and writes, by the locale in force.

@@ -1,12 +1,21 @@
-// Classic control pictures drawn with the canvas: check boxes, radio buttons and push buttons,
-// as controls show them when the theme service is off.
+// Classic control pictures drawn with the canvas: check boxes, radio buttons, push buttons and
+// scroll arrows, as controls show them when the theme service is off.
 #pragma once
 
 #include "platform/EnumSet.h"
 #include "platform/TCanvas.h"
 #include "platform/Types.h"
 
-enum class TFrameControlKind { CheckBox, RadioButton, PushButton };
+// The scroll arrows are a push button's face with a solid arrow pointing that way.
+enum class TFrameControlKind {
+    CheckBox,
+    RadioButton,
+    PushButton,
+    ScrollUp,
+    ScrollDown,
+    ScrollLeft,
+    ScrollRight,
+};
 
 enum TFrameControlState {
     fcsChecked, // check mark or radio dot

@@ -294,6 +294,10 @@ public:
     virtual void SetFocus();
     bool TabStop() const noexcept { return m_tabStop; }
     void SetTabStop(bool value);
+    // Gives the focus to the control Tab (Shift+Tab when goForward is false) would go to from
+    // current, among this control's children, round from the last to the first; without current
+    // it goes from the focused control. False when no other control here takes the focus.
+    bool SelectNext(TWinControl* current, bool goForward = true);
     bool MouseCapture() const;
     void SetMouseCapture(bool value);
 

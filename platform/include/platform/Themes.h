@@ -12,6 +12,11 @@ enum class ThemedPart {
     TreeGlyphClosed,
     TreeGlyphOpened,
     HeaderItem, // state 1 normal, 2 hot, 3 pressed
+    // A spin button's halves, each with its arrow: state 1 normal, 2 hot, 3 pressed, 4 disabled.
+    SpinUp,
+    SpinDown,
+    SpinRight,
+    SpinLeft,
 };
 
 class TThemeServices {
