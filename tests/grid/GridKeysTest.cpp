@@ -6,6 +6,7 @@
 #include "grid/TCellInplaceEdit.h"
 #include "platform/Application.h"
 #include "platform/LocaleInfo.h"
+#include "platform/Messages.h"
 #include "platform/TEdit.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
@@ -20,11 +21,17 @@ using namespace grid;
 
 namespace {
 
-// Records what the clipboard keys ask of the grid.
+// Records what the clipboard keys ask of the grid, and counts the frame's paints.
 class KeysGrid : public TCellGrid {
 public:
     using TCellGrid::TCellGrid;
     std::vector<std::string> actions;
+    int framePaints = 0;
+    void WndProc(TMessage& message) override
+    {
+        framePaints += message.Msg == WM_NCPAINT;
+        TCellGrid::WndProc(message);
+    }
     void CutSelection() override { actions.push_back("cut"); }
     void CopySelection() override { actions.push_back("copy"); }
     void PasteAtCurrent() override { actions.push_back("paste"); }
@@ -513,6 +520,47 @@ TEST_F(GridKeys, AlwaysEditOpensTheEditorAsTheFocusComes)
     key(NativeKey::Down);
     EXPECT_EQ(current(), (TPoint { 2, 3 }));
     EXPECT_TRUE(grid->EditorMode());
+}
+
+TEST_F(GridKeys, TheFrameFollowsTheFocus)
+{
+    grid->SetLook(glSoft);
+    RunIdle();
+    int before = grid->framePaints;
+    other->SetFocus();
+    ASSERT_TRUE(WaitWhilePumping([&] { return grid->framePaints > before; }));
+    before = grid->framePaints;
+    focusGrid();
+    ASSERT_TRUE(WaitWhilePumping([&] { return grid->framePaints > before; }));
+}
+
+TEST_F(GridKeys, TheEditorGetsTheTextWithoutTagsUnlessAsked)
+{
+    setOption(goEditing, true);
+    grid->SetCellText(2, 2, "<b>bold</b> text");
+    for (const bool tags : { false, true }) {
+        SCOPED_TRACE(tags);
+        grid->EditWithTags = tags;
+        grid->FocusCell(2, 2);
+        key(NativeKey::F2);
+        ASSERT_TRUE(grid->EditorMode());
+        EXPECT_EQ(grid->GetInplaceEditor()->Text(), tags ? "<b>bold</b> text" : "bold text");
+        SendNativeKey(*grid->GetInplaceEditor(), NativeKey::Escape);
+        ASSERT_TRUE(WaitWhilePumping([&] { return grid->Focused() && !grid->EditorMode(); }));
+    }
+}
+
+TEST_F(GridKeys, ScrollingClosesAControlEditor)
+{
+    setOption(goEditing, true);
+    grid->OnGetEditorType = [](TObject&, int, int, TEditorType& type) { type = edSpinEdit; };
+    grid->SetCellText(2, 2, "5");
+    grid->FocusCell(2, 2);
+    key(NativeKey::F2);
+    ASSERT_TRUE(grid->EditActive());
+    grid->SetTopRow(2);
+    EXPECT_FALSE(grid->EditActive());
+    EXPECT_EQ(grid->GetCellText(2, 2), "5");
 }
 
 TEST_F(GridKeys, KeysReleasedClearTheLookup)
