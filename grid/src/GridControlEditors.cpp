@@ -253,9 +253,7 @@ void TGridEditBtn::Close()
 void TGridEditBtn::ButtonClick()
 {
     TCellEditBtn::ButtonClick();
-    std::string value = TEdit::Text();
-    if (Grid().OnEllipsClick)
-        Grid().OnEllipsClick(Grid(), EditCol(), EditRow(), value);
+    const std::string value = Grid().EllipsClick(TEdit::Text());
     if (value != TEdit::Text())
         SetText(value);
 }

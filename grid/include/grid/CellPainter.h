@@ -106,6 +106,8 @@ public:
     }
     // Blinking HTML text in its hidden phase.
     bool BlinkOff() const noexcept { return m_blinkOff; }
+    // The blink timer's tick.
+    void ToggleBlink() noexcept { m_blinkOff = !m_blinkOff; }
     // The colour of a comment cell's corner mark; clNone for none.
     TColor CommentColor() const noexcept { return m_commentColor; }
 

@@ -58,11 +58,16 @@ public:
     bool Advancing = false;
     // HandleEditorKey is running.
     bool HandlingKey = false;
+    // The grid's focus message does nothing of its own while set (an editor moving the focus
+    // back and forth).
+    bool SuppressFocus = false;
 
     // The first half of a character typed on the grid, waiting for its second.
     char16_t HeldHighSurrogate = 0;
     std::uint32_t Serial() const noexcept { return m_serial; }
     TEditorType Type() const noexcept { return m_editing ? m_type : edNormal; }
+    // The type of the running edit, or of the last one once it ended.
+    TEditorType LastType() const noexcept { return m_type; }
     int Col() const noexcept { return m_col; }
     int Row() const noexcept { return m_row; }
     const std::string& SavedText() const noexcept { return m_savedText; }

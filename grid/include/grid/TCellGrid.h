@@ -1160,9 +1160,35 @@ private:
     void onChar(TMessage& message);
     void onSetFocus(TMessage& message);
     void onKillFocus(TMessage& message);
+    struct KeyMods {
+        bool shift = false;
+        bool ctrl = false;
+        bool alt = false;
+    };
+    // The steps before the layer's keys; true when the key is done with.
+    bool keysBefore(WORD key, KeyMods mods);
+    void keysAfter(WORD key, KeyMods mods, int leftColBefore);
+    // Space on a check box or radio (base: the merged cell's base, display column).
+    void spaceOnControl(TPoint base);
+    void focusBase(int col, int row);
+    // Tab over a merged cell, and Tab from the last data column with right fixed columns (and
+    // Shift+Tab from the first); each stays among the data cells.
+    void mergedTab(bool backward);
+    bool tabPastRightCols(bool backward);
+    // Repaints the SelectionRectangle frame round rect.
+    void repaintFrame(const TGridRect& rect);
+    // A clipboard shortcut: its event, then its action; false for any other key.
+    bool clipboardKey(WORD key, KeyMods mods);
+    void insertRowByKey();
+    void deleteRowByKey();
+    void disjunctRowsByKey(KeyMods mods);
+    // Opens the in-place editor unless the current cell is a check box or radio.
+    void showEditorOnCell();
     // ---- Timer 111 (TCellGridTimer.cpp): hover and blink.
     static constexpr UINT_PTR HoverBlinkTimer = 111;
     void onTimer(TMessage& message);
+    void hoverTick();
+    void blinkTick();
 
     // ---- Mouse (TCellGridMouse.cpp): presses, releases, double and right clicks; hints
     // (TCellGridHints.cpp).
