@@ -304,11 +304,25 @@ bool TCellGrid::validateValue(const std::string& value, bool& ran)
     const std::string before = m_editor.TextBefore();
     std::string checked = value;
     bool valid = true;
+    // What the handler was offered: a refusal writes the handler's own value only when it put one.
+    std::string offered = value;
     // An unchanged value is valid without asking.
-    if (value != before && OnCellValidate)
-        OnCellValidate(*this, realCol, row, checked, valid);
+    if (value != before) {
+        // An attached checker corrects the value the handler sees (AutoCorrect) and the one the
+        // handler leaves (UseCorrect).
+        TCellGridCheck* checker = CellChecker();
+        if (checker && checker->AutoCorrect)
+            offered = checked = checker->Correct(checked);
+        if (OnCellValidate)
+            OnCellValidate(*this, realCol, row, checked, valid);
+        const bool replaced = checked != offered;
+        if (checker && checker->UseCorrect)
+            checked = checker->Correct(checked);
+        if (!valid && !replaced)
+            checked = before;
+    }
     // A refused value gives way to the one the handler put instead, or to the text before.
-    const std::string& result = valid || checked != value ? checked : before;
+    const std::string& result = checked;
     if (result != GetCellText(col, row))
         SetCellValue(col, row, result);
     if (result != before && OnCellsChanged)

@@ -10,6 +10,7 @@
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeInput.h"
 
+#include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -270,6 +271,77 @@ TEST_F(ControlEditorTest, AControlEditCommitsInItsOrderAndEscapeWritesNothing)
         EXPECT_FALSE(grid->EditActive());
         EXPECT_FALSE(grid->EditorMode());
     }
+}
+
+// Upper-cases and trims what it corrects, and tells what it was given.
+class UpperChecker : public TCellGridCheck {
+public:
+    using TCellGridCheck::TCellGridCheck;
+    std::vector<std::string>* log = nullptr;
+    std::string Correct(const std::string& value) override
+    {
+        log->push_back("correct " + value);
+        std::string s = value;
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+        for (char& ch : s)
+            ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        return s;
+    }
+};
+
+TEST_F(ControlEditorTest, AnAttachedCheckerCorrectsTheValueBeforeAndAfterValidation)
+{
+    struct Case {
+        const char* name;
+        bool autoCorrect;
+        bool useCorrect;
+        bool valid;
+        std::string put; // what the handler puts in place of the value; "" for nothing
+        std::vector<std::string> log;
+        std::string cell;
+    };
+    const Case cases[] = {
+        { "no correction", false, false, true, "", { "validate  ab " }, " ab " },
+        { "before the handler", true, false, true, "", { "correct  ab ", "validate AB" }, "AB" },
+        { "after the handler", false, true, true, "", { "validate  ab ", "correct  ab " }, "AB" },
+        { "after, the handler's own value", false, true, true, " cd",
+            { "validate  ab ", "correct  cd" }, "CD" },
+        { "corrected, then refused", true, false, false, "", { "correct  ab ", "validate AB" },
+            "42" },
+        { "refused with the handler's value", true, true, false, "x",
+            { "correct  ab ", "validate AB", "correct x" }, "X" },
+    };
+    auto checker = std::make_unique<UpperChecker>(nullptr);
+    grid->SetCellChecker(checker.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        checker->log = &log;
+        checker->AutoCorrect = c.autoCorrect;
+        checker->UseCorrect = c.useCorrect;
+        grid->OnCellValidate = [&](TObject&, int, int, std::string& value, bool& valid) {
+            log.push_back("validate " + value);
+            if (!c.put.empty())
+                value = c.put;
+            valid = c.valid;
+        };
+        grid->SetCellText(1, 2, "42");
+        grid->SetEditorMode(true);
+        ASSERT_TRUE(grid->EditActive());
+        grid->fake->text = " ab ";
+        grid->EndControlEdit();
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(grid->GetCellText(1, 2), c.cell);
+    }
+    // An unchanged value is neither asked about nor corrected.
+    std::vector<std::string> log;
+    checker->log = &log;
+    grid->SetEditorMode(true);
+    grid->fake->text = grid->GetCellText(1, 2);
+    grid->EndControlEdit();
+    EXPECT_TRUE(log.empty());
+    grid->SetCellChecker(nullptr);
 }
 
 } // namespace
