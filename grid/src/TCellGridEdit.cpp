@@ -574,7 +574,7 @@ void TCellGrid::AdvanceEditCell(int col, int row, bool forward, bool showEditor,
                 c = lastCol;
         }
         const TPoint base = MergeBaseCell(c, r);
-        if (base != start && !IsOutsideCells(c, r))
+        if (base != start && selectable(c, r))
             break;
     }
     bool allow = true;
@@ -614,12 +614,21 @@ bool TCellGrid::IsOutsideCells(int col, int row)
         || IsFixedCell(base.X, base.Y, false);
 }
 
+bool TCellGrid::selectable(int col, int row)
+{
+    if (IsOutsideCells(col, row))
+        return false;
+    // A node row's column 0 holds its node, which a click opens or closes; only a whole-row
+    // selection lands there.
+    return !(col == 0 && !Options().Contains(goRowSelect) && IsNodeRow(row));
+}
+
 bool TCellGrid::SelectCell(int col, int row)
 {
     if (col < 0 || row < 0)
         return false;
     const bool moving = col != Col() || row != Row();
-    if (moving && IsOutsideCells(col, row))
+    if (moving && !selectable(col, row))
         return false;
     if (moving && !m_editor.Advancing) {
         bool allow = true;

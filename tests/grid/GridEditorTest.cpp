@@ -415,6 +415,47 @@ TEST(AdvanceEditCell, MovesOnAsNavigationSaysAddingARowOrColumnAtTheEnd)
     }
 }
 
+TEST(SelectCellTest, ANodeRowsColumnZeroTakesTheCellOnlyWithWholeRowsSelected)
+{
+    struct Case {
+        const char* name;
+        bool rowSelect;
+        TPoint target;
+        TPoint reached;
+    };
+    const Case cases[] = {
+        { "the node's column 0", false, { 0, 2 }, { 3, 3 } },
+        { "another column of the node row", false, { 1, 2 }, { 1, 2 } },
+        { "column 0 of a child row", false, { 0, 3 }, { 0, 3 } },
+        { "whole rows selected", true, { 0, 2 }, { 0, 2 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCellGrid grid;
+        grid.SetColCount(4);
+        grid.SetRowCount(6);
+        grid.SetFixedCols(0);
+        grid.AddNode(2, 2);
+        if (c.rowSelect)
+            grid.SetOptions(grid.Options() + TGridOptions { goRowSelect });
+        grid.FocusCell(3, 3);
+        int changing = 0;
+        grid.OnCellChanging = [&](TObject&, int, int, int, int, bool&) { ++changing; };
+        grid.FocusCell(c.target.X, c.target.Y);
+        EXPECT_EQ(TPoint(grid.Col(), grid.Row()), c.reached);
+        EXPECT_EQ(changing, c.reached == TPoint(3, 3) ? 0 : 1) << "no event for a refused move";
+    }
+    // Advancing passes over it to the node row's next column.
+    TCellGrid grid;
+    grid.SetColCount(4);
+    grid.SetRowCount(6);
+    grid.SetFixedCols(0);
+    grid.AddNode(2, 2);
+    grid.FocusCell(3, 1);
+    grid.AdvanceEditCell(3, 1, true, false, true);
+    EXPECT_EQ(TPoint(grid.Col(), grid.Row()), TPoint(1, 2));
+}
+
 TEST(AdvanceEditCell, StaysWithoutAdvanceOnEnterUnlessAlways)
 {
     TCellGrid grid;

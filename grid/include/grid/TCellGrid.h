@@ -886,6 +886,8 @@ private:
     void typedOnGrid(char16_t& key);
     // A click that showed the in-place editor puts its caret under the mouse (client point).
     void caretToClick(int x, int y);
+    // Whether the current cell may move to (col, row): no outside cell, no node's column 0.
+    bool selectable(int col, int row);
 
     // ---- Painting (TCellGridPaint.cpp): the cell painter, and the grid as it sees it.
     class PainterOwner final : public ICellPainterOwner {
