@@ -136,7 +136,8 @@ void TCellGrid::prepareInplace(TCellInplaceEdit& editor)
     editor.SetPasswordChar(password ? m_editor.PasswordChar : 0);
     const std::string mask = GetEditMask(RealColIndex(Col()), Row());
     editor.SetEditMask(EditMaskToInputMask(mask));
-    editor.SetMultiLine(!password && mask.empty() && (WordWrap() || Navigation.LineFeedOnEnter));
+    editor.SetMultiLine(
+        !password && mask.empty() && (WordWrap() || Multilinecells || Navigation.LineFeedOnEnter));
     editor.SetWordWrap(WordWrap());
     // The cell's own look, not the selection's: the editor shows the text being typed.
     TGridDrawState state = CellDrawState(Col(), Row()) - TGridDrawState { gdSelected };
@@ -369,6 +370,17 @@ void TCellGrid::EditorKeyDown(WORD& key, TShiftState shift)
         key = 0;
         return;
     case VK_RETURN:
+        // Ctrl+Return breaks a multi-line text (its character does); the row makes room for
+        // the new line where it grows with the text.
+        if (ctrl && editor->MultiLine()) {
+            if (SizeWhileTyping.Height && Multilinecells) {
+                const int height
+                    = (editor->LineCount() + 1) * editor->LineHeight() + 2 * editor->MarginTop;
+                if (height > RowHeights(Row()))
+                    SetRowHeights(Row(), height);
+            }
+            return;
+        }
         if (Navigation.LineFeedOnEnter && editor->MultiLine())
             return;
         if (!ValidateCell(editor->Text()))
