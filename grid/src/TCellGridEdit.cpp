@@ -11,6 +11,7 @@
 //     EndControlEdit -> EditorToCell (ValidateCell, then the one write when the text changed)
 //     -> OnEditingDone -> SelectCell of the same cell (OnCanEditCell again).
 // Escape writes nothing and puts back the text the edit started with.
+#include "grid/CellFormControls.h"
 #include "grid/TCellGrid.h"
 #include "grid/TCellInplaceEdit.h"
 #include "platform/EditMask.h"
@@ -74,6 +75,13 @@ void TCellGrid::SetMaxEditLength(int value)
     // An open editor is limited at once; what it holds already stays.
     if (TCellInplaceEdit* editor = GetInplaceEditor())
         editor->SetLengthLimit(m_editor.MaxEditLength);
+    if (m_editor.Editing())
+        if (CellControlEditor* editor = m_editor.ControlEditor(m_editor.Type()))
+            editor->SetLengthLimit(m_editor.MaxEditLength);
+    if (m_controlEdit && m_controlEdit->IsOpen())
+        m_controlEdit->SetMaxLength(m_editor.MaxEditLength);
+    if (m_controlCombo && m_controlCombo->IsOpen())
+        m_controlCombo->SetMaxLength(m_editor.MaxEditLength);
 }
 
 char32_t TCellGrid::PasswordChar() const noexcept

@@ -497,6 +497,52 @@ TEST_F(FormControlsTest, TheEditBoxWritesTheControlsValueWhenItCloses)
     }
 }
 
+TEST_F(FormControlsTest, ALimitSetWhileATextEditorIsOpenHoldsAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<TWinControl&()> open;
+        std::function<std::string(TWinControl&)> text;
+    };
+    const auto editText = [](TWinControl& c) { return static_cast<TEdit&>(c).Text(); };
+    const auto comboText = [](TWinControl& c) { return static_cast<TComboBox&>(c).Text(); };
+    const TRect at(70, 44, 130, 62);
+    const Case cases[] = {
+        { "edit button", [this]() -> TWinControl& { return startEdit(edEditBtn, "12"); },
+            editText },
+        { "unit edit", [this]() -> TWinControl& { return startEdit(edUnitEditBtn, "12"); },
+            editText },
+        { "editable combo", [this]() -> TWinControl& { return startEdit(edComboEdit, "12"); },
+            comboText },
+        { "form control edit",
+            [&]() -> TWinControl& {
+                grid->ShowControlEdit(2, 3, "name", at, "12");
+                return *grid->ControlEditBox();
+            },
+            editText },
+        { "form control combo",
+            [&]() -> TWinControl& {
+                grid->ShowControlCombo(2, 3, "size", at, "12", { "S", "M" }, true, 5);
+                return *grid->ControlComboBox();
+            },
+            comboText },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetMaxEditLength(0);
+        TWinControl& control = c.open();
+        ASSERT_TRUE(WaitWhilePumping([&] { return control.Focused(); }));
+        grid->SetMaxEditLength(3);
+        SendNativeKey(control, NativeKey::End);
+        SendNativeText(control, u"3456");
+        EXPECT_EQ(c.text(control), "123");
+        SendNativeKey(control, NativeKey::Escape);
+        RunIdle();
+        grid->SetFocus();
+        ASSERT_TRUE(WaitWhilePumping([&] { return grid->Focused(); }));
+    }
+}
+
 TEST_F(FormControlsTest, AChoiceInTheControlComboClosesItAtOnce)
 {
     grid->ShowControlCombo(2, 3, "size", TRect(100, 44, 160, 64), "M", { "S", "M", "L" }, false, 5);
