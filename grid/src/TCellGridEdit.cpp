@@ -236,6 +236,9 @@ void TCellGrid::EditorToCell(int col, int row)
     m_editor.End();
     if (cancelled && GetCellText(col, row) != m_editor.SavedText())
         SetCellValue(col, row, m_editor.SavedText());
+    // A combo's text joins the lookup as the in-place editor's does: the text the cell kept.
+    if (LookupHistory && (type == edComboEdit || type == edComboList))
+        addLookupHistory(GetCellText(col, row));
     DoEditingDone();
 }
 

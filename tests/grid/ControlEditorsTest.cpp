@@ -330,6 +330,41 @@ TEST_F(ControlEditorsTest, EditorsTakeTheGridsLengthLimitInCharacters)
     EXPECT_EQ(grid->GetCellText(1, 2), "\u00e9\u00e9\u00e9");
 }
 
+TEST_F(ControlEditorsTest, WithLookupHistoryAComboEditsTextJoinsTheLookupItems)
+{
+    struct Case {
+        const char* name;
+        bool history;
+        NativeKey end;
+        std::vector<std::string> items;
+    };
+    const std::vector<std::string> before { "apple", "banana", "cherry" };
+    const Case cases[] = {
+        { "history on", true, NativeKey::Return, { "apple", "banana", "cherry", "banana7" } },
+        { "history off", false, NativeKey::Return, before },
+        { "Escape keeps the cell's text, known already", true, NativeKey::Escape, before },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStringList lookup;
+        for (const std::string& item : before)
+            lookup.Add(item);
+        grid->SetLookupItems(&lookup);
+        grid->LookupHistory = c.history;
+        TWinControl& editor = startEdit(edComboEdit, "banana");
+        SendNativeText(editor, u"7");
+        SendNativeKey(editor, c.end);
+        RunIdle();
+        EXPECT_FALSE(grid->EditActive());
+        std::vector<std::string> items;
+        for (int i = 0; i < grid->LookupItems().Count(); ++i)
+            items.push_back(grid->LookupItems()[i]);
+        EXPECT_EQ(items, c.items);
+        grid->SetFocus();
+        ASSERT_TRUE(WaitWhilePumping([&] { return grid->Focused(); }));
+    }
+}
+
 TEST_F(ControlEditorsTest, DatePickersWriteTheShortDateOrNothing)
 {
     // A date picker with its check box: unticking it writes "".
