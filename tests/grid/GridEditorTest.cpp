@@ -3,6 +3,7 @@
 #include "grid/GridEditor.h"
 
 #include "EditRecorder.h"
+#include "grid/PopupButton.h"
 #include "grid/TCellGrid.h"
 #include "platform/Strings.h"
 #include "platform/TEdit.h"
@@ -93,6 +94,36 @@ TEST(GridEditorTest, ContractingANodeEndsTheEditThroughTheHook)
     grid.ContractNode(3);
     EXPECT_EQ(grid.ends, 2);
     EXPECT_TRUE(grid.ValidateCell("anything"));
+}
+
+// Tells when the component it watches is freed.
+class FreeWatch : public TComponent {
+public:
+    explicit FreeWatch(TComponent* watched)
+        : TComponent(nullptr)
+    {
+        FreeNotification(watched);
+    }
+    bool gone = false;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override
+    {
+        TComponent::Notification(component, operation);
+        gone = gone || operation == opRemove;
+    }
+};
+
+TEST(GridEditorTest, TheGridMakesItsPopupButtonOnceAndFreesItWithItself)
+{
+    auto grid = std::make_unique<TCellGrid>(nullptr);
+    TPopupButton& button = grid->PopupButton();
+    EXPECT_EQ(&grid->PopupButton(), &button);
+    EXPECT_EQ(button.Owner(), grid.get());
+    EXPECT_FALSE(button.Showing());
+    FreeWatch watch(&button);
+    grid.reset();
+    EXPECT_TRUE(watch.gone);
 }
 
 } // namespace

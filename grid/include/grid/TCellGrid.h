@@ -76,6 +76,7 @@ class TGridSpin;
 class TControlEdit;
 class TControlCombo;
 class TCellInplaceEdit;
+class TPopupButton;
 using TGetEditorPropEvent = std::function<void(TObject& sender, int col, int row, TEditLink* link)>;
 using TRowChangingEvent = std::function<void(TObject& sender, int oldRow, int newRow, bool& allow)>;
 using TColChangingEvent = std::function<void(TObject& sender, int oldCol, int newCol, bool& allow)>;
@@ -504,6 +505,9 @@ public:
     // The editors made so far; nullptr before the first use.
     TControlEdit* ControlEditBox() const noexcept { return m_controlEdit; }
     TControlCombo* ControlComboBox() const noexcept { return m_controlCombo; }
+    // The floating button face the grid keeps with its editor controls: made on first use,
+    // hidden, and freed with the grid.
+    TPopupButton& PopupButton();
 
     // ---------------------------------------------------------------------------------------------
     // [SECTION] Hidden rows and columns, nodes
@@ -874,6 +878,7 @@ private:
     // The form-control editors (TCellGridEditors.cpp), components of the grid.
     TControlEdit* m_controlEdit = nullptr;
     TControlCombo* m_controlCombo = nullptr;
+    TPopupButton* m_popupButton = nullptr; // owned as a component
     // Writes value into control ctrlId of (col, row) and fires OnControlEditDone.
     void controlEditDone(int col, int row, const std::string& ctrlId, const std::string& value);
     // The in-place editor takes the running edit's type, limits and look.
