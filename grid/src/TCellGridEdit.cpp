@@ -322,13 +322,13 @@ bool TCellGrid::validateValue(const std::string& value, bool& ran)
     if (value != before) {
         // An attached checker corrects the value the handler sees (AutoCorrect) and the one the
         // handler leaves (UseCorrect).
-        TCellGridCheck* checker = CellChecker();
-        if (checker && checker->AutoCorrect)
+        if (TCellGridCheck* checker = CellChecker(); checker && checker->AutoCorrect)
             offered = checked = checker->Correct(checked);
         if (OnCellValidate)
             OnCellValidate(*this, realCol, row, checked, valid);
         const bool replaced = checked != offered;
-        if (checker && checker->UseCorrect)
+        // Asked again: the handler may have let the checker go.
+        if (TCellGridCheck* checker = CellChecker(); checker && checker->UseCorrect)
             checked = checker->Correct(checked);
         if (!valid && !replaced)
             checked = before;

@@ -372,7 +372,16 @@ TEST_F(ControlEditorTest, AnAttachedCheckerCorrectsTheValueBeforeAndAfterValidat
     grid->fake->text = grid->GetCellText(1, 2);
     grid->EndControlEdit();
     EXPECT_TRUE(log.empty());
-    grid->SetCellChecker(nullptr);
+    // A handler that lets the checker go leaves its value uncorrected.
+    checker->AutoCorrect = false;
+    checker->UseCorrect = true;
+    grid->OnCellValidate
+        = [&](TObject&, int, int, std::string&, bool&) { grid->SetCellChecker(nullptr); };
+    grid->SetEditorMode(true);
+    grid->fake->text = " ef ";
+    grid->EndControlEdit();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(grid->GetCellText(1, 2), " ef ");
 }
 
 } // namespace
