@@ -11,6 +11,7 @@
 //     EndControlEdit -> EditorToCell (ValidateCell, then the one write when the text changed)
 //     -> OnEditingDone -> SelectCell of the same cell (OnCanEditCell again).
 // Escape writes nothing and puts back the text the edit started with.
+#include "grid/CellFormControls.h"
 #include "grid/TCellGrid.h"
 #include "grid/TCellInplaceEdit.h"
 #include "platform/EditMask.h"
@@ -74,6 +75,13 @@ void TCellGrid::SetMaxEditLength(int value)
     // An open editor is limited at once; what it holds already stays.
     if (TCellInplaceEdit* editor = GetInplaceEditor())
         editor->SetLengthLimit(m_editor.MaxEditLength);
+    if (m_editor.Editing())
+        if (CellControlEditor* editor = m_editor.ControlEditor(m_editor.Type()))
+            editor->SetLengthLimit(m_editor.MaxEditLength);
+    if (m_controlEdit && m_controlEdit->IsOpen())
+        m_controlEdit->SetMaxLength(m_editor.MaxEditLength);
+    if (m_controlCombo && m_controlCombo->IsOpen())
+        m_controlCombo->SetMaxLength(m_editor.MaxEditLength);
 }
 
 char32_t TCellGrid::PasswordChar() const noexcept
@@ -136,7 +144,8 @@ void TCellGrid::prepareInplace(TCellInplaceEdit& editor)
     editor.SetPasswordChar(password ? m_editor.PasswordChar : 0);
     const std::string mask = GetEditMask(RealColIndex(Col()), Row());
     editor.SetEditMask(EditMaskToInputMask(mask));
-    editor.SetMultiLine(!password && mask.empty() && (WordWrap() || Navigation.LineFeedOnEnter));
+    editor.SetMultiLine(
+        !password && mask.empty() && (WordWrap() || Multilinecells || Navigation.LineFeedOnEnter));
     editor.SetWordWrap(WordWrap());
     // The cell's own look, not the selection's: the editor shows the text being typed.
     TGridDrawState state = CellDrawState(Col(), Row()) - TGridDrawState { gdSelected };
@@ -227,6 +236,9 @@ void TCellGrid::EditorToCell(int col, int row)
     m_editor.End();
     if (cancelled && GetCellText(col, row) != m_editor.SavedText())
         SetCellValue(col, row, m_editor.SavedText());
+    // A combo's text joins the lookup as the in-place editor's does: the text the cell kept.
+    if (LookupHistory && (type == edComboEdit || type == edComboList))
+        addLookupHistory(GetCellText(col, row));
     DoEditingDone();
 }
 
@@ -304,11 +316,25 @@ bool TCellGrid::validateValue(const std::string& value, bool& ran)
     const std::string before = m_editor.TextBefore();
     std::string checked = value;
     bool valid = true;
+    // What the handler was offered: a refusal writes the handler's own value only when it put one.
+    std::string offered = value;
     // An unchanged value is valid without asking.
-    if (value != before && OnCellValidate)
-        OnCellValidate(*this, realCol, row, checked, valid);
+    if (value != before) {
+        // An attached checker corrects the value the handler sees (AutoCorrect) and the one the
+        // handler leaves (UseCorrect).
+        if (TCellGridCheck* checker = CellChecker(); checker && checker->AutoCorrect)
+            offered = checked = checker->Correct(checked);
+        if (OnCellValidate)
+            OnCellValidate(*this, realCol, row, checked, valid);
+        const bool replaced = checked != offered;
+        // Asked again: the handler may have let the checker go.
+        if (TCellGridCheck* checker = CellChecker(); checker && checker->UseCorrect)
+            checked = checker->Correct(checked);
+        if (!valid && !replaced)
+            checked = before;
+    }
     // A refused value gives way to the one the handler put instead, or to the text before.
-    const std::string& result = valid || checked != value ? checked : before;
+    const std::string& result = checked;
     if (result != GetCellText(col, row))
         SetCellValue(col, row, result);
     if (result != before && OnCellsChanged)
@@ -355,6 +381,17 @@ void TCellGrid::EditorKeyDown(WORD& key, TShiftState shift)
         key = 0;
         return;
     case VK_RETURN:
+        // Ctrl+Return breaks a multi-line text (its character does); the row makes room for
+        // the new line where it grows with the text.
+        if (ctrl && editor->MultiLine()) {
+            if (SizeWhileTyping.Height && Multilinecells) {
+                const int height
+                    = (editor->LineCount() + 1) * editor->LineHeight() + 2 * editor->MarginTop;
+                if (height > RowHeights(Row()))
+                    SetRowHeights(Row(), height);
+            }
+            return;
+        }
         if (Navigation.LineFeedOnEnter && editor->MultiLine())
             return;
         if (!ValidateCell(editor->Text()))
@@ -560,7 +597,7 @@ void TCellGrid::AdvanceEditCell(int col, int row, bool forward, bool showEditor,
                 c = lastCol;
         }
         const TPoint base = MergeBaseCell(c, r);
-        if (base != start && !IsOutsideCells(c, r))
+        if (base != start && selectable(c, r))
             break;
     }
     bool allow = true;
@@ -600,12 +637,21 @@ bool TCellGrid::IsOutsideCells(int col, int row)
         || IsFixedCell(base.X, base.Y, false);
 }
 
+bool TCellGrid::selectable(int col, int row)
+{
+    if (IsOutsideCells(col, row))
+        return false;
+    // A node row's column 0 holds its node, which a click opens or closes; only a whole-row
+    // selection lands there.
+    return !(col == 0 && !Options().Contains(goRowSelect) && IsNodeRow(row));
+}
+
 bool TCellGrid::SelectCell(int col, int row)
 {
     if (col < 0 || row < 0)
         return false;
     const bool moving = col != Col() || row != Row();
-    if (moving && IsOutsideCells(col, row))
+    if (moving && !selectable(col, row))
         return false;
     if (moving && !m_editor.Advancing) {
         bool allow = true;

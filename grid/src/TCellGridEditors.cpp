@@ -4,6 +4,7 @@
 #include "grid/GridControlEditors.h"
 #include "grid/GridSpin.h"
 #include "grid/HTMLMarkup.h"
+#include "grid/PopupButton.h"
 #include "grid/TCellGrid.h"
 #include "grid/TCellRichEdit.h"
 
@@ -47,6 +48,13 @@ TGridSpin& TCellGrid::SpinEdit()
     if (!m_spin)
         m_spin = new TGridSpin(*this);
     return *m_spin;
+}
+
+TPopupButton& TCellGrid::PopupButton()
+{
+    if (!m_popupButton)
+        m_popupButton = new TPopupButton(this);
+    return *m_popupButton;
 }
 
 void TCellGrid::ShowControlEdit(

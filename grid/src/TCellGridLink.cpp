@@ -6,7 +6,8 @@
 //     pending key to the control.
 //   the control's exit or change -> TEditLink::EditExit -> the value into the remembered cell
 //     -> EndControlEdit -> EditorToCell -> linkToCell: SetVisible(false) for esInplace (a
-//     control that commits on its exit writes here, still before OnEditingDone).
+//     control that commits on its exit writes here, still before OnEditingDone); for esPopup
+//     the value as the deactivation would write it, and the form released.
 #include "grid/TCellGrid.h"
 #include "grid/TEditLink.h"
 #include "platform/Application.h"
@@ -70,9 +71,6 @@ void TCellGrid::linkToCell()
     TEditLink* link = m_editor.Link;
     if (!link || link->m_grid != this || link->m_serial != m_editor.Serial())
         return;
-    // A popup form stays until the link lets it go (PopupExit, a leaving key).
-    if (link->EditStyle() != esInplace)
-        return;
     struct Ending {
         bool& flag;
         explicit Ending(bool& f)
@@ -85,7 +83,18 @@ void TCellGrid::linkToCell()
     // The focus comes back to the grid, not to whichever control the toolkit finds next.
     if (TWinControl* control = link->GetEditControl(); control && control->Focused() && CanFocus())
         SetFocus();
-    link->SetVisible(false);
+    if (link->EditStyle() == esInplace) {
+        link->SetVisible(false);
+        return;
+    }
+    // A popup goes with its edit, whatever ended it (its own deactivation, a key, the program):
+    // its value is written as its deactivation would, unless the edit was cancelled, and the form
+    // is freed once the running handler has returned.
+    if (link->m_popupForm) {
+        if (!m_editor.Cancelled())
+            link->SetCellFromLink(link->GetEditorValue());
+        link->releasePopup();
+    }
 }
 
 } // namespace grid

@@ -6,6 +6,7 @@
 #include "grid/TCellGrid.h"
 #include "platform/Clipboard.h"
 #include "platform/LocaleInfo.h"
+#include "platform/Messages.h"
 #include "platform/Strings.h"
 
 namespace grid {
@@ -127,8 +128,12 @@ void TCellInplaceEdit::CharTyped(char32_t ch, LPARAM keyData)
     default:
         break;
     }
-    // Return is a line break only where the grid wants one; otherwise the grid's key.
-    if (ch == U'\r' && !(m_grid.Navigation.LineFeedOnEnter && MultiLine()))
+    // Return is a line break only where the grid wants one (Ctrl+Return in any multi-line
+    // text); otherwise the grid's key.
+    if (ch == U'\n')
+        ch = U'\r';
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (ch == U'\r' && !((m_grid.Navigation.LineFeedOnEnter || ctrl) && MultiLine()))
         return;
     TInplaceEdit::CharTyped(ch, keyData);
     // A mask filled to its end moves on as Return would.
@@ -238,7 +243,9 @@ void TCellInplaceEdit::sizeToText()
         if (width > m_grid.ColWidths(col))
             m_grid.SetColWidths(col, width);
     }
-    if (m_grid.SizeWhileTyping.Height && MultiLine()) {
+    // A wrapped text grows its row as it is typed; line breaks of their own (Multilinecells)
+    // make room as Ctrl+Return types them.
+    if (m_grid.SizeWhileTyping.Height && MultiLine() && WordWrap()) {
         const int height = LineCount() * LineHeight() + 2 * MarginTop;
         if (height > m_grid.RowHeights(row))
             m_grid.SetRowHeights(row, height);

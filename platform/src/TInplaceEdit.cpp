@@ -246,6 +246,12 @@ void TInplaceEdit::SetWordWrap(bool value)
     Invalidate();
 }
 
+void TInplaceEdit::SetRightAligned(bool value)
+{
+    m_rightAligned = value;
+    Invalidate();
+}
+
 void TInplaceEdit::SetPasswordChar(char32_t value)
 {
     m_passwordChar = value;
@@ -573,21 +579,31 @@ int TInplaceEdit::lineOf(int pos)
     return static_cast<int>(all.size()) - 1;
 }
 
+int TInplaceEdit::lineLeft(const Line& line)
+{
+    if (!m_rightAligned)
+        return MarginLeft;
+    // A line wider than the room starts at the margin, as a left-aligned one.
+    const int width = Canvas().TextWidth(shown(line.start, line.end));
+    return std::max(MarginLeft, ClientWidth() - MarginRight - width);
+}
+
 int TInplaceEdit::xOf(int pos)
 {
     const Line line = lines()[lineOf(pos)];
     Canvas().Font().Assign(Font());
-    return MarginLeft + Canvas().TextWidth(shown(line.start, std::min(pos, line.end)));
+    return lineLeft(line) + Canvas().TextWidth(shown(line.start, std::min(pos, line.end)));
 }
 
 int TInplaceEdit::posAt(int lineIndex, int x)
 {
     const Line line = lines()[lineIndex];
     Canvas().Font().Assign(Font());
+    const int left = lineLeft(line);
     int best = line.start;
-    int bestDistance = std::abs(x - MarginLeft);
+    int bestDistance = std::abs(x - left);
     for (int p = nextPos(line.start); p <= line.end; p = nextPos(p)) {
-        const int distance = std::abs(x - MarginLeft - Canvas().TextWidth(shown(line.start, p)));
+        const int distance = std::abs(x - left - Canvas().TextWidth(shown(line.start, p)));
         if (distance < bestDistance) {
             best = p;
             bestDistance = distance;
@@ -615,12 +631,13 @@ void TInplaceEdit::Paint()
             break;
         canvas.Brush().SetColor(Color());
         canvas.Font().SetColor(Font().Color());
-        canvas.TextRect(client, MarginLeft, y, shown(line.start, line.end));
+        const int left = lineLeft(line);
+        canvas.TextRect(client, left, y, shown(line.start, line.end));
         const int from = std::max(selFrom, line.start);
         const int to = std::min(selTo, line.end);
         if (from < to) {
             // The selected part drawn again over the highlight.
-            const int x = MarginLeft + canvas.TextWidth(shown(line.start, from));
+            const int x = left + canvas.TextWidth(shown(line.start, from));
             const std::u16string part = shown(from, to);
             canvas.Brush().SetColor(clHighlight);
             canvas.Font().SetColor(clHighlightText);

@@ -330,6 +330,41 @@ TEST_F(ControlEditorsTest, EditorsTakeTheGridsLengthLimitInCharacters)
     EXPECT_EQ(grid->GetCellText(1, 2), "\u00e9\u00e9\u00e9");
 }
 
+TEST_F(ControlEditorsTest, WithLookupHistoryAComboEditsTextJoinsTheLookupItems)
+{
+    struct Case {
+        const char* name;
+        bool history;
+        NativeKey end;
+        std::vector<std::string> items;
+    };
+    const std::vector<std::string> before { "apple", "banana", "cherry" };
+    const Case cases[] = {
+        { "history on", true, NativeKey::Return, { "apple", "banana", "cherry", "banana7" } },
+        { "history off", false, NativeKey::Return, before },
+        { "Escape keeps the cell's text, known already", true, NativeKey::Escape, before },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TStringList lookup;
+        for (const std::string& item : before)
+            lookup.Add(item);
+        grid->SetLookupItems(&lookup);
+        grid->LookupHistory = c.history;
+        TWinControl& editor = startEdit(edComboEdit, "banana");
+        SendNativeText(editor, u"7");
+        SendNativeKey(editor, c.end);
+        RunIdle();
+        EXPECT_FALSE(grid->EditActive());
+        std::vector<std::string> items;
+        for (int i = 0; i < grid->LookupItems().Count(); ++i)
+            items.push_back(grid->LookupItems()[i]);
+        EXPECT_EQ(items, c.items);
+        grid->SetFocus();
+        ASSERT_TRUE(WaitWhilePumping([&] { return grid->Focused(); }));
+    }
+}
+
 TEST_F(ControlEditorsTest, DatePickersWriteTheShortDateOrNothing)
 {
     // A date picker with its check box: unticking it writes "".
@@ -494,6 +529,52 @@ TEST_F(FormControlsTest, TheEditBoxWritesTheControlsValueWhenItCloses)
         EXPECT_EQ(valueOf("name"), c.value);
         EXPECT_EQ(doneCalls,
             c.fires ? std::vector<std::string> { "2,3 name=Bob" } : std::vector<std::string> {});
+    }
+}
+
+TEST_F(FormControlsTest, ALimitSetWhileATextEditorIsOpenHoldsAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<TWinControl&()> open;
+        std::function<std::string(TWinControl&)> text;
+    };
+    const auto editText = [](TWinControl& c) { return static_cast<TEdit&>(c).Text(); };
+    const auto comboText = [](TWinControl& c) { return static_cast<TComboBox&>(c).Text(); };
+    const TRect at(70, 44, 130, 62);
+    const Case cases[] = {
+        { "edit button", [this]() -> TWinControl& { return startEdit(edEditBtn, "12"); },
+            editText },
+        { "unit edit", [this]() -> TWinControl& { return startEdit(edUnitEditBtn, "12"); },
+            editText },
+        { "editable combo", [this]() -> TWinControl& { return startEdit(edComboEdit, "12"); },
+            comboText },
+        { "form control edit",
+            [&]() -> TWinControl& {
+                grid->ShowControlEdit(2, 3, "name", at, "12");
+                return *grid->ControlEditBox();
+            },
+            editText },
+        { "form control combo",
+            [&]() -> TWinControl& {
+                grid->ShowControlCombo(2, 3, "size", at, "12", { "S", "M" }, true, 5);
+                return *grid->ControlComboBox();
+            },
+            comboText },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetMaxEditLength(0);
+        TWinControl& control = c.open();
+        ASSERT_TRUE(WaitWhilePumping([&] { return control.Focused(); }));
+        grid->SetMaxEditLength(3);
+        SendNativeKey(control, NativeKey::End);
+        SendNativeText(control, u"3456");
+        EXPECT_EQ(c.text(control), "123");
+        SendNativeKey(control, NativeKey::Escape);
+        RunIdle();
+        grid->SetFocus();
+        ASSERT_TRUE(WaitWhilePumping([&] { return grid->Focused(); }));
     }
 }
 

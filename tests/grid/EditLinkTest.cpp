@@ -10,6 +10,7 @@
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeInput.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -296,6 +297,64 @@ TEST_F(EditLinkTest, APopupDeactivationCommitsAndEndsUnlessAKeyIsEndingTheEdit)
         log.clear();
         link->PopupDeactivate(*link);
         EXPECT_TRUE(log.empty());
+        grid->SetFocus();
+        ASSERT_TRUE(WaitWhilePumping([&] { return grid->Focused(); }));
+    }
+}
+
+// Tells when the component it watches is freed.
+class FreeWatch : public TComponent {
+public:
+    explicit FreeWatch(TComponent* watched)
+        : TComponent(nullptr)
+    {
+        FreeNotification(watched);
+    }
+    bool gone = false;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override
+    {
+        TComponent::Notification(component, operation);
+        gone = gone || operation == opRemove;
+    }
+};
+
+TEST_F(EditLinkTest, APopupGoesWhenTheProgramEndsItsEditByAnyRoad)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RecordingGrid&)> end;
+        std::string cell;
+    };
+    const Case cases[] = {
+        { "Return handed to the grid", [](RecordingGrid& g) { g.HandleEditorKey(VK_RETURN, {}); },
+            "new" },
+        { "the edit ended", [](RecordingGrid& g) { g.EndControlEdit(); }, "new" },
+        { "Escape handed to the grid", [](RecordingGrid& g) { g.HandleEditorKey(VK_ESCAPE, {}); },
+            "old" },
+        { "the cell left", [](RecordingGrid& g) { g.FocusCell(3, 4); }, "new" },
+    };
+    link->SetEditStyle(esPopup);
+    link->SetPopupWidth(80);
+    link->SetPopupHeight(60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startEdit(2, 3, "old");
+        TForm* popup = link->PopupForm();
+        ASSERT_TRUE(popup);
+        FreeWatch watch(popup);
+        link->edit->SetText("new");
+        log.clear();
+        c.end(*grid);
+        EXPECT_FALSE(grid->EditActive());
+        EXPECT_EQ(link->PopupForm(), nullptr);
+        EXPECT_FALSE(popup->Visible()) << "off the screen at once";
+        EXPECT_FALSE(watch.gone) << "freed later, never inside a running handler";
+        EXPECT_EQ(grid->GetCellText(2, 3), c.cell);
+        EXPECT_EQ(count("OnEditingDone"), 1);
+        RunIdle();
+        EXPECT_TRUE(watch.gone);
         grid->SetFocus();
         ASSERT_TRUE(WaitWhilePumping([&] { return grid->Focused(); }));
     }

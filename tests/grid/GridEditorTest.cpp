@@ -3,6 +3,7 @@
 #include "grid/GridEditor.h"
 
 #include "EditRecorder.h"
+#include "grid/PopupButton.h"
 #include "grid/TCellGrid.h"
 #include "platform/Strings.h"
 #include "platform/TEdit.h"
@@ -10,6 +11,7 @@
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeInput.h"
 
+#include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -92,6 +94,36 @@ TEST(GridEditorTest, ContractingANodeEndsTheEditThroughTheHook)
     grid.ContractNode(3);
     EXPECT_EQ(grid.ends, 2);
     EXPECT_TRUE(grid.ValidateCell("anything"));
+}
+
+// Tells when the component it watches is freed.
+class FreeWatch : public TComponent {
+public:
+    explicit FreeWatch(TComponent* watched)
+        : TComponent(nullptr)
+    {
+        FreeNotification(watched);
+    }
+    bool gone = false;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override
+    {
+        TComponent::Notification(component, operation);
+        gone = gone || operation == opRemove;
+    }
+};
+
+TEST(GridEditorTest, TheGridMakesItsPopupButtonOnceAndFreesItWithItself)
+{
+    auto grid = std::make_unique<TCellGrid>(nullptr);
+    TPopupButton& button = grid->PopupButton();
+    EXPECT_EQ(&grid->PopupButton(), &button);
+    EXPECT_EQ(button.Owner(), grid.get());
+    EXPECT_FALSE(button.Showing());
+    FreeWatch watch(&button);
+    grid.reset();
+    EXPECT_TRUE(watch.gone);
 }
 
 } // namespace
@@ -272,6 +304,86 @@ TEST_F(ControlEditorTest, AControlEditCommitsInItsOrderAndEscapeWritesNothing)
     }
 }
 
+// Upper-cases and trims what it corrects, and tells what it was given.
+class UpperChecker : public TCellGridCheck {
+public:
+    using TCellGridCheck::TCellGridCheck;
+    std::vector<std::string>* log = nullptr;
+    std::string Correct(const std::string& value) override
+    {
+        log->push_back("correct " + value);
+        std::string s = value;
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+        for (char& ch : s)
+            ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        return s;
+    }
+};
+
+TEST_F(ControlEditorTest, AnAttachedCheckerCorrectsTheValueBeforeAndAfterValidation)
+{
+    struct Case {
+        const char* name;
+        bool autoCorrect;
+        bool useCorrect;
+        bool valid;
+        std::string put; // what the handler puts in place of the value; "" for nothing
+        std::vector<std::string> log;
+        std::string cell;
+    };
+    const Case cases[] = {
+        { "no correction", false, false, true, "", { "validate  ab " }, " ab " },
+        { "before the handler", true, false, true, "", { "correct  ab ", "validate AB" }, "AB" },
+        { "after the handler", false, true, true, "", { "validate  ab ", "correct  ab " }, "AB" },
+        { "after, the handler's own value", false, true, true, " cd",
+            { "validate  ab ", "correct  cd" }, "CD" },
+        { "corrected, then refused", true, false, false, "", { "correct  ab ", "validate AB" },
+            "42" },
+        { "refused with the handler's value", true, true, false, "x",
+            { "correct  ab ", "validate AB", "correct x" }, "X" },
+    };
+    auto checker = std::make_unique<UpperChecker>(nullptr);
+    grid->SetCellChecker(checker.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        checker->log = &log;
+        checker->AutoCorrect = c.autoCorrect;
+        checker->UseCorrect = c.useCorrect;
+        grid->OnCellValidate = [&](TObject&, int, int, std::string& value, bool& valid) {
+            log.push_back("validate " + value);
+            if (!c.put.empty())
+                value = c.put;
+            valid = c.valid;
+        };
+        grid->SetCellText(1, 2, "42");
+        grid->SetEditorMode(true);
+        ASSERT_TRUE(grid->EditActive());
+        grid->fake->text = " ab ";
+        grid->EndControlEdit();
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(grid->GetCellText(1, 2), c.cell);
+    }
+    // An unchanged value is neither asked about nor corrected.
+    std::vector<std::string> log;
+    checker->log = &log;
+    grid->SetEditorMode(true);
+    grid->fake->text = grid->GetCellText(1, 2);
+    grid->EndControlEdit();
+    EXPECT_TRUE(log.empty());
+    // A handler that lets the checker go leaves its value uncorrected.
+    checker->AutoCorrect = false;
+    checker->UseCorrect = true;
+    grid->OnCellValidate
+        = [&](TObject&, int, int, std::string&, bool&) { grid->SetCellChecker(nullptr); };
+    grid->SetEditorMode(true);
+    grid->fake->text = " ef ";
+    grid->EndControlEdit();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(grid->GetCellText(1, 2), " ef ");
+}
+
 } // namespace
 
 namespace {
@@ -341,6 +453,47 @@ TEST(AdvanceEditCell, MovesOnAsNavigationSaysAddingARowOrColumnAtTheEnd)
         EXPECT_EQ(events, c.events);
         EXPECT_EQ(TPoint(grid.ColCount(), grid.RowCount()), c.size);
     }
+}
+
+TEST(SelectCellTest, ANodeRowsColumnZeroTakesTheCellOnlyWithWholeRowsSelected)
+{
+    struct Case {
+        const char* name;
+        bool rowSelect;
+        TPoint target;
+        TPoint reached;
+    };
+    const Case cases[] = {
+        { "the node's column 0", false, { 0, 2 }, { 3, 3 } },
+        { "another column of the node row", false, { 1, 2 }, { 1, 2 } },
+        { "column 0 of a child row", false, { 0, 3 }, { 0, 3 } },
+        { "whole rows selected", true, { 0, 2 }, { 0, 2 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCellGrid grid;
+        grid.SetColCount(4);
+        grid.SetRowCount(6);
+        grid.SetFixedCols(0);
+        grid.AddNode(2, 2);
+        if (c.rowSelect)
+            grid.SetOptions(grid.Options() + TGridOptions { goRowSelect });
+        grid.FocusCell(3, 3);
+        int changing = 0;
+        grid.OnCellChanging = [&](TObject&, int, int, int, int, bool&) { ++changing; };
+        grid.FocusCell(c.target.X, c.target.Y);
+        EXPECT_EQ(TPoint(grid.Col(), grid.Row()), c.reached);
+        EXPECT_EQ(changing, c.reached == TPoint(3, 3) ? 0 : 1) << "no event for a refused move";
+    }
+    // Advancing passes over it to the node row's next column.
+    TCellGrid grid;
+    grid.SetColCount(4);
+    grid.SetRowCount(6);
+    grid.SetFixedCols(0);
+    grid.AddNode(2, 2);
+    grid.FocusCell(3, 1);
+    grid.AdvanceEditCell(3, 1, true, false, true);
+    EXPECT_EQ(TPoint(grid.Col(), grid.Row()), TPoint(1, 2));
 }
 
 TEST(AdvanceEditCell, StaysWithoutAdvanceOnEnterUnlessAlways)

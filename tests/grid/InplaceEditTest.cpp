@@ -291,6 +291,64 @@ TEST_F(InplaceEdit, WithLineFeedOnEnterReturnBreaksTheLineAndUpWalksTheLines)
     EXPECT_FALSE(grid->EditActive()) << "the first line's Up leaves the editor";
 }
 
+TEST_F(InplaceEdit, CtrlReturnBreaksAMultiLineTextAndTheRowMakesRoomWithSizeWhileTyping)
+{
+    struct Case {
+        const char* name;
+        bool sizeHeight;
+        bool grows;
+    };
+    const Case cases[] = {
+        { "the row grows by a line", true, true },
+        { "the row stays", false, false },
+    };
+    grid->Multilinecells = true;
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SizeWhileTyping.Height = c.sizeHeight;
+        grid->FocusCell(1, row);
+        const int before = grid->RowHeights(row);
+        open("a");
+        SendNativeKey(*editor(), NativeKey::Return, { .Ctrl = true }, u"\r");
+        ASSERT_TRUE(grid->EditActive()) << "Ctrl+Return ends nothing";
+        typeText(u"b");
+        EXPECT_EQ(grid->GetCellText(1, row), "a\nb");
+        const int twoLines = 2 * editor()->LineHeight() + 2 * editor()->MarginTop;
+        if (c.grows)
+            EXPECT_GE(grid->RowHeights(row), twoLines);
+        else
+            EXPECT_EQ(grid->RowHeights(row), before);
+        SendNativeKey(*editor(), NativeKey::Return, {}, u"\r");
+        EXPECT_FALSE(grid->EditActive()) << "Return alone ends the edit";
+        ++row;
+    }
+}
+
+TEST_F(InplaceEdit, VAlignPutsTheTextAtTheRightOfTheEditor)
+{
+    for (const bool right : { false, true }) {
+        SCOPED_TRACE(right ? "right" : "left");
+        grid->FocusCell(1, right ? 2 : 1);
+        open("12");
+        editor()->SetVAlign(right);
+        RunIdle();
+        TBitmap shot = RenderControl(*editor());
+        const int w = editor()->ClientWidth();
+        const int h = editor()->ClientHeight();
+        const int leftInk = InkIn(shot, TRect(1, 1, w / 2, h - 1));
+        const int rightInk = InkIn(shot, TRect(w / 2, 1, w - 1, h - 1));
+        EXPECT_EQ(leftInk > 0, !right);
+        EXPECT_EQ(rightInk > 0, right);
+        // A click just left of the last digit puts the caret before it only where it stands.
+        editor()->Canvas().Font().Assign(editor()->Font());
+        const int last = editor()->Canvas().TextWidth(u"2");
+        editor()->SetCaretAt(w - editor()->MarginRight - last - 1, 5);
+        EXPECT_EQ(editor()->CaretPos(), right ? 1 : 2);
+        SendNativeKey(*editor(), NativeKey::Escape, {}, u"\x1b");
+    }
+}
+
 } // namespace
 
 namespace {

@@ -42,6 +42,9 @@ public:
     virtual std::optional<std::string> Text() const = 0;
     // Hides and disables the control; it stays for the next edit.
     virtual void Close() = 0;
+    // The grid's MaxEditLength changed while the editor is open: a text editor takes it as its
+    // limit in characters at once (0: none). Others ignore it.
+    virtual void SetLengthLimit(int) { }
 };
 
 } // namespace grid

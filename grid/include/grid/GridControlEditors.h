@@ -85,6 +85,7 @@ public:
     TWinControl& Control() override { return *this; }
     std::optional<std::string> Text() const override;
     void Close() override;
+    void SetLengthLimit(int value) override { SetMaxLength(value); }
 
 protected:
     void KeyDown(WORD& key, TShiftState shift) override;
@@ -114,6 +115,7 @@ public:
     TWinControl& Control() override { return *this; }
     std::optional<std::string> Text() const override;
     void Close() override;
+    void SetLengthLimit(int value) override { SetMaxLength(value); }
     void ButtonClick() override;
     void WndProc(TMessage& message) override;
     // Refused characters so far.
@@ -140,6 +142,7 @@ public:
     TWinControl& Control() override { return *this; }
     std::optional<std::string> Text() const override;
     void Close() override;
+    void SetLengthLimit(int value) override { SetMaxLength(value); }
 
 protected:
     void KeyDown(WORD& key, TShiftState shift) override;

@@ -89,6 +89,7 @@ class TGridSpin;
 class TControlEdit;
 class TControlCombo;
 class TCellInplaceEdit;
+class TPopupButton;
 using TGetEditorPropEvent = std::function<void(TObject& sender, int col, int row, TEditLink* link)>;
 using TRowChangingEvent = std::function<void(TObject& sender, int oldRow, int newRow, bool& allow)>;
 using TColChangingEvent = std::function<void(TObject& sender, int oldCol, int newCol, bool& allow)>;
@@ -557,6 +558,9 @@ public:
     // The editors made so far; nullptr before the first use.
     TControlEdit* ControlEditBox() const noexcept { return m_controlEdit; }
     TControlCombo* ControlComboBox() const noexcept { return m_controlCombo; }
+    // The floating button face the grid keeps with its editor controls: made on first use,
+    // hidden, and freed with the grid.
+    TPopupButton& PopupButton();
 
     // ---------------------------------------------------------------------------------------------
     // [SECTION] Hidden rows and columns, nodes
@@ -1081,6 +1085,7 @@ private:
     // The form-control editors (TCellGridEditors.cpp), components of the grid.
     TControlEdit* m_controlEdit = nullptr;
     TControlCombo* m_controlCombo = nullptr;
+    TPopupButton* m_popupButton = nullptr; // owned as a component
     // Writes value into control ctrlId of (col, row) and fires OnControlEditDone.
     void controlEditDone(int col, int row, const std::string& ctrlId, const std::string& value);
     // The in-place editor takes the running edit's type, limits and look.
@@ -1093,6 +1098,8 @@ private:
     void typedOnGrid(char16_t& key);
     // A click that showed the in-place editor puts its caret under the mouse (client point).
     void caretToClick(int x, int y);
+    // Whether the current cell may move to (col, row): no outside cell, no node's column 0.
+    bool selectable(int col, int row);
 
     // ---- Aggregates and automatic sizing (TCellGridSize.cpp): the auto-merge list, whose change
     // runs autoMerge (TCellGridRows.cpp).

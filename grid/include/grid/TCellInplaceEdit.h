@@ -22,6 +22,10 @@ public:
     TEditorType EditorType() const noexcept { return m_type; }
     void SetEditorType(TEditorType value) noexcept { m_type = value; }
 
+    // Right-aligned text, for cells whose numbers stand at the right.
+    bool VAlign() const noexcept { return RightAligned(); }
+    void SetVAlign(bool value) { SetRightAligned(value); }
+
     // The editor lost the focus to the window given (0: none of the program's).
     std::function<void(TCellInplaceEdit& sender, HWND gaining)> OnFocusLost;
 

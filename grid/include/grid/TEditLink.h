@@ -1,8 +1,9 @@
 // TEditLink: the program's own cell editor for edCustom cells. The grid drives a link through
 // its virtuals in a fixed order (TCellGridLink.cpp): CreateEditor, SetRect, SetVisible(true),
 // ApplyCellLook, ApplyProperties, OnGetEditorProp, SetEditorValue(cell text), SetFocus(true);
-// when the edit ends, SetVisible(false) for an in-place link. The value comes back only through
-// EditExit, which a descendant attaches to its control's exit (and change) notification.
+// when the edit ends, SetVisible(false) for an in-place link, and a popup form goes, by whichever
+// road the edit ended. The value comes back through EditExit, which a descendant attaches to its
+// control's exit (and change) notification, and from a popup as it goes.
 //
 // A link belongs to one edit at a time: it writes only into the cell that edit started on, and
 // only until the edit's EditorToCell returns. Whatever its control reports after that (a late

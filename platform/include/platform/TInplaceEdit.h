@@ -61,6 +61,9 @@ public:
     void SetMultiLine(bool value);
     bool WordWrap() const noexcept { return m_wordWrap; }
     void SetWordWrap(bool value);
+    // Each line ends at the right margin; a line wider than the room starts at the left one.
+    bool RightAligned() const noexcept { return m_rightAligned; }
+    void SetRightAligned(bool value);
     // Shown in place of each character; 0 shows the text.
     char32_t PasswordChar() const noexcept { return m_passwordChar; }
     void SetPasswordChar(char32_t value);
@@ -114,6 +117,8 @@ private:
     };
     const std::vector<Line>& lines();
     int lineOf(int pos);
+    // Where a line's text starts, after its alignment.
+    int lineLeft(const Line& line);
     int xOf(int pos);
     int posAt(int lineIndex, int x);
     std::u16string shown(int from, int to) const;
@@ -135,6 +140,7 @@ private:
     int m_lengthLimit = 0;
     bool m_multiLine = false;
     bool m_wordWrap = false;
+    bool m_rightAligned = false;
     char32_t m_passwordChar = 0;
     int m_beeps = 0;
     char16_t m_highSurrogate = 0;
