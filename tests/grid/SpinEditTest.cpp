@@ -585,7 +585,9 @@ TEST_F(RepeatButton, HoldingTheButtonsStepsTheEdit)
     press(spin->Button().DownButton(), true);
     press(spin->Button().DownButton(), false);
     EXPECT_EQ(spin->Text(), "2");
-    EXPECT_TRUE(spin->Focused()) << "a press gives the edit the focus";
+    // On a real X server the focus arrives through the event loop.
+    EXPECT_TRUE(WaitWhilePumping([&] { return spin->Focused(); }))
+        << "a press gives the edit the focus";
     // Arrow keys step too.
     SendNativeKey(*spin, NativeKey::Up);
     SendNativeKey(*spin, NativeKey::Up);
