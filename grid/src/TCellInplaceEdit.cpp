@@ -3,6 +3,7 @@
 #include "grid/TCellInplaceEdit.h"
 
 #include "grid/CellUtil.h"
+#include "grid/NumericInput.h"
 #include "grid/TCellGrid.h"
 #include "platform/Clipboard.h"
 #include "platform/LocaleInfo.h"
@@ -12,11 +13,6 @@
 namespace grid {
 
 namespace {
-
-bool isDigit(char32_t ch) noexcept
-{
-    return ch >= U'0' && ch <= U'9';
-}
 
 // Keys that reach the filter as characters and are the host's, never refused.
 bool isControlKey(char32_t ch) noexcept
@@ -68,38 +64,20 @@ void TCellInplaceEdit::CharTyped(char32_t ch, LPARAM keyData)
     if (ch == U'.' && (keyData & KF_KEYPAD_BIT) && m_grid.ExcelStyleDecimalSeparator())
         ch = char32_t(static_cast<unsigned char>(LocaleInfo().DecimalSeparator));
     const std::u16string& text = Text16();
-    const std::u16string_view selected = std::u16string_view(text).substr(SelStart(), SelLength());
     switch (m_type) {
     case edNumeric:
-        if (isControlKey(ch) || isDigit(ch))
-            break;
-        if (ch == U'-' && text.find(u'-') == std::u16string::npos && SelStart() == 0)
-            break;
-        Beep();
-        return;
     case edPositiveNumeric:
-        if (isControlKey(ch) || isDigit(ch))
-            break;
-        Beep();
-        return;
     case edFloat:
-        if (isControlKey(ch) || isDigit(ch))
+        switch (FilterNumericChar(m_type, ch, text, SelStart(), SelLength())) {
+        case CharVerdict::Accept:
             break;
-        if (ch == U'.' || ch == U',') {
-            // One separator: a second is dropped unless it replaces the first.
-            const char16_t sep = char16_t(ch);
-            if (text.find(sep) != std::u16string::npos
-                && selected.find(sep) == std::u16string_view::npos)
-                return;
-            break;
-        }
-        if (ch == U'-') {
-            if ((SelStart() == 0 && text.find(u'-') == std::u16string::npos)
-                || selected.find(u'-') != std::u16string_view::npos)
-                break;
+        case CharVerdict::Beep:
             Beep();
+            return;
+        case CharVerdict::Drop:
+            return;
         }
-        return;
+        break;
     case edCapital:
     case edUpperCase:
         if (!isControlKey(ch)) {

@@ -3,6 +3,7 @@
 
 #include "EditingWidget.h"
 #include "GuiPrivate.h"
+#include "TextSelection.h"
 
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -122,38 +123,22 @@ void TMemo::SetWordWrap(bool value)
 
 int TMemo::SelStart() const
 {
-    const auto* memo = native().widget<QPlainTextEdit>();
-    return memo ? memo->textCursor().selectionStart() : 0;
+    return TextSelStart(native().widget<QPlainTextEdit>());
 }
 
 int TMemo::SelLength() const
 {
-    const auto* memo = native().widget<QPlainTextEdit>();
-    if (!memo)
-        return 0;
-    const QTextCursor cursor = memo->textCursor();
-    return cursor.selectionEnd() - cursor.selectionStart();
+    return TextSelLength(native().widget<QPlainTextEdit>());
 }
 
 void TMemo::SetSelStart(int value)
 {
-    if (auto* memo = native().widget<QPlainTextEdit>()) {
-        QTextCursor cursor = memo->textCursor();
-        cursor.setPosition(std::clamp(value, 0, memo->document()->characterCount() - 1));
-        memo->setTextCursor(cursor);
-    }
+    SetTextSelStart(native().widget<QPlainTextEdit>(), value);
 }
 
 void TMemo::SetSelLength(int value)
 {
-    if (auto* memo = native().widget<QPlainTextEdit>()) {
-        QTextCursor cursor = memo->textCursor();
-        const int start = cursor.selectionStart();
-        cursor.setPosition(start);
-        cursor.setPosition(std::clamp(start + value, 0, memo->document()->characterCount() - 1),
-            QTextCursor::KeepAnchor);
-        memo->setTextCursor(cursor);
-    }
+    SetTextSelLength(native().widget<QPlainTextEdit>(), value);
 }
 
 void TMemo::SelectAll()

@@ -5,6 +5,7 @@
 
 #include "EditingWidget.h"
 #include "GuiPrivate.h"
+#include "TextSelection.h"
 #include "WindowData.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -326,38 +327,22 @@ void TRichEdit::SetTransparent(bool value)
 
 int TRichEdit::SelStart() const
 {
-    const auto* edit = native().widget<QTextEdit>();
-    return edit ? edit->textCursor().selectionStart() : 0;
+    return TextSelStart(native().widget<QTextEdit>());
 }
 
 int TRichEdit::SelLength() const
 {
-    const auto* edit = native().widget<QTextEdit>();
-    if (!edit)
-        return 0;
-    const QTextCursor cursor = edit->textCursor();
-    return cursor.selectionEnd() - cursor.selectionStart();
+    return TextSelLength(native().widget<QTextEdit>());
 }
 
 void TRichEdit::SetSelStart(int value)
 {
-    if (auto* edit = native().widget<QTextEdit>()) {
-        QTextCursor cursor = edit->textCursor();
-        cursor.setPosition(std::clamp(value, 0, edit->document()->characterCount() - 1));
-        edit->setTextCursor(cursor);
-    }
+    SetTextSelStart(native().widget<QTextEdit>(), value);
 }
 
 void TRichEdit::SetSelLength(int value)
 {
-    if (auto* edit = native().widget<QTextEdit>()) {
-        QTextCursor cursor = edit->textCursor();
-        const int start = cursor.selectionStart();
-        cursor.setPosition(start);
-        cursor.setPosition(std::clamp(start + value, 0, edit->document()->characterCount() - 1),
-            QTextCursor::KeepAnchor);
-        edit->setTextCursor(cursor);
-    }
+    SetTextSelLength(native().widget<QTextEdit>(), value);
 }
 
 void TRichEdit::SelectAll()

@@ -13,6 +13,7 @@
 #include "grid/CellCombo.h"
 #include "grid/CellControlEditor.h"
 #include "grid/CellEdit.h"
+#include "grid/NumericInput.h"
 #include "grid/TBaseGrid.h"
 #include "platform/TCheckBox.h"
 #include "platform/TDateTimePicker.h"
@@ -95,14 +96,6 @@ protected:
 private:
     bool m_changed = false;
 };
-
-// How a typed character fares in a numeric text: taken, dropped silently, or refused with a beep.
-enum class CharVerdict { Accept, Drop, Beep };
-// The rules of the numeric editor types (edNumeric, edPositiveNumeric, edFloat and their edit
-// button twins) for ch typed into text with the caret at selStart and selLength selected (UTF-16
-// units). Every other type accepts every character.
-CharVerdict FilterNumericChar(
-    TEditorType type, char32_t ch, const std::u16string& text, int selStart, int selLength);
 
 // edEditBtn, edNumericEditBtn and edFloatEditBtn: an edit box with a "..." button. The button
 // (or F4) fires the grid's OnEllipsClick with the text, and a text the handler changed goes into
