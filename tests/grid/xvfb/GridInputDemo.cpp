@@ -25,9 +25,10 @@ using namespace grid;
 
 namespace {
 
-// The cells the script works on: a check box, a spin cell right of it, and the column whose
-// right border it drags.
-constexpr int CheckCol = 1, SpinCol = 2, CheckRow = 1, SizedCol = 3;
+// The cells the script works on: a check box, a spin cell right of it, the column whose right
+// border it drags, a cell with a link, and the column it moves.
+constexpr int CheckCol = 1, SpinCol = 2, CheckRow = 1, SizedCol = 3, AnchorCol = 4, MovedCol = 5;
+constexpr const char* Anchor = "http://example.invalid/";
 
 class EventLog {
 public:
@@ -77,13 +78,16 @@ public:
         m_grid->SetColCount(6);
         m_grid->SetRowCount(60);
         TGridOptions options = m_grid->Options();
-        options += TGridOptions { goEditing, goColSizing };
+        options += TGridOptions { goEditing, goColSizing, goColMoving };
         m_grid->SetOptions(options);
+        m_grid->EnhRowColMove = true;
         for (int row = 1; row < m_grid->RowCount(); ++row) {
             m_grid->AddCheckBox(CheckCol, row, false, false);
             m_grid->SetCellText(SpinCol, row, std::to_string(row));
             m_grid->SetCellText(SizedCol, row, "row " + std::to_string(row));
         }
+        m_grid->SetCellText(AnchorCol, 1, std::string("<a href=\"") + Anchor + "\">link</a>");
+        m_grid->SetCellText(MovedCol, 0, "moved");
         m_grid->OnGetEditorType = [](TObject&, int col, int, TEditorType& type) {
             if (col == SpinCol)
                 type = edSpinEdit;
@@ -130,6 +134,12 @@ private:
         g.OnEndColumnSize = [this](TObject&, int col) {
             event("EndColumnSize", join({ col, m_grid->ColWidths(col) }));
         };
+        g.OnAnchorEnter = [this](TObject&, int row, int col, const std::string& anchor) {
+            event("AnchorEnter", join({ row, col }) + " " + anchor);
+        };
+        g.OnColumnMove = [this](TObject&, int from, int to, bool&) {
+            event("ColumnMove", join({ from, to }));
+        };
         g.OnKeyDown = [this](TObject&, WORD& key, TShiftState) {
             if (key == VK_F12) {
                 shot();
@@ -163,6 +173,13 @@ private:
         const int y = (fixed.Top + fixed.Bottom) / 2;
         put("border", { fixed.Right - 1, y });
         put("border-to", { fixed.Right + 39, y });
+        const TRect anchor = g.CellRect(AnchorCol, 1);
+        put("anchor", { anchor.Left + 12, (anchor.Top + anchor.Bottom) / 2 });
+        const TRect moved = g.CellRect(MovedCol, 0);
+        put("move-from", { (moved.Left + moved.Right) / 2, y });
+        put("move-via", { (moved.Left + moved.Right) / 2 - 20, y });
+        const TRect before = g.CellRect(AnchorCol, 0);
+        put("move-to", { before.Left + 10, y });
         out << "READY\n";
     }
 

@@ -7,7 +7,9 @@
 # With OV_TEST_RENDER_DIR set, screenshots go there as grid-input-<name>.png.
 #
 # A step is one line below (a name, then the action) and one block "[name]" of expected event
-# lines in EXPECTED. Each step waits for its own events, never for a fixed time.
+# lines in EXPECTED. Each step waits for its own events, never for a fixed time. A step whose
+# events name the current cell starts from a cell that no waiting step moved, so that switching
+# one step on leaves the others' blocks as they are.
 set -euo pipefail
 
 # Steps whose feature has not landed yet: they print "SKIP step" and run nothing. Take a name
@@ -16,6 +18,8 @@ WAITING_FOR_FEATURE=(
   checkbox-click # a click on a check box toggles it
   wheel          # a wheel notch moves the grid's lines per notch
   border-drag    # dragging a column border sizes the column with its events
+  anchor-hover   # the pointer over a link fires OnAnchorEnter and shows the link cursor
+  column-move    # dragging a column's fixed cell moves it, with the arrows showing
 )
 
 steps() {
@@ -26,8 +30,11 @@ steps() {
   step right xdo key Right
   step spin-typing type_then_return 42
   step checkbox-click click_at checkbox
+  step click-cell click_at wheel
   step wheel wheel_down_at wheel
   step border-drag drag_border border border-to
+  step anchor-hover hover_at anchor
+  step column-move move_column move-from move-via move-to
   step close xdo key Escape
 }
 
@@ -100,6 +107,16 @@ type_then_return() {
 at() { echo "${target[$1]}"; }
 click_at() { xdotool mousemove --sync $(at "$1") click 1; }
 wheel_down_at() { xdotool mousemove --sync $(at "$1") click 5; }
+hover_at() {
+  xdotool mousemove --sync $(at "$1")
+  shot anchor-cursor
+}
+move_column() {
+  xdotool mousemove --sync $(at "$1") mousedown 1 mousemove --sync $(at "$2") \
+    mousemove --sync $(at "$3")
+  shot column-move-arrow
+  xdotool mouseup 1
+}
 drag_border() {
   xdotool mousemove --sync $(at "$1") mousedown 1 mousemove --sync $(at "$2")
   shot sizing-hint
