@@ -91,6 +91,7 @@ wait_for() {
 }
 logged_at_least() { [ "$(events | wc -l)" -ge "$1" ]; }
 demo_ended() { ! kill -0 "$demo_pid" 2>/dev/null; }
+shots_more_than() { [ "$(grep -c '^SHOT ' "$log")" -gt "$1" ]; }
 targets_ready() { [ -f "$targets" ] && grep -qx READY "$targets"; }
 
 xdo() { xdotool "$@"; }
@@ -104,21 +105,21 @@ type_then_return() {
   xdotool type -- "$1"
   xdotool key Return
 }
-at() { echo "${target[$1]}"; }
-click_at() { xdotool mousemove --sync $(at "$1") click 1; }
-wheel_down_at() { xdotool mousemove --sync $(at "$1") click 5; }
+click_at() { xdotool mousemove --sync "${tx[$1]}" "${ty[$1]}" click 1; }
+wheel_down_at() { xdotool mousemove --sync "${tx[$1]}" "${ty[$1]}" click 5; }
 hover_at() {
-  xdotool mousemove --sync $(at "$1")
+  xdotool mousemove --sync "${tx[$1]}" "${ty[$1]}"
   shot anchor-cursor
 }
 move_column() {
-  xdotool mousemove --sync $(at "$1") mousedown 1 mousemove --sync $(at "$2") \
-    mousemove --sync $(at "$3")
+  xdotool mousemove --sync "${tx[$1]}" "${ty[$1]}" mousedown 1 \
+    mousemove --sync "${tx[$2]}" "${ty[$2]}" mousemove --sync "${tx[$3]}" "${ty[$3]}"
   shot column-move-arrow
   xdotool mouseup 1
 }
 drag_border() {
-  xdotool mousemove --sync $(at "$1") mousedown 1 mousemove --sync $(at "$2")
+  xdotool mousemove --sync "${tx[$1]}" "${ty[$1]}" mousedown 1 \
+    mousemove --sync "${tx[$2]}" "${ty[$2]}"
   shot sizing-hint
   xdotool mouseup 1
 }
@@ -150,7 +151,7 @@ shot() {
   local before
   before=$(grep -c '^SHOT ' "$log" || true)
   xdotool key F12
-  wait_for eval '[ "$(grep -c "^SHOT " "$log")" -gt '"$before"' ]' || fail "no screenshot"
+  wait_for shots_more_than "$before" || fail "no screenshot"
   local path
   path=$(grep '^SHOT ' "$log" | tail -n 1 | cut -d' ' -f2-)
   case "$path" in
@@ -162,9 +163,11 @@ shot() {
 "$demo" --log "$log" --targets "$targets" &
 demo_pid=$!
 wait_for targets_ready || fail "the demo did not get ready"
-declare -A target
+declare -A tx ty
 while read -r name x y; do
-  [ "$name" = READY ] || target[$name]="$x $y"
+  [ "$name" = READY ] && continue
+  tx[$name]=$x
+  ty[$name]=$y
 done <"$targets"
 
 steps
