@@ -2,8 +2,8 @@
 # Drives grid_input_demo with xdotool on its own Xvfb server and compares the events it logs
 # with expected-events.txt, step by step.
 #   run-demo.sh DEMO EXPECTED
-# Exit 77 (skipped) where xvfb-run or xdotool is missing; under CI=true that fails instead,
-# since scripts/setup.sh installs both and a skip would hide a broken install.
+# Exit 77 (skipped) where xvfb-run, xauth or xdotool is missing; under CI=true that fails
+# instead, since scripts/setup.sh installs them and a skip would hide a broken install.
 # With OV_TEST_RENDER_DIR set, screenshots go there as grid-input-<name>.png.
 #
 # A step is one line below (a name, then the action) and one block "[name]" of expected event
@@ -25,9 +25,9 @@ WAITING_FOR_FEATURE=(
 steps() {
   step focus focus_window
   shot start
-  step space xdo key space
-  step down xdo key Down
-  step right xdo key Right
+  step space xdotool key space
+  step down xdotool key Down
+  step right xdotool key Right
   step spin-typing type_then_return 42
   step checkbox-click click_at checkbox
   step click-cell click_at wheel
@@ -35,7 +35,7 @@ steps() {
   step border-drag drag_border border border-to
   step anchor-hover hover_at anchor
   step column-move move_column move-from move-via move-to
-  step close xdo key Escape
+  step close xdotool key Escape
 }
 
 if [ "${1:-}" != --on-display ]; then
@@ -94,7 +94,6 @@ demo_ended() { ! kill -0 "$demo_pid" 2>/dev/null; }
 shots_more_than() { [ "$(grep -c '^SHOT ' "$log")" -gt "$1" ]; }
 targets_ready() { [ -f "$targets" ] && grep -qx READY "$targets"; }
 
-xdo() { xdotool "$@"; }
 focus_window() {
   local window
   window=$(xdotool search --sync --onlyvisible --name '^Grid input demo$' | head -n 1)
