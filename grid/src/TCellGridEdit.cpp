@@ -206,8 +206,10 @@ void TCellGrid::ShowControlEditor(int col, int row)
     TWinControl& control = editor->Control();
     if (control.CanFocus())
         control.SetFocus();
+    // At once, not posted: keys typed right after it may already wait in the toolkit's queue,
+    // and would go into the editor before it.
     if (pending)
-        PostMessage(control.Handle(), WM_CHAR, pending, 0);
+        control.Perform(WM_CHAR, pending, 0);
 }
 
 void TCellGrid::EditorToCell(int col, int row)

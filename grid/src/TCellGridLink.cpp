@@ -61,9 +61,10 @@ void TCellGrid::showLinkEditor(int col, int row, const TRect& cellRect)
         OnGetEditorProp(*this, link->m_col, row, link);
     link->SetEditorValue(GetCellText(col, row));
     link->SetFocus(true);
+    // At once, as a control editor takes it (ShowControlEditor).
     if (pending)
         if (TWinControl* control = link->GetEditControl(); control && control->HandleAllocated())
-            PostMessage(control->Handle(), WM_CHAR, pending, 0);
+            control->Perform(WM_CHAR, pending, 0);
 }
 
 void TCellGrid::linkToCell()

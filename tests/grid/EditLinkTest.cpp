@@ -456,6 +456,19 @@ TEST_F(EditLinkTest, TheLinkWritesOnlyIntoItsOwnCellAndOnlyWhileItsEditRuns)
     EXPECT_EQ(grid->GetCellText(1, 7), "seven");
 }
 
+TEST_F(EditLinkTest, ACharacterTypedQuicklyAfterTheOneThatStartedTheEditFollowsIt)
+{
+    grid->SetCellText(2, 3, "");
+    grid->FocusCell(2, 3);
+    SendNativeKey(*grid, NativeKey::A, {}, u"a");
+    ASSERT_TRUE(grid->EditActive());
+    ASSERT_TRUE(link->edit && link->edit->Focused());
+    // Before the message loop runs again, as keys waiting in the window system's queue come.
+    SendNativeText(*link->edit, u"b");
+    WaitWhilePumping([] { return false; }, 50);
+    EXPECT_EQ(link->edit->Text(), "ab");
+}
+
 TEST_F(EditLinkTest, EscapeLeavesTheTextTheEditStartedWith)
 {
     struct Case {

@@ -282,6 +282,19 @@ TEST_F(SpinRoad, ATypedDigitStartsTheEditInPlaceOfTheText)
     EXPECT_EQ(grid->GetCellText(1, 2), "7");
 }
 
+TEST_F(SpinRoad, DigitsTypedQuicklyKeepTheirOrder)
+{
+    grid->SetCellText(1, 2, "5");
+    grid->FocusCell(1, 2);
+    SendNativeKey(*grid, NativeKey::Digit1, {}, u"4");
+    ASSERT_TRUE(spin().Focused());
+    // The next digit before the message loop runs again, as keys waiting in the window system's
+    // queue come.
+    SendNativeText(spin(), u"2");
+    WaitWhilePumping([] { return false; }, 50);
+    EXPECT_EQ(spin().TEdit::Text(), "42");
+}
+
 TEST_F(SpinRoad, AnUntouchedSpinLeavesTheCellByteForByte)
 {
     enum class End { Return, Escape, OtherControl, MenuCommit, Tab };
