@@ -124,7 +124,7 @@ void TEditLink::EditKeyDown(TObject&, WORD& key, TShiftState shift)
             SetCellFromLink(GetEditorValue());
         if (leaving == VK_ESCAPE && m_grid == &grid && m_serial == serial
             && cellText() != m_startText)
-            grid.SetCellValue(m_col, m_row, m_startText);
+            grid.SetCellValue(grid.DisplColIndex(m_col), m_row, m_startText);
         if (grid.EditActive() && grid.EditSerial() == serial)
             grid.EndControlEdit();
     }
@@ -215,7 +215,7 @@ void TEditLink::SetCellFromLink(const std::string& value)
     // As every control editor: written once, and only when it changes the cell.
     if (m_cancelled || !EditLive() || value == cellText())
         return;
-    m_grid->SetCellValue(m_col, m_row, value);
+    m_grid->SetCellValue(m_grid->DisplColIndex(m_col), m_row, value);
 }
 
 std::string TEditLink::cellText() const

@@ -469,6 +469,24 @@ TEST_F(EditLinkTest, ACharacterTypedQuicklyAfterTheOneThatStartedTheEditFollowsI
     EXPECT_EQ(link->edit->Text(), "ab");
 }
 
+// With a column hidden before it, the edited cell's display and real columns differ: the value
+// and Escape's start text go to the cell the edit showed, never its neighbour.
+TEST_F(EditLinkTest, AHiddenColumnBeforeTheCellMovesNoValueAside)
+{
+    grid->HideColumn(1);
+    grid->SetCellText(3, 4, "neighbour");
+    startEdit(2, 4, "start");
+    link->edit->SetText("typed");
+    grid->EndControlEdit();
+    EXPECT_EQ(grid->GetCellText(2, 4), "typed");
+    EXPECT_EQ(grid->GetCellText(3, 4), "neighbour");
+    startEdit(2, 4, "start");
+    link->edit->SetText("dropped");
+    SendNativeKey(*link->edit, NativeKey::Escape);
+    EXPECT_EQ(grid->GetCellText(2, 4), "start");
+    EXPECT_EQ(grid->GetCellText(3, 4), "neighbour");
+}
+
 TEST_F(EditLinkTest, EscapeLeavesTheTextTheEditStartedWith)
 {
     struct Case {

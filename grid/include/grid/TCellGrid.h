@@ -485,7 +485,7 @@ public:
     // at the end where Navigation.AdvanceInsert allows it.
     void AdvanceEditCell(int col, int row, bool forward, bool showEditor, bool always);
     void DoEditingDone();
-    // Writes a value an editor ends with into the cell (real column).
+    // Writes a value an editor ends with into the cell (display column, as SetCellText).
     virtual void SetCellValue(int col, int row, const std::string& value);
     // Puts SavedCellText back into the current cell.
     virtual void RestoreCellText();
