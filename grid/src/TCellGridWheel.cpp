@@ -83,8 +83,9 @@ void TCellGrid::CurrentCellMoved(int oldCol, int oldRow)
         Invalidate();
         return;
     }
-    // A merged range repaints whole; the editor's frame reaches a line beyond the cell.
-    const int line = std::max(GridLineWidth(), 1);
+    // A merged range repaints whole; the editor's frame, drawn only with goEditing, reaches a
+    // line beyond the cell.
+    const int line = Options().Contains(goEditing) ? std::max(GridLineWidth(), 1) : 0;
     for (const TPoint cell : { TPoint { oldCol, oldRow }, TPoint { Col(), Row() } }) {
         TRect r = MergedCellRect(cell.X, cell.Y);
         if (r.IsEmpty())

@@ -688,7 +688,8 @@ void TStringGrid::Paint()
                     break;
                 const int width = ColWidths(c);
                 const TRect cell { x, y, x + width, y + height };
-                if (cell.Right + line > clip.Left && cell.Left < clip.Right) {
+                if (cell.Right + line > clip.Left && cell.Left < clip.Right
+                    && canvas.RectVisible(WithLineSlots(MirrorRect(cell)))) {
                     TGridDrawState state;
                     const bool fixed = c < m_fixedCols || r < m_fixedRows;
                     if (fixed)
