@@ -2,8 +2,14 @@
 // button on timer 999, and what the grid adds to the layer's cell-level repaints and pixel
 // scrolling; the pointer's state between messages is GridPointer's.
 #include "grid/TCellGrid.h"
+#include "platform/TShapedWindow.h"
+#include "resources/GridCursors.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace grid {
 
@@ -121,11 +127,114 @@ bool TCellGrid::CanScrollPixels()
 void TCellGrid::onMiddleDown(TMessage& message)
 {
     TBaseGrid::WndProc(message);
+    const bool dataRows = RowCount() - FixedFooters() > FixedRows();
+    if (IntelliPan != ipNone && dataRows && HandleAllocated() && !m_pointer.Panning())
+        startPan(PointFromLParam(message.LParam));
 }
 
-void TCellGrid::onPanTimer(TMessage& message)
+namespace {
+
+// The origin picture's outline: a disc, as rows of pixels.
+std::vector<TRect> discShape(int size)
 {
-    TBaseGrid::WndProc(message);
+    std::vector<TRect> rows;
+    const double r = size / 2.0;
+    for (int y = 0; y < size; ++y) {
+        const double dy = y + 0.5 - r;
+        const int half = int(std::lround(std::sqrt(std::max(r * r - dy * dy, 0.0))));
+        rows.push_back({ int(r) - half, y, int(r) + half, y + 1 });
+    }
+    return rows;
+}
+
+} // namespace
+
+void TCellGrid::startPan(TPoint origin)
+{
+    if (Screen) {
+        for (TCursor id = resources::GridPanCursor; id <= resources::GridPanCursor + 8; ++id) {
+            TPoint hotSpot;
+            const TBitmap* image = resources::GridPanCursorImage(id, hotSpot);
+            if (image && !Screen->HasCursor(id))
+                Screen->SetCursors(id, *image, hotSpot);
+        }
+    }
+    const char* name = IntelliPan == ipBoth ? "INTLI1"
+        : IntelliPan == ipVertical          ? "INTLI2"
+                                            : "INTLI3";
+    std::unique_ptr<TShapedWindow> picture;
+    if (const TBitmap* image = resources::GridPanPicture(name)) {
+        const TPoint topLeft
+            = ClientToScreen({ origin.X - image->Width() / 2, origin.Y - image->Height() / 2 });
+        picture = std::make_unique<TShapedWindow>(*image, discShape(image->Width()), topLeft);
+    }
+    m_pointer.StartPan(origin, Cursor(), std::move(picture));
+    SetCursor(resources::GridPanCursor);
+    SetMouseCapture(true);
+    SetTimer(PanTimer, 10);
+}
+
+void TCellGrid::endPan()
+{
+    if (!m_pointer.Panning())
+        return;
+    KillTimer(PanTimer);
+    SetMouseCapture(false);
+    SetCursor(m_pointer.EndPan());
+}
+
+void TCellGrid::onPanTimer(TMessage&)
+{
+    if (!m_pointer.Panning()) {
+        KillTimer(PanTimer);
+        return;
+    }
+    const TPoint at = ScreenToClient(GetCursorPos());
+    const TPoint origin = m_pointer.PanOrigin();
+    const PanDirection heading = GridPointer::HeadingFor(
+        { at.X - origin.X, at.Y - origin.Y }, IntelliPan != ipVertical, IntelliPan != ipHorizontal);
+    if (heading != m_pointer.PanHeading()) {
+        m_pointer.SetPanHeading(heading);
+        SetCursor(resources::GridPanCursor + TCursor(heading));
+    }
+    // One column and one row a tick, inside the data area.
+    int dx = 0, dy = 0;
+    switch (heading) {
+    case PanDirection::None:
+        return;
+    case PanDirection::Down:
+        dy = 1;
+        break;
+    case PanDirection::Left:
+        dx = -1;
+        break;
+    case PanDirection::Right:
+        dx = 1;
+        break;
+    case PanDirection::Up:
+        dy = -1;
+        break;
+    case PanDirection::UpRight:
+        dx = 1, dy = -1;
+        break;
+    case PanDirection::UpLeft:
+        dx = -1, dy = -1;
+        break;
+    case PanDirection::DownRight:
+        dx = 1, dy = 1;
+        break;
+    case PanDirection::DownLeft:
+        dx = -1, dy = 1;
+        break;
+    }
+    const int lastCol = ColCount() - FixedRightCols() - 1;
+    const int lastRow = RowCount() - FixedFooters() - 1;
+    if (lastCol < FixedCols() || lastRow < FixedRows())
+        return;
+    const int col = std::clamp(Col() + dx, FixedCols(), lastCol);
+    const int row = std::clamp(Row() + dy, FixedRows(), lastRow);
+    if (col != Col() || row != Row())
+        FocusCell(col, row);
 }
 
 } // namespace grid

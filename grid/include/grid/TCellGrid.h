@@ -1194,6 +1194,9 @@ private:
     void onPanTimer(TMessage& message);
     // One whole notch of the wheel, up (away from the user) or down.
     void wheelNotch(TShiftState shift, TPoint mousePos, bool up);
+    void startPan(TPoint origin);
+    // Releases the mouse, stops timer 999, gives the cursor back and drops the origin picture.
+    void endPan();
     GridPointer m_pointer;
 };
 
