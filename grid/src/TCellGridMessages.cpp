@@ -5,7 +5,7 @@
 //   WM_TIMER 111 -> TCellGridTimer.cpp; 999 (panning) -> TCellGridWheel.cpp
 //   WM_LBUTTONDOWN/UP/DBLCLK, WM_RBUTTONDOWN/UP -> TCellGridMouse.cpp; CM_HINTSHOW ->
 //   TCellGridHints.cpp WM_SETCURSOR, CM_CURSORCHANGED, WM_SIZE -> TCellGridSizing.cpp
-//   WM_MBUTTONDOWN -> TCellGridWheel.cpp
+//   WM_MBUTTONDOWN -> TCellGridWheel.cpp; while a pan runs any press or key ends it, nothing more
 //   WM_NCPAINT: the layer's frame, then the flat border of the glSoft and glVorn looks
 #include "grid/TCellGrid.h"
 
@@ -13,6 +13,23 @@ namespace grid {
 
 void TCellGrid::WndProc(TMessage& message)
 {
+    // A pan holds the mouse until the next press or key, which only ends it.
+    if (m_pointer.Panning()) {
+        switch (message.Msg) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            endPan();
+            return;
+        default:
+            break;
+        }
+    }
     switch (message.Msg) {
     case WM_KEYDOWN:
         onKeyDownMessage(message);

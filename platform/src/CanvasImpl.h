@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,9 @@ struct TCanvas::Impl {
     QPainter* lent = nullptr; // a control's painter while it paints
     QPoint deviceOrigin; // where canvas (0, 0) lies on the device, before WindowOrg
     QRect deviceClip; // the part of a lent device that may be drawn on
+    // Within deviceClip, the parts a paint asks for (empty: all of deviceClip); rectangles far
+    // apart are invalidated together, and a painter may skip what lies between them.
+    QRegion deviceRegion;
     std::optional<TRect> userClip; // canvas coordinates
     TPoint windowOrg;
     std::uint64_t revision = 0; // counts drawing on a bitmap, for caches of the picture
@@ -75,7 +79,8 @@ struct CachedFont {
 struct CanvasAccess {
     // Draws through painter, canvas (0, 0) at origin on its device, limited to clip (device
     // coordinates), until Detach.
-    static void Lend(TCanvas& canvas, QPainter* painter, QPoint origin, QRect clip);
+    static void Lend(
+        TCanvas& canvas, QPainter* painter, QPoint origin, QRect clip, QRegion region = {});
     static void Detach(TCanvas& canvas);
     // Makes the canvas draw on image (a bitmap's); the pointer must stay valid.
     static void BindImage(TCanvas& canvas, QImage* image);

@@ -488,7 +488,7 @@ void ClientWidget::paintEvent(QPaintEvent* event)
         TCanvas* canvas = WindowAccess::PaintCanvas(*control);
         if (!canvas)
             canvas = &temporary;
-        CanvasAccess::Lend(*canvas, &painter, QPoint(0, 0), event->rect());
+        CanvasAccess::Lend(*canvas, &painter, QPoint(0, 0), event->rect(), event->region());
         // The control's own canvas goes with the control if a handler destroys it.
         struct Release {
             TCanvas* canvas;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -443,13 +444,15 @@ void TFont::Assign(const TFont& other)
 
 // ---- CanvasAccess
 
-void CanvasAccess::Lend(TCanvas& canvas, QPainter* painter, QPoint origin, QRect clip)
+void CanvasAccess::Lend(
+    TCanvas& canvas, QPainter* painter, QPoint origin, QRect clip, QRegion region)
 {
     TCanvas::Impl& d = *canvas.m_impl;
     d.prepared = nullptr;
     d.lent = painter;
     d.deviceOrigin = origin;
     d.deviceClip = clip;
+    d.deviceRegion = std::move(region);
     d.userClip.reset();
     d.windowOrg = {};
 }
@@ -459,6 +462,7 @@ void CanvasAccess::Detach(TCanvas& canvas)
     TCanvas::Impl& d = *canvas.m_impl;
     d.prepared = nullptr;
     d.lent = nullptr;
+    d.deviceRegion = {};
     d.userClip.reset();
     d.windowOrg = {};
 }
@@ -1113,6 +1117,19 @@ void TCanvas::SetPixels(int x, int y, TColor color)
         return;
     p->setPen(toQColor(color));
     p->drawPoint(x, y);
+}
+
+bool TCanvas::RectVisible(const TRect& rect) const
+{
+    const Impl& d = *m_impl;
+    const QPoint shift = d.deviceOrigin - QPoint(d.windowOrg.X, d.windowOrg.Y);
+    QRect r = toQRect(rect);
+    if (d.userClip)
+        r &= toQRect(*d.userClip);
+    r.translate(shift);
+    if (d.lent && !d.deviceRegion.isEmpty())
+        return d.deviceRegion.intersects(r);
+    return r.intersects(d.lent ? d.deviceClip : d.image ? d.image->rect() : QRect());
 }
 
 TRect TCanvas::ClipRect() const

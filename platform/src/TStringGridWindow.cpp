@@ -3,11 +3,13 @@
 //
 // Every move of the current cell:  key / click / wheel / SetCol ... -> moveCurrent
 //   -> SelectCell (a refusal changes nothing) -> Options read -> current cell, selection
-//   -> currentMoved -> ClampInView -> setTopLeft -> scroll bars, TopLeftChanged, repaint
+//   -> currentMoved -> ClampInView -> setTopLeft -> scroll bars, pixels moved (or a repaint),
+//   TopLeftChanged -> the old and new selection's cells repainted -> CurrentCellMoved
 #include "platform/Strings.h"
 #include "platform/TStringGrid.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 // ---------------------------------------------------------------------------------------------
@@ -196,11 +198,35 @@ void TStringGrid::setTopLeft(int left, int top)
     top = std::min(top, std::max(RowCount() - 1, 0));
     if (left == m_leftCol && top == m_topRow)
         return;
+    // The pixels already drawn move when the view shifts less than its own size along one
+    // axis; only the strip uncovered is painted then.
+    const int dx = columnLeft(m_leftCol) - columnLeft(left);
+    int dy = 0;
+    const bool oneAxis = (left == m_leftCol) != (top == m_topRow);
+    bool scrolls = HandleAllocated() && oneAxis && CanScrollPixels();
+    if (scrolls && top != m_topRow) {
+        const int room = ClientHeight() - fixedHeight();
+        for (int r = std::min(top, m_topRow); r < std::max(top, m_topRow) && dy < room; ++r)
+            dy += RowHeights(r) + m_gridLineWidth;
+        scrolls = dy < room;
+        dy = top > m_topRow ? -dy : dy;
+    } else if (scrolls)
+        scrolls = std::abs(dx) < ClientWidth() - fixedWidth();
     m_leftCol = left;
     m_topRow = top;
     updateScrollBars();
     placeEditor();
-    Invalidate();
+    // Asked again in the new view: a merged range may now cross its edge.
+    if (scrolls && CanScrollPixels()) {
+        if (dy != 0) {
+            const TRect area { 0, fixedHeight(), ClientWidth(), ClientHeight() };
+            ScrollWindow(0, dy, &area);
+        } else {
+            const TRect area = MirrorRect({ fixedWidth(), 0, ClientWidth(), ClientHeight() });
+            ScrollWindow(UseRightToLeftAlignment() ? -dx : dx, 0, &area);
+        }
+    } else
+        Invalidate();
     TopLeftChanged();
 }
 
@@ -381,6 +407,10 @@ bool TStringGrid::moveCurrent(int col, int row, bool extend)
     const bool moves = !(extend && m_options.Contains(goRangeSelect) && !rowSelect);
     // The editor leaves the cell; with goAlwaysShowEditor it comes along.
     const bool editAgain = moves && m_options.Contains(goAlwaysShowEditor);
+    const int oldCol = m_col;
+    const int oldRow = m_row;
+    const TGridRect oldSelection
+        = SelectionParked() ? TGridRect { m_col, m_row, m_col, m_row } : m_selection;
     if (moves)
         hideEditor();
     if (extend && m_options.Contains(goRangeSelect) && !rowSelect) {
@@ -394,16 +424,49 @@ bool TStringGrid::moveCurrent(int col, int row, bool extend)
         m_selection = rowSelect ? TGridRect { m_fixedCols, row, m_colCount - 1, row }
                                 : TGridRect { col, row, col, row };
     }
-    currentMoved();
+    currentMoved(oldCol, oldRow, oldSelection);
     if (editAgain)
         showEditor();
     return true;
 }
 
-void TStringGrid::currentMoved()
+void TStringGrid::currentMoved(int oldCol, int oldRow, const TGridRect& oldSelection)
 {
+    // Scrolled first, so the cells below are invalidated where they now show.
     ClampInView(m_anchor.X, m_anchor.Y);
-    Invalidate();
+    invalidateCells(oldSelection, oldCol, oldRow);
+    invalidateFocusLook();
+    CurrentCellMoved(oldCol, oldRow);
+}
+
+void TStringGrid::invalidateCells(const TGridRect& s, int col, int row)
+{
+    if (!HandleAllocated())
+        return;
+    // Only the part on display: the cells at its corners clamped to the view.
+    const int lastCol = std::min(s.Right, m_leftCol + VisibleColCount());
+    const int lastRow = std::min(s.Bottom, m_topRow + VisibleRowCount());
+    const int firstCol = std::max(s.Left, m_leftCol);
+    const int firstRow = std::max(s.Top, m_topRow);
+    TRect area;
+    bool any = false;
+    const auto add = [&](int c, int r) {
+        const TRect cell = CellRect(c, r);
+        if (cell.Right <= cell.Left)
+            return;
+        const TRect w = WithLineSlots(cell);
+        area = any ? TRect(std::min(area.Left, w.Left), std::min(area.Top, w.Top),
+                   std::max(area.Right, w.Right), std::max(area.Bottom, w.Bottom))
+                   : w;
+        any = true;
+    };
+    if (firstCol <= lastCol && firstRow <= lastRow) {
+        add(firstCol, firstRow);
+        add(std::min(lastCol, m_colCount - 1), std::min(lastRow, RowCount() - 1));
+    }
+    add(col, row);
+    if (any)
+        InvalidateRect(area);
 }
 
 void TStringGrid::KeyDown(WORD& key, TShiftState shift)
@@ -625,7 +688,8 @@ void TStringGrid::Paint()
                     break;
                 const int width = ColWidths(c);
                 const TRect cell { x, y, x + width, y + height };
-                if (cell.Right + line > clip.Left && cell.Left < clip.Right) {
+                if (cell.Right + line > clip.Left && cell.Left < clip.Right
+                    && canvas.RectVisible(WithLineSlots(MirrorRect(cell)))) {
                     TGridDrawState state;
                     const bool fixed = c < m_fixedCols || r < m_fixedRows;
                     if (fixed)
@@ -721,35 +785,8 @@ void TStringGrid::SetEditingOption(bool value) noexcept
 
 void TStringGrid::invalidateFocusLook()
 {
-    if (!HandleAllocated())
-        return;
-    TGridRect s = m_selection;
-    if (SelectionParked())
-        s = { m_col, m_row, m_col, m_row };
-    // Only the part on display: the cells at its corners clamped to the view.
-    const int lastCol = std::min(s.Right, m_leftCol + VisibleColCount());
-    const int lastRow = std::min(s.Bottom, m_topRow + VisibleRowCount());
-    const int firstCol = std::max(s.Left, m_leftCol);
-    const int firstRow = std::max(s.Top, m_topRow);
-    TRect area;
-    bool any = false;
-    const auto add = [&](int col, int row) {
-        const TRect r = CellRect(col, row);
-        if (r.Right <= r.Left)
-            return;
-        const TRect w = WithLineSlots(r);
-        area = any ? TRect(std::min(area.Left, w.Left), std::min(area.Top, w.Top),
-                   std::max(area.Right, w.Right), std::max(area.Bottom, w.Bottom))
-                   : w;
-        any = true;
-    };
-    if (firstCol <= lastCol && firstRow <= lastRow) {
-        add(firstCol, firstRow);
-        add(std::min(lastCol, m_colCount - 1), std::min(lastRow, RowCount() - 1));
-    }
-    add(m_col, m_row);
-    if (any)
-        InvalidateRect(area);
+    invalidateCells(
+        SelectionParked() ? TGridRect { m_col, m_row, m_col, m_row } : m_selection, m_col, m_row);
 }
 
 TInplaceEdit* TStringGrid::CreateEditor()

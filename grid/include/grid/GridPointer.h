@@ -46,6 +46,13 @@ public:
     TPoint PanOrigin() const noexcept { return m_panOrigin; }
     PanDirection PanHeading() const noexcept { return m_panHeading; }
     TCursor PanSavedCursor() const noexcept { return m_panSavedCursor; }
+    void StartPan(TPoint origin, TCursor savedCursor, std::unique_ptr<TShapedWindow> picture);
+    void SetPanHeading(PanDirection heading) noexcept { m_panHeading = heading; }
+    // Forgets the pan and drops its picture; gives the cursor to restore.
+    TCursor EndPan() noexcept;
+    // The way a pan moves with the pointer offset from its origin: more than 5 pixels off
+    // counts, sideways only when across, up or down only when upDown.
+    static PanDirection HeadingFor(TPoint offset, bool across, bool upDown) noexcept;
 
     // -- A fixed cell drawn as a pressed button, or a button cell held; (-1, -1) for none.
     // inside: the pointer is still over it.

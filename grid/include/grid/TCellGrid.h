@@ -891,7 +891,14 @@ public:
     TRowMoveEvent OnRowMove;
 
 protected:
+    // 120 units a notch, parts of a notch kept until they add up to one; each notch zooms (Ctrl
+    // with IntelliZoom) or moves the current row by WheelScrollLines() within the data rows.
     bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    // Besides the cells the layer repaints: the editor's frame round the old and new cell, the
+    // whole view where the current cell shows in headers, the row indicator or the frame.
+    void CurrentCellMoved(int oldCol, int oldRow) override;
+    // Not under a background fixed to the window, nor with a merged range across the view's edge.
+    bool CanScrollPixels() override;
 
     // ---------------------------------------------------------------------------------------------
     // The hooks of the sections from Life to Painting.
@@ -1218,6 +1225,11 @@ private:
     static constexpr UINT_PTR PanTimer = 999;
     void onMiddleDown(TMessage& message);
     void onPanTimer(TMessage& message);
+    // One whole notch of the wheel, up (away from the user) or down.
+    void wheelNotch(TShiftState shift, TPoint mousePos, bool up);
+    void startPan(TPoint origin);
+    // Releases the mouse, stops timer 999, gives the cursor back and drops the origin picture.
+    void endPan();
     GridPointer m_pointer;
 };
 

@@ -258,6 +258,9 @@ public:
     // The area drawing may reach, in canvas coordinates: the painted area of a control, the
     // whole bitmap, narrowed by SetClipRect.
     TRect ClipRect() const;
+    // Whether some of rect lies in the area drawing may reach; while a control paints, in the
+    // parts it was asked to paint, which ClipRect only bounds.
+    bool RectVisible(const TRect& rect) const;
     // Limits drawing to rect (within the area the canvas may reach at all).
     void SetClipRect(const TRect& rect);
     void ResetClipRect();

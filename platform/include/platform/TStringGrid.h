@@ -269,6 +269,12 @@ protected:
     virtual int SizingReach() const { return 3; }
     // A drag of the mouse has sized the column (on the button's release).
     virtual void ColumnSized(int col, int oldWidth) { (void)col, (void)oldWidth; }
+    // The current cell moved from (oldCol, oldRow); the layer has repainted the cells of the old
+    // and new selection. A grid showing the current cell elsewhere repaints that here.
+    virtual void CurrentCellMoved(int oldCol, int oldRow) { (void)oldCol, (void)oldRow; }
+    // Whether a scroll may move the pixels drawn and paint only the strip it uncovers; asked in
+    // the view before and after the scroll. False repaints the whole view.
+    virtual bool CanScrollPixels() { return true; }
     // Brings the cell into view by moving TopRow and LeftCol as little as possible.
     void ClampInView(int col, int row);
     // The first row (column) the view can start at and still be filled to its end.
@@ -334,7 +340,9 @@ private:
     // Moves the current cell (and with extend, only the selection's moving corner) after
     // SelectCell allows it; false when it refuses or the cell is no non-fixed one.
     bool moveCurrent(int col, int row, bool extend);
-    void currentMoved();
+    void currentMoved(int oldCol, int oldRow, const TGridRect& oldSelection);
+    // Repaints the part on display of the selection s and the cell (col, row).
+    void invalidateCells(const TGridRect& s, int col, int row);
     int columnLeft(int col); // from the kept prefix sums: the x of the column's slot at LeftCol 0
     int fixedWidth();
     int fixedHeight();

@@ -22,6 +22,8 @@ inline constexpr TCursor GridAllSelectCursor = 8012;
 // The picture of cursor id with its hot spot; nullptr for an id outside 8000..8012. Made on
 // first use and kept for the run. Main thread only.
 const TBitmap* GridCursorImage(TCursor id, TPoint& hotSpot);
+// The pan cursors alone: 8000..8008 with the hot spot at their middle, nullptr for any other id.
+const TBitmap* GridPanCursorImage(TCursor id, TPoint& hotSpot);
 // The pan origin picture of that name; nullptr for any other name.
 const TBitmap* GridPanPicture(std::string_view name);
 // Hands the cursors 8000..8012 to the screen (TScreen::SetCursors) once.
