@@ -886,8 +886,27 @@ public:
     TColumnMoveEvent OnColumnMove;
     TRowMoveEvent OnRowMove;
 
+    // The arrow of that direction a move shows; nullptr before the first move.
+    const TArrowWindow* MoveArrow(TArrowDirection direction) const noexcept
+    {
+        return m_arrows[std::size_t(direction)].get();
+    }
+    // The hint a border drag shows: "cw=<b>70</b>" for a column, "rh=<b>30</b>" for a row.
+    static std::string SizingHintText(bool columns, int size);
+
 protected:
     bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    // Sizing asks OnColumnSize/OnRowSize when the pointer reaches a border other than the last
+    // one asked about; fixed columns size only with MouseActions.SizeFixedCol.
+    bool CanSizeAt(bool columns, int index) override;
+    void SizingDragged(bool columns, int index, int size) override;
+    void RowSized(int row, int oldHeight) override;
+    // Moving: the arrows with EnhRowColMove, OnColumnMove/OnRowMove, and the widths, hidden
+    // flags, sort column and sort index list that follow a column.
+    void MoveDragged(bool columns, int from, int to) override;
+    bool CanMoveTo(bool columns, int from, int to) override;
+    void ColumnMoved(int from, int to) override;
+    void RowMoved(int from, int to) override;
 
     // ---------------------------------------------------------------------------------------------
     // The hooks of the sections from Life to Painting.
@@ -1178,7 +1197,16 @@ private:
     void onSetCursor(TMessage& message);
     void onCursorChanged(TMessage& message);
     void onSize(TMessage& message);
+    void showMoveArrows(bool columns, int from, int to);
     std::array<std::unique_ptr<TArrowWindow>, 4> m_arrows;
+    // The border last asked about (OnColumnSize/OnRowSize) and the answer.
+    struct SizeAnswer {
+        bool columns = false;
+        int index = -1;
+        bool allow = false;
+    } m_sizeAnswer;
+    // The width the window had at the last WM_SIZE, for ColumnSize.SynchWithGrid; 0 unknown.
+    int m_synchWidth = 0;
 
     // ---- Wheel and panning (TCellGridWheel.cpp, GridPointer): the middle-button pan and its
     // timer; what the pointer holds between messages.
