@@ -35,6 +35,11 @@ bool TCellGrid::CanSizeAt(bool columns, int index)
     return allow;
 }
 
+bool TCellGrid::SizesEverywhere(bool columns)
+{
+    return columns ? MouseActions.AllColumnSize : MouseActions.AllRowSize;
+}
+
 void TCellGrid::SizingDragged(bool columns, int index, int size)
 {
     (void)index;

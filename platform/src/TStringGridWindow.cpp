@@ -860,7 +860,7 @@ bool TStringGrid::sizingPoint(int x, int y, bool& columns, int& index)
 {
     const int reach = SizingReach();
     x = logicalX(x);
-    if (m_options.Contains(goColSizing) && y >= 0 && y < fixedHeight()) {
+    if (m_options.Contains(goColSizing) && y >= 0 && (y < fixedHeight() || SizesEverywhere(true))) {
         const int shiftX = columnLeft(m_leftCol) - fixedWidth();
         for (int c = 0; c < m_colCount;
              c = c + 1 == m_fixedCols ? std::max(m_leftCol, c + 1) : c + 1) {
@@ -876,7 +876,7 @@ bool TStringGrid::sizingPoint(int x, int y, bool& columns, int& index)
             }
         }
     }
-    if (m_options.Contains(goRowSizing) && x >= 0 && x < fixedWidth()) {
+    if (m_options.Contains(goRowSizing) && x >= 0 && (x < fixedWidth() || SizesEverywhere(false))) {
         int top = 0;
         for (int r = 0; r < RowCount() && top <= y + reach;
              r = r + 1 == m_fixedRows ? std::max(m_topRow, r + 1) : r + 1) {

@@ -98,6 +98,37 @@ TEST_F(GridSizing, EventsAndSizeFixedColDecideWhichBordersSize)
     }
 }
 
+TEST_F(GridSizing, AllColumnSizeAndAllRowSizeOpenTheBordersInsideTheData)
+{
+    struct Case {
+        const char* name;
+        bool columns;
+        bool all;
+    };
+    const Case cases[] = {
+        { "column border in a data row", true, false },
+        { "column border with AllColumnSize", true, true },
+        { "row border in a data column", false, false },
+        { "row border with AllRowSize", false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetColWidths(3, 50);
+        grid->SetRowHeights(4, 20);
+        grid->MouseActions.AllColumnSize = c.columns && c.all;
+        grid->MouseActions.AllRowSize = !c.columns && c.all;
+        const TRect cell = grid->CellRect(3, 4);
+        const TPoint border = c.columns ? TPoint { cell.Right, cell.Top + 5 }
+                                        : TPoint { cell.Left + 5, cell.Bottom };
+        EXPECT_EQ(grid->IsSizingPoint(border.X, border.Y), c.all);
+        drag(border, { border.X + (c.columns ? 10 : 0), border.Y + (c.columns ? 0 : 10) });
+        if (c.columns)
+            EXPECT_EQ(grid->ColWidths(3), c.all ? 60 : 50);
+        else
+            EXPECT_EQ(grid->RowHeights(4), c.all ? 30 : 20);
+    }
+}
+
 TEST_F(GridSizing, RowsEndTheirSizingWithOnEndRowSize)
 {
     std::vector<int> ended;

@@ -899,6 +899,8 @@ protected:
     // Sizing asks OnColumnSize/OnRowSize when the pointer reaches a border other than the last
     // one asked about; fixed columns size only with MouseActions.SizeFixedCol.
     bool CanSizeAt(bool columns, int index) override;
+    // MouseActions.AllColumnSize (AllRowSize): every border sizes.
+    bool SizesEverywhere(bool columns) override;
     void SizingDragged(bool columns, int index, int size) override;
     void RowSized(int row, int oldHeight) override;
     // Moving: the arrows with EnhRowColMove, OnColumnMove/OnRowMove, and the widths, hidden

@@ -226,7 +226,8 @@ public:
     TGridCoord MouseCoord(int x, int y);
     // Whether a left drag from the client point would size a column or row: within
     // SizingReach pixels of a column's right border in the fixed rows (goColSizing), or of a
-    // row's bottom border in the fixed columns (goRowSizing).
+    // row's bottom border in the fixed columns (goRowSizing); anywhere when SizesEverywhere says
+    // so; never where CanSizeAt refuses.
     bool IsSizingPoint(int x, int y);
     // Non-fixed columns (rows) wholly shown from LeftCol (TopRow) on; at least 1.
     int VisibleColCount();
@@ -276,6 +277,8 @@ protected:
     // Whether the border after the column (row) may be dragged; asked where the layer would
     // size it. false leaves the border alone and shows no sizing cursor.
     virtual bool CanSizeAt(bool columns, int index) { return (void)columns, (void)index, true; }
+    // Whether every column (row) border sizes, not only those in the fixed rows (columns).
+    virtual bool SizesEverywhere(bool columns) { return (void)columns, false; }
     // A border is being dragged to size (the size as it is now).
     virtual void SizingDragged(bool columns, int index, int size)
     {
