@@ -24,14 +24,14 @@ bool TCellGrid::CanSizeAt(bool columns, int index)
     if (columns && index < FixedCols() && !MouseActions.SizeFixedCol)
         return false;
     // The layer asks on every move over a border: the events hear of each border once.
-    if (m_sizeAnswer.columns == columns && m_sizeAnswer.index == index)
-        return m_sizeAnswer.allow;
+    if (m_pointer.AskedColumns() == columns && m_pointer.AskedBorder() == index)
+        return m_pointer.SizingAllowed();
     bool allow = true;
     if (columns && OnColumnSize)
         OnColumnSize(*this, index, allow);
     else if (!columns && OnRowSize)
         OnRowSize(*this, index, allow);
-    m_sizeAnswer = { columns, index, allow };
+    m_pointer.SetAskedBorder(columns, index, allow);
     return allow;
 }
 
@@ -45,7 +45,7 @@ void TCellGrid::SizingDragged(bool columns, int index, int size)
     (void)index;
     if (size < 0) {
         // The drag ended: the next press asks again.
-        m_sizeAnswer = {};
+        m_pointer.SetAskedBorder(false, -1, true);
         if (HintShowSizing)
             Hints::CancelHint();
         return;
@@ -70,7 +70,16 @@ void TCellGrid::onSetCursor(TMessage& message)
 {
     using HotSpot = GridSelection::HotSpot;
     const HotSpot hot = m_selection.Hot();
-    if (hot == HotSpot::None || SizingCol() >= 0 || SizingRow() >= 0) {
+    if (SizingCol() >= 0 || SizingRow() >= 0) {
+        TBaseGrid::WndProc(message);
+        return;
+    }
+    if (m_pointer.SplitCursor()) {
+        ShowCursorShape(crHSplit);
+        message.Result = 1;
+        return;
+    }
+    if (hot == HotSpot::None) {
         TBaseGrid::WndProc(message);
         return;
     }

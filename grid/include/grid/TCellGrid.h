@@ -1201,12 +1201,6 @@ private:
     void onSize(TMessage& message);
     void showMoveArrows(bool columns, int from, int to);
     std::array<std::unique_ptr<TArrowWindow>, 4> m_arrows;
-    // The border last asked about (OnColumnSize/OnRowSize) and the answer.
-    struct SizeAnswer {
-        bool columns = false;
-        int index = -1;
-        bool allow = false;
-    } m_sizeAnswer;
     // The width the window had at the last WM_SIZE, for ColumnSize.SynchWithGrid; 0 unknown.
     int m_synchWidth = 0;
 
