@@ -208,17 +208,18 @@ void TCellGrid::ColumnMoved(int from, int to)
     // The layer moved the shown rows' cells and the widths; the rows hidden away, the
     // visibility flags (by real column) and the sort follow here.
     const auto move = [&](auto& items) {
+        // A row without objects keeps none; shorter rows grow to take the moved cell.
+        if (items.empty())
+            return;
         const std::size_t needed = std::size_t(std::max(from, to)) + 1;
         if (items.size() < needed)
-            return;
+            items.resize(needed);
         if (from < to)
             std::rotate(items.begin() + from, items.begin() + from + 1, items.begin() + to + 1);
         else
             std::rotate(items.begin() + to, items.begin() + from, items.begin() + from + 1);
     };
     m_hidden.ForEachRow([&](GridRow& row) {
-        if (row.texts.size() < std::size_t(std::max(from, to)) + 1)
-            row.texts.resize(std::size_t(std::max(from, to)) + 1);
         move(row.texts);
         move(row.objects);
     });

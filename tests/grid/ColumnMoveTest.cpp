@@ -60,6 +60,7 @@ TEST_F(ColumnMove, HiddenFlagsWidthsAndSortFollowTheColumn)
 {
     grid->SetColWidths(1, 30);
     grid->AddCheckBox(1, 6, true, false);
+    grid->AddCheckBox(1, 7, true, false);
     grid->HideColumn(2);
     grid->HideRows(7, 7);
     grid->SortSettings.Column = 1;
@@ -84,6 +85,8 @@ TEST_F(ColumnMove, HiddenFlagsWidthsAndSortFollowTheColumn)
 
     grid->UnHideRows(7, 7);
     EXPECT_EQ(grid->Cells(3, 7), "c1r7") << "the hidden row's cells moved too";
+    EXPECT_TRUE(grid->HasCheckBox(3, 7)) << "and its objects";
+    EXPECT_FALSE(grid->HasCheckBox(1, 7));
     grid->UnHideColumn(1);
     EXPECT_EQ(row5(),
         (std::vector<std::string> { "c0", "c2", "c3", "c4", "c1", "c5", "c6", "c7", "c8", "c9" }));
