@@ -170,4 +170,20 @@ TEST_F(ColumnMove, ArrowsMarkTheTargetBorderBothWays)
         EXPECT_FALSE(up->Visible());
         EXPECT_EQ(grid->Cells(3, 5), rightToLeft ? "c2r5" : "c1r5") << "moved either way";
     }
+
+    // Rows: arrows either side of the fixed column, pointing at it, below the target row.
+    grid->SetBiDiMode(bdLeftToRight);
+    const TPoint from = centre(0, 3), to = centre(0, 5);
+    Synthetic::MouseDown(*grid, mbLeft, from.X, from.Y);
+    Synthetic::MouseMove(*grid, to.X, to.Y, { ssLeft });
+    const TArrowWindow* right = grid->MoveArrow(arrRight);
+    const TArrowWindow* left = grid->MoveArrow(arrLeft);
+    ASSERT_TRUE(right && left);
+    const TRect header = grid->CellRect(0, 5);
+    EXPECT_EQ(right->BoundsRect().Right, grid->ClientToScreen({ header.Left, 0 }).X);
+    EXPECT_EQ(left->BoundsRect().Left, grid->ClientToScreen({ header.Right, 0 }).X);
+    const TRect shown = right->BoundsRect();
+    EXPECT_EQ((shown.Top + shown.Bottom) / 2, grid->ClientToScreen({ 0, header.Bottom }).Y);
+    Synthetic::MouseUp(*grid, mbLeft, to.X, to.Y);
+    EXPECT_FALSE(right->Visible());
 }
