@@ -98,6 +98,23 @@ void hide()
         s.plain.reset();
 }
 
+THintInfo hintQuestion(TControl& control, TPoint point)
+{
+    HintState& s = state();
+    THintInfo info;
+    info.HintControl = &control;
+    info.CursorPos = point;
+    info.CursorRect = control.ClientRect();
+    const TPoint screen = control.ClientToScreen(point);
+    info.HintPos = { screen.X, screen.Y + 20 };
+    const TRect work = Screen ? Screen->WorkAreaRect() : TRect {};
+    info.HintMaxWidth = work.IsEmpty() ? 400 : std::min(400, work.Width());
+    info.HideTimeout = s.hidePause;
+    return info;
+}
+
+void show(TControl* control, const THintInfo& info);
+
 void activate()
 {
     HintState& s = state();
@@ -105,20 +122,21 @@ void activate()
     TControl* control = s.over;
     if (!control)
         return;
-    THintInfo info;
-    info.HintControl = control;
-    info.CursorPos = s.point;
-    info.CursorRect = control->ClientRect();
-    const TPoint screen = control->ClientToScreen(s.point);
-    info.HintPos = { screen.X, screen.Y + 20 };
-    const TRect work = Screen ? Screen->WorkAreaRect() : TRect {};
-    info.HintMaxWidth = work.IsEmpty() ? 400 : std::min(400, work.Width());
-    info.HideTimeout = s.hidePause;
+    THintInfo info = hintQuestion(*control, s.point);
     if (control->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0)
         return;
     // The control may have gone meanwhile, or the pointer moved on.
     if (s.over != control)
         return;
+    show(control, info);
+}
+
+void show(TControl* control, const THintInfo& info)
+{
+    HintState& s = state();
+    // First, as the layer's own window goes with the hint it shows.
+    hide();
+    const TRect work = Screen ? Screen->WorkAreaRect() : TRect {};
     IHintWindow* window = info.HintWindow;
     if (!window) {
         if (info.HintStr.empty())
@@ -136,7 +154,6 @@ void activate()
         r.Offset(std::min(0, work.Right - r.Right), std::min(0, work.Bottom - r.Bottom));
         r.Offset(std::max(0, work.Left - r.Left), std::max(0, work.Top - r.Top));
     }
-    hide();
     s.shown = control;
     s.window = window;
     s.cursorRect = info.CursorRect;
@@ -167,6 +184,18 @@ void CancelHint()
 {
     TimerQueue::Kill(state().key, PauseTimer);
     hide();
+}
+
+void ShowHintNow(TControl& control, TPoint clientPoint, const std::u16string& text)
+{
+    HintState& s = state();
+    TimerQueue::Kill(s.key, PauseTimer);
+    THintInfo info = hintQuestion(control, clientPoint);
+    info.HintStr = text;
+    info.HideTimeout = 0;
+    s.over = &control;
+    s.point = clientPoint;
+    show(&control, info);
 }
 
 TControl* HintControl()

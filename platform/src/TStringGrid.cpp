@@ -370,6 +370,33 @@ void TStringGrid::MoveRow(int fromIndex, int toIndex)
     m_rows.insert(std::size_t(toIndex), m_rows.erase(std::size_t(fromIndex), 1));
 }
 
+void TStringGrid::MoveColumn(int fromIndex, int toIndex)
+{
+    if (fromIndex < 0 || fromIndex >= m_colCount || toIndex < 0 || toIndex >= m_colCount
+        || fromIndex == toIndex)
+        return;
+    const auto move = [&](auto& items) {
+        if (items.size() <= std::size_t(std::max(fromIndex, toIndex)))
+            items.resize(std::size_t(std::max(fromIndex, toIndex)) + 1);
+        if (fromIndex < toIndex)
+            std::rotate(items.begin() + fromIndex, items.begin() + fromIndex + 1,
+                items.begin() + toIndex + 1);
+        else
+            std::rotate(
+                items.begin() + toIndex, items.begin() + fromIndex, items.begin() + fromIndex + 1);
+    };
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        GridRow& row = *m_rows[r];
+        move(row.texts);
+        if (!row.objects.empty())
+            move(row.objects);
+    }
+    if (m_colWidths.size() <= std::size_t(std::max(fromIndex, toIndex)))
+        m_colWidths.resize(std::size_t(std::max(fromIndex, toIndex)) + 1, m_defaultColWidth);
+    move(m_colWidths);
+    GeometryChanged();
+}
+
 void TStringGrid::ExchangeRows(int index1, int index2)
 {
     const int rows = RowCount();

@@ -563,13 +563,7 @@ void TStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
 {
     if (button == mbLeft && CanFocus() && !Focused())
         SetFocus();
-    bool columns = false;
-    int index = 0;
-    if (button == mbLeft && sizingPoint(x, y, columns, index)) {
-        m_sizing = columns ? 1 : 2;
-        m_sizingIndex = index;
-        m_sizingStart = columns ? ColWidths(index) : RowHeights(index);
-        m_sizingOrigin = columns ? logicalX(x) : y;
+    if (button == mbLeft && sizeOrMoveDown(x, y)) {
     } else if (button == mbLeft) {
         const TGridCoord cell = MouseCoord(x, y);
         if (cell.X >= m_fixedCols && cell.Y >= m_fixedRows) {
@@ -583,23 +577,12 @@ void TStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
 
 void TStringGrid::MouseMove(TShiftState shift, int x, int y)
 {
-    if (m_sizing != 0 && shift.Contains(ssLeft)) {
-        const int at = m_sizing == 1 ? logicalX(x) : y;
-        const int size = std::max(m_sizingStart + at - m_sizingOrigin, 0);
-        if (m_sizing == 1)
-            SetColWidths(m_sizingIndex, size);
-        else
-            SetRowHeights(m_sizingIndex, size);
+    if (sizeOrMoveMove(shift, x, y)) {
     } else if (m_selecting && shift.Contains(ssLeft)) {
         const TGridCoord cell = MouseCoord(x, y);
         if (cell.X >= m_fixedCols && cell.Y >= m_fixedRows
             && (cell.X != m_anchor.X || cell.Y != m_anchor.Y))
             moveCurrent(cell.X, cell.Y, true);
-    } else if (!shift.Contains(ssLeft)) {
-        bool columns = false;
-        int index = 0;
-        if (sizingPoint(x, y, columns, index))
-            ShowCursorShape(columns ? crSizeWE : crSizeNS);
     }
     TCustomControl::MouseMove(shift, x, y);
 }
@@ -608,9 +591,7 @@ void TStringGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     if (button == mbLeft) {
         m_selecting = false;
-        const int sizing = std::exchange(m_sizing, 0);
-        if (sizing == 1 && ColWidths(m_sizingIndex) != m_sizingStart)
-            ColumnSized(m_sizingIndex, m_sizingStart);
+        sizeOrMoveUp(x, y);
     }
     TCustomControl::MouseUp(button, shift, x, y);
 }
@@ -916,7 +897,7 @@ bool TStringGrid::sizingPoint(int x, int y, bool& columns, int& index)
 {
     const int reach = SizingReach();
     x = logicalX(x);
-    if (m_options.Contains(goColSizing) && y >= 0 && y < fixedHeight()) {
+    if (m_options.Contains(goColSizing) && y >= 0 && (y < fixedHeight() || SizesEverywhere(true))) {
         const int shiftX = columnLeft(m_leftCol) - fixedWidth();
         for (int c = 0; c < m_colCount;
              c = c + 1 == m_fixedCols ? std::max(m_leftCol, c + 1) : c + 1) {
@@ -924,18 +905,22 @@ bool TStringGrid::sizingPoint(int x, int y, bool& columns, int& index)
             if (border - reach > x)
                 break;
             if (x <= border + reach) {
+                if (!CanSizeAt(true, c))
+                    break;
                 columns = true;
                 index = c;
                 return true;
             }
         }
     }
-    if (m_options.Contains(goRowSizing) && x >= 0 && x < fixedWidth()) {
+    if (m_options.Contains(goRowSizing) && x >= 0 && (x < fixedWidth() || SizesEverywhere(false))) {
         int top = 0;
         for (int r = 0; r < RowCount() && top <= y + reach;
              r = r + 1 == m_fixedRows ? std::max(m_topRow, r + 1) : r + 1) {
             const int border = top + RowHeights(r);
             if (y >= border - reach && y <= border + reach) {
+                if (!CanSizeAt(false, r))
+                    break;
                 columns = false;
                 index = r;
                 return true;
@@ -944,4 +929,121 @@ bool TStringGrid::sizingPoint(int x, int y, bool& columns, int& index)
         }
     }
     return false;
+}
+
+bool TStringGrid::sizeOrMoveDown(int x, int y)
+{
+    bool columns = false;
+    int index = 0;
+    if (sizingPoint(x, y, columns, index)) {
+        m_sizing = columns ? 1 : 2;
+        m_sizingIndex = index;
+        m_sizingStart = columns ? ColWidths(index) : RowHeights(index);
+        m_sizingOrigin = columns ? logicalX(x) : y;
+        return true;
+    }
+    if (movingPoint(x, y, columns, index)) {
+        m_moving = columns ? 1 : 2;
+        m_movingFrom = index;
+        m_movingTo = -1;
+        return true;
+    }
+    return false;
+}
+
+bool TStringGrid::sizeOrMoveMove(TShiftState shift, int x, int y)
+{
+    if (!shift.Contains(ssLeft)) {
+        bool columns = false;
+        int index = 0;
+        if (sizingPoint(x, y, columns, index))
+            ShowCursorShape(columns ? crSizeWE : crSizeNS);
+        return false;
+    }
+    if (m_sizing != 0) {
+        const int at = m_sizing == 1 ? logicalX(x) : y;
+        const int size = std::max(m_sizingStart + at - m_sizingOrigin, 0);
+        if (m_sizing == 1)
+            SetColWidths(m_sizingIndex, size);
+        else
+            SetRowHeights(m_sizingIndex, size);
+        SizingDragged(m_sizing == 1, m_sizingIndex, size);
+        return true;
+    }
+    if (m_moving != 0) {
+        const int to = moveTarget(m_moving == 1, x, y);
+        if (to != m_movingTo) {
+            m_movingTo = to;
+            MoveDragged(m_moving == 1, m_movingFrom, to);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool TStringGrid::sizeOrMoveUp(int x, int y)
+{
+    if (const int sizing = std::exchange(m_sizing, 0); sizing != 0) {
+        SizingDragged(sizing == 1, m_sizingIndex, -1);
+        if (sizing == 1 && ColWidths(m_sizingIndex) != m_sizingStart)
+            ColumnSized(m_sizingIndex, m_sizingStart);
+        else if (sizing == 2 && RowHeights(m_sizingIndex) != m_sizingStart)
+            RowSized(m_sizingIndex, m_sizingStart);
+        return true;
+    }
+    const int moving = std::exchange(m_moving, 0);
+    if (moving == 0)
+        return false;
+    const bool columns = moving == 1;
+    MoveDragged(columns, m_movingFrom, -1);
+    const int to = moveTarget(columns, x, y);
+    if (to < 0 || to == m_movingFrom || !CanMoveTo(columns, m_movingFrom, to))
+        return true;
+    if (columns) {
+        MoveColumn(m_movingFrom, to);
+        ColumnMoved(m_movingFrom, to);
+    } else {
+        MoveRow(m_movingFrom, to);
+        GeometryChanged();
+        RowMoved(m_movingFrom, to);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Moving rows and columns
+
+bool TStringGrid::movingPoint(int x, int y, bool& columns, int& index)
+{
+    const TGridCoord cell = MouseCoord(x, y);
+    if (cell.X < 0 || cell.Y < 0)
+        return false;
+    if (m_options.Contains(goColMoving) && cell.Y < m_fixedRows && cell.X >= m_fixedCols) {
+        columns = true;
+        index = cell.X;
+        return true;
+    }
+    if (m_options.Contains(goRowMoving) && cell.X < m_fixedCols && cell.Y >= m_fixedRows) {
+        columns = false;
+        index = cell.Y;
+        return true;
+    }
+    return false;
+}
+
+// Past the last cell the move goes to the last one; a pointer over the fixed cells aims at the
+// first movable one.
+int TStringGrid::moveTarget(bool columns, int x, int y)
+{
+    if (columns) {
+        const TGridCoord cell = MouseCoord(x, std::min(y, fixedHeight() - 1));
+        if (cell.X >= 0)
+            return std::max(cell.X, m_fixedCols);
+        const bool pastEnd = UseRightToLeftAlignment() ? x < ClientWidth() / 2 : x > 0;
+        return pastEnd ? m_colCount - 1 : m_fixedCols;
+    }
+    const TGridCoord cell = MouseCoord(UseRightToLeftAlignment() ? ClientWidth() - 1 : 0, y);
+    if (cell.Y >= 0)
+        return std::max(cell.Y, m_fixedRows);
+    return y > 0 ? RowCount() - 1 : m_fixedRows;
 }

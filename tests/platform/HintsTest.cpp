@@ -183,3 +183,20 @@ TEST(TranslucentWindow, KeepsPictureAlphaOpacityAndBounds)
 }
 
 } // namespace
+
+TEST_F(HintsTest, AHintShownAtOnceStaysWhileAButtonIsHeld)
+{
+    Hints::ShowHintNow(*control, { 20, 30 }, u"cw=<b>70</b>");
+    ASSERT_TRUE(Hints::HintShowing());
+    EXPECT_EQ(Hints::HintControl(), control);
+    EXPECT_EQ(control->Asked, 0) << "the text is given, not asked for";
+    const TPoint pointer = control->ClientToScreen({ 20, 30 });
+    EXPECT_EQ(Hints::HintRect().Left, pointer.X);
+    Synthetic::MouseMove(*control, 40, 30, { ssLeft });
+    Hints::ShowHintNow(*control, { 40, 30 }, u"cw=<b>90</b>");
+    advance(Hints::HintHidePause() * 2);
+    ASSERT_TRUE(Hints::HintShowing()) << "no hide pause";
+    EXPECT_EQ(Hints::HintRect().Left, control->ClientToScreen({ 40, 30 }).X);
+    Hints::CancelHint();
+    EXPECT_FALSE(Hints::HintShowing());
+}

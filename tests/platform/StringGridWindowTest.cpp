@@ -25,7 +25,39 @@ public:
     // Switched on inside the question, as an editing grid does.
     bool rowSelectWhenAsked = false;
 
+    // The sizing and moving hooks, as "name index[ index]" lines.
+    std::vector<std::string> hooks;
+    bool allowSizing = true;
+    bool allowMove = true;
+
 protected:
+    bool CanSizeAt(bool columns, int index) override
+    {
+        (void)columns, (void)index;
+        return allowSizing;
+    }
+    void RowSized(int row, int oldHeight) override
+    {
+        hooks.push_back("row sized " + std::to_string(row) + " " + std::to_string(oldHeight));
+    }
+    void MoveDragged(bool columns, int from, int to) override
+    {
+        hooks.push_back(std::string(columns ? "col" : "row") + " dragged " + std::to_string(from)
+            + " " + std::to_string(to));
+    }
+    bool CanMoveTo(bool columns, int from, int to) override
+    {
+        (void)columns, (void)from, (void)to;
+        return allowMove;
+    }
+    void ColumnMoved(int from, int to) override
+    {
+        hooks.push_back("col moved " + std::to_string(from) + " " + std::to_string(to));
+    }
+    void RowMoved(int from, int to) override
+    {
+        hooks.push_back("row moved " + std::to_string(from) + " " + std::to_string(to));
+    }
     bool SelectCell(int col, int row) override
     {
         asked.push_back({ col, row });
@@ -558,4 +590,72 @@ TEST_F(GridWindow, RightToLeftMirrorsCellsLinesPointsAndSizing)
     Synthetic::MouseMove(*grid, header.Left - 21, 10, { ssLeft });
     Synthetic::MouseUp(*grid, mbLeft, header.Left - 21, 10);
     EXPECT_EQ(grid->ColWidths(5), 70);
+}
+
+TEST_F(GridWindow, RefusedBordersDoNotSizeAndRowsReportTheirSize)
+{
+    grid->SetOptions(grid->Options() + TGridOptions { goColSizing, goRowSizing });
+    const TRect header = grid->CellRect(2, 0);
+    grid->allowSizing = false;
+    EXPECT_FALSE(grid->IsSizingPoint(header.Right, 10));
+    Synthetic::MouseDown(*grid, mbLeft, header.Right, 10);
+    Synthetic::MouseMove(*grid, header.Right + 20, 10, { ssLeft });
+    Synthetic::MouseUp(*grid, mbLeft, header.Right + 20, 10);
+    EXPECT_EQ(grid->ColWidths(2), 50);
+
+    grid->allowSizing = true;
+    const TRect rowHeader = grid->CellRect(0, 3);
+    Synthetic::MouseDown(*grid, mbLeft, 10, rowHeader.Bottom);
+    Synthetic::MouseMove(*grid, 10, rowHeader.Bottom + 10, { ssLeft });
+    Synthetic::MouseUp(*grid, mbLeft, 10, rowHeader.Bottom + 10);
+    EXPECT_EQ(grid->RowHeights(3), 30);
+    EXPECT_EQ(grid->hooks, (std::vector<std::string> { "row sized 3 20" }));
+}
+
+// A header drag with goColMoving (goRowMoving) moves the column (row) with its cells, objects and
+// width (height); the hooks hear of the targets on the way, then the move.
+TEST_F(GridWindow, HeaderDragsMoveColumnsAndRows)
+{
+    grid->SetOptions(grid->Options() + TGridOptions { goColMoving, goRowMoving });
+    TObject marker;
+    for (int c = 1; c < 5; ++c)
+        grid->SetCells(c, 2, "c" + std::to_string(c));
+    grid->SetObjects(1, 2, &marker);
+    grid->SetColWidths(1, 30);
+    const auto drag = [&](TPoint from, TPoint to) {
+        Synthetic::MouseDown(*grid, mbLeft, from.X, from.Y);
+        Synthetic::MouseMove(*grid, to.X, to.Y, { ssLeft });
+        Synthetic::MouseUp(*grid, mbLeft, to.X, to.Y);
+    };
+
+    drag(centre(1, 0), centre(3, 0));
+    const std::vector<std::string> moved { "c2", "c3", "c1", "c4" };
+    for (int c = 1; c < 5; ++c)
+        EXPECT_EQ(grid->Cells(c, 2), moved[std::size_t(c - 1)]) << c;
+    EXPECT_EQ(grid->Objects(3, 2), &marker);
+    EXPECT_EQ(grid->Objects(1, 2), nullptr);
+    EXPECT_EQ(grid->ColWidths(3), 30);
+    EXPECT_EQ(grid->ColWidths(1), 50);
+    EXPECT_EQ(grid->hooks,
+        (std::vector<std::string> { "col dragged 1 3", "col dragged 1 -1", "col moved 1 3" }));
+
+    grid->hooks.clear();
+    grid->allowMove = false;
+    drag(centre(3, 0), centre(1, 0));
+    EXPECT_EQ(grid->Cells(3, 2), "c1") << "refused";
+    EXPECT_EQ(grid->hooks, (std::vector<std::string> { "col dragged 3 1", "col dragged 3 -1" }));
+
+    grid->hooks.clear();
+    grid->allowMove = true;
+    grid->SetRowHeights(4, 30);
+    drag(centre(0, 4), centre(0, 2));
+    EXPECT_EQ(grid->Cells(0, 2), "4");
+    EXPECT_EQ(grid->Cells(3, 3), "c1");
+    EXPECT_EQ(grid->RowHeights(2), 30);
+    EXPECT_EQ(grid->hooks.back(), "row moved 4 2");
+
+    // A drag from a data cell selects; it moves nothing.
+    grid->hooks.clear();
+    drag(centre(2, 5), centre(4, 5));
+    EXPECT_TRUE(grid->hooks.empty());
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TShapedWindow;
 
@@ -21,11 +22,18 @@ public:
     TArrowWindow& operator=(const TArrowWindow&) = delete;
     ~TArrowWindow();
 
+    // The arrow's size, and its outline as rows of pixels: the pixels whose centres lie inside
+    // the 7-point polygon of the direction.
+    static TSize Extent(TArrowDirection direction);
+    static std::vector<TRect> Shape(TArrowDirection direction);
+
     TArrowDirection Direction() const noexcept { return m_direction; }
     // Shows the arrow with its top-left corner at topLeft (screen coordinates); Hide removes it.
     void Show(TPoint topLeft);
     void Hide();
     bool Visible() const noexcept { return m_window != nullptr; }
+    // Where it shows (screen coordinates); empty while hidden.
+    TRect BoundsRect() const;
 
 private:
     TArrowDirection m_direction;

@@ -78,6 +78,12 @@ public:
     int AskedBorder() const noexcept { return m_askedBorder; }
     bool AskedColumns() const noexcept { return m_askedColumns; }
     bool SizingAllowed() const noexcept { return m_sizingAllowed; }
+    void SetAskedBorder(bool columns, int index, bool allowed) noexcept
+    {
+        m_askedColumns = columns;
+        m_askedBorder = index;
+        m_sizingAllowed = allowed;
+    }
     bool SizingClick() const noexcept { return m_sizingClick; }
     void SetSizingClick(bool value) noexcept { m_sizingClick = value; }
     bool SplitCursor() const noexcept { return m_splitCursor; }

@@ -890,6 +890,14 @@ public:
     TColumnMoveEvent OnColumnMove;
     TRowMoveEvent OnRowMove;
 
+    // The arrow of that direction a move shows; nullptr before the first move.
+    const TArrowWindow* MoveArrow(TArrowDirection direction) const noexcept
+    {
+        return m_arrows[std::size_t(direction)].get();
+    }
+    // The hint a border drag shows: "cw=<b>70</b>" for a column, "rh=<b>30</b>" for a row.
+    static std::string SizingHintText(bool columns, int size);
+
 protected:
     // 120 units a notch, parts of a notch kept until they add up to one; each notch zooms (Ctrl
     // with IntelliZoom) or moves the current row by WheelScrollLines() within the data rows.
@@ -899,6 +907,19 @@ protected:
     void CurrentCellMoved(int oldCol, int oldRow) override;
     // Not under a background fixed to the window, nor with a merged range across the view's edge.
     bool CanScrollPixels() override;
+    // Sizing asks OnColumnSize/OnRowSize when the pointer reaches a border other than the last
+    // one asked about; fixed columns size only with MouseActions.SizeFixedCol.
+    bool CanSizeAt(bool columns, int index) override;
+    // MouseActions.AllColumnSize (AllRowSize): every border sizes.
+    bool SizesEverywhere(bool columns) override;
+    void SizingDragged(bool columns, int index, int size) override;
+    void RowSized(int row, int oldHeight) override;
+    // Moving: the arrows with EnhRowColMove, OnColumnMove/OnRowMove, and the widths, hidden
+    // flags, sort column and sort index list that follow a column.
+    void MoveDragged(bool columns, int from, int to) override;
+    bool CanMoveTo(bool columns, int from, int to) override;
+    void ColumnMoved(int from, int to) override;
+    void RowMoved(int from, int to) override;
 
     // ---------------------------------------------------------------------------------------------
     // The hooks of the sections from Life to Painting.
@@ -1218,7 +1239,10 @@ private:
     void onSetCursor(TMessage& message);
     void onCursorChanged(TMessage& message);
     void onSize(TMessage& message);
+    void showMoveArrows(bool columns, int from, int to);
     std::array<std::unique_ptr<TArrowWindow>, 4> m_arrows;
+    // The width the window had at the last WM_SIZE, for ColumnSize.SynchWithGrid; 0 unknown.
+    int m_synchWidth = 0;
 
     // ---- Wheel and panning (TCellGridWheel.cpp, GridPointer): the middle-button pan and its
     // timer; what the pointer holds between messages.

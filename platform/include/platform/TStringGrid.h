@@ -188,6 +188,9 @@ public:
     void DeleteRowRange(int index, int count);
     void DeleteRow(int index) { DeleteRowRange(index, 1); }
     void MoveRow(int fromIndex, int toIndex);
+    // Every row's cell and object of the column, and its width, go to toIndex; the columns
+    // between close up.
+    void MoveColumn(int fromIndex, int toIndex);
     void ExchangeRows(int index1, int index2);
     // Takes the rows at the ascending indexes out in one pass and hands them over in that order.
     std::vector<RowHandle> ExtractRows(const std::vector<int>& ascendingIndexes);
@@ -223,7 +226,8 @@ public:
     TGridCoord MouseCoord(int x, int y);
     // Whether a left drag from the client point would size a column or row: within
     // SizingReach pixels of a column's right border in the fixed rows (goColSizing), or of a
-    // row's bottom border in the fixed columns (goRowSizing).
+    // row's bottom border in the fixed columns (goRowSizing); anywhere when SizesEverywhere says
+    // so; never where CanSizeAt refuses.
     bool IsSizingPoint(int x, int y);
     // Non-fixed columns (rows) wholly shown from LeftCol (TopRow) on; at least 1.
     int VisibleColCount();
@@ -267,14 +271,40 @@ protected:
     void Resize() override;
     virtual void TopLeftChanged();
     virtual int SizingReach() const { return 3; }
-    // A drag of the mouse has sized the column (on the button's release).
+    // A drag of the mouse has sized the column (row), on the button's release.
     virtual void ColumnSized(int col, int oldWidth) { (void)col, (void)oldWidth; }
+    virtual void RowSized(int row, int oldHeight) { (void)row, (void)oldHeight; }
     // The current cell moved from (oldCol, oldRow); the layer has repainted the cells of the old
     // and new selection. A grid showing the current cell elsewhere repaints that here.
     virtual void CurrentCellMoved(int oldCol, int oldRow) { (void)oldCol, (void)oldRow; }
     // Whether a scroll may move the pixels drawn and paint only the strip it uncovers; asked in
     // the view before and after the scroll. False repaints the whole view.
     virtual bool CanScrollPixels() { return true; }
+    // Whether the border after the column (row) may be dragged; asked where the layer would
+    // size it. false leaves the border alone and shows no sizing cursor.
+    virtual bool CanSizeAt(bool columns, int index) { return (void)columns, (void)index, true; }
+    // Whether every column (row) border sizes, not only those in the fixed rows (columns).
+    virtual bool SizesEverywhere(bool columns) { return (void)columns, false; }
+    // A border is being dragged to size (the size as it is now).
+    virtual void SizingDragged(bool columns, int index, int size)
+    {
+        (void)columns, (void)index, (void)size;
+    }
+    // A drag of a header with goColMoving (goRowMoving): where it would go now (to -1 once the
+    // drag ends), whether the release may move it, and the move done.
+    virtual void MoveDragged(bool columns, int from, int to)
+    {
+        (void)columns, (void)from, (void)to;
+    }
+    virtual bool CanMoveTo(bool columns, int from, int to)
+    {
+        return (void)columns, (void)from, (void)to, true;
+    }
+    virtual void ColumnMoved(int from, int to) { (void)from, (void)to; }
+    virtual void RowMoved(int from, int to) { (void)from, (void)to; }
+    // The column (row) a header drag is moving, or -1.
+    int MovingCol() const noexcept { return m_moving == 1 ? m_movingFrom : -1; }
+    int MovingRow() const noexcept { return m_moving == 2 ? m_movingFrom : -1; }
     // Brings the cell into view by moving TopRow and LeftCol as little as possible.
     void ClampInView(int col, int row);
     // The first row (column) the view can start at and still be filled to its end.
@@ -357,6 +387,14 @@ private:
     void invalidateFocusLook();
     // Column (row) sizing by the mouse at a border of the fixed row (column).
     bool sizingPoint(int x, int y, bool& columns, int& index);
+    // A press on a header that starts a move (goColMoving in the fixed rows, goRowMoving in the
+    // fixed columns), and the cell a move would go to from the pointer.
+    bool movingPoint(int x, int y, bool& columns, int& index);
+    int moveTarget(bool columns, int x, int y);
+    // The left button's sizing and moving: true when the press, move or release was theirs.
+    bool sizeOrMoveDown(int x, int y);
+    bool sizeOrMoveMove(TShiftState shift, int x, int y);
+    bool sizeOrMoveUp(int x, int y);
 
     // Blocks of rows: hiding, showing, inserting or removing one row costs about a block.
     BlockList<RowHandle> m_rows;
@@ -392,4 +430,7 @@ private:
     int m_sizingIndex = 0;
     int m_sizingStart = 0; // the border's position when the drag began
     int m_sizingOrigin = 0; // the mouse's
+    int m_moving = 0; // 0 none, 1 a column, 2 a row
+    int m_movingFrom = 0;
+    int m_movingTo = -1;
 };
