@@ -16,8 +16,6 @@ set -euo pipefail
 # out of this list once its feature is in, and check its block in EXPECTED.
 WAITING_FOR_FEATURE=(
   checkbox-click # a click on a check box toggles it
-  wheel          # a wheel notch moves the grid's lines per notch
-  border-drag    # dragging a column border sizes the column with its events
   anchor-hover   # the pointer over a link fires OnAnchorEnter and shows the link cursor
   column-move    # dragging a column's fixed cell moves it, with the arrows showing
 )
@@ -105,7 +103,9 @@ type_then_return() {
   xdotool key Return
 }
 click_at() { xdotool mousemove --sync "${tx[$1]}" "${ty[$1]}" click 1; }
-wheel_down_at() { xdotool mousemove --sync "${tx[$1]}" "${ty[$1]}" click 5; }
+# No --sync: the pointer may already be there (the click before it), and --sync would wait for a
+# move that never comes; the server takes the move before the click all the same.
+wheel_down_at() { xdotool mousemove "${tx[$1]}" "${ty[$1]}" click 5; }
 hover_at() {
   xdotool mousemove --sync "${tx[$1]}" "${ty[$1]}"
   shot anchor-cursor
