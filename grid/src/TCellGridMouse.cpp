@@ -553,7 +553,7 @@ void TCellGrid::MouseMove(TShiftState shift, int x, int y)
 {
     TBaseGrid::MouseMove(shift, x, y);
     const TGridCoord pressed = m_pointer.PressedCell();
-    if (pressed.X >= 0 && shift.Contains(ssLeft) && IsButtonCell(pressed.X, pressed.Y)) {
+    if (pressed.X >= 0 && IsButtonCell(pressed.X, pressed.Y)) {
         // The button looks pressed while the pointer stays on it.
         const bool inside = GetCellControlRect(pressed.X, pressed.Y).Contains({ x, y });
         if (inside != m_pointer.PressedInside()) {
