@@ -115,14 +115,13 @@ bool TCellGrid::hitTestCell(int col, int row, TPoint point, DrawHTMLTextResult& 
 void TCellGrid::onLeftDown(TMessage& message)
 {
     const TPoint point = PointFromLParam(message.LParam);
-    const TShiftState shift = KeysToShiftState(message.WParam);
     m_selection.SetPressPoint(point);
     TGridCoord cell = MouseCoord(point.X, point.Y);
     if (cell.X >= 0 && cell.Y >= 0) {
         const TPoint base = MergeBaseCell(cell.X, cell.Y);
         cell = { base.X, base.Y };
     }
-    if (leftPress(cell, point, shift))
+    if (leftPress(cell, point))
         return;
 
     const bool dataCell = cell.X >= FixedCols() && cell.Y >= FixedRows() && cell.X >= 0;
@@ -142,9 +141,9 @@ void TCellGrid::onLeftDown(TMessage& message)
         return;
     // OnCanEditCell is asked only where the answer opens an editor.
     if (CellIsMerged(cell.X, cell.Y)) {
+        // The span counts the cells beyond the base.
         const TPoint span = MergeSpan(cell.X, cell.Y);
-        SetSelection(
-            { cell.X, cell.Y, cell.X + std::max(span.X, 1) - 1, cell.Y + std::max(span.Y, 1) - 1 });
+        SetSelection({ cell.X, cell.Y, cell.X + span.X, cell.Y + span.Y });
         if (wasCurrent && !EditorMode() && clickCanEdit(cell.X, cell.Y))
             SetEditorMode(true);
     }
@@ -156,9 +155,8 @@ void TCellGrid::onLeftDown(TMessage& message)
     }
 }
 
-bool TCellGrid::leftPress(TGridCoord cell, TPoint point, TShiftState shift)
+bool TCellGrid::leftPress(TGridCoord cell, TPoint point)
 {
-    (void)shift;
     m_pointer.SetDragArmed(false);
     // 1. Outside every cell.
     if (cell.X < 0 || cell.Y < 0) {

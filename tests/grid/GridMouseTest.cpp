@@ -234,6 +234,23 @@ TEST_F(GridMouseTest, ButtonClickFiresOnlyWhenReleasedOnTheButton)
     EXPECT_EQ(cellClicks, 2);
 }
 
+TEST_F(GridMouseTest, AClickOnAMergedCellSelectsItsRangeAndEditsItWhenCurrent)
+{
+    grid->MergeCells(2, 3, 2, 3);
+    TGridOptions options = grid->Options();
+    options.Include(goEditing);
+    grid->SetOptions(options);
+    std::vector<std::pair<int, int>> clicked;
+    grid->OnClickCell = [&](TObject&, int row, int col) { clicked.emplace_back(row, col); };
+
+    click(3, 4); // a covered cell counts as its base
+    EXPECT_EQ(grid->Selection(), (TGridRect { 2, 3, 3, 5 }));
+    EXPECT_FALSE(grid->EditorMode());
+    click(2, 5);
+    EXPECT_TRUE(grid->EditorMode()) << "clicked again while current";
+    EXPECT_EQ(clicked, (std::vector<std::pair<int, int>> { { 3, 2 }, { 3, 2 } }));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Double and right clicks
 

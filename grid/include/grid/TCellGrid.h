@@ -1175,7 +1175,7 @@ private:
     void onRightUp(TMessage& message);
     void onHintShow(TMessage& message);
     // The left press before the layer's: true when it ends there (steps 1-12 of the click).
-    bool leftPress(TGridCoord cell, TPoint point, TShiftState shift);
+    bool leftPress(TGridCoord cell, TPoint point);
     bool pressCheckBox(TGridCoord cell);
     bool pressRadio(TGridCoord cell, TPoint point);
     bool pressLink(TGridCoord cell, TPoint point);
