@@ -40,14 +40,25 @@ void GridSelection::RowsRemoved(int row, int count)
     m_rows.erase(m_rows.begin() + row, m_rows.begin() + end);
 }
 
-void GridSelection::ClickCell(TGridCoord cell, bool add)
+std::vector<TGridCoord> GridSelection::ClickCell(TGridCoord cell, bool add)
 {
     const std::uint64_t key = cellKey(cell.X, cell.Y);
-    if (!add) {
-        m_cells.clear();
-        m_cells.insert(key);
-    } else if (!m_cells.erase(key))
-        m_cells.insert(key);
+    std::vector<TGridCoord> changed;
+    if (add) {
+        if (!m_cells.erase(key))
+            m_cells.insert(key);
+        changed.push_back(cell);
+        return changed;
+    }
+    for (const std::uint64_t k : m_cells) {
+        if (k != key)
+            changed.push_back({ int(std::uint32_t(k >> 32)), int(std::uint32_t(k)) });
+    }
+    if (!m_cells.contains(key))
+        changed.push_back(cell);
+    m_cells.clear();
+    m_cells.insert(key);
+    return changed;
 }
 
 } // namespace grid

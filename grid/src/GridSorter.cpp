@@ -434,4 +434,30 @@ void GridSorter::Sort(int first, int last, int col, bool byIndex)
     m_owner.SorterPlaceRows(col, first, rows);
 }
 
+void GridSorter::ApplySortClick(TSortSettings& settings, TSortIndexList& indexes, int col, bool add)
+{
+    if (!settings.IndexShow) {
+        if (settings.Column == col)
+            settings.Direction = settings.Direction == sdAscending ? sdDescending : sdAscending;
+        else {
+            settings.Column = col;
+            settings.Direction = sdAscending;
+        }
+        return;
+    }
+    if (add) {
+        if (indexes.FindSortColumn(col) >= 0)
+            indexes.ToggleSortDirection(col);
+        else
+            indexes.AddSortColumn(col, true);
+        return;
+    }
+    if (indexes.Count() == 1 && indexes.FindSortColumn(col) == 0)
+        indexes.ToggleSortDirection(col);
+    else {
+        indexes.Clear();
+        indexes.AddSortColumn(col, true);
+    }
+}
+
 } // namespace grid

@@ -14,6 +14,7 @@
 #include "grid/HTMLToPlainText.h"
 #include "grid/Rtf.h"
 #include "grid/TCellGrid.h"
+#include "platform/Clock.h"
 
 #include <string>
 #include <vector>
@@ -251,6 +252,42 @@ void TCellGrid::SetSortRow(int value)
     if (value > FixedRows())
         throw Exception("Sort row should be smaller than number of fixed rows");
     m_sortRow = value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] The sort click
+
+bool TCellGrid::sortClick(int col, TPoint point, TShiftState shift)
+{
+    if (FixedRows() == 0 || !SortSettings.Show || RowCount() <= 2 || m_pointer.Moving())
+        return false;
+    if (col < FixedCols() && !SortSettings.FixedCols)
+        return false;
+    if (Options().Contains(goColSizing)) {
+        // A press this near a border sized the column.
+        const TRect r = CellRect(col, SortRow());
+        if (point.X - r.Left < 4 || r.Right - point.X < 4)
+            return false;
+    }
+    bool doSort = true;
+    if (OnCanSort)
+        OnCanSort(*this, col, doSort);
+    if (!doSort)
+        return false;
+    closeControlEditor();
+    GridSorter::ApplySortClick(
+        SortSettings, m_sortIndexes, RealColIndex(col), shift.Contains(ssShift));
+    const std::uint64_t start = GetTickCount64();
+    if (HasNodes())
+        SortNodeGroups();
+    else if (SortSettings.IndexShow)
+        SortByIndex();
+    else
+        SortByColumn();
+    m_lastSortTime = static_cast<int>(GetTickCount64() - start);
+    if (OnClickSort)
+        OnClickSort(*this, col);
+    return true;
 }
 
 } // namespace grid

@@ -3,7 +3,9 @@
 // the parked selection.
 #include "grid/GridSelection.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace grid;
 
@@ -77,6 +79,38 @@ TEST(GridSelectionTest, ClicksSelectCellsAloneOrOneByOne)
     s.ClickCell({ 0, 7 }, false);
     EXPECT_FALSE(s.CellSelected(1, 2) || s.CellSelected(2, 1)) << "a plain click starts anew";
     EXPECT_TRUE(s.CellSelected(0, 7));
+}
+
+TEST(GridSelectionTest, AClickReportsOnlyTheCellsWhoseMarkChanged)
+{
+    using Cells = std::vector<TGridCoord>;
+    struct Case {
+        const char* name;
+        TGridCoord cell;
+        bool add;
+        Cells changed; // in any order
+    };
+    // Selected before each click: (1, 2) and (2, 1).
+    const Case cases[] = {
+        { "plain click elsewhere", { 3, 3 }, false, { { 1, 2 }, { 2, 1 }, { 3, 3 } } },
+        { "plain click on a selected cell", { 1, 2 }, false, { { 2, 1 } } },
+        { "added click takes one out", { 2, 1 }, true, { { 2, 1 } } },
+        { "added click puts one in", { 5, 5 }, true, { { 5, 5 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridSelection s;
+        s.ClickCell({ 1, 2 }, false);
+        s.ClickCell({ 2, 1 }, true);
+        Cells changed = s.ClickCell(c.cell, c.add);
+        auto order = [](const TGridCoord& a, const TGridCoord& b) {
+            return std::pair { a.X, a.Y } < std::pair { b.X, b.Y };
+        };
+        std::sort(changed.begin(), changed.end(), order);
+        Cells expected = c.changed;
+        std::sort(expected.begin(), expected.end(), order);
+        EXPECT_EQ(changed, expected);
+    }
 }
 
 TEST(GridSelectionTest, APressAndAParkedSelectionAreTakenOnce)

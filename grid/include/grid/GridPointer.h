@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 class TShapedWindow;
 
@@ -68,6 +69,12 @@ public:
     const std::string& Anchor() const noexcept { return m_anchor; }
     TGridCoord AnchorCell() const noexcept { return m_anchorCell; }
     TCursor AnchorSavedCursor() const noexcept { return m_anchorSavedCursor; }
+    void SetAnchor(std::string anchor, TGridCoord cell, TCursor savedCursor)
+    {
+        m_anchor = std::move(anchor);
+        m_anchorCell = cell;
+        m_anchorSavedCursor = savedCursor;
+    }
 
     // -- A press in the selection armed a drag.
     bool DragArmed() const noexcept { return m_dragArmed; }

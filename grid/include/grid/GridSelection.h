@@ -39,10 +39,11 @@ public:
         return !m_cells.empty() && m_cells.contains(cellKey(col, row));
     }
     // A click on a data cell: it becomes the only one selected, or with add (Ctrl) it is added to
-    // the cells selected or taken out of them.
-    void ClickCell(TGridCoord cell, bool add);
+    // the cells selected or taken out of them. Returns the cells whose mark changed.
+    std::vector<TGridCoord> ClickCell(TGridCoord cell, bool add);
     // The cell a press landed on counts for the click, wherever the release lands.
     void Press(TGridCoord cell) noexcept { m_pressed = cell; }
+    TGridCoord Pressed() const noexcept { return m_pressed; }
     // The cell pressed, (-1, -1) for none; the press is over.
     TGridCoord TakePressed() noexcept { return std::exchange(m_pressed, TGridCoord { -1, -1 }); }
     // The client point of the last press.

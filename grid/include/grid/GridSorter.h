@@ -73,6 +73,12 @@ public:
     // By the index list from item index on, each item's direction applied.
     int CompareRowsByIndex(int index, int row1, int row2);
 
+    // What a click on column col's header changes. Without IndexShow: the sort column flips
+    // its direction, another column becomes the sort column, ascending. With IndexShow: add
+    // (Shift) puts the column into the index list or flips its direction there; without it a
+    // list of this column alone flips, any other list becomes this column, ascending.
+    static void ApplySortClick(TSortSettings& settings, TSortIndexList& indexes, int col, bool add);
+
 private:
     struct CellKey {
         bool ready = false;

@@ -61,6 +61,8 @@
 #include <string>
 #include <vector>
 
+struct DrawHTMLTextResult;
+
 namespace grid {
 
 // ---------------------------------------------------------------------------------------------
@@ -1233,6 +1235,24 @@ private:
     void onRightDown(TMessage& message);
     void onRightUp(TMessage& message);
     void onHintShow(TMessage& message);
+    // The left press before the layer's: true when it ends there (steps 1-12 of the click).
+    bool leftPress(TGridCoord cell, TPoint point);
+    bool pressCheckBox(TGridCoord cell);
+    bool pressRadio(TGridCoord cell, TPoint point);
+    bool pressLink(TGridCoord cell, TPoint point);
+    void openAnchor(const std::string& anchor);
+    bool pressHotSpot(TGridCoord cell);
+    // The click's CanEdit: goEditing or RangeSelectAndEdit, then OnCanEditCell (real column).
+    bool clickCanEdit(int col, int row);
+    // Closes an open control editor (the in-place one follows its cell on its own).
+    void closeControlEditor();
+    bool inDataArea(int col, int row) const noexcept;
+    // What the HTML engine finds under point in the cell's text; false for a cell whose text is
+    // no markup (nor an address with URLShow).
+    bool hitTestCell(int col, int row, TPoint point, DrawHTMLTextResult& hit);
+    void releaseButton(TGridCoord cell, TPoint point);
+    bool sortClick(int col, TPoint point, TShiftState shift);
+    void hoverAnchor(int x, int y);
 
     // ---- Sizing and moving (TCellGridSizing.cpp): cursors over hot spots and borders, the
     // window's size, the arrows a row or column move shows (made at first use).
