@@ -3,7 +3,7 @@
 
 #include "EditingWidget.h"
 #include "GuiPrivate.h"
-#include "TextSelection.h"
+#include "TextEditWidget.h"
 
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -23,10 +23,10 @@ QString plain(QString text)
     return text.replace(QChar(0x2029), QLatin1Char('\n'));
 }
 
-class MemoWidget final : public EditingWidget<QPlainTextEdit, TMemo> {
+class MemoWidget final : public TextEditWidget<QPlainTextEdit, TMemo> {
 public:
     explicit MemoWidget(TMemo& control)
-        : EditingWidget(control)
+        : TextEditWidget(control)
     {
         // Tab is the control's to decide (typesTab), never Qt's.
         setTabChangesFocus(true);
@@ -55,33 +55,6 @@ public:
     }
 
     QString copyableText() const override { return plain(textCursor().selectedText()); }
-
-    void removeSelection() override
-    {
-        if (isReadOnly())
-            return;
-        QTextCursor cursor = textCursor();
-        cursor.removeSelectedText();
-        setTextCursor(cursor);
-    }
-
-protected:
-    QMenu* standardMenu() override { return createStandardContextMenu(); }
-    QString contents() const override { return toPlainText(); }
-
-    bool typesTab() const override
-    {
-        const auto* memo = static_cast<const TMemo*>(m_control);
-        return memo && memo->WantTabs() && !isReadOnly();
-    }
-
-    bool keyForForm(const QKeyEvent& key) const override
-    {
-        const auto* memo = static_cast<const TMemo*>(m_control);
-        return memo && !memo->WantReturns()
-            && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
-            && (key.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) == 0;
-    }
 };
 
 } // namespace

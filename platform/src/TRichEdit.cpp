@@ -5,7 +5,7 @@
 
 #include "EditingWidget.h"
 #include "GuiPrivate.h"
-#include "TextSelection.h"
+#include "TextEditWidget.h"
 #include "WindowData.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -143,10 +143,10 @@ void loadDocument(QTextEdit& edit, const TRichDocument& document)
     edit.moveCursor(QTextCursor::End);
 }
 
-class RichEditWidget final : public EditingWidget<QTextEdit, TRichEdit> {
+class RichEditWidget final : public TextEditWidget<QTextEdit, TRichEdit> {
 public:
     explicit RichEditWidget(TRichEdit& control)
-        : EditingWidget(control)
+        : TextEditWidget(control)
     {
         // Tab is the control's to decide (typesTab), never Qt's; drops bring plain text.
         setTabChangesFocus(true);
@@ -184,33 +184,6 @@ public:
     }
 
     QString copyableText() const override { return plain(textCursor().selectedText()); }
-
-    void removeSelection() override
-    {
-        if (isReadOnly())
-            return;
-        QTextCursor cursor = textCursor();
-        cursor.removeSelectedText();
-        setTextCursor(cursor);
-    }
-
-protected:
-    QMenu* standardMenu() override { return createStandardContextMenu(); }
-    QString contents() const override { return toPlainText(); }
-
-    bool typesTab() const override
-    {
-        const auto* edit = static_cast<const TRichEdit*>(m_control);
-        return edit && edit->WantTabs() && !isReadOnly();
-    }
-
-    bool keyForForm(const QKeyEvent& key) const override
-    {
-        const auto* edit = static_cast<const TRichEdit*>(m_control);
-        return edit && !edit->WantReturns()
-            && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
-            && (key.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) == 0;
-    }
 };
 
 // The line of the block's layout the cursor stands on, the block laid out first.
