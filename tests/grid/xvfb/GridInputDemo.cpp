@@ -1,6 +1,7 @@
 // A grid on a form for run-demo.sh to drive with xdotool on an X server: every event the grid
 // fires for the script's input is written as one line "EVENT name args..." to the log, and the
-// screen positions of the places the script acts on go to the targets file, ended by "READY".
+// screen positions of the places the script acts on go to the targets file, ended by "READY"
+// and written again before every event line, as the layout the events leave may move them.
 //
 //   grid_input_demo --log FILE --targets FILE
 //
@@ -104,8 +105,11 @@ public:
     }
 
 private:
+    // The places are written again before each line: a sized column moves the columns right of
+    // it, and the script reads them afresh for every step once the step's lines have come.
     void event(const std::string& name, const std::string& args = {})
     {
+        writeTargets();
         m_log.Line("EVENT " + name + args);
     }
 
@@ -157,7 +161,9 @@ private:
     void writeTargets()
     {
         TCellGrid& g = *m_grid;
-        std::ofstream out(m_targetsPath);
+        // Renamed into place, so that the script never reads half a file.
+        const std::string fresh = m_targetsPath + ".new";
+        std::ofstream out(fresh);
         const auto put = [&](const char* name, TPoint client) {
             const TPoint p = g.ClientToScreen(client);
             out << name << ' ' << p.X << ' ' << p.Y << '\n';
@@ -181,6 +187,8 @@ private:
         const TRect before = g.CellRect(AnchorCol, 0);
         put("move-to", { before.Left + 10, y });
         out << "READY\n";
+        out.close();
+        std::rename(fresh.c_str(), m_targetsPath.c_str());
     }
 
     void shot()
