@@ -15,7 +15,6 @@ set -euo pipefail
 # Steps whose feature has not landed yet: they print "SKIP step" and run nothing. Take a name
 # out of this list once its feature is in, and check its block in EXPECTED.
 WAITING_FOR_FEATURE=(
-  column-move    # dragging a column's fixed cell moves it, with the arrows showing
 )
 
 steps() {
