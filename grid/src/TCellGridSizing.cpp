@@ -42,10 +42,15 @@ bool TCellGrid::SizesEverywhere(bool columns)
 
 void TCellGrid::SizingDragged(bool columns, int index, int size)
 {
-    (void)index;
     if (size < 0) {
         // The drag ended: the next press asks again.
         m_pointer.SetAskedBorder(false, -1, true);
+        // Paint drew the dotted line at the border; a release that changes no width repaints
+        // nothing there by itself.
+        if (const TRect r = columns ? CellRect(index, 0) : TRect {}; !r.IsEmpty()) {
+            const int x = LineSlotX(r);
+            InvalidateRect({ x - 1, 0, x + 2, ClientHeight() });
+        }
         if (HintShowSizing)
             Hints::CancelHint();
         return;
