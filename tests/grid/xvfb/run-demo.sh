@@ -29,6 +29,7 @@ steps() {
   step wheel wheel_down_at wheel
   step border-drag drag_border border border-to
   step anchor-hover hover_at anchor
+  step button-press press_button button
   step column-move move_column move-from move-via move-to
   step close xdotool key Escape
 }
@@ -106,6 +107,11 @@ wheel_down_at() { xdotool mousemove "${tx[$1]}" "${ty[$1]}" click 5; }
 hover_at() {
   xdotool mousemove --sync "${tx[$1]}" "${ty[$1]}"
   shot anchor-cursor
+}
+press_button() {
+  xdotool mousemove --sync "${tx[$1]}" "${ty[$1]}" mousedown 1
+  shot pressed-button
+  xdotool mouseup 1
 }
 move_column() {
   xdotool mousemove --sync "${tx[$1]}" "${ty[$1]}" mousedown 1 \
