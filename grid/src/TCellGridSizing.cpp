@@ -75,8 +75,11 @@ void TCellGrid::onSetCursor(TMessage& message)
 {
     using HotSpot = GridSelection::HotSpot;
     const HotSpot hot = m_selection.Hot();
+    // The layer shows the sizing cursor only while hovering; the arrow the toolkit asks for on
+    // every move would replace it for the whole drag.
     if (SizingCol() >= 0 || SizingRow() >= 0) {
-        TBaseGrid::WndProc(message);
+        ShowCursorShape(SizingCol() >= 0 ? crSizeWE : crSizeNS);
+        message.Result = 1;
         return;
     }
     if (m_pointer.SplitCursor()) {
