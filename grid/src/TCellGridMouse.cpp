@@ -255,7 +255,7 @@ bool TCellGrid::pressCheckBox(TGridCoord cell)
     GetCheckBoxState(col, row, state);
     if (OnCheckBoxClick)
         OnCheckBoxClick(*this, col, row, state);
-    FocusCell(col, row);
+    // ScrollInView makes the cell current as well; a FocusCell of its own would ask twice.
     ScrollInView(col, row);
     if (HideFocusRect)
         RepaintCell(col, row);
@@ -368,10 +368,8 @@ void TCellGrid::openAnchor(const std::string& anchor)
             Shell().Open(anchor);
         break;
     case HTMLAnchorAction::GotoCell:
-        if (inDataArea(target.Col, target.Row)) {
-            FocusCell(target.Col, target.Row);
-            ScrollInView(target.Col, target.Row);
-        }
+        if (inDataArea(target.Col, target.Row))
+            ScrollInView(target.Col, target.Row); // makes it current too
         break;
     case HTMLAnchorAction::None:
         break;

@@ -42,10 +42,15 @@ bool TCellGrid::SizesEverywhere(bool columns)
 
 void TCellGrid::SizingDragged(bool columns, int index, int size)
 {
-    (void)index;
     if (size < 0) {
         // The drag ended: the next press asks again.
         m_pointer.SetAskedBorder(false, -1, true);
+        // Paint drew the dotted line at the border; a release that changes no width repaints
+        // nothing there by itself.
+        if (const TRect r = columns ? CellRect(index, 0) : TRect {}; !r.IsEmpty()) {
+            const int x = LineSlotX(r);
+            InvalidateRect({ x - 1, 0, x + 2, ClientHeight() });
+        }
         if (HintShowSizing)
             Hints::CancelHint();
         return;
@@ -70,8 +75,11 @@ void TCellGrid::onSetCursor(TMessage& message)
 {
     using HotSpot = GridSelection::HotSpot;
     const HotSpot hot = m_selection.Hot();
+    // The layer shows the sizing cursor only while hovering; the arrow the toolkit asks for on
+    // every move would replace it for the whole drag.
     if (SizingCol() >= 0 || SizingRow() >= 0) {
-        TBaseGrid::WndProc(message);
+        ShowCursorShape(SizingCol() >= 0 ? crSizeWE : crSizeNS);
+        message.Result = 1;
         return;
     }
     if (m_pointer.SplitCursor()) {

@@ -68,6 +68,8 @@ TEST_F(GridAnchorTest, OnlyWebAndMailAddressesOpenAndCellReferencesJumpInsideThe
             clicked.push_back(anchor);
         };
         const std::size_t before = shell.Opened().size();
+        int asked = 0; // a jump asks once for the cell it lands on
+        grid->OnSelectCell = [&](TObject&, int, int, bool&) { ++asked; };
 
         click(onText(3, 4));
 
@@ -78,6 +80,7 @@ TEST_F(GridAnchorTest, OnlyWebAndMailAddressesOpenAndCellReferencesJumpInsideThe
         }
         EXPECT_EQ(grid->Col(), c.current.X);
         EXPECT_EQ(grid->Row(), c.current.Y);
+        EXPECT_EQ(asked, c.current.X == stays.X && c.current.Y == stays.Y ? 0 : 1);
     }
 }
 

@@ -132,6 +132,28 @@ TEST_F(GridMouseTest, CheckBoxClickGivesTheDisplayColumnAndAsksWithTheRealOne)
     EXPECT_TRUE(checked(1, 3));
 }
 
+TEST_F(GridMouseTest, CheckBoxClickAsksOnceForTheCellItMakesCurrent)
+{
+    TGridOptions options = grid->Options();
+    options.Include(goEditing);
+    grid->SetOptions(options);
+    grid->AddCheckBox(2, 3, false, false);
+    grid->AddCheckBox(2, 4, false, false);
+    grid->FocusCell(4, 5);
+    std::vector<std::pair<int, int>> asked;
+    grid->OnSelectCell = [&](TObject&, int col, int row, bool&) { asked.emplace_back(col, row); };
+
+    // One ask per click, as an ordinary click asks, the current cell's included.
+    click(2, 3);
+    click(2, 3);
+    click(2, 4);
+
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>> { { 2, 3 }, { 2, 3 }, { 2, 4 } }));
+    EXPECT_TRUE(checked(2, 4));
+    EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->Row(), 4);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Radios, nodes, buttons
 

@@ -4,6 +4,7 @@
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeInput.h"
+#include "platform/testing/SyntheticInput.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -165,6 +166,23 @@ TEST_F(GridRepaintTest, TheCurrentRowsHeaderFollowsWithActiveCellShow)
     settle();
     const CellSet drawn = drawnAfter([&] { SendNativeKey(*grid, NativeKey::Down); });
     EXPECT_TRUE(drawn.count({ 0, 5 }) && drawn.count({ 0, 6 })) << "row headers";
+}
+
+TEST_F(GridRepaintTest, TheEndOfAColumnSizingDrawsAwayItsLine)
+{
+    grid->SetOptions(grid->Options() + TGridOptions { goColSizing });
+    const TRect header = grid->CellRect(2, 0);
+    const int y = (header.Top + header.Bottom) / 2;
+    // Native moves carry no held button: the drag goes through the layer's synthetic input.
+    Synthetic::MouseDown(*grid, mbLeft, header.Right, y);
+    Synthetic::MouseMove(*grid, header.Right + 20, y, { ssLeft });
+    settle(); // the dotted line shows at the new border
+    const CellSet drawn
+        = drawnAfter([&] { Synthetic::MouseUp(*grid, mbLeft, header.Right + 20, y); });
+    for (int row : { 0, grid->TopRow(), lastFullRow() }) {
+        EXPECT_TRUE(drawn.count({ 2, row }) || drawn.count({ 3, row }))
+            << "row " << row << ": the line stays on screen";
+    }
 }
 
 } // namespace

@@ -98,6 +98,25 @@ TEST_F(GridSizing, EventsAndSizeFixedColDecideWhichBordersSize)
     }
 }
 
+TEST_F(GridSizing, TheDragKeepsTheSizingCursor)
+{
+    for (const bool columns : { true, false }) {
+        SCOPED_TRACE(columns ? "column" : "row");
+        const TRect cell = columns ? grid->CellRect(2, 0) : grid->CellRect(0, 3);
+        const TPoint border = columns ? TPoint { cell.Right, 10 } : TPoint { 10, cell.Bottom };
+        const TPoint away = columns ? TPoint { border.X + 20, 10 } : TPoint { 10, border.Y + 10 };
+        const TCursor shape = columns ? crSizeWE : crSizeNS;
+        mouse(NativeMouseAction::Move, border);
+        mouse(NativeMouseAction::Press, border);
+        // Off the border now: only the running drag keeps the shape.
+        mouse(NativeMouseAction::Move, away);
+        EXPECT_TRUE(NativeCursorIs(*grid, away, shape));
+        mouse(NativeMouseAction::Release, away);
+        mouse(NativeMouseAction::Move, { 300, 200 });
+        EXPECT_FALSE(NativeCursorIs(*grid, { 300, 200 }, shape)) << "gone after the release";
+    }
+}
+
 TEST_F(GridSizing, AllColumnSizeAndAllRowSizeOpenTheBordersInsideTheData)
 {
     struct Case {

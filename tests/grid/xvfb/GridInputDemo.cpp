@@ -1,6 +1,7 @@
 // A grid on a form for run-demo.sh to drive with xdotool on an X server: every event the grid
 // fires for the script's input is written as one line "EVENT name args..." to the log, and the
-// screen positions of the places the script acts on go to the targets file, ended by "READY".
+// screen positions of the places the script acts on go to the targets file, ended by "READY"
+// and written again before every event line, as the layout the events leave may move them.
 //
 //   grid_input_demo --log FILE --targets FILE
 //
@@ -26,8 +27,9 @@ using namespace grid;
 namespace {
 
 // The cells the script works on: a check box, a spin cell right of it, the column whose right
-// border it drags, a cell with a link, and the column it moves.
+// border it drags, a cell with a link, a button below it, and the column it moves.
 constexpr int CheckCol = 1, SpinCol = 2, CheckRow = 1, SizedCol = 3, AnchorCol = 4, MovedCol = 5;
+constexpr int ButtonCol = AnchorCol, ButtonRow = 3;
 constexpr const char* Anchor = "http://example.invalid/";
 
 class EventLog {
@@ -88,6 +90,13 @@ public:
         }
         m_grid->SetCellText(AnchorCol, 1, std::string("<a href=\"") + Anchor + "\">link</a>");
         m_grid->SetCellText(MovedCol, 0, "moved");
+        TCellGraphic* button = m_grid->CreateCellGraphic(ButtonCol, ButtonRow);
+        button->CellType = ctButton;
+        button->CellText = "Press";
+        button->SetButtonSize(50, 18);
+        button->SetButtonPos(4, 1);
+        // The screenshot of the border drag shows the width it would get.
+        m_grid->HintShowSizing = true;
         m_grid->OnGetEditorType = [](TObject&, int col, int, TEditorType& type) {
             if (col == SpinCol)
                 type = edSpinEdit;
@@ -104,8 +113,11 @@ public:
     }
 
 private:
+    // The places are written again before each line: a sized column moves the columns right of
+    // it, and the script reads them afresh for every step once the step's lines have come.
     void event(const std::string& name, const std::string& args = {})
     {
+        writeTargets();
         m_log.Line("EVENT " + name + args);
     }
 
@@ -137,6 +149,9 @@ private:
         g.OnAnchorEnter = [this](TObject&, int row, int col, const std::string& anchor) {
             event("AnchorEnter", join({ row, col }) + " " + anchor);
         };
+        g.OnButtonClick = [this](TObject&, int col, int row) {
+            event("ButtonClick", join({ col, row }));
+        };
         g.OnColumnMove = [this](TObject&, int from, int to, bool&) {
             event("ColumnMove", join({ from, to }));
         };
@@ -157,7 +172,9 @@ private:
     void writeTargets()
     {
         TCellGrid& g = *m_grid;
-        std::ofstream out(m_targetsPath);
+        // Renamed into place, so that the script never reads half a file.
+        const std::string fresh = m_targetsPath + ".new";
+        std::ofstream out(fresh);
         const auto put = [&](const char* name, TPoint client) {
             const TPoint p = g.ClientToScreen(client);
             out << name << ' ' << p.X << ' ' << p.Y << '\n';
@@ -175,12 +192,16 @@ private:
         put("border-to", { fixed.Right + 39, y });
         const TRect anchor = g.CellRect(AnchorCol, 1);
         put("anchor", { anchor.Left + 12, (anchor.Top + anchor.Bottom) / 2 });
+        const TRect button = g.GetCellControlRect(ButtonCol, ButtonRow);
+        put("button", { (button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2 });
         const TRect moved = g.CellRect(MovedCol, 0);
         put("move-from", { (moved.Left + moved.Right) / 2, y });
         put("move-via", { (moved.Left + moved.Right) / 2 - 20, y });
         const TRect before = g.CellRect(AnchorCol, 0);
         put("move-to", { before.Left + 10, y });
         out << "READY\n";
+        out.close();
+        std::rename(fresh.c_str(), m_targetsPath.c_str());
     }
 
     void shot()

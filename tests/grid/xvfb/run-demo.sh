@@ -15,8 +15,6 @@ set -euo pipefail
 # Steps whose feature has not landed yet: they print "SKIP step" and run nothing. Take a name
 # out of this list once its feature is in, and check its block in EXPECTED.
 WAITING_FOR_FEATURE=(
-  anchor-hover   # the pointer over a link fires OnAnchorEnter and shows the link cursor
-  column-move    # dragging a column's fixed cell moves it, with the arrows showing
 )
 
 steps() {
@@ -31,6 +29,7 @@ steps() {
   step wheel wheel_down_at wheel
   step border-drag drag_border border border-to
   step anchor-hover hover_at anchor
+  step button-press press_button button
   step column-move move_column move-from move-via move-to
   step close xdotool key Escape
 }
@@ -109,6 +108,11 @@ hover_at() {
   xdotool mousemove --sync "${tx[$1]}" "${ty[$1]}"
   shot anchor-cursor
 }
+press_button() {
+  xdotool mousemove --sync "${tx[$1]}" "${ty[$1]}" mousedown 1
+  shot pressed-button
+  xdotool mouseup 1
+}
 move_column() {
   xdotool mousemove --sync "${tx[$1]}" "${ty[$1]}" mousedown 1 \
     mousemove --sync "${tx[$2]}" "${ty[$2]}" mousemove --sync "${tx[$3]}" "${ty[$3]}"
@@ -136,6 +140,7 @@ step() {
   awk -v head="[$name]" '$0 == head { on = 1; next } /^\[/ { on = 0 } on && NF && !/^#/' \
     "$expected_file" >>"$want"
   echo "step $name"
+  load_targets
   "$@"
   wait_for logged_at_least "$(wc -l <"$want")" || fail "step $name: its events did not come"
   # Comparing what has come so far names the step whose events went wrong.
@@ -158,15 +163,21 @@ shot() {
   esac
 }
 
+# The demo writes the places again with every event: a dragged border moves the columns right
+# of it, so each step reads them afresh.
+declare -A tx ty
+load_targets() {
+  local name x y
+  while read -r name x y; do
+    [ "$name" = READY ] && continue
+    tx[$name]=$x
+    ty[$name]=$y
+  done <"$targets"
+}
+
 "$demo" --log "$log" --targets "$targets" &
 demo_pid=$!
 wait_for targets_ready || fail "the demo did not get ready"
-declare -A tx ty
-while read -r name x y; do
-  [ "$name" = READY ] && continue
-  tx[$name]=$x
-  ty[$name]=$y
-done <"$targets"
 
 steps
 
