@@ -52,26 +52,6 @@ std::int64_t clampToInt32(std::int64_t value) noexcept
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
 }
 
-// The locale's short date pattern in the letters FormatDateTime reads (its "M" is our "m").
-std::string shortDatePattern()
-{
-    std::string format;
-    const std::string& shortDate = LocaleInfo().ShortDateFormat;
-    for (std::size_t i = 0; i < shortDate.size(); ++i) {
-        const char c = shortDate[i];
-        if (c != 'M') {
-            format += c;
-            continue;
-        }
-        std::size_t n = 1;
-        while (i + n < shortDate.size() && shortDate[i + n] == 'M')
-            ++n;
-        format += n >= 2 ? "mm" : "m";
-        i += n - 1;
-    }
-    return format;
-}
-
 // How many of sep stand in the first `units` UTF-16 units of text: the part the caret is in.
 int partAt(std::string_view text, int units, char sep)
 {
@@ -144,7 +124,7 @@ std::string FormatFloat(double value, int precision)
 
 std::string FormatDate(TDateTime value)
 {
-    return FormatDateTime(shortDatePattern(), value);
+    return DateToStrByLocale(value);
 }
 
 std::optional<TDateTime> ParseTime(std::string_view text)

@@ -336,6 +336,26 @@ bool MatchPattern(std::string_view pattern, std::string_view value)
     return CompiledPattern(std::string(pattern)).matches(value);
 }
 
+std::string DateToStrByLocale(TDateTime value)
+{
+    // The locale's format letters (d, M, y) in the layer's own (d, m, y).
+    std::string format;
+    const std::string& shortDate = LocaleInfo().ShortDateFormat;
+    for (std::size_t i = 0; i < shortDate.size(); ++i) {
+        const char c = shortDate[i];
+        if (c != 'M') {
+            format += c;
+            continue;
+        }
+        std::size_t n = 1;
+        while (i + n < shortDate.size() && shortDate[i + n] == 'M')
+            ++n;
+        format += n >= 2 ? "mm" : "m";
+        i += n - 1;
+    }
+    return FormatDateTime(format, value);
+}
+
 std::optional<TDateTime> StrToDateByLocale(std::string_view text)
 {
     const TLocaleInfo& locale = LocaleInfo();

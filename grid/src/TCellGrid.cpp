@@ -619,22 +619,7 @@ std::string TCellGrid::FormatFloat(double value) const
 
 void TCellGrid::SetDateCells(int col, int row, TDateTime value)
 {
-    // The locale's format letters (d, M, y) in the layer's own (d, m, y).
-    std::string format;
-    const std::string& shortDate = LocaleInfo().ShortDateFormat;
-    for (std::size_t i = 0; i < shortDate.size(); ++i) {
-        const char c = shortDate[i];
-        if (c == 'M') {
-            std::size_t n = 1;
-            while (i + n < shortDate.size() && shortDate[i + n] == 'M')
-                ++n;
-            format += n >= 2 ? "mm" : "m";
-            i += n - 1;
-        } else {
-            format += c;
-        }
-    }
-    SetCellText(col, row, FormatDateTime(format, value));
+    SetCellText(col, row, DateToStrByLocale(value));
 }
 
 } // namespace grid

@@ -374,6 +374,14 @@ void TCellGrid::EditorKeyDown(WORD& key, TShiftState shift)
         editor->SetText(GetCellText(Col(), Row()));
         key = 0;
     };
+    // A passed value: the edit ends and the grid takes the key.
+    const auto leave = [&] {
+        EndControlEdit();
+        if (CanFocus())
+            SetFocus();
+        KeyDown(key, shift);
+        key = 0;
+    };
     switch (key) {
     case VK_ESCAPE:
         // The edit's start text, not the layer's copy: a reselection never replaces it.
@@ -386,12 +394,8 @@ void TCellGrid::EditorKeyDown(WORD& key, TShiftState shift)
         // Ctrl+Return breaks a multi-line text (its character does); the row makes room for
         // the new line where it grows with the text.
         if (ctrl && editor->MultiLine()) {
-            if (SizeWhileTyping.Height && Multilinecells) {
-                const int height
-                    = (editor->LineCount() + 1) * editor->LineHeight() + 2 * editor->MarginTop;
-                if (height > RowHeights(Row()))
-                    SetRowHeights(Row(), height);
-            }
+            if (SizeWhileTyping.Height && Multilinecells)
+                editor->GrowRowToLines(editor->LineCount() + 1);
             return;
         }
         if (Navigation.LineFeedOnEnter && editor->MultiLine())
@@ -407,12 +411,7 @@ void TCellGrid::EditorKeyDown(WORD& key, TShiftState shift)
             return;
         if (!ValidateCell(editor->Text()))
             return refused();
-        EndControlEdit();
-        if (CanFocus())
-            SetFocus();
-        KeyDown(key, shift);
-        key = 0;
-        return;
+        return leave();
     case VK_UP:
     case VK_DOWN:
     case VK_PRIOR:
@@ -425,12 +424,7 @@ void TCellGrid::EditorKeyDown(WORD& key, TShiftState shift)
             return;
         if (!ValidateCell(editor->Text()))
             return refused();
-        EndControlEdit();
-        if (CanFocus())
-            SetFocus();
-        KeyDown(key, shift);
-        key = 0;
-        return;
+        return leave();
     case VK_LEFT:
     case VK_RIGHT:
         if (!Navigation.CursorWalkEditor || shift.Contains(ssShift) || editor->SelLength() > 0)

@@ -214,7 +214,6 @@ void TCellInplaceEdit::completeFromLookup()
 void TCellInplaceEdit::sizeToText()
 {
     const int col = m_grid.Col();
-    const int row = m_grid.Row();
     if (m_grid.SizeWhileTyping.Width && !MultiLine()) {
         Canvas().Font().Assign(Font());
         const int width = Canvas().TextWidth(Text()) + MarginLeft + MarginRight + 2;
@@ -223,11 +222,15 @@ void TCellInplaceEdit::sizeToText()
     }
     // A wrapped text grows its row as it is typed; line breaks of their own (Multilinecells)
     // make room as Ctrl+Return types them.
-    if (m_grid.SizeWhileTyping.Height && MultiLine() && WordWrap()) {
-        const int height = LineCount() * LineHeight() + 2 * MarginTop;
-        if (height > m_grid.RowHeights(row))
-            m_grid.SetRowHeights(row, height);
-    }
+    if (m_grid.SizeWhileTyping.Height && MultiLine() && WordWrap())
+        GrowRowToLines(LineCount());
+}
+
+void TCellInplaceEdit::GrowRowToLines(int lines)
+{
+    const int height = lines * LineHeight() + 2 * MarginTop;
+    if (height > m_grid.RowHeights(m_grid.Row()))
+        m_grid.SetRowHeights(m_grid.Row(), height);
 }
 
 void TCellInplaceEdit::DblClick()

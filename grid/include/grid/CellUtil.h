@@ -36,6 +36,8 @@ bool MatchCondition(std::string_view condition, std::string_view value, bool cas
 bool MatchPattern(std::string_view pattern, std::string_view value);
 // A date in the locale's short date order and date separator; nullopt when it is none.
 std::optional<TDateTime> StrToDateByLocale(std::string_view text);
+// The date part of value in the locale's short date format.
+std::string DateToStrByLocale(TDateTime value);
 
 // [SECTION] Numbers and dates
 

@@ -17,6 +17,8 @@ class TCellInplaceEdit : public TInplaceEdit {
 public:
     // Owned by the grid and parented to it.
     explicit TCellInplaceEdit(TCellGrid& grid);
+    // Grows the current row to hold that many lines of the editor's text; never shrinks it.
+    void GrowRowToLines(int lines);
 
     // The type the running edit filters by; the grid sets it before each edit.
     TEditorType EditorType() const noexcept { return m_type; }
