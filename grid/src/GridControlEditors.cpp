@@ -133,6 +133,7 @@ void TGridCombo::Open(const CellEditorPlace& place, const std::string& cellText)
     SetMaxLength(Grid().MaxEditLength());
     TComboBox::SetText(cellText);
     m_changed = false;
+    m_reportedIndex = ItemIndex();
     begin(*this, place);
 }
 
@@ -175,6 +176,10 @@ void TGridCombo::Change()
 {
     m_changed = true;
     TCellComboBox::Change();
+    if (ItemIndex() != m_reportedIndex) {
+        m_reportedIndex = ItemIndex();
+        Grid().ComboSelectionChanged(*this, m_reportedIndex);
+    }
 }
 
 // ---- TGridEditBtn

@@ -607,14 +607,13 @@ void TCellGrid::hoverAnchor(int x, int y)
     }
 }
 
-void TCellGrid::ComboSelectionChanged(int index)
+void TCellGrid::ComboSelectionChanged(const TComboBox& combo, int index)
 {
-    const TControlCombo* combo = m_controlCombo;
     std::string selection;
     TObject* object = nullptr;
-    if (combo && index >= 0 && index < combo->Items().Count()) {
-        selection = combo->Items()[index];
-        object = combo->Items().Objects(index);
+    if (index >= 0 && index < combo.Items().Count()) {
+        selection = combo.Items()[index];
+        object = combo.Items().Objects(index);
     }
     const int col = Col(), row = Row();
     if (OnComboChange)

@@ -365,6 +365,41 @@ TEST_F(ControlEditorsTest, WithLookupHistoryAComboEditsTextJoinsTheLookupItems)
     }
 }
 
+TEST_F(ControlEditorsTest, TheComboEditorReportsEachNewChoiceWithItsObject)
+{
+    TObject cherry;
+    TStringList lookup;
+    lookup.Add("apple");
+    lookup.Add("banana");
+    lookup.AddObject("cherry", &cherry);
+    grid->SetLookupItems(&lookup);
+    struct Change {
+        int col, row, index;
+        std::string selection;
+        TObject* object;
+        bool operator==(const Change&) const = default;
+    };
+    std::vector<Change> changes, objectChanges;
+    grid->OnComboChange = [&](TObject&, int col, int row, int index, const std::string& sel) {
+        changes.push_back({ col, row, index, sel, nullptr });
+    };
+    grid->OnComboObjectChange
+        = [&](TObject&, int col, int row, int index, const std::string& sel, TObject* object) {
+              objectChanges.push_back({ col, row, index, sel, object });
+          };
+    TWinControl& editor = startEdit(edComboEdit, "apple");
+    EXPECT_TRUE(changes.empty()) << "opening on the cell's own item is no change";
+    dropAndChoose(editor, 2);
+    SendNativeText(editor, u"s");
+    SendNativeKey(editor, NativeKey::Escape);
+    RunIdle();
+    // Typing "s" leaves the list's items, a change to no choice.
+    EXPECT_EQ(changes,
+        (std::vector<Change> { { 1, 2, 2, "cherry", nullptr }, { 1, 2, -1, "", nullptr } }));
+    EXPECT_EQ(objectChanges,
+        (std::vector<Change> { { 1, 2, 2, "cherry", &cherry }, { 1, 2, -1, "", nullptr } }));
+}
+
 TEST_F(ControlEditorsTest, DatePickersWriteTheShortDateOrNothing)
 {
     // A date picker with its check box: unticking it writes "".

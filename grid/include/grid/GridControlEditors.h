@@ -95,6 +95,8 @@ protected:
 
 private:
     bool m_changed = false;
+    // The choice last reported to the grid, so that typing within one choice reports nothing.
+    int m_reportedIndex = -1;
 };
 
 // edEditBtn, edNumericEditBtn and edFloatEditBtn: an edit box with a "..." button. The button

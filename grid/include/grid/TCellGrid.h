@@ -61,6 +61,8 @@
 #include <string>
 #include <vector>
 
+class TComboBox;
+
 struct DrawHTMLTextResult;
 
 namespace grid {
@@ -845,8 +847,9 @@ public:
     bool HintShowLargeText = false;
     bool HTMLHint = false;
 
-    // The control combo's choice changed: OnComboChange and OnComboObjectChange.
-    void ComboSelectionChanged(int index);
+    // The combo editor's choice changed to index (-1 for none): OnComboChange and
+    // OnComboObjectChange with the item and its object.
+    void ComboSelectionChanged(const TComboBox& combo, int index);
     // Milliseconds the last sort a header click started took.
     int LastSortTime() const noexcept { return m_lastSortTime; }
 
