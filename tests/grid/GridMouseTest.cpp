@@ -105,11 +105,17 @@ TEST_F(GridMouseTest, CheckBoxClickReportsTheNewStateAndOpensNoEditor)
     grid->OnCheckBoxClick = [&](TObject&, int col, int row, bool state) {
         seen.emplace_back(state, checked(col, row));
     };
+    std::vector<bool> released; // the state the release reports
+    grid->OnCheckBoxMouseUp = [&](TObject&, int col, int row, bool state) {
+        EXPECT_EQ(std::make_pair(col, row), std::make_pair(2, 3));
+        released.push_back(state);
+    };
 
     click(2, 3);
     click(2, 3);
 
     EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>> { { true, true }, { false, false } }));
+    EXPECT_EQ(released, (std::vector<bool> { true, false }));
     EXPECT_FALSE(grid->EditorMode());
     EXPECT_FALSE(grid->EditActive());
 }
@@ -186,11 +192,14 @@ TEST_F(GridMouseTest, RadioClickPicksTheOptionUnderThePointer)
             EXPECT_EQ(row, 3);
             seen.push_back(index);
         };
+        std::vector<int> released;
+        grid->OnRadioMouseUp = [&](TObject&, int, int, int index) { released.push_back(index); };
         const TRect r = grid->CellRect(2, 3);
 
         click({ r.Left + c.offset.X, r.Top + c.offset.Y });
 
         EXPECT_EQ(seen, std::vector<int> { c.expected });
+        EXPECT_EQ(released, std::vector<int> { c.expected }) << "the release reports the option on";
         if (c.index >= 0) {
             int index = -2;
             grid->GetRadioIndex(2, 3, index);
