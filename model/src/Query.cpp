@@ -4,6 +4,7 @@
 
 #include "model/Attributes.h"
 #include "model/FileInfo.h"
+#include "model/SmallInt.h"
 #include "platform/Checked.h"
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
@@ -161,28 +162,10 @@ bool compareTextsOp(std::string_view upperA, std::string_view b, Op op) noexcept
 
 std::optional<std::int16_t> ParseQueryInteger(std::string_view text) noexcept
 {
-    std::size_t i = 0;
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        i = 1;
-    }
-    if (i == text.size())
+    const SmallIntReading reading = ReadSmallInt(text);
+    if (reading.Status != SmallIntStatus::Ok)
         return std::nullopt;
-    std::int32_t value = 0;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > 32768)
-            return std::nullopt; // also keeps the accumulator far from overflow on long texts
-    }
-    if (negative)
-        value = -value;
-    if (value > 32767)
-        return std::nullopt;
-    return static_cast<std::int16_t>(value);
+    return reading.Value;
 }
 
 bool CompareBooleans(bool a, bool b, std::string_view op)

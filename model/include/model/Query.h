@@ -45,8 +45,8 @@ bool CompareBooleans(bool a, bool b, std::string_view op);
 bool CompareIntegers(std::int16_t a, std::int16_t b, std::string_view op);
 bool CompareValues(std::string_view a, std::string_view b, std::string_view op);
 
-// The integer reading of a query or file text: an optional "+" or "-", then one or more decimal
-// digits (leading zeros allowed, "007" is 7), nothing else, within -32768..32767.
+// The integer reading of a query or file text (ReadSmallInt, model/SmallInt.h): the value, or
+// none for a text that is no whole number or lies outside -32768..32767.
 std::optional<std::int16_t> ParseQueryInteger(std::string_view text) noexcept;
 
 // A query prepared for a run: each line's operator, connective and value are read once, so that
