@@ -441,6 +441,12 @@ TModalResult TForm::ShowModal()
     }
 }
 
+bool TForm::Active() const
+{
+    const HostWidget* host = WindowAccess::Data(const_cast<TForm&>(*this)).host;
+    return host && host->isVisible() && host->isActiveWindow();
+}
+
 void TForm::Release()
 {
     PostMessage(Handle(), CM_RELEASE);
