@@ -465,7 +465,8 @@ bool ClientWidget::event(QEvent* event)
             bool wanted = false;
             GuardedCall([&] {
                 if (m_control)
-                    wanted = m_control->Perform(WM_GETDLGCODE) & (DLGC_WANTTAB | DLGC_WANTALLKEYS);
+                    wanted = m_control->KeyboardCapture()
+                        || (m_control->Perform(WM_GETDLGCODE) & (DLGC_WANTTAB | DLGC_WANTALLKEYS));
             });
             if (wanted) {
                 keyPressEvent(key);
@@ -513,7 +514,7 @@ bool OfferDialogKey(TWinControl& control, WORD vk, Qt::KeyboardModifiers mods, L
         return false;
     if ((mods & ~Qt::KeyboardModifiers(Qt::KeypadModifier)).toInt() != 0)
         return false;
-    if (control.Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS)
+    if (control.KeyboardCapture() || (control.Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS))
         return false;
     TForm* form = GetParentForm(control);
     return form && form->Perform(CM_DIALOGKEY, vk, keyData) != 0;
