@@ -7,9 +7,9 @@
 
 // A control sets its scroll position at every line it moves, while on a long range the thumb
 // moves a pixel only every so many lines: Qt would repaint the whole bar each time (and again
-// for every page and range set to what they were). This bar repaints when what it shows
-// changes: the thumb's place and size, or an end reached or left (some styles grey that
-// arrow).
+// for every page and range set to what they were). This bar repaints what its look changed:
+// nothing while the thumb keeps its pixels, where the thumb was and is when it moved or changed
+// its length, all of it when an end was reached or left (some styles grey that arrow).
 class ScrollBarWidget final : public QScrollBar {
 public:
     using QScrollBar::QScrollBar;
@@ -27,6 +27,6 @@ private:
     };
     Look look() const;
 
-    // What the last paint of the whole bar showed; none after a paint of a part of it.
+    // The look the bar shows once the repaints asked for are done; none while unknown.
     std::optional<Look> m_shown;
 };

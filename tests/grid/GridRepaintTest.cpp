@@ -131,20 +131,6 @@ TEST_F(GridRepaintTest, DownAtTheBottomScrollsAndDrawsOnlyTheUncoveredRow)
     }
 }
 
-// How many pixels of two pictures of one size differ.
-int differing(TBitmap& a, TBitmap& b)
-{
-    TPixelData pa, pb;
-    if (!a.Canvas().LockPixels(pa) || !b.Canvas().LockPixels(pb) || pa.Width != pb.Width
-        || pa.Height != pb.Height)
-        return -1;
-    int n = 0;
-    for (int y = 0; y < pa.Height; ++y)
-        for (int x = 0; x < pa.Width; ++x)
-            n += pa.Bits[y * pa.Stride + x] != pb.Bits[y * pb.Stride + x];
-    return n;
-}
-
 // Scrolls move pixels and paint a part: the cells, and the scroll bar whose thumb moves only
 // every so many rows, must end up as a paint of the whole control draws them.
 TEST_F(GridRepaintTest, AfterEachScrollTheWindowShowsWhatAWholePaintDraws)
@@ -185,7 +171,7 @@ TEST_F(GridRepaintTest, AfterEachScrollTheWindowShowsWhatAWholePaintDraws)
             TBitmap shown = ShownControl(*grid);
             RepaintWholeControl(*grid);
             TBitmap whole = ShownControl(*grid);
-            ASSERT_EQ(differing(shown, whole), 0);
+            ASSERT_EQ(DifferingPixels(shown, whole), 0);
         }
     }
 }

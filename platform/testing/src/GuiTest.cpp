@@ -204,6 +204,19 @@ void RepaintWholeControl(TWinControl& control)
     WindowAccess::Data(control).host->repaint();
 }
 
+int DifferingPixels(TBitmap& a, TBitmap& b)
+{
+    TPixelData pa, pb;
+    if (!a.Canvas().LockPixels(pa) || !b.Canvas().LockPixels(pb) || pa.Width != pb.Width
+        || pa.Height != pb.Height)
+        return -1;
+    int n = 0;
+    for (int y = 0; y < pa.Height; ++y)
+        for (int x = 0; x < pa.Width; ++x)
+            n += pa.Bits[y * pa.Stride + x] != pb.Bits[y * pb.Stride + x];
+    return n;
+}
+
 std::uint64_t TextsBlendedStraight()
 {
     return CachedGlyphs::BlendedTexts();
