@@ -17,6 +17,7 @@
 #include "DataDragPrivate.h"
 #include "GuiPrivate.h"
 #include "InputState.h"
+#include "ScrollBarWidget.h"
 #include "WindowData.h"
 #include "platform/Application.h"
 #include "platform/DroppedFiles.h"
@@ -117,7 +118,7 @@ QScrollBar* HostWidget::scrollBar(int bar)
 {
     QScrollBar*& b = m_bars[bar];
     if (!b) {
-        b = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, this);
+        b = new ScrollBarWidget(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, this);
         b->setContextMenuPolicy(Qt::NoContextMenu);
         b->setFocusPolicy(Qt::NoFocus);
         b->installEventFilter(this);
