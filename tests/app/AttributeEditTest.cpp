@@ -128,6 +128,12 @@ TEST_F(AttributeEdit, OkStoresOnlyWhatPassesAndCancelLeavesTheAttributeAsItWas)
             { Invalid }, true, attribute("Rating", -1, atNumber, {}, 5) },
         { "Text \"abc\"", fresh, then(fill("Place", atText, "abc"), ok), {}, true,
             attribute("Place", -1, atText, "abc") },
+        { "Return with the type group focused is OK", fresh,
+            then(fill("Place", atText, "abc"),
+                [](TfrmAttributeEdit& d) {
+                    SendNativeKey(*d.rgpType, NativeKey::Return, {}, u"\r");
+                }),
+            {}, true, attribute("Place", -1, atText, "abc") },
         { "Number \"-32768\"", fresh, then(fill("Rating", atNumber, "-32768"), ok), {}, true,
             attribute("Rating", -1, atNumber, {}, -32768) },
         { "Number \"+007\"", fresh, then(fill("Rating", atNumber, "+007"), ok), {}, true,
