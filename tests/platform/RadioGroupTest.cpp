@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -87,6 +88,18 @@ TEST_F(RadioGroup, ClicksArrowKeysAndTheProgramChooseAnOption)
         EXPECT_EQ(group->ItemIndex(), s.index);
         EXPECT_EQ(clicks, s.clicks);
     }
+}
+
+TEST_F(RadioGroup, KeysTheOptionsLeaveReachTheControl)
+{
+    group->SetItemIndex(0);
+    form->Show();
+    std::vector<WORD> keys;
+    group->OnKeyDown = [&](TObject&, WORD& key, TShiftState) { keys.push_back(key); };
+    SendNativeKey(*group, NativeKey::F2);
+    SendNativeKey(*group, NativeKey::A, {}, u"a");
+    EXPECT_EQ(keys, (std::vector<WORD> { VK_F2, 'A' }));
+    EXPECT_EQ(group->ItemIndex(), 0);
 }
 
 TEST_F(RadioGroup, DisabledShowsGreyAndTakesNoInput)

@@ -10,7 +10,9 @@
 // the options' captions ("&" marks the access key), ItemIndex the chosen one (-1 for none).
 // ItemIndex holds with or without a window; every change of it, by the user (a click, an arrow
 // key) or by SetItemIndex, runs OnClick once. Disabled, the group shows grey and takes no input.
-// Tab stops at the chosen option, as it does on Windows. Main thread only.
+// Tab stops at the chosen option, as it does on Windows; keys the options leave (all but the
+// arrows and Space) go on to OnKeyDown and the form's default and cancel buttons. Main thread
+// only.
 class TRadioGroup : public TNativeControl {
 public:
     explicit TRadioGroup(TComponent* owner);
