@@ -432,6 +432,41 @@ TEST_F(AttributeGrids, AnOpenValueLandsInTheFileAndAttributeItWasOpenedFor)
     EXPECT_EQ(column(quick, 1), (Texts { "t-Second", "menu" }));
 }
 
+TEST_F(AttributeGrids, RemovalAndClearingLetGoOfWhatTheyFreeWithAnEditOpenOnIt)
+{
+    TFileInfo* a = add("/p/a.raw");
+    add("/p/b.raw");
+    TAttribute* caption = attribute("Caption", atText);
+    showFolder();
+    showPage(form->tabQuickEdit);
+    TCellGrid& grid = *form->grdQuickEdit;
+    choose(2);
+
+    // b is removed while its value is open: nothing is written into it, and its row goes.
+    clickCell(grid, 1, 2);
+    type(grid, u"gone");
+    ASSERT_TRUE(grid.EditActive());
+    form->lstFiles->ClearSelection();
+    form->lstFiles->SetSelected(NodeAt(*form->lstFiles, "/p/b.raw"), true);
+    prompts->AnswerMessage(mrYes);
+    form->actLibraryRemoveExecute(*form);
+    EXPECT_FALSE(grid.EditActive());
+    EXPECT_EQ(column(grid, 0), Texts { "a.raw" });
+    EXPECT_EQ(a->TextValues[caption->Index], "t-Caption");
+
+    // Clearing with a's value open: the grids and the chooser hold nothing of the library.
+    clickCell(grid, 1, 1);
+    type(grid, u"cleared");
+    ASSERT_TRUE(grid.EditActive());
+    form->CurrentLibrary->ClearLibrary();
+    EXPECT_FALSE(grid.EditActive());
+    EXPECT_EQ(form->cbxQuickEditAttribute->Items().Count(), 2);
+    EXPECT_EQ(form->cbxQuickEditAttribute->ItemIndex(), 0);
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.GetCellObject(0, 1), nullptr);
+    EXPECT_EQ(form->grdFileInfo->RowCount(), 2);
+}
+
 TEST_F(AttributeGrids, TheCurrentFilesNameIsBlueAndNothingElseIs)
 {
     add("/p/a.raw");
