@@ -45,12 +45,15 @@ public:
             form->Attributes.AddObject(a->Name, a);
         }
         const int perDirectory = FileCount / DirectoryCount;
+        // One sort of the tree at the end, as the adding commands bracket their files.
+        form->lstFiles->BeginUpdate();
         for (int d = 0; d < DirectoryCount; ++d)
             for (int f = 0; f < perDirectory; ++f) {
                 char name[64];
                 std::snprintf(name, sizeof name, "/library/dir%04d/IMG_%06d.raw", d, f);
                 files.push_back(form->CurrentLibrary->AddFileToLibrary(name));
             }
+        form->lstFiles->EndUpdate();
         form->SetBounds(0, 0, 1280, 800);
         form->Show();
         WaitWhilePumping([&] { return form->Showing(); });
