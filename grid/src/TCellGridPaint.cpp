@@ -282,6 +282,13 @@ void TCellGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState
     }
     if (!selectedLook)
         m_painter.DrawBackground(canvas, m_backGround, col, row, cell, fixed);
+    // A fixed cell held down as a button sinks: its content moves a pixel down and right.
+    const TGridCoord held = m_pointer.PressedCell();
+    const bool pressed = fixed && held.X == col && held.Y == row && m_pointer.PressedInside()
+        && FixedAsButtons && Options().Contains(goFixedVertLine)
+        && Options().Contains(goFixedHorzLine) && !m_flat;
+    if (pressed)
+        cell.Offset(1, 1);
 
     std::string text = GetCellText(col, row);
     TCellGraphic* g = GetCellGraphic(col, row);
@@ -416,7 +423,8 @@ void TCellGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState
     if (fixed || (m_fixedRightCols > 0 && col >= ColCount() - m_fixedRightCols)) {
         const TGridOptions options = Options();
         m_painter.DrawFixedEdges(canvas, rect, fixed ? m_look : glSoft, m_flat,
-            options.Contains(goFixedVertLine), options.Contains(goFixedHorzLine), GridLineColor());
+            options.Contains(goFixedVertLine), options.Contains(goFixedHorzLine), GridLineColor(),
+            pressed);
     }
     if (col == 0 && !fixed && CellNode.ShowTree && type != ctNode && m_painter.HasNodes())
         m_painter.DrawTreeLines(
