@@ -54,7 +54,7 @@ void TBaseTree::HeaderOwner::HeaderMainColumnChanged()
 {
     TBaseTree& tree = m_tree;
     if (!tree.m_options->SelectionOptions().Contains(toExtendedFocus))
-        tree.m_focusedColumn = tree.m_header.MainColumn();
+        tree.m_selection.SetFocusedColumn(tree.m_header.MainColumn());
     tree.repaint();
 }
 

@@ -139,7 +139,7 @@ void TBaseTree::WMMouseMove(TMessage& message)
             if (m_states.Contains(tsClearPending))
                 ClearSelection();
             DoStateChange({ tsDrawSelecting }, { tsDrawSelPending, tsClearPending });
-            m_focusedColumn = headerMainColumn();
+            m_selection.SetFocusedColumn(headerMainColumn());
             handleDrawSelection();
             repaint();
         }
@@ -207,7 +207,7 @@ void TBaseTree::HandleMouseDown(TMessage& message, const THitInfo& hitInfo)
     const PTreeNode node = hitInfo.HitNode;
     const THitPositions hit = hitInfo.HitPositions;
 
-    TColumnIndex newColumn = m_focusedColumn;
+    TColumnIndex newColumn = m_selection.FocusedColumn();
     if ((hit & hiOnItemLabel) || fullRow || grid)
         newColumn
             = selectionOptions.Contains(toExtendedFocus) ? hitInfo.HitColumn : headerMainColumn();
@@ -257,8 +257,10 @@ void TBaseTree::HandleMouseDown(TMessage& message, const THitInfo& hitInfo)
     m_mouse.setLastClickPos(point);
     if (!cellHit)
         return;
-    bool changes = node != m_focusedNode || newColumn != m_focusedColumn;
-    if (changes && !DoFocusChanging(m_focusedNode, node, m_focusedColumn, newColumn))
+    bool changes = node != m_selection.FocusedNode() || newColumn != m_selection.FocusedColumn();
+    if (changes
+        && !DoFocusChanging(
+            m_selection.FocusedNode(), node, m_selection.FocusedColumn(), newColumn))
         return;
     if (clearForCell)
         ClearSelection();
@@ -268,16 +270,16 @@ void TBaseTree::HandleMouseDown(TMessage& message, const THitInfo& hitInfo)
         repaint();
         Change(node);
     }
-    PTreeNode lastFocused = m_focusedNode;
-    TColumnIndex lastColumn = m_focusedColumn;
-    if (newColumn != m_focusedColumn) {
+    PTreeNode lastFocused = m_selection.FocusedNode();
+    TColumnIndex lastColumn = m_selection.FocusedColumn();
+    if (newColumn != m_selection.FocusedColumn()) {
         InvalidateNode(lastFocused);
-        m_focusedColumn = newColumn;
+        m_selection.SetFocusedColumn(newColumn);
     }
     DoFocusNode(node, false);
     HandleClickSelection(lastFocused, node, multiSelect ? shift : TShiftState {}, autoDrag);
-    if (lastFocused != m_focusedNode || lastColumn != m_focusedColumn)
-        DoFocusChange(m_focusedNode, m_focusedColumn);
+    if (lastFocused != m_selection.FocusedNode() || lastColumn != m_selection.FocusedColumn())
+        DoFocusChange(m_selection.FocusedNode(), m_selection.FocusedColumn());
     if (autoDrag && m_states.Contains(tsLeftButtonDown))
         BeginDrag(false);
 }
@@ -302,18 +304,18 @@ void TBaseTree::HandleMouseUp(TMessage& message, const THitInfo& hitInfo)
         repaint();
     }
     if (m_states.Contains(tsClearPending)) {
-        bool focusedWasSelected = Selected(m_focusedNode);
+        bool focusedWasSelected = Selected(m_selection.FocusedNode());
         ClearSelection();
         if (focusedWasSelected)
-            AddToSelection(m_focusedNode);
+            AddToSelection(m_selection.FocusedNode());
     }
-    if (m_states.Contains(tsToggleFocusedSelection) && m_focusedNode
-        && hitInfo.HitNode == m_focusedNode) {
-        if (Selected(m_focusedNode))
-            RemoveFromSelection(m_focusedNode);
+    if (m_states.Contains(tsToggleFocusedSelection) && m_selection.FocusedNode()
+        && hitInfo.HitNode == m_selection.FocusedNode()) {
+        if (Selected(m_selection.FocusedNode()))
+            RemoveFromSelection(m_selection.FocusedNode());
         else
-            AddToSelection(m_focusedNode);
-        InvalidateNode(m_focusedNode);
+            AddToSelection(m_selection.FocusedNode());
+        InvalidateNode(m_selection.FocusedNode());
     }
     DoStateChange({}, { tsToggleFocusedSelection, tsClearPending });
     if (m_mouse.checkNode())
@@ -421,7 +423,7 @@ void TBaseTree::handleDrawSelection()
     if (!m_band.Collect(column, band))
         return;
     if (!m_band.ToRemove().empty()) {
-        unselectAll(m_band.ToRemove());
+        m_selection.UnselectAll(m_band.ToRemove());
         // Finding many rows on screen one by one costs more than painting the client once.
         if (m_band.ToRemove().size() == 1)
             InvalidateNode(m_band.ToRemove().front());
@@ -541,7 +543,7 @@ void TBaseTree::DoIncrementalSearch(char16_t charCode)
     if (charCode != 0)
         DoStateChange({ tsIncrementalSearching });
 
-    PTreeNode start = m_search.startNode(m_focusedNode);
+    PTreeNode start = m_search.startNode(m_selection.FocusedNode());
     if (start && m_search.mode() == isInitializedOnly && !(start->States & vsInitialized))
         start = nullptr;
     if (start && m_search.mode() == isVisibleOnly && !FullyVisible(start))
@@ -597,7 +599,7 @@ void TBaseTree::DoIncrementalSearch(char16_t charCode)
             m_search.found(found, step);
             SetFocusedNode(found);
             // A focus change the owner refuses leaves the selection alone too.
-            if (m_focusedNode == found) {
+            if (m_selection.FocusedNode() == found) {
                 ClearSelection();
                 SetSelected(found, true);
             }

@@ -84,8 +84,8 @@ void TBaseTree::optionsChanged(
     if (multiSelectSwitched || constraintOn)
         ClearSelection();
     if (oldSelection.Contains(toExtendedFocus) && !newSelection.Contains(toExtendedFocus)
-        && m_focusedColumn >= 1) {
-        m_focusedColumn = headerMainColumn();
+        && m_selection.FocusedColumn() >= 1) {
+        m_selection.SetFocusedColumn(headerMainColumn());
         repaint();
     }
 }
