@@ -1,7 +1,6 @@
-// Mouse input and incremental search: the mouse messages turned into toggling, checking,
-// focusing and selecting, the rubber band's states, hot tracking, the tree's cursors, and
-// finding a node by typed text. What a gesture remembers between messages is in MouseInput, the
-// search's text and rules in SearchState.
+// Mouse input: the mouse messages turned into toggling, checking, focusing and selecting, the
+// rubber band's states, hot tracking and the tree's cursors. What a gesture remembers between
+// messages is in MouseInput.
 //
 // A click that changes the focus asks OnFocusChanging before the selection changes, so a refused
 // click leaves focus and selection as they were. A check box pressed by the mouse shows its
@@ -12,7 +11,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <utility>
 
 namespace treeview {
@@ -530,99 +528,6 @@ void TBaseTree::HandleHotTrack(int x, int y)
         InvalidateNode(old);
         InvalidateNode(node);
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Incremental search
-
-void TBaseTree::DoIncrementalSearch(char16_t charCode)
-{
-    m_search.stopTimer(*m_host);
-    if (m_search.mode() == isNone)
-        return;
-    if (charCode != 0)
-        DoStateChange({ tsIncrementalSearching });
-
-    PTreeNode start = m_search.startNode(m_selection.FocusedNode());
-    if (start && m_search.mode() == isInitializedOnly && !(start->States & vsInitialized))
-        start = nullptr;
-    if (start && m_search.mode() == isVisibleOnly && !FullyVisible(start))
-        start = nullptr;
-    const SearchState::Step step = m_search.typeCharacter(charCode, start != nullptr,
-        [&](const std::u16string& text) { return DoIncrementalSearch(start, text) == 0; });
-
-    if (step.Walk) {
-        const bool forward = m_search.direction() == sdForward;
-        auto first = [&]() -> PTreeNode {
-            switch (m_search.mode()) {
-            case isInitializedOnly:
-                return forward ? GetFirstNoInit() : GetLastNoInit();
-            case isVisibleOnly:
-                return forward ? GetFirstVisible() : GetLastVisible();
-            default:
-                return forward ? GetFirst() : GetLast();
-            }
-        };
-        auto advance = [&](PTreeNode node) -> PTreeNode {
-            PTreeNode next;
-            switch (m_search.mode()) {
-            case isInitializedOnly:
-                next = forward ? GetNextNoInit(node) : GetPreviousNoInit(node);
-                break;
-            case isVisibleOnly:
-                next = forward ? GetNextVisible(node) : GetPreviousVisible(node);
-                break;
-            default:
-                next = forward ? GetNext(node) : GetPrevious(node);
-                break;
-            }
-            return next ? next : first();
-        };
-
-        PTreeNode run = !start ? first() : step.FromNext ? advance(start) : start;
-        const PTreeNode stop = start ? start : run;
-        bool began = step.FromNext;
-        PTreeNode found = nullptr;
-        // Comparing asks the owner for texts, which would initialise the node.
-        const bool initializedOnly = m_search.mode() == isInitializedOnly;
-        while (run && !(began && run == stop)) {
-            began = true;
-            if ((!initializedOnly || (run->States & vsInitialized))
-                && DoIncrementalSearch(run, step.Text) == 0) {
-                found = run;
-                break;
-            }
-            run = advance(run);
-        }
-
-        if (found) {
-            m_search.found(found, step);
-            SetFocusedNode(found);
-            // A focus change the owner refuses leaves the selection alone too.
-            if (m_selection.FocusedNode() == found) {
-                ClearSelection();
-                SetSelected(found, true);
-            }
-        } else {
-            m_search.notFound(step);
-            if (!(start && DoIncrementalSearch(start, step.Text) == 0))
-                m_host->Beep();
-        }
-    }
-    m_search.restartTimer(*m_host);
-}
-
-int TBaseTree::DoIncrementalSearch(PTreeNode node, const std::u16string& text)
-{
-    // The base tree has no texts to compare; the string tree has.
-    (void)node, (void)text;
-    return 0;
-}
-
-void TBaseTree::EndIncrementalSearch()
-{
-    m_search.end(*m_host);
-    DoStateChange({}, { tsIncrementalSearching });
 }
 
 } // namespace treeview

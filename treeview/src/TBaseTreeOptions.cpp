@@ -249,15 +249,6 @@ void TBaseTree::SetDrawSelectionMode(TTreeDrawSelectionMode value)
         repaint();
 }
 
-void TBaseTree::SetIncrementalSearch(TTreeIncrementalSearch value)
-{
-    if (value == m_search.mode())
-        return;
-    m_search.setMode(value);
-    if (value == isNone)
-        m_search.end(*m_host);
-}
-
 void TBaseTree::SetIndent(std::uint32_t value)
 {
     if (value == std::exchange(m_indent, value))

@@ -951,6 +951,8 @@ protected:
     virtual void DoIncrementalSearch(char16_t charCode);
     // Whether node matches the search text: 0 for a match (the string tree compares texts).
     virtual int DoIncrementalSearch(PTreeNode node, const std::u16string& text);
+    // The search timer expired: the search ends and its text is forgotten.
+    void EndIncrementalSearch();
 
     // -- Scrolling
     // One step of automatic scrolling or wheel panning (scroll timer).
@@ -1040,8 +1042,6 @@ protected:
     virtual void DoHotChange(PTreeNode oldNode, PTreeNode newNode);
     // Makes the node under the client point the hot node.
     virtual void HandleHotTrack(int x, int y);
-    // The search timer expired: the search ends and its text is forgotten.
-    void EndIncrementalSearch();
     // The scroll timer expired: a pending scroll becomes scrolling, and one step is taken.
     void ScrollTimerExpired();
     // Each drag and rubber band waits AutoScrollDelay afresh before the edges scroll.
