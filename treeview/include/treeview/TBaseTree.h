@@ -1522,6 +1522,12 @@ private:
         bool HeaderDragging(TColumnIndex column) override;
         void HeaderDragged(TColumnIndex column, TColumnPosition oldPosition) override;
         void HeaderDraggedOut(TColumnIndex column, TPoint dropPosition) override;
+        bool HeaderDrawCell(TCanvas& canvas, TTreeColumn& column, const TRect& r, bool hot,
+            bool pressed, TTreeDropMarkMode dropMark) override;
+        bool HeaderDrawsParts() const override;
+        void HeaderQueryParts(THeaderPaintInfo& info, THeaderPaintElements& parts) override;
+        void HeaderDrawParts(THeaderPaintInfo& info, const THeaderPaintElements& parts) override;
+        TColor HeaderHotColor() const override;
 
     private:
         TBaseTree& m_tree;
@@ -1530,10 +1536,6 @@ private:
     TTreeHeader m_header { m_headerOwner };
     // Paints the header into the window canvas at the header rectangle.
     void paintHeader(TCanvas& canvas);
-    // A cell's background and edges by style or theme, and the room the edges leave.
-    void paintHeaderBackground(
-        TCanvas& canvas, const TRect& r, bool pressed, bool hot, bool last, bool themed);
-    TRect headerEdgeInner(const TRect& r, bool pressed, bool hot, bool last, bool themed) const;
     // The header's own mouse handling of a non-client or captured message; true when it took it.
     bool headerMouse(TMessage& message);
     // The picture of the dragged column follows the pointer at the header point p, from the
