@@ -1,6 +1,6 @@
-// TBaseTree: the selection (the vsSelected bits and the address-ordered store kept in step with
-// them), range and click selection, deleting and marking the selection for the clipboard, and
-// the focused node and column.
+// TBaseTree and its selection: the tree as TreeSelection sees it, and the order of things around
+// the selection model (asking, repainting, reporting): adding and removing, range and click
+// selection, deleting and marking the selection for the clipboard, the focused node and column.
 #include "treeview/TBaseTree.h"
 
 #include <algorithm>
@@ -8,6 +8,42 @@
 #include <utility>
 
 namespace treeview {
+
+// ---------------------------------------------------------------------------------------------
+// The tree as the selection sees it
+
+void TBaseTree::SelectionOwner::SelectionWillWrite()
+{
+    m_tree.keepWorkerOut();
+}
+
+bool TBaseTree::SelectionOwner::SelectionLevel(PTreeNode node, std::uint32_t& level) const
+{
+    return m_tree.nodeLevelOf(node, level);
+}
+
+int TBaseTree::SelectionOwner::SelectionCompare(PTreeNode a, PTreeNode b) const
+{
+    return m_tree.CompareNodePositions(a, b);
+}
+
+PTreeNode TBaseTree::SelectionOwner::SelectionNextRow(PTreeNode node)
+{
+    return m_tree.GetNextVisible(node);
+}
+
+PTreeNode TBaseTree::SelectionOwner::SelectionFirst()
+{
+    return m_tree.GetFirst();
+}
+
+std::uint64_t TBaseTree::SelectionOwner::SelectionShapeStamp() const
+{
+    return m_tree.m_positionCache.ShapeStamp();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adding and removing
 
 bool TBaseTree::InternalAddToSelection(PTreeNode node, bool forceInsert)
 {

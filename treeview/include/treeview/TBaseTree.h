@@ -1332,21 +1332,12 @@ private:
             : m_tree(tree)
         {
         }
-        void SelectionWillWrite() override { m_tree.keepWorkerOut(); }
-        bool SelectionLevel(PTreeNode node, std::uint32_t& level) const override
-        {
-            return m_tree.nodeLevelOf(node, level);
-        }
-        int SelectionCompare(PTreeNode a, PTreeNode b) const override
-        {
-            return m_tree.CompareNodePositions(a, b);
-        }
-        PTreeNode SelectionNextRow(PTreeNode node) override { return m_tree.GetNextVisible(node); }
-        PTreeNode SelectionFirst() override { return m_tree.GetFirst(); }
-        std::uint64_t SelectionShapeStamp() const override
-        {
-            return m_tree.m_positionCache.ShapeStamp();
-        }
+        void SelectionWillWrite() override;
+        bool SelectionLevel(PTreeNode node, std::uint32_t& level) const override;
+        int SelectionCompare(PTreeNode a, PTreeNode b) const override;
+        PTreeNode SelectionNextRow(PTreeNode node) override;
+        PTreeNode SelectionFirst() override;
+        std::uint64_t SelectionShapeStamp() const override;
 
     private:
         TBaseTree& m_tree;
