@@ -1,6 +1,7 @@
 // The window's side of the attribute commands: the three handlers, which forward to
 // LibraryCommands inside the command guard, the dialogs the commands ask with, and showing
 // what a command changed.
+#include "TfrmAttributeEdit.h"
 #include "TfrmMain.h"
 
 void TfrmMain::wireAttributes()
@@ -9,6 +10,7 @@ void TfrmMain::wireAttributes()
     actAttributeEdit->OnExecute = [this](TObject& s) { actAttributesEditExecute(s); };
     actAttributeDelete->OnExecute = [this](TObject& s) { actAttributesDeleteExecute(s); };
     m_commands->SelectDialog = dlgSelect;
+    m_commands->AttributeDialog = RunAttributeEdit;
 }
 
 // Each runs inside the command guard: its walk pumps messages, and nothing else may reach the
@@ -39,8 +41,9 @@ void TfrmMain::actAttributesDeleteExecute(TObject&)
     });
 }
 
-void TfrmMain::ReleaseAttribute(const TAttribute&)
+void TfrmMain::ReleaseAttribute(const TAttribute& attribute)
 {
+    ReleaseAttributeViews(attribute);
 }
 
 void TfrmMain::AttributesChanged(AttributeChange change)

@@ -1,11 +1,17 @@
 // New and Delete Attribute as the window runs them, in a library of 100,000 files in 1,000
-// directories with 20 attributes: the action, the walk under the progress window with the pump,
-// and the refills after it. One directory's files show in the strip; the names are of no
-// supported type, so no picture is decoded.
+// directories with 20 attributes: the action, the dialog (filled and closed with OK by a script),
+// the walk under the progress window with the pump, and the refills after it. One directory's
+// files show in the strip; the names are of no supported type, so no picture is decoded.
 #include "BenchSize.h"
+#include "TfrmAttributeEdit.h"
 #include "TfrmMain.h"
 #include "platform/Application.h"
+#include "platform/TButton.h"
+#include "platform/TEdit.h"
+#include "platform/TRadioGroup.h"
 #include "platform/testing/GuiTest.h"
+#include "platform/testing/NativeControls.h"
+#include "platform/testing/NativeInput.h"
 #include "platform/testing/ScriptedPrompts.h"
 
 #include <benchmark/benchmark.h>
@@ -55,12 +61,6 @@ struct Window {
         form->Show();
         files.SetFocusedNode(form->CurrentLibrary->FindFileNode(pathOf(0))->Parent);
         Application->ProcessMessages();
-        form->Commands().AttributeDialog = [](TAttribute& a) {
-            a.Name = "Rating";
-            a.AttrType = atNumber;
-            a.DefaultNumber = 3;
-            return true;
-        };
     }
     ~Window()
     {
@@ -69,7 +69,19 @@ struct Window {
         std::filesystem::remove(settings);
     }
 
-    void newAttribute() { form->actAttributeNew->Execute(); }
+    void newAttribute()
+    {
+        ScriptedPrompts prompts;
+        prompts.AnswerForm("Edit Attribute", [](TForm& shown) {
+            auto& d = dynamic_cast<TfrmAttributeEdit&>(shown);
+            d.edtName->SetText("Rating");
+            ClickNativeRadioItem(*d.rgpType, atNumber);
+            d.edtDefault->SetText("3");
+            SendNativeMouse(*d.btnOK, NativeMouseAction::Press, NativeButton::Left, { 8, 8 });
+            SendNativeMouse(*d.btnOK, NativeMouseAction::Release, NativeButton::Left, { 8, 8 });
+        });
+        form->actAttributeNew->Execute();
+    }
     void deleteLast()
     {
         ScriptedPrompts prompts;

@@ -501,8 +501,12 @@ void CellPainter::DrawGraphic(TCanvas& canvas, const TCellGraphic& g, int col, i
 // [SECTION] Fixed cells, trees, background
 
 void CellPainter::DrawFixedEdges(TCanvas& canvas, const TRect& r, TGridLook look, bool flat,
-    bool vertLines, bool horzLines, TColor lineColor) const
+    bool vertLines, bool horzLines, TColor lineColor, bool pressed) const
 {
+    if (pressed) {
+        edge(canvas, r, false);
+        return;
+    }
     switch (look) {
     case glClassic:
         if (!flat)

@@ -147,6 +147,18 @@ void TCellGrid::prepareInplace(TCellInplaceEdit& editor)
     editor.SetMultiLine(
         !password && mask.empty() && (WordWrap() || Multilinecells || Navigation.LineFeedOnEnter));
     editor.SetWordWrap(WordWrap());
+    // One line stands where the cell paints its text, so that it does not move as editing
+    // starts; several lines keep the margin the row growth counts with.
+    TAlignment hAlign = taLeftJustify;
+    TVAlignment vAlign = vtaTop;
+    GetCellTextAlignment(Col(), Row(), hAlign, vAlign);
+    if (editor.MultiLine()) {
+        editor.MarginTop = TCellInplaceEdit::LinesMarginTop;
+        editor.SetLayout(tlTop);
+    } else {
+        editor.MarginTop = m_painter.TextOffset().Y;
+        editor.SetLayout(vAlign == vtaCenter ? tlCenter : vAlign == vtaBottom ? tlBottom : tlTop);
+    }
     // The cell's own look, not the selection's: the editor shows the text being typed.
     TGridDrawState state = CellDrawState(Col(), Row()) - TGridDrawState { gdSelected };
     GetCellLook(Col(), Row(), state);

@@ -6,6 +6,7 @@
 //   WM_LBUTTONDOWN/UP/DBLCLK, WM_RBUTTONDOWN/UP -> TCellGridMouse.cpp; CM_HINTSHOW ->
 //   TCellGridHints.cpp WM_SETCURSOR, CM_CURSORCHANGED, WM_SIZE -> TCellGridSizing.cpp
 //   WM_MBUTTONDOWN -> TCellGridWheel.cpp; while a pan runs any press or key ends it, nothing more
+//   (the key's characters and release included)
 //   WM_NCPAINT: the layer's frame, then the flat border of the glSoft and glVorn looks
 #include "grid/TCellGrid.h"
 
@@ -13,19 +14,43 @@ namespace grid {
 
 void TCellGrid::WndProc(TMessage& message)
 {
-    // A pan holds the mouse until the next press or key, which only ends it.
+    // A pan holds the mouse and the keyboard until the next press or key, which only ends it.
     if (m_pointer.Panning()) {
         switch (message.Msg) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            m_pointer.SetPanEndKey(static_cast<WORD>(message.WParam));
+            endPan();
+            return;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDOWN:
         case WM_RBUTTONDBLCLK:
         case WM_MBUTTONDOWN:
         case WM_MBUTTONDBLCLK:
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
             endPan();
             return;
+        default:
+            break;
+        }
+    }
+    // The key that ended a pan types nothing, and its release is not the grid's either.
+    if (const WORD key = m_pointer.PanEndKey(); key != 0) {
+        switch (message.Msg) {
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            return;
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            if (message.WParam != key)
+                break;
+            m_pointer.SetPanEndKey(0);
+            return;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_KILLFOCUS:
+            m_pointer.SetPanEndKey(0);
+            break;
         default:
             break;
         }

@@ -282,12 +282,19 @@ void TCellGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState
     }
     if (!selectedLook)
         m_painter.DrawBackground(canvas, m_backGround, col, row, cell, fixed);
+    // A fixed cell held down as a button sinks: its content moves a pixel down and right.
+    const TGridCoord held = m_pointer.PressedCell();
+    const bool pressed = fixed && held.X == col && held.Y == row && m_pointer.PressedInside()
+        && FixedAsButtons && Options().Contains(goFixedVertLine)
+        && Options().Contains(goFixedHorzLine) && !m_flat;
+    if (pressed)
+        cell.Offset(1, 1);
 
     std::string text = GetCellText(col, row);
     TCellGraphic* g = GetCellGraphic(col, row);
     const TCellType type = g ? g->CellType : ctEmpty;
     const bool withText = !showsNoText(type);
-    const int kind = CellTextKind(text, EnableHTML);
+    const int kind = textKindAt(col, row, text);
 
     // Where the graphic goes depends on the text's width; check boxes follow the text's alignment.
     TSize graphicSize = g ? m_painter.GraphicExtent(canvas, *g, col, row) : TSize {};
@@ -416,7 +423,8 @@ void TCellGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState
     if (fixed || (m_fixedRightCols > 0 && col >= ColCount() - m_fixedRightCols)) {
         const TGridOptions options = Options();
         m_painter.DrawFixedEdges(canvas, rect, fixed ? m_look : glSoft, m_flat,
-            options.Contains(goFixedVertLine), options.Contains(goFixedHorzLine), GridLineColor());
+            options.Contains(goFixedVertLine), options.Contains(goFixedHorzLine), GridLineColor(),
+            pressed);
     }
     if (col == 0 && !fixed && CellNode.ShowTree && type != ctNode && m_painter.HasNodes())
         m_painter.DrawTreeLines(
@@ -467,15 +475,16 @@ TSize TCellGrid::GetCellTextSize(int col, int row, bool wrap)
         const TPoint offset = m_painter.TextOffset();
         return { turned.Extent.cx + 2 * offset.X, turned.Extent.cy + 2 * offset.Y };
     }
-    if (IsRichCellText(text, EnableHTML)) {
+    const int kind = textKindAt(col, row, text);
+    if (kind == 2) {
         TFont font = look.Font;
         m_painter.ZoomFont(font);
         const TSize size = m_richText.Extent(Canvas(), text, font, m_painter.Zoom());
         const TPoint offset = m_painter.TextOffset();
         return { size.cx + 2 * offset.X, size.cy + 2 * offset.Y };
     }
-    return m_painter.TextSize(Canvas(), look.Font, text, CellTextKind(text, EnableHTML) == 1, wrap,
-        ColWidths(col), &Pictures());
+    return m_painter.TextSize(
+        Canvas(), look.Font, text, kind == 1, wrap, ColWidths(col), &Pictures());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // Timer 111, running from CreateWnd every 500 ms: with Hovering the current cell follows the
-// pointer, with EnableBlink the blink phase flips and the cells that blink are repainted.
+// pointer while the grid's form is the active window, with EnableBlink the blink phase flips
+// and the cells that blink are repainted.
 #include "grid/TCellGrid.h"
+#include "platform/TForm.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,6 +38,10 @@ void TCellGrid::onTimer(TMessage& message)
 void TCellGrid::hoverTick()
 {
     if (!HandleAllocated())
+        return;
+    // The pointer passing over a window behind another must not take the focus from it.
+    const TForm* form = GetParentForm(*this);
+    if (!form || !form->Active())
         return;
     const TPoint p = ScreenToClient(GetCursorPos());
     if (!ClientRect().Contains(p))

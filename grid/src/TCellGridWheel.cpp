@@ -170,7 +170,10 @@ void TCellGrid::startPan(TPoint origin)
     }
     m_pointer.StartPan(origin, Cursor(), std::move(picture));
     SetCursor(resources::GridPanCursor);
+    // Any key ends the pan, also while the focus is elsewhere.
     SetMouseCapture(true);
+    SetKeyboardCapture(true);
+    m_pointer.SetPanEndKey(0);
     SetTimer(PanTimer, 10);
 }
 
@@ -180,6 +183,7 @@ void TCellGrid::endPan()
         return;
     KillTimer(PanTimer);
     SetMouseCapture(false);
+    SetKeyboardCapture(false);
     SetCursor(m_pointer.EndPan());
 }
 

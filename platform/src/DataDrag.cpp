@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <mutex>
@@ -29,19 +30,6 @@ struct FormatEntry {
     std::string Name;
     std::string MimeType;
 };
-
-std::map<TClipFormat, FormatEntry>& registry()
-{
-    static std::map<TClipFormat, FormatEntry> formats {
-        { CF_HDROP, { "File name(s)", "text/uri-list" } },
-    };
-    return formats;
-}
-
-unsigned g_nextFormat = 0xC000;
-// The registry is read from any thread that registers a format (a tree's start-up may run on
-// one); the drag machinery itself is the main thread's.
-std::mutex g_registryMutex;
 
 bool sameName(std::string_view a, std::string_view b) noexcept
 {
@@ -58,6 +46,46 @@ std::string mimeFromName(const std::string& name)
         mime += (std::isalnum(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : '-');
     return mime;
 }
+
+struct Registry {
+    std::map<TClipFormat, FormatEntry> formats;
+    unsigned next = 0xC000;
+};
+
+// The standard formats 1-16 by their fixed ids, then the named formats whose MIME types other
+// programs know, so that whoever registers them first (a tree, a grid) gets the same ones.
+Registry makeRegistry()
+{
+    static constexpr std::array<const char*, 16> Standard { "Plain text", "Windows bitmap",
+        "Windows metafile", "Symbolic link", "Data interchange format", "Tiff image", "OEM text",
+        "DIB image", "Palette data", "Pen data", "Riff audio data", "Wav audio data",
+        "Unicode text", "Enhanced metafile image", "File name(s)", "Locale descriptor" };
+    Registry r;
+    for (std::size_t i = 0; i < Standard.size(); ++i)
+        r.formats[TClipFormat(i + 1)] = { Standard[i], mimeFromName(Standard[i]) };
+    r.formats[CF_TEXT].MimeType = "text/plain";
+    r.formats[CF_UNICODETEXT].MimeType = "text/plain;charset=utf-8";
+    r.formats[CF_HDROP].MimeType = "text/uri-list";
+    static constexpr std::array<std::pair<const char*, const char*>, 4> Known { {
+        { "HTML Format", "text/html" },
+        { "Rich Text Format", "text/rtf" },
+        { "Rich Text Format Without Objects", "text/rtf" },
+        { "CSV", "text/csv" },
+    } };
+    for (const auto& [name, mime] : Known)
+        r.formats[TClipFormat(r.next++)] = { name, mime };
+    return r;
+}
+
+Registry& registry()
+{
+    static Registry r = makeRegistry();
+    return r;
+}
+
+// The registry is read from any thread that registers a format (a tree's start-up may run on
+// one); the drag machinery itself is the main thread's.
+std::mutex g_registryMutex;
 
 // The path of one URI line, or nothing for a line that names no local file.
 std::optional<std::string> localPath(const std::uint8_t* p, std::size_t n)
@@ -130,37 +158,50 @@ IDataDragLoop* g_loop = nullptr;
 TClipFormat RegisterClipboardFormat(const std::string& name, const std::string& mimeType)
 {
     std::lock_guard lock(g_registryMutex);
-    for (const auto& [id, entry] : registry())
+    Registry& r = registry();
+    for (const auto& [id, entry] : r.formats)
         if (sameName(entry.Name, name))
             return id;
-    if (g_nextFormat > 0xFFFF)
+    if (r.next > 0xFFFF)
         throw ERangeError();
-    const auto id = TClipFormat(g_nextFormat++);
-    registry()[id] = { name, mimeType.empty() ? mimeFromName(name) : mimeType };
+    const auto id = TClipFormat(r.next++);
+    r.formats[id] = { name, mimeType.empty() ? mimeFromName(name) : mimeType };
     return id;
 }
 
 std::string ClipboardFormatName(TClipFormat format)
 {
     std::lock_guard lock(g_registryMutex);
-    auto it = registry().find(format);
-    return it == registry().end() ? std::string() : it->second.Name;
+    const auto& formats = registry().formats;
+    auto it = formats.find(format);
+    return it == formats.end() ? std::string() : it->second.Name;
 }
 
 std::string ClipboardFormatMimeType(TClipFormat format)
 {
     std::lock_guard lock(g_registryMutex);
-    auto it = registry().find(format);
-    return it == registry().end() ? std::string() : it->second.MimeType;
+    const auto& formats = registry().formats;
+    auto it = formats.find(format);
+    return it == formats.end() ? std::string() : it->second.MimeType;
 }
 
 TClipFormat ClipboardFormatFromMimeType(std::string_view mimeType)
 {
     std::lock_guard lock(g_registryMutex);
-    for (const auto& [id, entry] : registry())
+    for (const auto& [id, entry] : registry().formats)
         if (entry.MimeType == mimeType)
             return id;
     return 0;
+}
+
+std::vector<TClipFormat> ClipboardFormatsFromMimeType(std::string_view mimeType)
+{
+    std::lock_guard lock(g_registryMutex);
+    std::vector<TClipFormat> ids;
+    for (const auto& [id, entry] : registry().formats)
+        if (entry.MimeType == mimeType)
+            ids.push_back(id);
+    return ids;
 }
 
 // ---- data objects
@@ -272,12 +313,22 @@ LayerMimeData::LayerMimeData(std::shared_ptr<IDataObject> data)
 {
 }
 
+void LayerMimeData::Release() noexcept
+{
+    // Moved out first: the object's destructor may reach the clipboard again.
+    std::shared_ptr<IDataObject> data = std::move(m_data);
+    data.reset();
+}
+
 QStringList LayerMimeData::formats() const
 {
     QStringList list;
+    if (!m_data)
+        return list;
     for (TClipFormat f : m_data->Formats())
         if (std::string mime = ClipboardFormatMimeType(f); !mime.empty() && f != CF_HDROP)
-            list << QString::fromStdString(mime);
+            if (const QString type = QString::fromStdString(mime); !list.contains(type))
+                list << type;
     return list;
 }
 
@@ -288,29 +339,48 @@ bool LayerMimeData::hasFormat(const QString& mimeType) const
 
 QVariant LayerMimeData::retrieveData(const QString& mimeType, QMetaType) const
 {
-    const TClipFormat f = ClipboardFormatFromMimeType(mimeType.toStdString());
-    if (!f)
+    if (!m_data)
         return {};
-    std::optional<std::vector<std::uint8_t>> bytes = m_data->GetData(f);
-    if (!bytes)
-        return {};
-    return QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
+    const std::string type = mimeType.toStdString();
+    for (TClipFormat f : m_data->Formats()) {
+        if (f == CF_HDROP || ClipboardFormatMimeType(f) != type)
+            continue;
+        std::optional<std::vector<std::uint8_t>> bytes = m_data->GetData(f);
+        if (!bytes)
+            return {};
+        return QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
+    }
+    return {};
 }
 
 MimeDataObject::MimeDataObject(const QMimeData& mime)
 {
     // The bytes are copied now: Qt's object lives only as long as the event.
-    for (const QString& type : mime.formats()) {
-        const TClipFormat f = ClipboardFormatFromMimeType(type.toStdString());
-        if (!f)
-            continue;
-        const QByteArray raw = mime.data(type);
-        const auto* p = reinterpret_cast<const std::uint8_t*>(raw.constData());
-        if (f == CF_HDROP)
-            SetData(f, DropBlockFromUriList(p, std::size_t(raw.size())));
-        else
-            SetData(f, std::vector<std::uint8_t>(p, p + raw.size()));
-    }
+    for (TClipFormat f : FormatsOfMime(mime))
+        if (std::optional<std::vector<std::uint8_t>> bytes = ReadMimeFormat(mime, f))
+            SetData(f, std::move(*bytes));
+}
+
+std::vector<TClipFormat> FormatsOfMime(const QMimeData& mime)
+{
+    std::vector<TClipFormat> formats;
+    for (const QString& type : mime.formats())
+        for (TClipFormat f : ClipboardFormatsFromMimeType(type.toStdString()))
+            if (std::find(formats.begin(), formats.end(), f) == formats.end())
+                formats.push_back(f);
+    return formats;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadMimeFormat(const QMimeData& mime, TClipFormat format)
+{
+    const QString type = QString::fromStdString(ClipboardFormatMimeType(format));
+    if (type.isEmpty() || !mime.hasFormat(type))
+        return std::nullopt;
+    const QByteArray raw = mime.data(type);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(raw.constData());
+    if (format == CF_HDROP)
+        return DropBlockFromUriList(p, std::size_t(raw.size()));
+    return std::vector<std::uint8_t>(p, p + raw.size());
 }
 
 std::shared_ptr<IDataObject> DataFromMime(const QMimeData* mime)

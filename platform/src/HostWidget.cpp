@@ -17,6 +17,7 @@
 #include "DataDragPrivate.h"
 #include "GuiPrivate.h"
 #include "InputState.h"
+#include "ScrollBarWidget.h"
 #include "WindowData.h"
 #include "platform/Application.h"
 #include "platform/DroppedFiles.h"
@@ -117,7 +118,7 @@ QScrollBar* HostWidget::scrollBar(int bar)
 {
     QScrollBar*& b = m_bars[bar];
     if (!b) {
-        b = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, this);
+        b = new ScrollBarWidget(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, this);
         b->setContextMenuPolicy(Qt::NoContextMenu);
         b->setFocusPolicy(Qt::NoFocus);
         b->installEventFilter(this);
@@ -465,7 +466,8 @@ bool ClientWidget::event(QEvent* event)
             bool wanted = false;
             GuardedCall([&] {
                 if (m_control)
-                    wanted = m_control->Perform(WM_GETDLGCODE) & (DLGC_WANTTAB | DLGC_WANTALLKEYS);
+                    wanted = m_control->KeyboardCapture()
+                        || (m_control->Perform(WM_GETDLGCODE) & (DLGC_WANTTAB | DLGC_WANTALLKEYS));
             });
             if (wanted) {
                 keyPressEvent(key);
@@ -513,7 +515,7 @@ bool OfferDialogKey(TWinControl& control, WORD vk, Qt::KeyboardModifiers mods, L
         return false;
     if ((mods & ~Qt::KeyboardModifiers(Qt::KeypadModifier)).toInt() != 0)
         return false;
-    if (control.Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS)
+    if (control.KeyboardCapture() || (control.Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS))
         return false;
     TForm* form = GetParentForm(control);
     return form && form->Perform(CM_DIALOGKEY, vk, keyData) != 0;

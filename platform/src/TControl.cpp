@@ -581,6 +581,8 @@ void TWinControl::DestroyWnd()
     HostWidget* host = d.host;
     if (QWidget::mouseGrabber() == d.client)
         d.client->releaseMouse();
+    if (QWidget::keyboardGrabber() == d.client)
+        d.client->releaseKeyboard();
     host->detach();
     WindowAccess::WindowLost(*this);
     host->hide();
@@ -670,6 +672,21 @@ void TWinControl::SetMouseCapture(bool value)
         m_window->client->grabMouse();
     else if (!value && MouseCapture())
         m_window->client->releaseMouse();
+}
+
+bool TWinControl::KeyboardCapture() const
+{
+    return m_window->client && QWidget::keyboardGrabber() == m_window->client;
+}
+
+void TWinControl::SetKeyboardCapture(bool value)
+{
+    if (!m_window->client)
+        return;
+    if (value && m_window->client->isVisible())
+        m_window->client->grabKeyboard();
+    else if (!value && KeyboardCapture())
+        m_window->client->releaseKeyboard();
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height)

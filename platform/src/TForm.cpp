@@ -36,7 +36,7 @@ bool fixedSize(TFormBorderStyle style)
 // Sees every key press of the application first. One in a form's window (whichever widget has
 // the focus there, the menu bar included) is offered to the form's shortcuts; a shortcut's key
 // goes no further. Popup menus and dialogs of the toolkit are windows of their own and keep
-// their keys.
+// their keys, and so does a control holding the keyboard.
 class ShortCutFilter final : public QObject {
 public:
     using QObject::QObject;
@@ -45,6 +45,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        // A control holding the keyboard takes every key itself.
+        if (watched == QWidget::keyboardGrabber())
             return false;
         auto* host = dynamic_cast<HostWidget*>(static_cast<QWidget*>(watched)->window());
         auto* form = host ? dynamic_cast<TForm*>(host->control()) : nullptr;
@@ -439,6 +442,12 @@ TModalResult TForm::ShowModal()
             return result;
         m_modalResult = result = mrNone;
     }
+}
+
+bool TForm::Active() const
+{
+    const HostWidget* host = WindowAccess::Data(const_cast<TForm&>(*this)).host;
+    return host && host->isVisible() && host->isActiveWindow();
 }
 
 void TForm::Release()

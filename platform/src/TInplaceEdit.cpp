@@ -252,6 +252,22 @@ void TInplaceEdit::SetRightAligned(bool value)
     Invalidate();
 }
 
+void TInplaceEdit::SetLayout(TTextLayout value)
+{
+    m_layout = value;
+    Invalidate();
+}
+
+int TInplaceEdit::firstLineTop()
+{
+    if (m_multiLine || m_layout == tlTop)
+        return MarginTop;
+    const int height = LineHeight();
+    if (m_layout == tlBottom)
+        return ClientHeight() - height;
+    return MarginTop + (ClientHeight() - MarginTop - height) / 2;
+}
+
 void TInplaceEdit::SetPasswordChar(char32_t value)
 {
     m_passwordChar = value;
@@ -470,8 +486,8 @@ void TInplaceEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int 
         if (CanFocus() && !Focused())
             SetFocus();
         const bool extend = shift.Contains(ssShift);
-        const int line = std::clamp(
-            (y - MarginTop) / std::max(Canvas().TextHeight(u"Wg"), 1), 0, int(lines().size()) - 1);
+        const int line = std::clamp((y - firstLineTop()) / std::max(Canvas().TextHeight(u"Wg"), 1),
+            0, int(lines().size()) - 1);
         moveCaret(posAt(line, x), extend);
     }
     TCustomControl::MouseDown(button, shift, x, y);
@@ -480,8 +496,8 @@ void TInplaceEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int 
 void TInplaceEdit::MouseMove(TShiftState shift, int x, int y)
 {
     if (shift.Contains(ssLeft)) {
-        const int line = std::clamp(
-            (y - MarginTop) / std::max(Canvas().TextHeight(u"Wg"), 1), 0, int(lines().size()) - 1);
+        const int line = std::clamp((y - firstLineTop()) / std::max(Canvas().TextHeight(u"Wg"), 1),
+            0, int(lines().size()) - 1);
         moveCaret(posAt(line, x), true);
     }
     TCustomControl::MouseMove(shift, x, y);
@@ -490,7 +506,7 @@ void TInplaceEdit::MouseMove(TShiftState shift, int x, int y)
 void TInplaceEdit::SetCaretAt(int x, int y)
 {
     const int line = std::clamp(
-        (y - MarginTop) / std::max(Canvas().TextHeight(u"Wg"), 1), 0, int(lines().size()) - 1);
+        (y - firstLineTop()) / std::max(Canvas().TextHeight(u"Wg"), 1), 0, int(lines().size()) - 1);
     moveCaret(posAt(line, x), false);
 }
 
@@ -625,7 +641,8 @@ void TInplaceEdit::Paint()
     const int selFrom = SelStart();
     const int selTo = SelStart() + SelLength();
     const std::vector<Line>& all = lines();
-    int y = MarginTop;
+    const int firstTop = firstLineTop();
+    int y = firstTop;
     for (const Line& line : all) {
         if (y >= client.Bottom)
             break;
@@ -650,7 +667,7 @@ void TInplaceEdit::Paint()
     if (Focused()) {
         const int line = lineOf(m_caret);
         const int x = xOf(m_caret);
-        const int top = MarginTop + line * height;
+        const int top = firstTop + line * height;
         canvas.Brush().SetColor(Font().Color());
         canvas.FillRect(
             { x, std::max(top - 1, 0), x + 1, std::min(top + height + 1, client.Bottom) });

@@ -940,6 +940,8 @@ bool TStringGrid::sizeOrMoveDown(int x, int y)
         m_sizingIndex = index;
         m_sizingStart = columns ? ColWidths(index) : RowHeights(index);
         m_sizingOrigin = columns ? logicalX(x) : y;
+        // The press asked for the cursor before the sizing began, and got the control's own.
+        ShowCursorShape(columns ? crSizeWE : crSizeNS);
         return true;
     }
     if (movingPoint(x, y, columns, index)) {

@@ -2,6 +2,7 @@
 // radios, nodes, buttons, double and right clicks, sort clicks, cells selected one by one.
 #include "GridWindowFixture.h"
 #include "grid/TCellGrid.h"
+#include "platform/TCanvas.h"
 #include "platform/testing/NativeInput.h"
 
 #include <algorithm>
@@ -263,6 +264,83 @@ TEST_F(GridMouseTest, ButtonClickFiresOnlyWhenReleasedOnTheButton)
     SendNativeMouse(*grid, NativeMouseAction::Release, NativeButton::Left, centre(5, 6));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(cellClicks, 2);
+}
+
+namespace {
+
+// The top-left corner of the dark pixels inside r (its edges left out), or (-1, -1).
+TPoint inkCorner(TBitmap& shot, const TRect& r)
+{
+    TPoint corner { -1, -1 };
+    for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+        for (int x = r.Left + 2; x < r.Right - 2; ++x)
+            if (InkPixel(shot.Canvas().Pixels(x, y))) {
+                corner.X = corner.X < 0 ? x : std::min(corner.X, x);
+                corner.Y = corner.Y < 0 ? y : std::min(corner.Y, y);
+            }
+    return corner;
+}
+
+} // namespace
+
+TEST_F(GridMouseTest, AFixedCellHeldAsAButtonDrawsSunkenUntilTheRelease)
+{
+    struct Case {
+        const char* name;
+        TGridLook look;
+        bool flat;
+        bool bothFixedLines;
+        bool sinks;
+    };
+    const Case cases[] = {
+        { "soft", glSoft, false, true, true },
+        { "classic", glClassic, false, true, true },
+        { "Vorn", glVorn, false, true, true },
+        { "standard", glStandard, false, true, true },
+        { "flat", glSoft, true, false, false },
+        { "without the fixed vertical lines", glSoft, false, false, false },
+    };
+    const TColor light = ColorToRGB(clBtnHighlight);
+    const TColor dark = ColorToRGB(clBtnShadow);
+    grid->FixedAsButtons = true;
+    grid->SetCellText(2, 0, "Head");
+    const TPoint on = centre(2, 0);
+    // The picture holds the frame too.
+    TRect r = grid->CellRect(2, 0);
+    r.Offset(grid->ClientOffset().X, grid->ClientOffset().Y);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetLook(c.look);
+        grid->SetFlat(c.flat);
+        TGridOptions options = grid->Options();
+        if (c.bothFixedLines)
+            options += TGridOptions { goFixedVertLine, goFixedHorzLine };
+        else
+            options -= TGridOptions { goFixedVertLine };
+        grid->SetOptions(options);
+
+        TBitmap up = RenderControl(*grid);
+        const TPoint raisedInk = inkCorner(up, r);
+        ASSERT_GE(raisedInk.X, 0);
+        SendNativeMouse(*grid, NativeMouseAction::Press, NativeButton::Left, on);
+        TBitmap down = RenderControl(*grid);
+        const TPoint ink = inkCorner(down, r);
+        if (c.sinks) {
+            EXPECT_EQ(down.Canvas().Pixels(r.Left, r.Top + 5), dark) << "the bevel turned";
+            EXPECT_EQ(down.Canvas().Pixels(r.Left + 5, r.Top), dark);
+            EXPECT_EQ(down.Canvas().Pixels(r.Right - 1, r.Top + 5), light);
+            EXPECT_EQ(down.Canvas().Pixels(r.Left + 5, r.Bottom - 1), light);
+            EXPECT_EQ(ink, (TPoint { raisedInk.X + 1, raisedInk.Y + 1 })) << "the text moved";
+        } else
+            EXPECT_EQ(ink, raisedInk);
+
+        SendNativeMouse(*grid, NativeMouseAction::Release, NativeButton::Left, on);
+        TBitmap again = RenderControl(*grid);
+        EXPECT_EQ(inkCorner(again, r), raisedInk);
+        for (const TPoint p : { TPoint { r.Left, r.Top + 5 }, TPoint { r.Right - 1, r.Top + 5 } })
+            EXPECT_EQ(again.Canvas().Pixels(p.X, p.Y), up.Canvas().Pixels(p.X, p.Y))
+                << "raised again at " << p.X;
+    }
 }
 
 TEST_F(GridMouseTest, AClickOnAMergedCellSelectsItsRangeAndEditsItWhenCurrent)

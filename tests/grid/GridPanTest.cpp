@@ -1,14 +1,18 @@
 // Panning with the middle button on a real grid and a fake clock: the way the pointer lies from
 // the press point moves the current cell a row or column a tick, the cursor shows the way, and
-// the next press or key ends it all.
+// the next press or key ends it all, wherever the focus is.
 #include "GridWindowFixture.h"
 #include "grid/GridPointer.h"
+#include "platform/TButton.h"
+#include "platform/TEdit.h"
 #include "platform/testing/FakeClock.h"
+#include "platform/testing/NativeInput.h"
 #include "platform/testing/SyntheticInput.h"
 #include "resources/GridCursors.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace grid;
 
@@ -167,6 +171,63 @@ TEST_F(GridPanTest, TheNextPressOrKeyEndsThePanAndOnlyThat)
         tick(3);
         EXPECT_EQ(grid->Row(), 51) << "the timer is gone";
     }
+}
+
+TEST_F(GridPanTest, AnyKeyEndsThePanWhereverTheFocusIsAndTypesNothing)
+{
+    auto* edit = new TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(420, 0, 100, 24);
+    auto* button = new TButton(form.get());
+    button->SetParent(form.get());
+    button->SetBounds(420, 40, 100, 24);
+    button->SetDefault(true);
+    int clicks = 0;
+    button->OnClick = [&](TObject&) { ++clicks; };
+    TGridOptions options = grid->Options();
+    options.Include(goEditing);
+    grid->SetOptions(options);
+    struct Case {
+        const char* name;
+        bool gridFocused;
+        NativeKey key;
+        std::u16string typed;
+    };
+    const Case cases[] = {
+        { "a letter, the focus in an edit", false, NativeKey::A, u"a" },
+        { "Return, the focus in an edit beside a default button", false, NativeKey::Return, u"\r" },
+        { "Tab, the focus in an edit", false, NativeKey::Tab, u"\t" },
+        { "a letter, the grid focused and editable", true, NativeKey::A, u"a" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWinControl& focus = c.gridFocused ? static_cast<TWinControl&>(*grid) : *edit;
+        focus.SetFocus();
+        ASSERT_TRUE(WaitWhilePumping([&] { return focus.Focused(); }));
+        grid->FocusCell(3, 50);
+        const std::string cell = grid->GetCellText(3, 50);
+        startPan();
+        ASSERT_TRUE(grid->KeyboardCapture());
+        pointTo(0, 30);
+        tick();
+        ASSERT_EQ(grid->Row(), 51);
+
+        SendNativeKey(focus, c.key, {}, c.typed);
+        EXPECT_FALSE(grid->MouseCapture());
+        EXPECT_FALSE(grid->KeyboardCapture());
+        tick(3);
+        EXPECT_EQ(grid->Row(), 51) << "the pan is over";
+        EXPECT_TRUE(focus.Focused()) << "the focus stayed";
+        EXPECT_EQ(edit->Text(), "") << "the key was the pan's";
+        EXPECT_FALSE(grid->EditorMode());
+        EXPECT_EQ(grid->GetCellText(3, 51), cell);
+        EXPECT_EQ(clicks, 0);
+    }
+    // Without a pan the keys go where the focus is again.
+    edit->SetFocus();
+    ASSERT_TRUE(WaitWhilePumping([&] { return edit->Focused(); }));
+    SendNativeKey(*edit, NativeKey::A, {}, u"a");
+    EXPECT_EQ(edit->Text(), "a");
 }
 
 TEST_F(GridPanTest, NoPanWithoutDataRowsOrWithIpNone)

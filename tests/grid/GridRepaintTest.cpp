@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 
 using namespace grid;
@@ -127,6 +128,51 @@ TEST_F(GridRepaintTest, DownAtTheBottomScrollsAndDrawsOnlyTheUncoveredRow)
     for (const auto& [col, row] : drawn) {
         EXPECT_GE(row, bottom) << "moved, not drawn: " << col << ", " << row;
         EXPECT_NE(row, 0) << "the fixed row stays";
+    }
+}
+
+// Scrolls move pixels and paint a part: the cells, and the scroll bar whose thumb moves only
+// every so many rows, must end up as a paint of the whole control draws them.
+TEST_F(GridRepaintTest, AfterEachScrollTheWindowShowsWhatAWholePaintDraws)
+{
+    grid->SetRowCount(3000);
+    for (int row = 100; row < 3000; row += 7)
+        grid->SetCellText(1, row, "row " + std::to_string(row));
+    grid->FocusCell(2, lastFullRow());
+    settle();
+    struct Case {
+        const char* name;
+        int times;
+        std::function<void()> step;
+    };
+    const Case cases[] = {
+        { "Down at the bottom edge", 40, [&] { SendNativeKey(*grid, NativeKey::Down); } },
+        { "a wheel notch", 12,
+            [&] {
+                SendNativeWheel(*grid, { 100, 100 }, 0, -120);
+            } },
+        { "Page Down", 3, [&] { SendNativeKey(*grid, NativeKey::PageDown); } },
+        { "Up at the top edge", 30,
+            [&] {
+                grid->FocusCell(2, grid->TopRow());
+                SendNativeKey(*grid, NativeKey::Up);
+            } },
+        { "to the end", 1, [&] { SendNativeKey(*grid, NativeKey::End, { .Ctrl = true }); } },
+        { "Page Up from the end", 3, [&] { SendNativeKey(*grid, NativeKey::PageUp); } },
+        { "to the start", 1, [&] { SendNativeKey(*grid, NativeKey::Home, { .Ctrl = true }); } },
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.times; ++i) {
+            SCOPED_TRACE(std::string(c.name) + ", step " + std::to_string(i));
+            const int top = grid->TopRow();
+            c.step();
+            settle();
+            ASSERT_NE(grid->TopRow(), top) << "the step scrolls";
+            TBitmap shown = ShownControl(*grid);
+            RepaintWholeControl(*grid);
+            TBitmap whole = ShownControl(*grid);
+            ASSERT_EQ(DifferingPixels(shown, whole), 0);
+        }
     }
 }
 

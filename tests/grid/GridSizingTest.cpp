@@ -117,6 +117,33 @@ TEST_F(GridSizing, TheDragKeepsTheSizingCursor)
     }
 }
 
+TEST_F(GridSizing, APressOnABorderShowsTheSizingCursorBeforeAnyMove)
+{
+    struct Case {
+        const char* name;
+        bool columns;
+        bool hoveredFirst; // the pointer rested on the border before the press
+    };
+    const Case cases[] = {
+        { "column, pressed straight from elsewhere", true, false },
+        { "row, pressed straight from elsewhere", false, false },
+        { "column, hovered first", true, true },
+        { "row, hovered first", false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRect cell = c.columns ? grid->CellRect(2, 0) : grid->CellRect(0, 3);
+        const TPoint border = c.columns ? TPoint { cell.Right, 10 } : TPoint { 10, cell.Bottom };
+        const TCursor shape = c.columns ? crSizeWE : crSizeNS;
+        mouse(NativeMouseAction::Move, c.hoveredFirst ? border : TPoint { 300, 200 });
+        mouse(NativeMouseAction::Press, border);
+        EXPECT_TRUE(NativeCursorIs(*grid, border, shape));
+        mouse(NativeMouseAction::Release, border);
+        mouse(NativeMouseAction::Move, { 300, 200 });
+        EXPECT_FALSE(NativeCursorIs(*grid, { 300, 200 }, shape));
+    }
+}
+
 TEST_F(GridSizing, AllColumnSizeAndAllRowSizeOpenTheBordersInsideTheData)
 {
     struct Case {

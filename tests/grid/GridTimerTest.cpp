@@ -1,14 +1,16 @@
 // Timer 111 on a shown grid and a fake clock: blinking text flips its phase each tick and only
-// the cells that blink are drawn again; hovering moves the focus and the current cell; with both
-// off a tick does nothing.
+// the cells that blink are drawn again; hovering moves the focus and the current cell, only
+// while the grid's form is the active window; with both off a tick does nothing.
 #include "grid/TCellGrid.h"
 #include "platform/TEdit.h"
 #include "platform/TForm.h"
 #include "platform/testing/FakeClock.h"
 #include "platform/testing/GuiTest.h"
+#include "platform/testing/NativeInput.h"
 #include "platform/testing/SyntheticInput.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -142,6 +144,48 @@ TEST_F(GridTimer, HoverFocusesTheDataCellUnderThePointer)
     EXPECT_EQ((TPoint { grid->Col(), grid->Row() }), current);
     const TRect data = grid->CellRect(3, 4);
     Synthetic::MouseMove(*grid, data.Left + 5, data.Top + 5);
+    tick();
+    EXPECT_TRUE(WaitWhilePumping([&] { return grid->Focused(); }));
+    EXPECT_EQ((TPoint { grid->Col(), grid->Row() }), (TPoint { 3, 4 }));
+}
+
+TEST_F(GridTimer, HoverLeavesTheFocusAloneWhileAnotherWindowIsActive)
+{
+    grid->Hovering = true;
+    TForm second(nullptr);
+    second.SetBounds(620, 0, 200, 100);
+    auto* edit = new TEdit(&second);
+    edit->SetParent(&second);
+    struct Case {
+        const char* name;
+        std::function<void()> activate;
+    };
+    const Case cases[] = {
+        { "another form of ours",
+            [&] {
+                second.Show();
+                edit->SetFocus();
+            } },
+        { "a window of another program", [] { ActivateForeignWindow(); } },
+    };
+    const TRect data = grid->CellRect(3, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.activate();
+        ASSERT_TRUE(WaitWhilePumping([&] { return !form->Active(); }));
+        const TPoint current { grid->Col(), grid->Row() };
+        Synthetic::MouseMove(*grid, data.Left + 5, data.Top + 5);
+        tick();
+        tick();
+        EXPECT_FALSE(form->Active()) << "the grid's form was not brought forward";
+        EXPECT_FALSE(grid->Focused());
+        EXPECT_EQ((TPoint { grid->Col(), grid->Row() }), current);
+        CloseForeignWindow();
+        second.Hide();
+    }
+    // Back in the grid's form the pointer is followed again.
+    other->SetFocus();
+    ASSERT_TRUE(WaitWhilePumping([&] { return form->Active(); }));
     tick();
     EXPECT_TRUE(WaitWhilePumping([&] { return grid->Focused(); }));
     EXPECT_EQ((TPoint { grid->Col(), grid->Row() }), (TPoint { 3, 4 }));

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 using namespace grid;
 
@@ -322,6 +323,62 @@ TEST_F(InplaceEdit, CtrlReturnBreaksAMultiLineTextAndTheRowMakesRoomWithSizeWhil
         SendNativeKey(*editor(), NativeKey::Return, {}, u"\r");
         EXPECT_FALSE(grid->EditActive()) << "Return alone ends the edit";
         ++row;
+    }
+}
+
+TEST_F(InplaceEdit, OneLineStandsWhereTheCellPaintedItWhateverItsVerticalAlignment)
+{
+    struct Case {
+        const char* name;
+        TVAlignment gridAlign;
+        int cellAlign; // -1: none of its own
+    };
+    const Case cases[] = {
+        { "top", vtaTop, -1 },
+        { "the grid centred", vtaCenter, -1 },
+        { "the cell centred", vtaTop, vtaCenter },
+        { "the grid at the bottom", vtaBottom, -1 },
+    };
+    // The rows (from the cell's top) holding ink over the first letters of the text.
+    const auto inkRows = [](TBitmap& shot, TPoint topLeft, int width, int height) {
+        std::pair<int, int> rows { -1, -1 };
+        for (int y = 0; y < height; ++y)
+            for (int x = 2; x < width; ++x)
+                if (InkPixel(shot.Canvas().Pixels(topLeft.X + x, topLeft.Y + y))) {
+                    rows.first = rows.first < 0 ? y : rows.first;
+                    rows.second = y;
+                    break;
+                }
+        return rows;
+    };
+    grid->SetRowHeights(3, 45);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetVAlignment(c.gridAlign);
+        for (const int col : { 1, 2 }) {
+            if (c.cellAlign >= 0)
+                grid->GetCellProperties(col, 3)->SetVAlignment(TVAlignment(c.cellAlign));
+            else if (TCellProperties* p = grid->FindCellProperties(col, 3))
+                p->SetVAlignment(vtaTop);
+        }
+        // Column 2 shows the text painted as the cell being edited had it.
+        grid->SetCellText(2, 3, "Text");
+        grid->FocusCell(1, 3);
+        TBitmap painted = RenderControl(*grid);
+        TRect cell = grid->CellRect(2, 3);
+        cell.Offset(grid->ClientOffset().X, grid->ClientOffset().Y);
+        const int width = 12; // about "Te": clear of the caret after the text
+        const std::pair<int, int> before
+            = inkRows(painted, { cell.Left, cell.Top }, width, cell.Height());
+        ASSERT_GE(before.first, 0);
+
+        open("Text");
+        RunIdle();
+        ASSERT_EQ(editor()->BoundsRect(), grid->CellRect(1, 3));
+        TBitmap edited = RenderControl(*editor());
+        EXPECT_EQ(
+            inkRows(edited, editor()->ClientOffset(), width, editor()->ClientHeight()), before);
+        SendNativeKey(*editor(), NativeKey::Escape, {}, u"\x1b");
     }
 }
 

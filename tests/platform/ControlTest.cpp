@@ -9,6 +9,8 @@
 #include "platform/testing/SyntheticInput.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -244,6 +246,46 @@ TEST_F(Controls, ClicksOnTheScrollBarAskTheControlWhichDecidesThePosition)
     EXPECT_EQ(LOWORD(scrolls[2].WParam), SB_ENDSCROLL);
     c->GetScrollInfo(SB_VERT, now);
     EXPECT_EQ(now.nPos, 42);
+}
+
+// The bar repaints only what a new position, page or range changed: nothing while the thumb
+// keeps its pixels, the thumb's old and new place when it moved or changed its length.
+TEST_F(Controls, AScrollBarShowsWhatAWholePaintDraws)
+{
+    auto* c = add<RecordingControl>(Rect(0, 0, 200, 190));
+    form->Show();
+    ASSERT_TRUE(WaitWhilePumping([&] { return c->Count(WM_PAINT) > 0; }));
+    TScrollInfo info { SIF_RANGE | SIF_PAGE | SIF_POS, 0, 9999, 50, 0, 0 };
+    c->SetScrollInfo(SB_VERT, info);
+    c->Update();
+    struct Step {
+        const char* name;
+        UINT mask;
+        int max;
+        UINT page;
+        int pos;
+    };
+    std::vector<Step> steps = { { "off the start", SIF_POS, 0, 0, 1 } };
+    for (int pos = 2; pos < 800; pos += 13)
+        steps.push_back({ "line by line", SIF_POS, 0, 0, pos });
+    const Step others[] = {
+        { "a jump", SIF_POS, 0, 0, 5000 },
+        { "a larger page", SIF_PAGE, 0, 900, 0 },
+        { "to the end", SIF_POS, 0, 0, 9999 },
+        { "off the end", SIF_POS, 0, 0, 9000 },
+        { "a shorter range", SIF_RANGE, 4999, 0, 0 },
+        { "to the start", SIF_POS, 0, 0, 0 },
+    };
+    steps.insert(steps.end(), std::begin(others), std::end(others));
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.name) + " " + std::to_string(s.pos));
+        c->SetScrollInfo(SB_VERT, { s.mask, 0, s.max, s.page, s.pos, 0 });
+        c->Update();
+        TBitmap shown = ShownControl(*c);
+        RepaintWholeControl(*c);
+        TBitmap whole = ShownControl(*c);
+        ASSERT_EQ(DifferingPixels(shown, whole), 0);
+    }
 }
 
 TEST_F(Controls, TheNonClientAreaIsReservedPaintedAndHitAsTheControlSays)

@@ -146,10 +146,20 @@ TEST_F(Forms, APopupShowsFramelessAtItsScreenPointAndHearsWhenAnotherWindowTakes
     EXPECT_TRUE(popup.IsPopup());
     ASSERT_TRUE(WaitWhilePumping([&] { return events.size() >= 2; }));
     EXPECT_EQ(events, (std::vector<std::string> { "main inactive", "popup active" }));
+    EXPECT_TRUE(popup.Active());
+    EXPECT_FALSE(main.Active());
 
     events.clear();
     button->SetFocus();
     ASSERT_TRUE(WaitWhilePumping([&] { return events.size() >= 2; }));
     EXPECT_EQ(events, (std::vector<std::string> { "popup inactive", "main active" }));
     EXPECT_TRUE(popup.Visible()) << "it does not close by itself";
+    EXPECT_TRUE(main.Active());
+    EXPECT_FALSE(popup.Active());
+
+    // Another program's window: neither is.
+    ActivateForeignWindow();
+    ASSERT_TRUE(WaitWhilePumping([&] { return !main.Active(); }));
+    EXPECT_FALSE(popup.Active());
+    CloseForeignWindow();
 }

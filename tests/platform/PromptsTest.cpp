@@ -3,13 +3,20 @@
 #include "platform/Prompts.h"
 
 #include "platform/Application.h"
+#include "platform/FormControls.h"
+#include "platform/ModalForms.h"
+#include "platform/TButton.h"
+#include "platform/TEdit.h"
+#include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeDialogs.h"
+#include "platform/testing/NativeInput.h"
 #include "platform/testing/ScriptedPrompts.h"
 
 #include <bit>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <memory>
 
 TEST(ScriptedPrompts, AnswerInOrderAndRecordEveryPrompt)
 {
@@ -155,6 +162,119 @@ TEST(ScriptedPrompts, FailTheTestOnEverySurprise)
                 prompts.AnswerFolder("/tmp");
             },
             "never asked for" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NONFATAL_FAILURE(c.act(), c.failure);
+    }
+}
+
+namespace {
+
+// A dialog form of the program's kind: a name field its OnShow fills, OK and Cancel.
+class ScriptedForms : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm>(nullptr);
+        form->SetCaption("Edit Attribute");
+        form->SetBounds(0, 0, 300, 120);
+        name = new TEdit(form.get());
+        PlaceControl(*form, *name, "edtName", 10, 10, 200, 21);
+        ok = PlaceButton(*form, "btnOK", 10, 60, 75, 25, "OK", mrOk);
+        cancel = PlaceButton(*form, "btnCancel", 100, 60, 75, 25, "Cancel", mrCancel);
+        form->OnShow = [this](TObject&) { name->SetText("Rating"); };
+    }
+
+    static void click(TButton& button)
+    {
+        SendNativeMouse(button, NativeMouseAction::Press, NativeButton::Left, { 10, 10 });
+        SendNativeMouse(button, NativeMouseAction::Release, NativeButton::Left, { 10, 10 });
+    }
+
+    std::unique_ptr<TForm> form;
+    TEdit* name = nullptr;
+    TButton* ok = nullptr;
+    TButton* cancel = nullptr;
+};
+
+} // namespace
+
+TEST_F(ScriptedForms, AFormAnswerPlaysTheUserOnTheShowingForm)
+{
+    ScriptedPrompts prompts;
+    std::string shownName;
+    prompts
+        .AnswerForm("Edit Attribute",
+            [&](TForm&) {
+                shownName = name->Text();
+                name->SetText("Seen");
+                ShowMessage("Checked.");
+                click(*ok);
+            })
+        .AnswerMessage(mrOk, "Checked.")
+        .AnswerForm("Edit Attribute", [&](TForm&) { click(*cancel); });
+
+    EXPECT_EQ(ShowModalForm(*form), mrOk);
+    EXPECT_EQ(shownName, "Rating") << "the form's own OnShow ran first";
+    EXPECT_EQ(name->Text(), "Seen");
+    EXPECT_EQ(ShowModalForm(*form), mrCancel);
+    ASSERT_EQ(prompts.Records().size(), 3u);
+    EXPECT_EQ(prompts.Records()[0].Kind, PromptKind::Form);
+    EXPECT_EQ(prompts.Records()[0].Caption, "Edit Attribute");
+    EXPECT_EQ(prompts.Records()[1].Kind, PromptKind::Message);
+    EXPECT_EQ(prompts.Records()[2].Kind, PromptKind::Form);
+}
+
+TEST_F(ScriptedForms, FormsWithoutAFormAnswerGoToTheHookBefore)
+{
+    int asked = 0;
+    const TModalFormHook outer = SetModalFormHook([&](TForm&) -> std::optional<TModalResult> {
+        ++asked;
+        return mrYes;
+    });
+    {
+        ScriptedPrompts prompts;
+        EXPECT_EQ(ShowModalForm(*form), mrYes);
+        EXPECT_TRUE(prompts.Records().empty());
+    }
+    EXPECT_EQ(ShowModalForm(*form), mrYes) << "the hook before is back";
+    EXPECT_EQ(asked, 2);
+    SetModalFormHook(outer);
+}
+
+TEST_F(ScriptedForms, FailTheTestOnAFormSurprise)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        const char* failure;
+    };
+    const Case cases[] = {
+        { "a form left open",
+            [&] {
+                ScriptedPrompts prompts;
+                prompts.AnswerForm("Edit Attribute", [](TForm&) {});
+                EXPECT_EQ(ShowModalForm(*form), mrCancel);
+            },
+            "is still open after its scripted answer" },
+        { "another form than scripted",
+            [&] {
+                ScriptedPrompts prompts;
+                prompts.AnswerForm("Directory Scan Settings", [](TForm&) {});
+                EXPECT_EQ(ShowModalForm(*form), mrCancel);
+            },
+            "expected the dialog form \"Directory Scan Settings\" but \"Edit Attribute\" came" },
+        { "a form where a message box was expected",
+            [&] {
+                ScriptedPrompts prompts;
+                prompts.AnswerMessage(mrOk).AnswerForm(
+                    "Edit Attribute", [&](TForm&) { click(*cancel); });
+                EXPECT_EQ(ShowModalForm(*form), mrCancel);
+                ShowMessage("Late.");
+                EXPECT_EQ(ShowModalForm(*form), mrCancel);
+            },
+            "expected a message box but a dialog form came" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

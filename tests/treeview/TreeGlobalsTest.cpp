@@ -232,10 +232,10 @@ TEST_F(TreeGlobalsTest, ClipboardFormatNamesKeepTheirOrderAndIds)
         if (i < 5) {
             EXPECT_GE(formats[i].Id, 0xC000);
             EXPECT_NE(formats[i].Id, reference);
-            EXPECT_EQ(RegisterClipboardFormatName(formats[i].Description), formats[i].Id);
-            EXPECT_EQ(ClipboardFormatName(formats[i].Id), formats[i].Description)
-                << "one registry with the layer's drags";
         }
+        EXPECT_EQ(RegisterClipboardFormatName(formats[i].Description), formats[i].Id);
+        EXPECT_EQ(ClipboardFormatName(formats[i].Id), formats[i].Description)
+            << "one registry with the layer's drags";
     }
     EXPECT_EQ(formats[0].Id, StringTreeDataFormat());
     EXPECT_EQ(ClipboardFormatMimeType(formats[0].Id), "application/x-ovduderozuzozu-tree-data");

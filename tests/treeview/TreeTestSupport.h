@@ -141,6 +141,8 @@ public:
     // Whether SetClipboard succeeds; what it was given.
     bool ClipboardWorks = true;
     std::shared_ptr<TTreeDataObject> Clipboard;
+    // What ClipboardData serves a paste; the last Clipboard set when empty.
+    std::shared_ptr<IDataObject> PasteData;
 
     int Invalidations = 0;
     // Rectangles marked for repainting; the whole client area is recorded as Client.
@@ -201,6 +203,10 @@ public:
     void SetDropTarget(bool accept) override { DropTargetChanges.push_back(accept); }
     bool ClipboardHoldsDataOf(const TBaseTree&) const override { return HoldsClipboard; }
     void EmptyClipboard() override { ++ClipboardEmptied; }
+    std::shared_ptr<IDataObject> ClipboardData() override
+    {
+        return PasteData ? PasteData : std::shared_ptr<IDataObject>(Clipboard);
+    }
 
     // Mouse, focus, scrolling and panning. The pointer starts far away from the window.
     TPoint Pointer { -10000, -10000 };

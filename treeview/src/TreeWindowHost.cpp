@@ -1,6 +1,7 @@
 #include "TreeWindowHost.h"
 
 #include "platform/Application.h"
+#include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/DataDrag.h"
 #include "platform/Hints.h"
@@ -131,6 +132,27 @@ void TreeWindowHost::StopTimer(int id)
 void TreeWindowHost::SetDropTarget(bool accept)
 {
     RegisterDragDrop(m_window, accept);
+}
+
+bool TreeWindowHost::SetClipboard(std::shared_ptr<TTreeDataObject> data)
+{
+    return Clipboard().SetDataObject(std::move(data));
+}
+
+bool TreeWindowHost::ClipboardHoldsDataOf(const TBaseTree& tree) const
+{
+    const auto own = std::dynamic_pointer_cast<TTreeDataObject>(Clipboard().OwnData());
+    return own && own->CameFrom(tree);
+}
+
+void TreeWindowHost::EmptyClipboard()
+{
+    Clipboard().Clear();
+}
+
+std::shared_ptr<IDataObject> TreeWindowHost::ClipboardData()
+{
+    return Clipboard().DataObject();
 }
 
 void TreeWindowHost::CancelHint()

@@ -34,6 +34,12 @@ public:
     bool ThemesEnabled() const override;
     // Data drags reach the tree as CM_DATADRAG.
     void SetDropTarget(bool accept) override;
+    // The layer's clipboard; what it holds of a tree is judged by the object this process set
+    // there, never by the tree's own state.
+    bool SetClipboard(std::shared_ptr<TTreeDataObject> data) override;
+    bool ClipboardHoldsDataOf(const TBaseTree& tree) const override;
+    void EmptyClipboard() override;
+    std::shared_ptr<IDataObject> ClipboardData() override;
     // Only a hint of this window.
     void CancelHint() override;
 

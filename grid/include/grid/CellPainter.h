@@ -146,9 +146,10 @@ public:
     void DrawCheckBox(TCanvas& canvas, const TRect& rect, bool checked, bool enabled,
         TControlStyle style, TColor background);
     // The edges of a fixed cell in look; flat leaves the 3-D ones out, and glSoft then draws the
-    // fixed lines the options ask for, in lineColor.
+    // fixed lines the options ask for, in lineColor. pressed: a fixed cell held down as a
+    // button, sunken in every look.
     void DrawFixedEdges(TCanvas& canvas, const TRect& rect, TGridLook look, bool flat,
-        bool vertLines, bool horzLines, TColor lineColor) const;
+        bool vertLines, bool horzLines, TColor lineColor, bool pressed = false) const;
     // A row of a node's span at level (1: its last row) in column 0: a line down from the node's
     // box and a branch to the text. Nothing at level 0.
     void DrawTreeLines(

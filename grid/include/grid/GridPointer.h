@@ -1,7 +1,7 @@
 // What the pointer leaves between the grid's messages: the wheel's turn not yet a notch, the
-// middle-button pan (origin, direction, picture), the fixed or button cell held down, the anchor
-// under the pointer with the cursor it replaced, the drag a press armed, the border whose sizing
-// was asked, and a row or column being moved. State only; the grid decides
+// middle-button pan (origin, direction, picture, the key that ended it), the fixed or button cell
+// held down, the anchor under the pointer with the cursor it replaced, the drag a press armed, the
+// border whose sizing was asked, and a row or column being moved. State only; the grid decides
 // (TCellGridMouse.cpp, TCellGridSizing.cpp, TCellGridWheel.cpp).
 #pragma once
 
@@ -51,6 +51,10 @@ public:
     void SetPanHeading(PanDirection heading) noexcept { m_panHeading = heading; }
     // Forgets the pan and drops its picture; gives the cursor to restore.
     TCursor EndPan() noexcept;
+    // The key that ended the last pan (0: none): the characters it types and its release are
+    // the pan's, not the grid's.
+    WORD PanEndKey() const noexcept { return m_panEndKey; }
+    void SetPanEndKey(WORD key) noexcept { m_panEndKey = key; }
     // The way a pan moves with the pointer offset from its origin: more than 5 pixels off
     // counts, sideways only when across, up or down only when upDown.
     static PanDirection HeadingFor(TPoint offset, bool across, bool upDown) noexcept;
@@ -110,6 +114,7 @@ private:
     PanDirection m_panHeading = PanDirection::None;
     TCursor m_panSavedCursor = crDefault;
     std::unique_ptr<TShapedWindow> m_panPicture;
+    WORD m_panEndKey = 0;
 
     TGridCoord m_pressedCell { -1, -1 };
     bool m_pressedInside = false;

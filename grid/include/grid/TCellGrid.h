@@ -135,6 +135,7 @@ using TEndColumnSizeEvent = std::function<void(TObject& sender, int col)>;
 using TScrollHintEvent = std::function<void(TObject& sender, int row, std::string& hint)>;
 using TIsPasswordCellEvent
     = std::function<void(TObject& sender, int row, int col, bool& isPassword)>;
+using TIsPlainTextCellEvent = std::function<void(TObject& sender, int col, int row, bool& plain)>;
 using TGridBorderPropEvent = std::function<void(
     TObject& sender, int row, int col, TPen& left, TPen& top, TPen& right, TPen& bottom)>;
 using TCustomCellDrawEvent = std::function<void(TObject& sender, TCanvas& canvas, int col, int row,
@@ -371,11 +372,17 @@ public:
     virtual void GetCellAlignment(int col, int row, TAlignment& hAlign, TVAlignment& vAlign);
     virtual void GetCellBorder(int col, int row, TPen& pen, TCellBorders& borders);
     virtual bool IsPasswordCell(int col, int row);
+    // A plain-text cell shows, sizes, hints, sorts and edits its text as it is, whatever it
+    // starts with or holds: no HTML (so no links or pictures either), no rich text. For texts the
+    // program takes from its user or from files rather than writing itself. No cell is by
+    // default; OnIsPlainTextCell has the last word.
+    virtual bool IsPlainTextCell(int col, int row);
     TGridColorEvent OnGetCellColor;
     TGridHintEvent OnGridHint;
     TGridAlignEvent OnGetAlignment;
     TGridBorderEvent OnGetCellBorder;
     TIsPasswordCellEvent OnIsPasswordCell;
+    TIsPlainTextCellEvent OnIsPlainTextCell;
 
     virtual void GetCellFormat(
         int col, TSortStyle& style, std::string& prefix, std::string& suffix);
@@ -996,6 +1003,8 @@ private:
     void lifeStarted();
     void lifeEnding();
     void formResized(TControl& form);
+    // CellTextKind of the cell's text, 0 for a plain-text cell.
+    int textKindAt(int col, int row, std::string_view text);
     TControl* m_form = nullptr; // the owner form while the grid listens to it
     int m_formListener = 0;
     int m_formWidth = 0;

@@ -15,6 +15,9 @@ class TCellGrid;
 
 class TCellInplaceEdit : public TInplaceEdit {
 public:
+    // The room above the first of several lines; one line takes the cell's text offset.
+    static constexpr int LinesMarginTop = 2;
+
     // Owned by the grid and parented to it.
     explicit TCellInplaceEdit(TCellGrid& grid);
     // Grows the current row to hold that many lines of the editor's text; never shrinks it.

@@ -19,18 +19,27 @@ class TWinControl;
 // ---- formats: one registry of ids, names and MIME types for the whole process
 
 using TClipFormat = std::uint16_t;
+// The predefined formats 1-16 keep their fixed ids and standard names ("Plain text", ...). The
+// two texts are UTF-8 without a terminating zero: "Plain text" is text/plain, "Unicode text"
+// text/plain;charset=utf-8.
+inline constexpr TClipFormat CF_TEXT = 1;
+inline constexpr TClipFormat CF_UNICODETEXT = 13;
 // Files dropped from a file manager (text/uri-list), read as a list of paths (FileNamesFromDrop).
 inline constexpr TClipFormat CF_HDROP = 15;
 
-// The id of the format called name, registered with mimeType (derived from the name when empty)
-// on first use; the same id for the same name afterwards, whatever its ASCII case. Ids of
+// The id of the format called name, registered with mimeType on first use; the same id for the
+// same name afterwards, whatever its ASCII case. The predefined names answer their fixed ids.
+// "HTML Format" (text/html), both RTF names (text/rtf) and "CSV" (text/csv) are known from the
+// start; other names get mimeType, or one derived from the name when it is empty. Ids of
 // registered formats start at 0xC000; one past 0xFFFF raises ERangeError. Any thread.
 TClipFormat RegisterClipboardFormat(const std::string& name, const std::string& mimeType = {});
 // The name and MIME type of a known format; empty for an unknown id.
 std::string ClipboardFormatName(TClipFormat format);
 std::string ClipboardFormatMimeType(TClipFormat format);
-// The format registered for a MIME type, 0 when none is.
+// The first format registered for a MIME type, 0 when none is.
 TClipFormat ClipboardFormatFromMimeType(std::string_view mimeType);
+// Every format registered for a MIME type (several names may share one), lowest id first.
+std::vector<TClipFormat> ClipboardFormatsFromMimeType(std::string_view mimeType);
 
 // ---- the data a drag carries
 

@@ -300,6 +300,10 @@ public:
     bool SelectNext(TWinControl* current, bool goForward = true);
     bool MouseCapture() const;
     void SetMouseCapture(bool value);
+    // While a control holds the keyboard every key goes to it, wherever the focus is, and no
+    // shortcut, dialog key or Tab move takes one first; the focus itself stays where it was.
+    bool KeyboardCapture() const;
+    void SetKeyboardCapture(bool value);
 
     void SetBounds(int left, int top, int width, int height) override;
     void SetVisible(bool value) override;

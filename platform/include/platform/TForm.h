@@ -76,6 +76,9 @@ public:
     TModalResult ModalResult() const noexcept { return m_modalResult; }
     void SetModalResult(TModalResult value) noexcept { m_modalResult = value; }
     bool Modal() const noexcept { return m_modal; }
+    // Whether the form's window is the one the user works in now (the window system's active
+    // window); false while another window, of this program or another, is.
+    bool Active() const;
     // Frees the form once the handler running now has returned.
     void Release();
     // Shows the form as a popup: without a frame or a taskbar entry, its top-left corner at a

@@ -18,6 +18,8 @@
 // fires OnChange. Paste, copy and cut (Ctrl+V/C/X, Shift+Insert, Ctrl+Insert, Shift+Delete) come
 // as WM_PASTE, WM_COPY and WM_CUT, whose handlers move the text through the clipboard; a derived
 // editor vetoes one by not passing it on. Main thread only.
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+
 class TInplaceEdit : public TCustomControl {
 public:
     explicit TInplaceEdit(TComponent* owner);
@@ -64,6 +66,10 @@ public:
     // Each line ends at the right margin; a line wider than the room starts at the left one.
     bool RightAligned() const noexcept { return m_rightAligned; }
     void SetRightAligned(bool value);
+    // Where one line stands in the height: below MarginTop, in the middle of the room below
+    // MarginTop, or at the bottom, as a cell's text is drawn. Several lines start at MarginTop.
+    TTextLayout Layout() const noexcept { return m_layout; }
+    void SetLayout(TTextLayout value);
     // Shown in place of each character; 0 shows the text.
     char32_t PasswordChar() const noexcept { return m_passwordChar; }
     void SetPasswordChar(char32_t value);
@@ -119,6 +125,8 @@ private:
     int lineOf(int pos);
     // Where a line's text starts, after its alignment.
     int lineLeft(const Line& line);
+    // Where the first line's top stands, after the layout.
+    int firstLineTop();
     int xOf(int pos);
     int posAt(int lineIndex, int x);
     std::u16string shown(int from, int to) const;
@@ -141,6 +149,7 @@ private:
     bool m_multiLine = false;
     bool m_wordWrap = false;
     bool m_rightAligned = false;
+    TTextLayout m_layout = tlTop;
     char32_t m_passwordChar = 0;
     int m_beeps = 0;
     char16_t m_highSurrogate = 0;

@@ -12,6 +12,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -180,6 +181,40 @@ TBitmap RenderControl(TWinControl& control)
     TBitmap bitmap;
     BitmapAccess::SetImage(bitmap, image);
     return bitmap;
+}
+
+TBitmap ShownControl(TWinControl& control)
+{
+    control.HandleNeeded();
+    HostWidget* host = WindowAccess::Data(control).host;
+    QBackingStore* store = host->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        throw std::runtime_error("The window keeps no image of its pixels.");
+    const QImage& shown = *static_cast<QImage*>(device);
+    const QRect area(host->mapTo(host->window(), QPoint(0, 0)), host->size());
+    TBitmap bitmap;
+    BitmapAccess::SetImage(bitmap, shown.copy(area).convertToFormat(BitmapAccess::Format));
+    return bitmap;
+}
+
+void RepaintWholeControl(TWinControl& control)
+{
+    control.HandleNeeded();
+    WindowAccess::Data(control).host->repaint();
+}
+
+int DifferingPixels(TBitmap& a, TBitmap& b)
+{
+    TPixelData pa, pb;
+    if (!a.Canvas().LockPixels(pa) || !b.Canvas().LockPixels(pb) || pa.Width != pb.Width
+        || pa.Height != pb.Height)
+        return -1;
+    int n = 0;
+    for (int y = 0; y < pa.Height; ++y)
+        for (int x = 0; x < pa.Width; ++x)
+            n += pa.Bits[y * pa.Stride + x] != pb.Bits[y * pb.Stride + x];
+    return n;
 }
 
 std::uint64_t TextsBlendedStraight()

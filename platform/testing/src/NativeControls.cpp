@@ -3,6 +3,7 @@
 
 #include "NativeControl.h"
 #include "WindowData.h"
+#include "platform/testing/NativeInput.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -80,6 +82,21 @@ void ClickNativeComboItem(TComboBox& combo, int index)
     sendMouse(viewport, QEvent::MouseMove, at, Qt::NoButton);
     sendMouse(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton);
     sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+}
+
+void ClickNativeRadioItem(TRadioGroup& group, int index)
+{
+    group.HandleNeeded();
+    QWidget* client = WindowAccess::Data(group).client;
+    const QList<QRadioButton*> options = client->findChildren<QRadioButton*>();
+    if (index < 0 || index >= options.size()) {
+        ADD_FAILURE() << "the radio group has no option " << index;
+        return;
+    }
+    QRadioButton* option = options[index];
+    const QPoint at = option->mapTo(client, QPoint(8, option->height() / 2));
+    SendNativeMouse(group, NativeMouseAction::Press, NativeButton::Left, { at.x(), at.y() });
+    SendNativeMouse(group, NativeMouseAction::Release, NativeButton::Left, { at.x(), at.y() });
 }
 
 TSize NativeContentSize(TWinControl& control)

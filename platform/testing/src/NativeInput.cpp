@@ -211,6 +211,16 @@ QWidget* keyTarget(TWinControl& control)
     return client->focusProxy() ? client->focusProxy() : client;
 }
 
+// Where the toolkit delivers a key pressed while the control has the focus: to a widget that
+// holds the keyboard (outside a popup, which keeps its own keys), else to the control's widget.
+QWidget* keyReceiver(TWinControl& control)
+{
+    QWidget* grabber = QWidget::keyboardGrabber();
+    if (grabber && grabber->window()->windowType() != Qt::Popup)
+        return grabber;
+    return keyTarget(control);
+}
+
 // The widget under a client position, as Qt would deliver a click there: the Qt widget of a
 // standard control, or the client widget itself (never the window of a child control).
 QWidget* mouseTarget(TWinControl& control, QPoint& local)
@@ -278,7 +288,7 @@ void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifier
     std::u16string_view text, bool autoRepeat)
 {
     control.HandleNeeded();
-    QWidget* target = keyTarget(control);
+    QWidget* target = keyReceiver(control);
     const QString typed = QString::fromUtf16(text.data(), qsizetype(text.size()));
     // The window system reports a modifier key with the modifiers as they were before it
     // changed; Qt turns that into the state after. Events made here follow the window system.
@@ -292,7 +302,7 @@ void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifier
         return;
     QKeyEvent release(
         QEvent::KeyRelease, qtKey(key), qtModifiers(modifiers) | own, typed, autoRepeat);
-    QApplication::sendEvent(keyTarget(control), &release);
+    QApplication::sendEvent(keyReceiver(control), &release);
 }
 
 void SendNativeText(TWinControl& control, std::u16string_view text)
@@ -305,11 +315,11 @@ void SendNativeText(TWinControl& control, std::u16string_view text)
         const int key = typed.toUpper().unicode();
         const Qt::KeyboardModifiers mods = typed.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
         QKeyEvent press(QEvent::KeyPress, key, mods, QString(typed));
-        QApplication::sendEvent(keyTarget(control), &press);
+        QApplication::sendEvent(keyReceiver(control), &press);
         if (!FindControl(handle))
             return;
         QKeyEvent release(QEvent::KeyRelease, key, mods, QString(typed));
-        QApplication::sendEvent(keyTarget(control), &release);
+        QApplication::sendEvent(keyReceiver(control), &release);
         if (!FindControl(handle))
             return;
     }

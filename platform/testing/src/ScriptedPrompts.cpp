@@ -1,6 +1,10 @@
 // Scripted prompts: answers in order, every prompt recorded, surprises fail the test.
 #include "platform/testing/ScriptedPrompts.h"
 
+#include "platform/Messages.h"
+#include "platform/TForm.h"
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +26,8 @@ const char* kindName(PromptKind kind)
         return "about box";
     case PromptKind::Splash:
         return "splash";
+    case PromptKind::Form:
+        return "dialog form";
     default:
         return "folder dialog";
     }
@@ -56,11 +62,13 @@ bool offered(TMsgDlgButtons buttons, int result)
 
 ScriptedPrompts::ScriptedPrompts()
     : m_previous(SetPrompts(this))
+    , m_previousFormHook(SetModalFormHook([this](TForm& form) { return showForm(form); }))
 {
 }
 
 ScriptedPrompts::~ScriptedPrompts()
 {
+    SetModalFormHook(std::move(m_previousFormHook));
     SetPrompts(m_previous);
     for (const Answer& a : m_script)
         ADD_FAILURE() << "The scripted answer for " << withArticle(a.kind)
@@ -128,6 +136,16 @@ ScriptedPrompts& ScriptedPrompts::AnswerPickOne(int result, int itemIndex)
     a.kind = PromptKind::PickOne;
     a.result = result;
     a.itemIndex = itemIndex;
+    m_script.push_back(std::move(a));
+    return *this;
+}
+
+ScriptedPrompts& ScriptedPrompts::AnswerForm(std::string caption, std::function<void(TForm&)> act)
+{
+    Answer a;
+    a.kind = PromptKind::Form;
+    a.text = std::move(caption);
+    a.act = std::move(act);
     m_script.push_back(std::move(a));
     return *this;
 }
@@ -274,4 +292,44 @@ void ScriptedPrompts::ShowAbout(const TAboutPrompt& about, const std::function<v
         r.Text += (i == 0 ? "" : "\n") + about.Lines[i];
     r.Seconds = about.Seconds;
     next(r);
+}
+
+std::optional<TModalResult> ScriptedPrompts::showForm(TForm& form)
+{
+    const bool scripted = std::any_of(m_script.begin(), m_script.end(),
+        [](const Answer& a) { return a.kind == PromptKind::Form; });
+    if (!scripted)
+        return m_previousFormHook ? m_previousFormHook(form) : std::nullopt;
+    PromptRecord r;
+    r.Kind = PromptKind::Form;
+    r.Caption = form.Caption();
+    const std::optional<Answer> a = next(r);
+    if (!a)
+        return mrCancel;
+    if (a->text != r.Caption) {
+        ADD_FAILURE() << "The script expected the dialog form \"" << a->text << "\" but \""
+                      << r.Caption << "\" came.";
+        return mrCancel;
+    }
+    // The form's own OnShow fills it first, as it would for the user.
+    form.OnShow = [shown = &form, own = form.OnShow, act = a->act](TObject& sender) {
+        // The answer is for this showing only; putting the form's own handler back frees this
+        // one, so what it needs is taken out first.
+        TForm& dialog = *shown;
+        const TNotifyEvent ownShow = own;
+        const std::function<void(TForm&)> play = act;
+        dialog.OnShow = ownShow;
+        if (ownShow)
+            ownShow(sender);
+        if (play)
+            play(dialog);
+        if (dialog.ModalResult() == mrNone) {
+            ADD_FAILURE() << "The dialog form \"" << dialog.Caption()
+                          << "\" is still open after its scripted answer.";
+            dialog.SetModalResult(mrCancel);
+        }
+        // The modal loop wakes up to see the result.
+        PostMessage(dialog.Handle(), WM_NULL);
+    };
+    return std::nullopt;
 }

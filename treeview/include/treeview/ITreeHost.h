@@ -91,6 +91,9 @@ public:
         return false;
     }
     virtual void EmptyClipboard() { }
+    // What a paste reads: the clipboard's data, this process's own object while it is there;
+    // nullptr when the clipboard holds nothing readable.
+    virtual std::shared_ptr<IDataObject> ClipboardData() { return nullptr; }
 
     virtual void CancelHint() { }
 

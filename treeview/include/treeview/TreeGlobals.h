@@ -2,6 +2,7 @@
 // cursors and the names of its clipboard formats. Painting and the clipboard only read these.
 #pragma once
 
+#include "platform/DataDrag.h"
 #include "platform/TBitmap.h"
 #include "platform/TImageList.h"
 #include "platform/TScreen.h"
@@ -61,9 +62,9 @@ constexpr bool MMXAvailable = false;
 #endif
 
 // Clipboard format names and their ids. Ids of named formats start at 0xC000; the two text
-// formats keep their fixed numbers.
-constexpr std::uint16_t CF_TEXT = 1;
-constexpr std::uint16_t CF_UNICODETEXT = 13;
+// formats keep their fixed numbers (the layer's registry predefines them).
+using ::CF_TEXT;
+using ::CF_UNICODETEXT;
 
 struct TreeClipboardFormat {
     std::string Description;

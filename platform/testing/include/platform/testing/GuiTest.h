@@ -50,6 +50,14 @@ void RunIdle();
 
 // Paints the control as it shows (frame, scroll bars and children) into a bitmap of its size.
 TBitmap RenderControl(TWinControl& control);
+// The control's pixels as its window shows them now: what its paints left there, moved by its
+// scrolls. Paint what is pending first.
+TBitmap ShownControl(TWinControl& control);
+// Paints all of the control in its window at once (frame, scroll bars, client), as a window
+// shown for the first time is: what ShownControl read before must not change.
+void RepaintWholeControl(TWinControl& control);
+// How many pixels of two pictures differ; -1 when their sizes do.
+int DifferingPixels(TBitmap& a, TBitmap& b);
 // How many lines of text canvases have blended straight into pixels so far (the painter drew
 // the others), so that tests of that path see it taken.
 std::uint64_t TextsBlendedStraight();

@@ -5,6 +5,7 @@
 
 #include "platform/TComboBox.h"
 #include "platform/TForm.h"
+#include "platform/TRadioGroup.h"
 
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ std::string NativeComboText(TComboBox& combo);
 // Points at the index-th entry of the dropped-down list, presses the button there and lets it go,
 // as a user choosing that entry does (the list must show).
 void ClickNativeComboItem(TComboBox& combo, int index);
+
+// Presses the mouse on the index-th option of the radio group and lets it go there, as a user
+// choosing it does.
+void ClickNativeRadioItem(TRadioGroup& group, int index);
 
 // The size the toolkit asks for to show the control's content whole (a check box's box, gap and
 // caption).

@@ -63,7 +63,8 @@ enum class NativeButton { Left, Right, Middle };
 enum class NativeMouseAction { Press, Release, DoubleClick, Move };
 
 // A key press with the text it types, then its release, sent to the control's window (to the
-// Qt widget that takes the focus for a standard control).
+// Qt widget that takes the focus for a standard control), or, as the toolkit does, to a control
+// that holds the keyboard.
 void SendNativeKey(TWinControl& control, NativeKey key, NativeModifiers modifiers = {},
     std::u16string_view text = {}, bool autoRepeat = false);
 // Types text into the control's window a character at a time, each a press and release of the

@@ -1,19 +1,21 @@
 // Scripted answers for every dialog, so that code asking the user runs in tests.
 #pragma once
 
+#include "platform/ModalForms.h"
 #include "platform/Prompts.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-enum class PromptKind { Message, Input, Open, Save, Folder, PickOne, About, Splash };
+enum class PromptKind { Message, Input, Open, Save, Folder, PickOne, About, Splash, Form };
 
 // One prompt as it was shown.
 struct PromptRecord {
     PromptKind Kind = PromptKind::Message;
-    std::string Caption;
+    std::string Caption; // a form's own caption for a dialog form
     std::string Text; // the message, the input box's prompt, or the about box's lines
     int Seconds = 0; // a splash's time on screen
     TMsgDlgType Type = mtCustom;
@@ -45,6 +47,11 @@ public:
     // The next pick-one dialog ends with result (mrOk or mrCancel) and itemIndex (-1 for none, or
     // the index of one of its options).
     ScriptedPrompts& AnswerPickOne(int result, int itemIndex);
+    // The dialog form captioned caption comes next. It shows for real, and once it shows (after
+    // its own OnShow) act plays the user: it sets the controls and clicks OK or Cancel. Prompts
+    // the form raises meanwhile take the answers scripted after this one. The test fails when
+    // the form is still open after act, which then closes it with Cancel.
+    ScriptedPrompts& AnswerForm(std::string caption, std::function<void(TForm&)> act);
     // The about box, or the splash, comes next; it is recorded and not shown.
     ScriptedPrompts& ExpectAbout();
     ScriptedPrompts& ExpectSplash();
@@ -73,11 +80,15 @@ private:
         std::vector<std::string> files;
         std::optional<std::string> path;
         int itemIndex = -1;
+        std::function<void(TForm&)> act;
     };
     // The scripted answer for a prompt of this kind, or nothing (the test has failed then).
     std::optional<Answer> next(const PromptRecord& record);
+    // The modal-form hook: a form answer from the script, or the hook installed before.
+    std::optional<TModalResult> showForm(TForm& form);
 
     IPrompts* m_previous;
+    TModalFormHook m_previousFormHook;
     std::deque<Answer> m_script;
     std::vector<PromptRecord> m_records;
 };
