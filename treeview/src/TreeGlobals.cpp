@@ -1,11 +1,12 @@
-// The tree's once-per-process start-up and teardown, and the registry of clipboard format
-// names. The pictures themselves are drawn in TreeImages.cpp.
+// The tree's once-per-process start-up and teardown, with the registrations of its clipboard
+// formats. The pictures themselves are drawn in TreeImages.cpp.
 #include "treeview/TreeGlobals.h"
 
 #include "TWorkerThread.h"
 #include "TreeImages.h"
 #include "platform/DataDrag.h"
 #include "treeview/TTreeDataObject.h"
+#include "treeview/TreeClipboard.h"
 
 #include <array>
 #include <memory>
@@ -25,7 +26,6 @@ struct Globals {
     std::array<std::unique_ptr<TImageList>, KindCount> checkImages;
     std::unique_ptr<TImageList> utilities;
     std::uint16_t treeReferenceFormat = 0;
-    std::vector<TreeClipboardFormat> formats;
 };
 
 Globals& globals()
@@ -68,32 +68,17 @@ void registerCursors()
         Screen->SetCursors(cursor.id, CursorImage(cursor.name), cursor.hotSpot);
 }
 
-void registerClipboardFormats(Globals& g)
+void registerClipboardFormats()
 {
-    struct Entry {
-        const char* description;
-        const char* treeClass;
-        int priority;
-        std::uint16_t fixedId; // 0 for a named format
-    };
-    static constexpr std::array<Entry, 7> Table { {
-        { "String Tree Data", "TBaseTree", 50, 0 },
-        { "HTML Format", "TCustomStringTree", 80, 0 },
-        { "Rich Text Format Without Objects", "TCustomStringTree", 84, 0 },
-        { "Rich Text Format", "TCustomStringTree", 85, 0 },
-        { "CSV", "TCustomStringTree", 90, 0 },
-        { "Plain text", "TCustomStringTree", 100, CF_TEXT },
-        { "Unicode text", "TCustomStringTree", 95, CF_UNICODETEXT },
-    } };
-    g.formats.clear();
-    for (const Entry& e : Table) {
-        // The tree data keeps the MIME type that drags carry it under.
-        const std::uint16_t id = e.fixedId ? e.fixedId
-            : std::string_view(e.description) == "String Tree Data"
-            ? StringTreeDataFormat()
-            : RegisterClipboardFormatName(e.description);
-        g.formats.push_back({ e.description, e.treeClass, e.priority, id });
-    }
+    // The tree data keeps the MIME type that drags carry it under.
+    StringTreeDataFormat();
+    RegisterTreeClipboardFormat("String Tree Data", "TBaseTree", 50);
+    RegisterTreeClipboardFormat("HTML Format", "TCustomStringTree", 80);
+    RegisterTreeClipboardFormat("Rich Text Format Without Objects", "TCustomStringTree", 84);
+    RegisterTreeClipboardFormat("Rich Text Format", "TCustomStringTree", 85);
+    RegisterTreeClipboardFormat("CSV", "TCustomStringTree", 90);
+    RegisterTreeClipboardFormat(CF_UNICODETEXT, "TCustomStringTree", 95);
+    RegisterTreeClipboardFormat(CF_TEXT, "TCustomStringTree", 100);
 }
 
 } // namespace
@@ -123,7 +108,7 @@ void InitializeGlobals()
     BuildSystemCheckImages(*g.checkImages[ckSystemFlat], true, *g.checkImages[ckFlat]);
 
     registerCursors();
-    registerClipboardFormats(g);
+    registerClipboardFormats();
 }
 
 void FinalizeGlobals()
@@ -135,7 +120,7 @@ void FinalizeGlobals()
     for (auto& list : g.checkImages)
         list.reset();
     g.utilities.reset();
-    g.formats.clear();
+    ResetTreeClipboardFormats();
     g.treeReferenceFormat = 0;
     g.initialized = false;
 }
@@ -193,11 +178,6 @@ std::uint16_t RegisterClipboardFormatName(std::string_view name)
 std::uint16_t TreeReferenceFormat() noexcept
 {
     return globals().treeReferenceFormat;
-}
-
-const std::vector<TreeClipboardFormat>& TreeClipboardFormats() noexcept
-{
-    return globals().formats;
 }
 
 } // namespace treeview
