@@ -3,11 +3,13 @@
 #include "treeview/TreeClipboard.h"
 
 #include "platform/Strings.h"
+#include "treeview/TTreeDataObject.h"
 #include "treeview/TreeErrors.h"
 #include "treeview/TreeGlobals.h"
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace treeview {
 
@@ -24,28 +26,47 @@ struct Registry {
     // The same entries with the order they were made in, for the newest-first lookup.
     std::vector<Registration> byAge;
     std::uint64_t sequence = 0;
+    bool started = false;
 };
-
-Registry& registry()
-{
-    static Registry instance;
-    return instance;
-}
 
 bool sameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && UpperCase(a) == UpperCase(b);
 }
 
-TClipFormat add(std::string description, std::string_view treeClass, int priority, TClipFormat id)
+TClipFormat add(
+    Registry& r, std::string description, std::string_view treeClass, int priority, TClipFormat id)
 {
-    Registry& r = registry();
     TreeClipboardFormat format { std::move(description), std::string(treeClass), priority, id };
     auto at = std::upper_bound(r.formats.begin(), r.formats.end(), priority,
         [](int p, const TreeClipboardFormat& f) { return p < f.Priority; });
     r.formats.insert(at, format);
     r.byAge.push_back({ std::move(format), ++r.sequence });
     return id;
+}
+
+// The formats the trees render themselves. They need no GUI, so the registry makes them on its
+// first use, for trees without a window too.
+void registerStartUp(Registry& r)
+{
+    // The tree data keeps the MIME type that drags carry it under.
+    add(r, "String Tree Data", "TBaseTree", 50, StringTreeDataFormat());
+    for (const auto& [name, priority] :
+        { std::pair<const char*, int> { "HTML Format", 80 },
+            { "Rich Text Format Without Objects", 84 }, { "Rich Text Format", 85 }, { "CSV", 90 } })
+        add(r, name, "TCustomStringTree", priority, RegisterClipboardFormat(name));
+    add(r, "Unicode text", "TCustomStringTree", 95, CF_UNICODETEXT);
+    add(r, "Plain text", "TCustomStringTree", 100, CF_TEXT);
+}
+
+Registry& registry()
+{
+    static Registry instance;
+    if (!instance.started) {
+        instance.started = true;
+        registerStartUp(instance);
+    }
+    return instance;
 }
 
 // The standard names of the predefined formats 1-16.
@@ -59,7 +80,7 @@ constexpr std::array<const char*, 16> StandardNames { "Plain text", "Windows bit
 TClipFormat RegisterTreeClipboardFormat(
     const std::string& name, std::string_view treeClass, int priority)
 {
-    return add(name, treeClass, priority, RegisterClipboardFormat(name));
+    return add(registry(), name, treeClass, priority, RegisterClipboardFormat(name));
 }
 
 TClipFormat RegisterTreeClipboardFormat(
@@ -71,7 +92,7 @@ TClipFormat RegisterTreeClipboardFormat(
     if (name.empty())
         throw ETreeError(
             "The clipboard format " + std::to_string(formatId) + " is not registered.");
-    return add(std::move(name), treeClass, priority, formatId);
+    return add(registry(), std::move(name), treeClass, priority, formatId);
 }
 
 bool FindTreeClipboardFormat(std::string_view description, std::string& treeClass, TClipFormat& id)
@@ -110,6 +131,7 @@ void ResetTreeClipboardFormats()
     Registry& r = registry();
     r.formats.clear();
     r.byAge.clear();
+    r.started = false;
 }
 
 const std::vector<TreeClipboardFormat>& TreeClipboardFormats() noexcept

@@ -1,5 +1,5 @@
-// The tree's once-per-process start-up and teardown, with the registrations of its clipboard
-// formats. The pictures themselves are drawn in TreeImages.cpp.
+// The tree's once-per-process start-up and teardown; the registry of its clipboard formats is
+// TreeClipboard.cpp's. The pictures themselves are drawn in TreeImages.cpp.
 #include "treeview/TreeGlobals.h"
 
 #include "TWorkerThread.h"
@@ -68,19 +68,6 @@ void registerCursors()
         Screen->SetCursors(cursor.id, CursorImage(cursor.name), cursor.hotSpot);
 }
 
-void registerClipboardFormats()
-{
-    // The tree data keeps the MIME type that drags carry it under.
-    StringTreeDataFormat();
-    RegisterTreeClipboardFormat("String Tree Data", "TBaseTree", 50);
-    RegisterTreeClipboardFormat("HTML Format", "TCustomStringTree", 80);
-    RegisterTreeClipboardFormat("Rich Text Format Without Objects", "TCustomStringTree", 84);
-    RegisterTreeClipboardFormat("Rich Text Format", "TCustomStringTree", 85);
-    RegisterTreeClipboardFormat("CSV", "TCustomStringTree", 90);
-    RegisterTreeClipboardFormat(CF_UNICODETEXT, "TCustomStringTree", 95);
-    RegisterTreeClipboardFormat(CF_TEXT, "TCustomStringTree", 100);
-}
-
 } // namespace
 
 void InitializeGlobals()
@@ -108,7 +95,6 @@ void InitializeGlobals()
     BuildSystemCheckImages(*g.checkImages[ckSystemFlat], true, *g.checkImages[ckFlat]);
 
     registerCursors();
-    registerClipboardFormats();
 }
 
 void FinalizeGlobals()

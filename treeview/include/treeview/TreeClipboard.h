@@ -61,7 +61,7 @@ bool FindTreeClipboardFormat(std::string_view description, std::string& treeClas
 std::vector<TClipFormat> EnumerateTreeClipboardFormats(
     const std::function<bool(std::string_view treeClass)>& isClass,
     const std::vector<std::string>& names);
-// Forgets every registration (the tree's start-up makes its own again).
+// Forgets every registration; the next use of the registry makes the trees' own again.
 void ResetTreeClipboardFormats();
 
 // ---- the cut or copy of one tree
