@@ -4,6 +4,9 @@
 #include "treeview/TStringTree.h"
 #include "treeview/TTreeDataObject.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace treeview {
 
 namespace {
@@ -101,33 +104,48 @@ ExportTable TCustomStringTree::gatherExport(TVSTTextSourceType source, bool with
     table.HeaderHeight = header.Height();
     table.ClientWidth = ClientWidth();
 
-    // OnPaintText may change the font; the canvas's change notice tells whether it did.
-    TCanvas canvas;
-    bool fontChanged = false;
-    canvas.Font().OnChange = [&](TFont&) { fontChanged = true; };
-
-    const TNodeArray nodes = exportNodes(source);
-    table.Rows.reserve(nodes.size());
-    for (PTreeNode node : nodes) {
-        ExportRow row;
+    // The rows are read as the writer goes; the levels are known first, for the spans.
+    struct Walk {
+        TNodeArray nodes;
+        std::vector<TColumnIndex> columns;
+        std::size_t next = 0;
+        // OnPaintText may change the font; the canvas's change notice tells whether it did.
+        TCanvas canvas;
+        bool fontChanged = false;
+    };
+    auto walk = std::make_shared<Walk>();
+    walk->nodes = exportNodes(source);
+    walk->columns = std::move(columns);
+    walk->canvas.Font().OnChange = [state = walk.get()](TFont&) { state->fontChanged = true; };
+    for (PTreeNode node : walk->nodes)
+        table.DeepestLevel = std::max(table.DeepestLevel, int(GetNodeLevel(node)));
+    table.RowCount = walk->nodes.size();
+    table.NextRow = [this, walk, withFonts](ExportRow& row) {
+        if (walk->next == walk->nodes.size())
+            return false;
+        PTreeNode node = walk->nodes[walk->next++];
         row.Level = int(GetNodeLevel(node));
         row.Height = int(NodeHeight(node));
-        table.DeepestLevel = std::max(table.DeepestLevel, row.Level);
-        row.Cells.reserve(columns.size());
-        for (TColumnIndex column : columns) {
-            ExportCell cell;
-            cell.Text = Text(node, column);
+        row.Cells.resize(walk->columns.size());
+        if (!(node->States & vsInitialized))
+            InitNode(node);
+        for (std::size_t c = 0; c < walk->columns.size(); ++c) {
+            const TColumnIndex column = walk->columns[c];
+            ExportCell& cell = row.Cells[c];
+            // Into the cell's own room, as Text() would give it: no allocation per cell.
+            cell.Text.assign(m_defaultText);
+            DoGetText(node, column, ttNormal, cell.Text);
+            cell.Font.reset();
             if (withFonts) {
-                canvas.Font().Assign(Font());
-                fontChanged = false;
-                DoPaintText(node, &canvas, column, ttNormal);
-                if (fontChanged)
-                    cell.Font = exportFont(canvas.Font());
+                walk->canvas.Font().Assign(Font());
+                walk->fontChanged = false;
+                DoPaintText(node, &walk->canvas, column, ttNormal);
+                if (walk->fontChanged)
+                    cell.Font = exportFont(walk->canvas.Font());
             }
-            row.Cells.push_back(std::move(cell));
         }
-        table.Rows.push_back(std::move(row));
-    }
+        return true;
+    };
     return table;
 }
 
@@ -162,22 +180,28 @@ std::optional<std::vector<std::uint8_t>> TCustomStringTree::RenderOLEData(
     static const TClipFormat RtfWithoutObjects = namedFormat("Rich Text Format Without Objects");
     static const TClipFormat Csv = namedFormat("CSV");
     const TVSTTextSourceType source = forClipboard ? tstCutCopySet : tstSelected;
-    std::string text;
-    if (format == CF_TEXT || format == CF_UNICODETEXT)
-        text = ContentToText(source, u'\t');
-    else if (format == Csv)
-        text = ContentToText(source, CsvSeparator());
-    else if (format == Html)
-        // text/html carries the document; the offsets before it belong to another platform.
-        text = WrapCfHtml(ContentToHTML(source)).substr(CfHtmlHeaderSize);
-    else if (format == Rtf || format == RtfWithoutObjects)
-        text = ContentToRTF(source);
-    else
+    const bool text = format == CF_TEXT || format == CF_UNICODETEXT || format == Csv;
+    if (!text && format != Html && format != Rtf && format != RtfWithoutObjects)
         return std::nullopt;
+    const ExportTable table = gatherExport(source, !text);
     // Nothing marked or selected: no data rather than an empty table.
-    if (source == tstCutCopySet ? GetSortedCutCopySet(false).empty() : SelectedCount() == 0)
+    if (table.RowCount == 0)
         return std::nullopt;
-    return std::vector<std::uint8_t>(text.begin(), text.end());
+    std::string bytes;
+    std::size_t from = 0;
+    if (format == CF_TEXT || format == CF_UNICODETEXT)
+        bytes = WriteTextExportUtf8(table, u'\t');
+    else if (format == Csv)
+        bytes = WriteTextExportUtf8(table, CsvSeparator());
+    else if (format == Html) {
+        // text/html carries the document; the offsets before it belong to another platform.
+        bytes = CfHtmlBlock([&](std::string& out) { AppendHtmlExport(out, table, {}); });
+        from = CfHtmlHeaderSize;
+    } else
+        bytes = WriteRtfExport(table);
+    // As bytes of the same type, so that the copy is one block move.
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    return std::vector<std::uint8_t>(data + from, data + bytes.size());
 }
 
 } // namespace treeview

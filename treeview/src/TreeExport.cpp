@@ -6,6 +6,7 @@
 #include "platform/LocaleInfo.h"
 #include "platform/Strings.h"
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -15,16 +16,47 @@ namespace {
 
 // ---- text and CSV
 
-template <class String> void appendText(String& out, std::u16string_view text);
+// UTF-16 to UTF-8 onto out, runs of ASCII at once. An unpaired surrogate becomes U+FFFD.
+void appendUtf8(std::string& out, std::u16string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t ascii = i;
+        while (ascii < text.size() && text[ascii] < 0x80)
+            ++ascii;
+        if (ascii > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (ascii - i));
+            for (std::size_t k = i; k < ascii; ++k)
+                out[at + (k - i)] = char(text[k]);
+            i = ascii;
+            continue;
+        }
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
+            && text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF)
+            cp = 0xFFFD;
+        AppendUtf8(out, cp);
+        ++i;
+    }
+}
 
-template <> void appendText(std::u16string& out, std::u16string_view text)
+void appendText(std::u16string& out, std::u16string_view text)
 {
     out.append(text);
 }
 
-template <> void appendText(std::string& out, std::u16string_view text)
+void appendText(std::string& out, std::u16string_view text)
 {
-    out += Utf16ToUtf8(text);
+    appendUtf8(out, text);
+}
+
+template <class String> void appendChar(String& out, char16_t c)
+{
+    out += typename String::value_type(c);
 }
 
 bool needsQuotes(std::u16string_view text, char16_t separator) noexcept
@@ -43,16 +75,16 @@ template <class String> void appendField(String& out, std::u16string_view text, 
         appendText(out, text);
         return;
     }
-    std::u16string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += u'"';
-    for (char16_t c : text) {
-        if (c == u'"')
-            quoted += u'"';
-        quoted += c;
-    }
-    quoted += u'"';
-    appendText(out, quoted);
+    appendChar(out, u'"');
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == u'"') {
+            appendText(out, text.substr(from, i + 1 - from));
+            appendChar(out, u'"');
+            from = i + 1;
+        }
+    appendText(out, text.substr(from));
+    appendChar(out, u'"');
 }
 
 template <class String> String writeText(const ExportTable& table, char16_t separator)
@@ -60,6 +92,10 @@ template <class String> String writeText(const ExportTable& table, char16_t sepa
     String out;
     const auto sep = typename String::value_type(separator);
     auto separators = [&](int count) { out.append(std::size_t(std::max(count, 0)), sep); };
+    auto newLine = [&] {
+        appendChar(out, u'\r');
+        appendChar(out, u'\n');
+    };
     const int deepest = table.DeepestLevel;
     const std::size_t columns = table.Columns.size();
     if (table.HasColumns) {
@@ -70,10 +106,10 @@ template <class String> String writeText(const ExportTable& table, char16_t sepa
             if (c + 1 < columns)
                 out += sep;
         }
-        out += typename String::value_type('\r');
-        out += typename String::value_type('\n');
+        newLine();
     }
-    for (const ExportRow& row : table.Rows) {
+    ExportRow row;
+    while (table.NextRow(row)) {
         for (std::size_t c = 0; c < columns && c < row.Cells.size(); ++c) {
             const bool main = table.Columns[c].Main;
             if (main)
@@ -84,8 +120,7 @@ template <class String> String writeText(const ExportTable& table, char16_t sepa
             if (c + 1 < columns)
                 out += sep;
         }
-        out += typename String::value_type('\r');
-        out += typename String::value_type('\n');
+        newLine();
     }
     return out;
 }
@@ -94,7 +129,9 @@ template <class String> String writeText(const ExportTable& table, char16_t sepa
 
 void appendNumber(std::string& out, long long value)
 {
-    out += std::to_string(value);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
 }
 
 std::string htmlColor(TColor rgb)
@@ -109,34 +146,44 @@ std::string htmlColor(TColor rgb)
 // breaks become <br>, as the reader would fold them into blanks.
 void appendHtmlText(std::string& out, std::u16string_view text)
 {
-    const std::string utf8 = Utf16ToUtf8(text);
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        switch (c) {
-        case '&':
+    std::size_t from = 0;
+    auto flush = [&](std::size_t to) {
+        appendUtf8(out, text.substr(from, to - from));
+        from = to + 1;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        switch (text[i]) {
+        case u'&':
+            flush(i);
             out += "&amp;";
             break;
-        case '<':
+        case u'<':
+            flush(i);
             out += "&lt;";
             break;
-        case '>':
+        case u'>':
+            flush(i);
             out += "&gt;";
             break;
-        case '"':
+        case u'"':
+            flush(i);
             out += "&quot;";
             break;
-        case '\r':
+        case u'\r':
+            flush(i);
             out += "<br>";
-            if (i + 1 < utf8.size() && utf8[i + 1] == '\n')
-                ++i;
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                from = ++i + 1;
             break;
-        case '\n':
+        case u'\n':
+            flush(i);
             out += "<br>";
             break;
         default:
-            out += c;
+            break;
         }
     }
+    appendUtf8(out, text.substr(from));
 }
 
 // A font name as a CSS string. Quotes and backslashes are escaped the CSS way, and what would
@@ -357,7 +404,12 @@ std::string WriteTextExportUtf8(const ExportTable& table, char16_t separator)
 std::string WriteHtmlExport(const ExportTable& table, std::u16string_view caption)
 {
     std::string out;
-    out.reserve(256 + table.Rows.size() * 128);
+    AppendHtmlExport(out, table, caption);
+    return out;
+}
+
+void AppendHtmlExport(std::string& out, const ExportTable& table, std::u16string_view caption)
+{
     const std::string padding = "padding-left:" + std::to_string(table.Margin)
         + "px;padding-right:" + std::to_string(table.Margin) + "px;";
     std::string attributes = " ";
@@ -413,8 +465,21 @@ std::string WriteHtmlExport(const ExportTable& table, std::u16string_view captio
         }
         out += "</tr>\r\n";
     }
-    for (const ExportRow& row : table.Rows) {
-        const std::string height = std::to_string(row.Height);
+    // What repeats on every row is put together once.
+    std::vector<std::string> cellTail(table.Columns.size());
+    for (std::size_t c = 0; c < table.Columns.size(); ++c) {
+        const ExportColumn& column = table.Columns[c];
+        appendAlignment(cellTail[c], column);
+        if (table.HasColumns && column.Color)
+            cellTail[c] += " bgcolor=" + columnColor(column);
+    }
+    ExportRow row;
+    std::size_t rows = 0;
+    const std::size_t start = out.size();
+    while (table.NextRow(row)) {
+        // Rows are much alike: room for all of them once the first shows their size.
+        if (rows++ == 1)
+            out.reserve(out.size() + (out.size() - start) * (table.RowCount + 1) * 9 / 8);
         out += " <tr class=\"default\">\r\n";
         for (std::size_t c = 0; c < table.Columns.size() && c < row.Cells.size(); ++c) {
             const ExportColumn& column = table.Columns[c];
@@ -422,26 +487,40 @@ std::string WriteHtmlExport(const ExportTable& table, std::u16string_view captio
             const bool ownColor = table.HasColumns && column.Color;
             if (column.Main) {
                 for (int i = 0; i < row.Level; ++i) {
-                    if (ownColor)
-                        out += "<td class=\"noborder\" width=\"" + std::to_string(table.Indent)
-                            + "\" height=\"" + height + "px\" bgcolor=" + columnColor(column)
-                            + ">&nbsp;</td>";
-                    else if (i == 0)
-                        out += " <td height=\"" + height + "px\">&nbsp;</td>";
-                    else
+                    if (ownColor) {
+                        out += "<td class=\"noborder\" width=\"";
+                        appendNumber(out, table.Indent);
+                        out += "\" height=\"";
+                        appendNumber(out, row.Height);
+                        out += "px\" bgcolor=" + columnColor(column) + ">&nbsp;</td>";
+                    } else if (i == 0) {
+                        out += " <td height=\"";
+                        appendNumber(out, row.Height);
+                        out += "px\">&nbsp;</td>";
+                    } else
                         out += " <td>&nbsp;</td>";
                 }
             }
-            if (cell.Font)
-                out += " <td class=\"normalborder\" " + fontStyle(*cell.Font, {}) + " height=\"";
-            else
+            if (cell.Font) {
+                out += " <td class=\"normalborder\" ";
+                out += fontStyle(*cell.Font, {});
+                out += " height=\"";
+            } else
                 out += " <td class=\"normalborder\"  height=\"";
-            out += height + "px\"";
-            appendAlignment(out, column);
-            if (column.Main)
-                out += " colspan=\"" + std::to_string(deepest - row.Level + 1) + '"';
-            if (ownColor)
-                out += " bgcolor=" + columnColor(column);
+            appendNumber(out, row.Height);
+            out += "px\"";
+            if (column.Main) {
+                // Alignment first, as the header writes it; the colour after the span.
+                std::string_view tail = cellTail[c];
+                const std::size_t colour = tail.find(" bgcolor=");
+                out += tail.substr(0, colour);
+                out += " colspan=\"";
+                appendNumber(out, deepest - row.Level + 1);
+                out += '"';
+                if (colour != std::string_view::npos)
+                    out += tail.substr(colour);
+            } else
+                out += cellTail[c];
             out += '>';
             appendHtmlText(out, cell.Text);
             out += "</td>";
@@ -449,14 +528,12 @@ std::string WriteHtmlExport(const ExportTable& table, std::u16string_view captio
         out += " </tr>\r\n";
     }
     out += "</table>";
-    return out;
 }
 
 std::string WriteRtfExport(const ExportTable& table)
 {
     RtfTables tables;
     std::string body;
-    body.reserve(256 + table.Rows.size() * 64);
     RtfRuns runs(body, tables);
 
     body += "\\uc1\\trowd\\trgaph70";
@@ -476,7 +553,8 @@ std::string WriteRtfExport(const ExportTable& table)
     } else
         body += "\\cellx" + std::to_string(twips(table.ClientWidth));
 
-    for (const ExportRow& row : table.Rows) {
+    ExportRow row;
+    while (table.NextRow(row)) {
         for (std::size_t c = 0; c < table.Columns.size() && c < row.Cells.size(); ++c) {
             const ExportColumn& column = table.Columns[c];
             body += "\\pard\\intbl";
@@ -507,28 +585,31 @@ std::string WriteRtfExport(const ExportTable& table)
 
 std::string WrapCfHtml(std::string_view fragment)
 {
+    return CfHtmlBlock([&](std::string& out) { out += fragment; });
+}
+
+std::string CfHtmlBlock(const std::function<void(std::string& out)>& writeFragment)
+{
     static constexpr std::string_view DocType
         = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">";
     static constexpr std::string_view Head = "<html><head><META http-equiv=Content-Type "
                                              "content=\"text/html; charset=utf-8\"></head><body>"
                                              "<!--StartFragment-->";
     static constexpr std::string_view Tail = "<!--EndFragment--></body></html>";
-    const std::size_t startHtml = CfHtmlHeaderSize;
-    const std::size_t startFragment = startHtml + DocType.size() + Head.size();
-    const std::size_t endFragment = startFragment + fragment.size();
-    const std::size_t endHtml = endFragment + Tail.size();
+    // The offsets go in once the fragment's length is known; their places are fixed.
+    std::string out(CfHtmlHeaderSize, ' ');
+    out += DocType;
+    out += Head;
+    const std::size_t startFragment = out.size();
+    writeFragment(out);
+    const std::size_t endFragment = out.size();
+    out += Tail;
     char header[CfHtmlHeaderSize + 1];
     std::snprintf(header, sizeof header,
         "Version:1.0\r\nStartHTML:%.8zu\r\nEndHTML:%.8zu\r\nStartFragment:%.8zu\r\n"
         "EndFragment:%.8zu\r\n",
-        startHtml, endHtml, startFragment, endFragment);
-    std::string out;
-    out.reserve(endHtml);
-    out += header;
-    out += DocType;
-    out += Head;
-    out += fragment;
-    out += Tail;
+        CfHtmlHeaderSize, out.size(), startFragment, endFragment);
+    out.replace(0, CfHtmlHeaderSize, header, CfHtmlHeaderSize);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "treeview/TreeTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,7 +55,10 @@ struct ExportRow {
 struct ExportTable {
     bool HasColumns = false;
     std::vector<ExportColumn> Columns;
-    std::vector<ExportRow> Rows;
+    // Fills row with the next row, reusing its cells' room; false after the last. Rows are read
+    // once, as a writer goes: a big export holds no copy of every text.
+    std::function<bool(ExportRow& row)> NextRow;
+    std::size_t RowCount = 0;
     // The deepest level among the rows.
     int DeepestLevel = 0;
 
@@ -82,12 +86,15 @@ std::string WriteTextExportUtf8(const ExportTable& table, char16_t separator);
 // The style sheet and table of the content as UTF-8 HTML; texts and the caption with & < > "
 // escaped, font names as CSS strings.
 std::string WriteHtmlExport(const ExportTable& table, std::u16string_view caption);
+void AppendHtmlExport(std::string& out, const ExportTable& table, std::u16string_view caption);
 // An RTF document with the content as a table; every UTF-16 unit as \uN\'3f with N signed.
 std::string WriteRtfExport(const ExportTable& table);
 
 // A fragment of HTML as the "HTML Format" block: the 97-byte header of offsets, then the
 // document, the fragment starting at byte 269. Offsets count UTF-8 bytes.
 std::string WrapCfHtml(std::string_view fragment);
+// The same with the fragment written in place, sparing a copy of a big one.
+std::string CfHtmlBlock(const std::function<void(std::string& out)>& writeFragment);
 // Where the document starts in a WrapCfHtml block.
 inline constexpr std::size_t CfHtmlHeaderSize = 97;
 
