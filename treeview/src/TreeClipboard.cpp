@@ -61,7 +61,9 @@ void registerStartUp(Registry& r)
 
 Registry& registry()
 {
-    static Registry instance;
+    // Never destroyed: the tree's teardown at exit (FinalizeGlobals) may run after the statics
+    // made later than its registration are gone.
+    static Registry& instance = *new Registry;
     if (!instance.started) {
         instance.started = true;
         registerStartUp(instance);
