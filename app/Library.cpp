@@ -60,6 +60,25 @@ std::vector<std::string_view> nodeCaptions(std::string_view fileName)
 
 } // namespace
 
+std::string_view LibraryCaption(std::string_view fileName)
+{
+    // nodeCaptions' last caption, without making the others.
+    const bool rooted = !fileName.empty() && fileName.front() == '/';
+    const bool windows = !rooted && fileName.find('\\') != std::string_view::npos;
+    std::size_t end = fileName.size();
+    while (end > 0) {
+        const std::size_t sep
+            = windows ? fileName.find_last_of("\\/", end - 1) : fileName.rfind('/', end - 1);
+        const std::size_t start = sep == std::string_view::npos ? 0 : sep + 1;
+        if (start < end)
+            return fileName.substr(start, end - start);
+        if (sep == std::string_view::npos)
+            break;
+        end = sep;
+    }
+    return rooted ? fileName.substr(0, 1) : fileName;
+}
+
 Library::Library(TBaseTree& files, TBaseTree& album, TStringList& attributes)
     : lstFiles(files)
     , lstAlbum(album)

@@ -170,6 +170,10 @@ private:
     std::unordered_map<treeview::PTreeNode, std::string> m_missingPaths;
 };
 
+// The caption of a path's file node: its last name, split as the library tree splits the path
+// (so C:\Photos\a.jpg ends in a.jpg, and /a/b\c.jpg in b\c.jpg).
+std::string_view LibraryCaption(std::string_view fileName);
+
 // The text of a node of either tree: its caption, for every column and text type.
 void lstTreesGetText(treeview::TBaseTree& Sender, treeview::PTreeNode Node,
     treeview::TColumnIndex Column, std::u16string& CellText);

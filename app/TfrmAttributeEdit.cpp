@@ -30,16 +30,7 @@ constexpr int FieldGap = 6;
 TfrmAttributeEdit::TfrmAttributeEdit(TComponent* owner)
     : TForm(owner)
 {
-    SetName("frmAttributeEdit");
-    SetCaption("Edit Attribute");
-    SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
-    TFont font;
-    font.SetName("Arial");
-    font.SetSize(8);
-    SetFont(font);
-    SetClientWidth(334);
-    SetClientHeight(247);
+    SetUpDialogForm(*this, "frmAttributeEdit", "Edit Attribute", 334, 247);
 
     auto place = [this](auto* control, const char* name, int left, int top, int width, int height) {
         PlaceControl(*this, *control, name, left, top, width, height);

@@ -7,6 +7,7 @@
 //   TfrmMainAlbums.cpp    the album and removal commands' handlers, the trees' keys and drags
 //   TfrmMainAdding.cpp    the adding commands' handlers, files dropped from the desktop
 //   TfrmMainUpdates.cpp   the update checks and downloads, the Options dialog
+//   TfrmMainGrids.cpp     the attribute grids File Info and Quick Edit, their chooser
 // and the objects it owns: Library (the open library over its two trees), LibraryCommands
 // (adding, removal and albums, which the handlers forward to) and ThumbTabs (the tabs' lists).
 //
@@ -110,6 +111,7 @@ TfrmMain::TfrmMain(TComponent* owner, MainStartUp startUp)
     createActions();
     createMenus();
     layOut();
+    setUpGrids();
     setUpTrees();
     wireLibrary();
     wirePictures();
@@ -119,6 +121,18 @@ TfrmMain::TfrmMain(TComponent* owner, MainStartUp startUp)
 
 TfrmMain::~TfrmMain()
 {
+    // The grids outlive the attributes and the records: an edit still open must not reach them.
+    for (grid::TCellGrid* grid : { grdFileInfo, grdQuickEdit }) {
+        grid->OnEditingDone = nullptr;
+        grid->OnCheckBoxClick = nullptr;
+        grid->OnGetEditorType = nullptr;
+        grid->OnCanEditCell = nullptr;
+        grid->OnGetCellColor = nullptr;
+    }
+    m_fileInfoEdit = {};
+    m_quickEditEdit = {};
+    pagAttributeEditors->OnChange = nullptr;
+    cbxQuickEditAttribute->OnChange = nullptr;
     SetPictures(nullptr);
     // The strip asks the loader while it lives; it goes first, and no picture comes after.
     m_loader->OnLoaded = nullptr;
@@ -207,10 +221,10 @@ void TfrmMain::createComponents()
     pnlRightSide = new TCustomControl(this);
     pagAttributeEditors = new TPageControl(this);
     tabFileInfo = new TTabSheet(this);
-    grdFileInfo = new TCustomControl(this);
+    grdFileInfo = new grid::TCellGrid(this);
     tabQuickEdit = new TTabSheet(this);
     cbxQuickEditAttribute = new TComboBox(this);
-    grdQuickEdit = new TCustomControl(this);
+    grdQuickEdit = new grid::TCellGrid(this);
     Splitter2 = new TSplitter(this);
     pnlMiddle = new TCustomControl(this);
     tabThumbs = new TTabControl(this);
@@ -283,13 +297,11 @@ void TfrmMain::layOut()
     tabFileInfo->SetCaption("File Info");
     tabFileInfo->SetPageControl(pagAttributeEditors);
     place(grdFileInfo, "grdFileInfo", tabFileInfo, alClient);
-    grdFileInfo->SetColor(clWindow);
     tabQuickEdit->SetName("tabQuickEdit");
     tabQuickEdit->SetCaption("Quick Edit");
     tabQuickEdit->SetPageControl(pagAttributeEditors);
     place(cbxQuickEditAttribute, "cbxQuickEditAttribute", tabQuickEdit, alTop);
     place(grdQuickEdit, "grdQuickEdit", tabQuickEdit, alClient);
-    grdQuickEdit->SetColor(clWindow);
 
     scrImagePreview->SetPopupMenu(mnuPopPreview);
     imgPreview->SetPopupMenu(mnuPopPreview);
@@ -537,9 +549,17 @@ void TfrmMain::wireLibrary()
     library.OnFileAdopted = [this](const std::string& fileName) {
         AddRecentFile(fileName);
         UpdateCaption();
+        // An opened library's attributes join the chooser.
+        FillQuickEditGrid();
     };
-    // The tabs refer to the records the clearing frees: they go first.
-    library.OnClearing = [this] { resetTabs(); };
+    // The tabs and the grids refer to the records and attributes the clearing frees: they go
+    // first, and no edit open meanwhile writes into them.
+    library.OnClearing = [this] {
+        m_fileInfoEdit = {};
+        m_quickEditEdit = {};
+        resetTabs();
+        releaseLibraryViews();
+    };
 
     // Closing offers to save a modified library; cancelling that save keeps the window open,
     // and so does a File command still reading or writing.
@@ -682,23 +702,6 @@ void TfrmMain::mnuMainEnterMenuLoop(TObject&)
         item->SetAction(actFileReopen[i]);
         mnuFileReopen->Add(item);
     }
-}
-
-void TfrmMain::FinishGridEdits()
-{
-    // A menu command must see the value being typed, as Return would commit it.
-    for (int i = 0; i < ComponentCount(); ++i) {
-        if (auto* grid = dynamic_cast<grid::TCellGrid*>(Components(i)); grid && grid->EditActive())
-            grid->HandleEditorKey(VK_RETURN, {});
-    }
-}
-
-void TfrmMain::FillFileInfoGrid()
-{
-}
-
-void TfrmMain::FillQuickEditGrid()
-{
 }
 
 std::string ReopenCaption(const std::string& fileName)

@@ -16,6 +16,7 @@
 #include "dialogs/TOVComboSelectDialog.h"
 #include "dialogs/TOVStatusDialog.h"
 #include "dialogs/TOVXPPopupMenu.h"
+#include "grid/TCellGrid.h"
 #include "platform/Prompts.h"
 #include "platform/TAction.h"
 #include "platform/TActionBar.h"
@@ -127,10 +128,10 @@ public:
     TCustomControl* pnlRightSide;
     TPageControl* pagAttributeEditors;
     TTabSheet* tabFileInfo;
-    TCustomControl* grdFileInfo;
+    grid::TCellGrid* grdFileInfo;
     TTabSheet* tabQuickEdit;
     TComboBox* cbxQuickEditAttribute;
-    TCustomControl* grdQuickEdit;
+    grid::TCellGrid* grdQuickEdit;
     TSplitter* Splitter2;
     TCustomControl* pnlMiddle;
     TTabControl* tabThumbs;
@@ -159,13 +160,30 @@ public:
     void SaveSettings();
     // Commits open grid edits and rebuilds the "Reopen Library" submenu.
     void mnuMainEnterMenuLoop(TObject& Sender);
-    // Commits an edit in progress in any grid the window owns (the attribute grids, once they
-    // come), before a main menu opens.
+    // Commits a value being edited in either attribute grid to the file and attribute its edit
+    // was opened for (before a main menu opens, a command runs or a grid is refilled).
     void FinishGridEdits();
     // Fill the attribute grids: File Info from CurrentFileInfo, Quick Edit from the selected
-    // tab's files. The grids are still to come, so nothing is filled yet.
+    // tab's files and the chosen attribute. Each commits its grid's open edit first.
     virtual void FillFileInfoGrid();
     virtual void FillQuickEditGrid();
+
+    // ---- The attribute grids (TfrmMainGrids.cpp).
+    // Lets go of an attribute about to be freed: an edit opened for it ends unwritten, the
+    // chooser falls back to "File Name", File Info is emptied and the chooser loses its item.
+    void ReleaseAttributeViews(const TAttribute& attribute);
+    void grdFileInfoCanEditCell(TObject& Sender, int ARow, int ACol, bool& CanEdit);
+    void grdFileInfoGetEditorType(TObject& Sender, int ACol, int ARow, grid::TEditorType& AEditor);
+    void grdFileInfoEditingDone(TObject& Sender);
+    void grdFileInfoCheckBoxClick(TObject& Sender, int ACol, int ARow, bool State);
+    void grdQuickEditCanEditCell(TObject& Sender, int ARow, int ACol, bool& CanEdit);
+    void grdQuickEditGetEditorType(TObject& Sender, int ACol, int ARow, grid::TEditorType& AEditor);
+    void grdQuickEditEditingDone(TObject& Sender);
+    void grdQuickEditCheckBoxClick(TObject& Sender, int ACol, int ARow, bool State);
+    void grdQuickEditGetCellColor(
+        TObject& Sender, int ARow, int ACol, TGridDrawState AState, TBrush& ABrush, TFont& AFont);
+    void pagAttributeEditorsChange(TObject& Sender);
+    void cbxQuickEditAttributeChange(TObject& Sender);
 
     // ---- Thumbnail tabs.
     // The files of a tab (never null).
@@ -259,6 +277,7 @@ private:
     void wireLibrary();
     void wirePictures();
     void wireAlbums();
+    void setUpGrids();
     void formCreate(MainStartUp& startUp);
     TAction* addAction(const char* name, const char* caption, const char* category, int image,
         TNotifyEvent onExecute = nullptr);
@@ -284,6 +303,46 @@ private:
     void freeTabs();
     // Runs a command unless another is running (then it is refused quietly).
     void runCommand(const std::function<void()>& command);
+
+    // ---- The attribute grids (TfrmMainGrids.cpp).
+    // Where an edit's value goes: recorded when the edit starts, so that the value lands in the
+    // file and attribute it was opened for whatever became current or chosen before it ends.
+    struct GridEdit {
+        int Row = -1;
+        const TAttribute* Attribute = nullptr;
+        TFileInfo* File = nullptr;
+    };
+    // What Quick Edit shows: an attribute, or built-in field 1 or 2 while Attribute is null.
+    struct QuickEditChoice {
+        const TAttribute* Attribute = nullptr;
+        int Field = 1;
+    };
+    // A fill asked for while one runs (an error box pumps) runs once after it.
+    struct FillState {
+        bool Running = false;
+        bool Again = false;
+    };
+    void runFill(FillState& state, const std::function<void()>& fill);
+    // Ends the grid's open edit through the grid, which runs its editing-done handler.
+    static void finishEdit(grid::TCellGrid& grid);
+    // Writes the row's value into the file; a value that does not convert is reported, the file
+    // keeps its value and the row shows it again.
+    void commitValue(grid::TCellGrid& grid, int row, const TAttribute& attribute, TFileInfo& file);
+    void commitFileInfoRow(int row);
+    void commitQuickEditRow(int row);
+    void rebuildChooser(const TAttribute* leaving);
+    // Empties the grids and the chooser of everything the library holds.
+    void releaseLibraryViews();
+    const TAttribute* rowAttribute(int row) const;
+    TFileInfo* rowFile(int row) const;
+    bool gridsLocked() const;
+    GridEdit m_fileInfoEdit;
+    GridEdit m_quickEditEdit;
+    QuickEditChoice m_quickEditChoice;
+    FillState m_fileInfoFill;
+    FillState m_quickEditFill;
+    // The list Quick Edit shows, kept so that closing its tab cannot free it under the grid.
+    std::shared_ptr<const TThumbFileList> m_quickEditFiles;
 
     // ILibraryCommandsOwner.
     void ReleaseFiles(const RecordSet& removed) override;

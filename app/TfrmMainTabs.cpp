@@ -179,6 +179,12 @@ void TfrmMain::lstTreesFocusChanged(TBaseTree& Sender, PTreeNode, TColumnIndex)
 
 void TfrmMain::ReleaseFiles(const RecordSet& removed)
 {
+    // An open value goes into its file while the file lives, unless the file is going.
+    if (removed.contains(m_fileInfoEdit.File))
+        m_fileInfoEdit = {};
+    if (removed.contains(m_quickEditEdit.File))
+        m_quickEditEdit = {};
+    FinishGridEdits();
     if (removed.contains(CurrentFileInfo))
         ShowPreview(nullptr);
     // The strip shares the shown list; it must not paint the removed files meanwhile.
@@ -188,6 +194,9 @@ void TfrmMain::ReleaseFiles(const RecordSet& removed)
         if (&scrThumbs->Files() != shown.get())
             scrThumbs->SetFiles(shown);
     }
+    // Quick Edit's rows name the files of the list it was filled from.
+    if (m_quickEditFiles && (index < 0 || m_quickEditFiles != m_tabs.TabFiles(index)))
+        FillQuickEditGrid();
 }
 
 void TfrmMain::ShowFocusedFiles(TBaseTree& tree)

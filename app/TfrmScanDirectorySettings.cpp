@@ -34,16 +34,7 @@ constexpr std::size_t ListedPaths = 10;
 TfrmScanDirectorySettings::TfrmScanDirectorySettings(TComponent* owner)
     : TForm(owner)
 {
-    SetName("frmScanDirectorySettings");
-    SetCaption("Directory Scan Settings");
-    SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
-    TFont font;
-    font.SetName("Arial");
-    font.SetSize(8);
-    SetFont(font);
-    SetClientWidth(467);
-    SetClientHeight(205);
+    SetUpDialogForm(*this, "frmScanDirectorySettings", "Directory Scan Settings", 467, 205);
 
     auto place = [this](auto* control, const char* name, int left, int top, int width, int height) {
         PlaceControl(*this, *control, name, left, top, width, height);

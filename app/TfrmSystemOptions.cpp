@@ -2,6 +2,7 @@
 #include "TfrmSystemOptions.h"
 
 #include "model/Globals.h"
+#include "platform/FormControls.h"
 #include "platform/TBevel.h"
 #include "platform/TButton.h"
 #include "platform/TCheckBox.h"
@@ -10,17 +11,7 @@
 TfrmSystemOptions::TfrmSystemOptions(TComponent* owner)
     : TForm(owner)
 {
-    SetName("frmSystemOptions");
-    SetCaption("Options");
-    SetBorderStyle(bsDialog);
-    SetPosition(poScreenCenter);
-    // The program's dialogs speak Arial 8, which their layouts are measured for.
-    TFont font;
-    font.SetName("Arial");
-    font.SetSize(8);
-    SetFont(font);
-    SetClientWidth(284);
-    SetClientHeight(114);
+    SetUpDialogForm(*this, "frmSystemOptions", "Options", 284, 114);
     Bevel1 = new TBevel(this);
     Bevel1->SetName("Bevel1");
     Bevel1->SetParent(this);

@@ -39,7 +39,7 @@ void TCellGrid::onHintShow(TMessage& message)
         const bool show = !text.empty()
             && (!HintShowLargeText || GetCellTextSize(col, row, false).cx > place.Width());
         if (show) {
-            hint = HTMLHint || CellTextKind(text, EnableHTML) != 1 ? text : HTMLToPlainText(text);
+            hint = HTMLHint || textKindAt(col, row, text) != 1 ? text : HTMLToPlainText(text);
             found = true;
         }
     }

@@ -391,7 +391,7 @@ void TCellGrid::TopLeftChanged()
 std::string TCellGrid::GetEditText(int col, int row)
 {
     std::string text = TBaseGrid::GetEditText(col, row);
-    if (!EditWithTags && CellTextKind(text, EnableHTML) == 1)
+    if (!EditWithTags && textKindAt(col, row, text) == 1)
         text = HTMLToPlainText(text);
     return text;
 }

@@ -1,5 +1,6 @@
 // The grid's life cycle: defaults that need code, the owner form's resize listener, column
 // widths kept in an INI file, the height cut to whole rows, and the cell questions painting asks.
+#include "grid/CellUtil.h"
 #include "grid/TCellGrid.h"
 #include "platform/Paths.h"
 #include "platform/TForm.h"
@@ -200,6 +201,21 @@ bool TCellGrid::IsPasswordCell(int col, int row)
     if (OnIsPasswordCell)
         OnIsPasswordCell(*this, row, col, isPassword);
     return isPassword;
+}
+
+bool TCellGrid::IsPlainTextCell(int col, int row)
+{
+    bool plain = false;
+    if (OnIsPlainTextCell)
+        OnIsPlainTextCell(*this, col, row, plain);
+    return plain;
+}
+
+int TCellGrid::textKindAt(int col, int row, std::string_view text)
+{
+    // Most texts are of no kind: the question is asked only of those that would be.
+    const int kind = CellTextKind(text, EnableHTML);
+    return kind != 0 && IsPlainTextCell(col, row) ? 0 : kind;
 }
 
 } // namespace grid

@@ -66,7 +66,7 @@ bool TCellGrid::inDataArea(int col, int row) const noexcept
 bool TCellGrid::hitTestCell(int col, int row, TPoint point, DrawHTMLTextResult& hit)
 {
     const std::string text = GetCellText(col, row);
-    const bool html = CellTextKind(text, EnableHTML) == 1;
+    const bool html = textKindAt(col, row, text) == 1;
     if (!html && !(m_urlShow && ContainsURL(text)))
         return false;
     const TRect cell = CellRect(col, row);

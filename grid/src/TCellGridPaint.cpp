@@ -294,7 +294,7 @@ void TCellGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState
     TCellGraphic* g = GetCellGraphic(col, row);
     const TCellType type = g ? g->CellType : ctEmpty;
     const bool withText = !showsNoText(type);
-    const int kind = CellTextKind(text, EnableHTML);
+    const int kind = textKindAt(col, row, text);
 
     // Where the graphic goes depends on the text's width; check boxes follow the text's alignment.
     TSize graphicSize = g ? m_painter.GraphicExtent(canvas, *g, col, row) : TSize {};
@@ -475,15 +475,16 @@ TSize TCellGrid::GetCellTextSize(int col, int row, bool wrap)
         const TPoint offset = m_painter.TextOffset();
         return { turned.Extent.cx + 2 * offset.X, turned.Extent.cy + 2 * offset.Y };
     }
-    if (IsRichCellText(text, EnableHTML)) {
+    const int kind = textKindAt(col, row, text);
+    if (kind == 2) {
         TFont font = look.Font;
         m_painter.ZoomFont(font);
         const TSize size = m_richText.Extent(Canvas(), text, font, m_painter.Zoom());
         const TPoint offset = m_painter.TextOffset();
         return { size.cx + 2 * offset.X, size.cy + 2 * offset.Y };
     }
-    return m_painter.TextSize(Canvas(), look.Font, text, CellTextKind(text, EnableHTML) == 1, wrap,
-        ColWidths(col), &Pictures());
+    return m_painter.TextSize(
+        Canvas(), look.Font, text, kind == 1, wrap, ColWidths(col), &Pictures());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -154,7 +154,7 @@ void TCellGrid::AutoSizeCol(int col)
             }
             if (text.empty())
                 continue;
-            if (isOneLine(text) && CellTextKind(text, EnableHTML) == 0) {
+            if (isOneLine(text) && textKindAt(col, r, text) == 0) {
                 if (!sharedFont) {
                     sharedFont = cellColours(col, r, CellDrawState(col, r), true).Font;
                     m_painter.ZoomFont(*sharedFont);
@@ -274,9 +274,10 @@ std::string TCellGrid::SelectionToText()
             bool state = false;
             if (text.empty() && HasCheckBox(c, r) && GetCheckBoxState(c, r, state))
                 text = state ? GetCheckTrue(c, r) : GetCheckFalse(c, r);
-            else if (IsRichCellText(text, EnableHTML))
+            else if (textKindAt(c, r, text) == 2)
                 text = GetCellPlainText(c, r);
-            else if (!Navigation.CopyHTMLTagsToClipboard && text.find("</") != std::string::npos)
+            else if (!Navigation.CopyHTMLTagsToClipboard && text.find("</") != std::string::npos
+                && !IsPlainTextCell(c, r))
                 text = HTMLPlainText(text);
             if (MultiLineQuote && lineCount(text) > 1) {
                 // Quotes inside are doubled, so that the text reads back whole.

@@ -55,7 +55,7 @@ public:
             text = scratch;
         }
         // A rich text sorts by the text it shows.
-        if (IsRichCellText(text, m_grid.EnableHTML)) {
+        if (m_grid.textKindAt(col, row, text) == 2) {
             std::string plain = RtfPlainText(text);
             scratch = std::move(plain);
             return scratch;

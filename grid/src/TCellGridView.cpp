@@ -112,7 +112,7 @@ std::string TCellGrid::ScrollHintText(int bar, int pos)
 std::string TCellGrid::GetCellPlainText(int col, int row)
 {
     std::string text = GetCellText(col, row);
-    return IsRichCellText(text, EnableHTML) ? RtfPlainText(text) : text;
+    return textKindAt(col, row, text) == 2 ? RtfPlainText(text) : text;
 }
 
 int TCellGrid::SearchIncremental(std::string_view text)

@@ -2,6 +2,7 @@
 #include "platform/FormControls.h"
 
 #include "platform/TButton.h"
+#include "platform/TForm.h"
 #include "platform/TLabel.h"
 
 TLabel* PlaceLabel(TWinControl& parent, std::string name, int left, int top, std::string caption)
@@ -33,4 +34,19 @@ void PlaceControl(TWinControl& parent, TControl& control, std::string name, int 
     control.SetName(std::move(name));
     control.SetParent(&parent);
     control.SetBounds(left, top, width, height);
+}
+
+void SetUpDialogForm(
+    TForm& form, std::string name, std::string caption, int clientWidth, int clientHeight)
+{
+    form.SetName(std::move(name));
+    form.SetCaption(std::move(caption));
+    form.SetBorderStyle(bsDialog);
+    form.SetPosition(poScreenCenter);
+    TFont font;
+    font.SetName("Arial");
+    font.SetSize(8);
+    form.SetFont(font);
+    form.SetClientWidth(clientWidth);
+    form.SetClientHeight(clientHeight);
 }

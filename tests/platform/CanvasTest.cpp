@@ -41,18 +41,6 @@ protected:
                 }
         return r.IsEmpty() ? TRect {} : r;
     }
-    // How many pixels of two bitmaps of one size differ.
-    int differing(TBitmap& a, TBitmap& b)
-    {
-        TPixelData pa, pb;
-        if (!a.Canvas().LockPixels(pa) || !b.Canvas().LockPixels(pb))
-            return -1;
-        int n = 0;
-        for (int y = 0; y < pa.Height; ++y)
-            for (int x = 0; x < pa.Width; ++x)
-                n += pa.Bits[y * pa.Stride + x] != pb.Bits[y * pb.Stride + x];
-        return n;
-    }
 };
 
 void writeBytes(const std::string& name, const std::vector<unsigned char>& bytes)
@@ -312,7 +300,7 @@ TEST_F(Canvas, PlainLineDrawsAndMeasuresAsShapingTheWholeText)
                         std::string_view(text), r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
                     whole.Canvas().TextOut(3, 4, std::u16string_view(wide));
                 }
-                EXPECT_EQ(differing(cached, whole), 0);
+                EXPECT_EQ(DifferingPixels(cached, whole), 0);
                 EXPECT_NE(inked(cached, ColorToRGB(look.face)), TRect {});
                 // The first plain line of a font may be drawn by the painter too, to compare.
                 if (text == texts[0] && &look != &looks[0]) {

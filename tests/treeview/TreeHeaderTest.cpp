@@ -1,9 +1,11 @@
 // TTreeHeader on its own, serving a recording owner in place of a tree: clamped properties,
 // positions and left edges after moves and deletions, hit tests with a scroll offset, auto size
 // and spring, splitters, sizing and dragging a column with the mouse, and the header stream of
-// every version, whole and damaged.
+// every version, whole and damaged, and the header's picture with what the owner draws.
+#include "platform/TBitmap.h"
 #include "treeview/TTreeHeader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -49,6 +51,33 @@ struct RecordingOwner : ITreeHeaderOwner {
     void HeaderDraggedOut(TColumnIndex column, TPoint) override
     {
         Events.push_back("out " + std::to_string(column));
+    }
+
+    // Owner drawing: the whole cells listed, or the parts named for each column.
+    std::vector<TColumnIndex> WholeCells;
+    std::vector<THeaderPaintElements> Parts;
+    std::vector<std::string> Drawn;
+    bool HeaderDrawCell(TCanvas& canvas, TTreeColumn& column, const TRect& r, bool, bool,
+        TTreeDropMarkMode) override
+    {
+        if (std::find(WholeCells.begin(), WholeCells.end(), column.Index()) == WholeCells.end())
+            return false;
+        Drawn.push_back("cell " + std::to_string(column.Index()) + " from " + std::to_string(r.Left)
+            + " to " + std::to_string(r.Right));
+        canvas.Brush().SetColor(RGB(0, 200, 0));
+        canvas.FillRect(r);
+        return true;
+    }
+    bool HeaderDrawsParts() const override { return !Parts.empty(); }
+    void HeaderQueryParts(THeaderPaintInfo& info, THeaderPaintElements& parts) override
+    {
+        parts = Parts[std::size_t(info.Column->Index())];
+    }
+    void HeaderDrawParts(THeaderPaintInfo& info, const THeaderPaintElements&) override
+    {
+        Drawn.push_back("parts of " + std::to_string(info.Column->Index()));
+        info.TargetCanvas->Brush().SetColor(RGB(0, 0, 200));
+        info.TargetCanvas->FillRect(info.PaintRectangle);
     }
 };
 
@@ -506,6 +535,45 @@ TEST(TreeHeaderStream, SavedHeadersLoadTheSameAndDamagedOnesChangeNothing)
         EXPECT_THROW(load(kept.Header, k.Bytes), EReadError);
         EXPECT_EQ(save(kept.Header), before);
     }
+}
+
+TEST(TreeHeader, PaintsItsCellsAndLetsTheOwnerDrawCellsOrParts)
+{
+    // Columns 0..50 and 50..110, scrolled 10 pixels left; the strip goes on to 200.
+    HeaderFixture f({ 50, 60 });
+    f.Owner.OffsetX = -10;
+    const TColor face = RGB(10, 20, 30);
+    f.Header.SetBackground(face);
+    f.Header.SetOptions(f.Header.Options() + TTreeHeaderOptions { hoVisible, hoOwnerDraw });
+    auto paint = [&] {
+        f.Owner.Drawn.clear();
+        TBitmap b(200, 20);
+        f.Header.Paint(b.Canvas(), { 0, 0, 200, 20 }, false);
+        return b;
+    };
+
+    // Whole cells: the owner takes column 1 and leaves column 0 to the header.
+    f.Owner.WholeCells = { 1 };
+    TBitmap whole = paint();
+    EXPECT_EQ(f.Owner.Drawn, (std::vector<std::string> { "cell 1 from 40 to 100" }));
+    EXPECT_EQ(whole.Canvas().Pixels(70, 10), RGB(0, 200, 0));
+    EXPECT_EQ(whole.Canvas().Pixels(20, 10), face);
+    EXPECT_EQ(whole.Canvas().Pixels(150, 10), face) << "the strip after the last column";
+
+    // Parts: asked of every column instead of whole cells; only a column with parts named is
+    // handed back to the owner, after the header painted what it did not name.
+    f.Owner.Parts = { THeaderPaintElements { hpeBackground }, THeaderPaintElements {} };
+    TBitmap parts = paint();
+    EXPECT_EQ(f.Owner.Drawn, (std::vector<std::string> { "parts of 0" }));
+    EXPECT_EQ(parts.Canvas().Pixels(20, 10), RGB(0, 0, 200));
+    EXPECT_EQ(parts.Canvas().Pixels(70, 10), face);
+
+    // Without hoOwnerDraw the owner is not asked.
+    f.Header.SetOptions(f.Header.Options() - TTreeHeaderOptions { hoOwnerDraw });
+    TBitmap plain = paint();
+    EXPECT_TRUE(f.Owner.Drawn.empty());
+    EXPECT_EQ(plain.Canvas().Pixels(20, 10), face);
+    EXPECT_EQ(plain.Canvas().Pixels(70, 10), face);
 }
 
 } // namespace

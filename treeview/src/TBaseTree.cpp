@@ -215,7 +215,7 @@ void TBaseTree::SetDefaultNodeHeight(std::uint32_t value)
     if (m_host->HandleAllocated() && !Updating()) {
         ValidateCache();
         UpdateScrollBars(true);
-        ScrollIntoView(m_focusedNode,
+        ScrollIntoView(m_selection.FocusedNode(),
             m_options->SelectionOptions().Contains(toCenterScrollIntoView),
             !m_options->AutoOptions().Contains(toDisableAutoscrollOnFocus));
         repaint();

@@ -127,9 +127,9 @@ void TBaseTree::DoDragging(TPoint p)
         return;
     if (PTreeNode hot = std::exchange(m_hotNode, nullptr))
         InvalidateNode(hot);
-    if (m_focusedNode && !Selected(m_focusedNode)) {
-        AddToSelection(m_focusedNode);
-        InvalidateNode(m_focusedNode);
+    if (m_selection.FocusedNode() && !Selected(m_selection.FocusedNode())) {
+        AddToSelection(m_selection.FocusedNode());
+        InvalidateNode(m_selection.FocusedNode());
     }
     m_host->Update();
 
@@ -252,8 +252,8 @@ bool TBaseTree::DragOver(
             && m_options->AutoOptions().Contains(toAutoDropExpand))
             m_host->StartTimer(ExpandTimer, m_autoExpandDelay);
         SetDropTarget(node, mode);
-        if (m_focusedColumn <= NoColumn && UseColumns())
-            m_focusedColumn = headerMainColumn();
+        if (m_selection.FocusedColumn() <= NoColumn && UseColumns())
+            m_selection.SetFocusedColumn(headerMainColumn());
     }
 
     effect = TreeDropTarget::SuggestedEffect(effect, source == this, shift);

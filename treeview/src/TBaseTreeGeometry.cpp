@@ -384,7 +384,7 @@ bool TBaseTree::ScrollIntoView(PTreeNode node, bool center, bool horizontally)
         return false;
 
     bool fullRow = m_options->SelectionOptions().Contains(toFullRowSelect);
-    TRect r = GetDisplayRect(node, m_header.UseColumns() ? m_focusedColumn : NoColumn,
+    TRect r = GetDisplayRect(node, m_header.UseColumns() ? m_selection.FocusedColumn() : NoColumn,
         !fullRow && !m_header.UseColumns());
     int width = clientWidth(), height = clientHeight();
     TPoint offset = m_layout.Offset();

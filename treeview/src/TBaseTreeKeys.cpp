@@ -61,7 +61,7 @@ void TBaseTree::WMKeyDown(TMessage& message)
 
     const bool searching = m_states.Contains(tsIncrementalSearching);
     const bool ctrl = shift.Contains(ssCtrl), shiftKey = shift.Contains(ssShift);
-    PTreeNode focused = m_focusedNode;
+    PTreeNode focused = m_selection.FocusedNode();
     // The expanding and collapsing keys end a running search instead of acting.
     auto endsSearch = [&] {
         if (!searching)
@@ -103,7 +103,7 @@ void TBaseTree::WMKeyDown(TMessage& message)
         showHelp();
         break;
     case VK_F2:
-        if (shift.Empty() && focused && CanEdit(focused, m_focusedColumn))
+        if (shift.Empty() && focused && CanEdit(focused, m_selection.FocusedColumn()))
             DoEdit();
         break;
     case VK_BACK:
@@ -194,7 +194,7 @@ void TBaseTree::navigate(WORD key, TShiftState shift)
         return;
     }
 
-    PTreeNode focused = m_focusedNode;
+    PTreeNode focused = m_selection.FocusedNode();
     if (!focused) {
         moveFocusTo(key == VK_END ? GetLastVisible() : GetFirstVisible(), shift);
         return;
@@ -227,8 +227,9 @@ void TBaseTree::navigate(WORD key, TShiftState shift)
         // Between columns first; at the first visible column as without columns.
         if (columnFocus()) {
             const TColumnIndex previous
-                = m_header.Columns().GetPreviousVisibleColumn(m_focusedColumn);
-            if (previous != InvalidColumn && m_header.Columns().IsValidColumn(m_focusedColumn)) {
+                = m_header.Columns().GetPreviousVisibleColumn(m_selection.FocusedColumn());
+            if (previous != InvalidColumn
+                && m_header.Columns().IsValidColumn(m_selection.FocusedColumn())) {
                 SetFocusedColumn(previous);
                 return;
             }
@@ -246,8 +247,8 @@ void TBaseTree::navigate(WORD key, TShiftState shift)
             return;
         }
         if (columnFocus()) {
-            const TColumnIndex next = m_header.Columns().IsValidColumn(m_focusedColumn)
-                ? m_header.Columns().GetNextVisibleColumn(m_focusedColumn)
+            const TColumnIndex next = m_header.Columns().IsValidColumn(m_selection.FocusedColumn())
+                ? m_header.Columns().GetNextVisibleColumn(m_selection.FocusedColumn())
                 : m_header.Columns().GetFirstVisibleColumn();
             if (next != InvalidColumn) {
                 SetFocusedColumn(next);
@@ -283,18 +284,19 @@ void TBaseTree::tabToCell(bool backwards)
                          : columns.GetNextVisibleColumn(column);
     };
     // The next cell of the focused node that OnFocusChanging allows, then the nodes after it.
-    for (TColumnIndex column = step(m_focusedColumn); column != InvalidColumn;
+    for (TColumnIndex column = step(m_selection.FocusedColumn()); column != InvalidColumn;
          column = step(column)) {
         SetFocusedColumn(column);
-        if (m_focusedColumn == column)
+        if (m_selection.FocusedColumn() == column)
             return;
     }
-    PTreeNode node = backwards ? GetPreviousVisible(m_focusedNode) : GetNextVisible(m_focusedNode);
+    PTreeNode node = backwards ? GetPreviousVisible(m_selection.FocusedNode())
+                               : GetNextVisible(m_selection.FocusedNode());
     if (!node)
         return;
     SetFocusedNodeAndColumn(
         node, backwards ? columns.GetLastVisibleColumn() : columns.GetFirstVisibleColumn());
-    if (m_focusedNode == node)
+    if (m_selection.FocusedNode() == node)
         moveFocusTo(node, {});
 }
 
@@ -319,20 +321,20 @@ void TBaseTree::moveFocusTo(PTreeNode node, TShiftState shift)
         return;
     const bool extend
         = shift.Contains(ssShift) && m_options->SelectionOptions().Contains(toMultiSelect);
-    PTreeNode anchor = m_rangeAnchor ? m_rangeAnchor : m_focusedNode;
-    if (node != m_focusedNode) {
+    PTreeNode anchor = m_selection.Anchor() ? m_selection.Anchor() : m_selection.FocusedNode();
+    if (node != m_selection.FocusedNode()) {
         SetFocusedNode(node);
-        if (m_focusedNode != node)
+        if (m_selection.FocusedNode() != node)
             return; // refused by OnFocusChanging
     }
     if (extend) {
-        m_rangeAnchor = anchor ? anchor : node;
-        SelectNodes(m_rangeAnchor, node, shift.Contains(ssCtrl));
+        m_selection.SetAnchor(anchor ? anchor : node);
+        SelectNodes(m_selection.Anchor(), node, shift.Contains(ssCtrl));
     } else {
         if (SelectedCount() != 1 || !Selected(node))
             ClearSelection();
         AddToSelection(node);
-        m_rangeAnchor = node;
+        m_selection.SetAnchor(node);
     }
 }
 
@@ -383,7 +385,8 @@ int TBaseTree::DoGetHelpContext(PTreeNode node, TColumnIndex column)
 
 void TBaseTree::showHelp()
 {
-    if (int context = DoGetHelpContext(m_focusedNode, m_focusedColumn); context != 0)
+    if (int context = DoGetHelpContext(m_selection.FocusedNode(), m_selection.FocusedColumn());
+        context != 0)
         ShowHelp(context);
 }
 

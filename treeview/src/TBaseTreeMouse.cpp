@@ -1,7 +1,6 @@
-// Mouse input and incremental search: the mouse messages turned into toggling, checking,
-// focusing and selecting, the rubber band's states, hot tracking, the tree's cursors, and
-// finding a node by typed text. What a gesture remembers between messages is in MouseInput, the
-// search's text and rules in SearchState.
+// Mouse input: the mouse messages turned into toggling, checking, focusing and selecting, the
+// rubber band's states, hot tracking and the tree's cursors. What a gesture remembers between
+// messages is in MouseInput.
 //
 // A click that changes the focus asks OnFocusChanging before the selection changes, so a refused
 // click leaves focus and selection as they were. A check box pressed by the mouse shows its
@@ -12,7 +11,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <utility>
 
 namespace treeview {
@@ -139,7 +137,7 @@ void TBaseTree::WMMouseMove(TMessage& message)
             if (m_states.Contains(tsClearPending))
                 ClearSelection();
             DoStateChange({ tsDrawSelecting }, { tsDrawSelPending, tsClearPending });
-            m_focusedColumn = headerMainColumn();
+            m_selection.SetFocusedColumn(headerMainColumn());
             handleDrawSelection();
             repaint();
         }
@@ -207,7 +205,7 @@ void TBaseTree::HandleMouseDown(TMessage& message, const THitInfo& hitInfo)
     const PTreeNode node = hitInfo.HitNode;
     const THitPositions hit = hitInfo.HitPositions;
 
-    TColumnIndex newColumn = m_focusedColumn;
+    TColumnIndex newColumn = m_selection.FocusedColumn();
     if ((hit & hiOnItemLabel) || fullRow || grid)
         newColumn
             = selectionOptions.Contains(toExtendedFocus) ? hitInfo.HitColumn : headerMainColumn();
@@ -257,8 +255,10 @@ void TBaseTree::HandleMouseDown(TMessage& message, const THitInfo& hitInfo)
     m_mouse.setLastClickPos(point);
     if (!cellHit)
         return;
-    bool changes = node != m_focusedNode || newColumn != m_focusedColumn;
-    if (changes && !DoFocusChanging(m_focusedNode, node, m_focusedColumn, newColumn))
+    bool changes = node != m_selection.FocusedNode() || newColumn != m_selection.FocusedColumn();
+    if (changes
+        && !DoFocusChanging(
+            m_selection.FocusedNode(), node, m_selection.FocusedColumn(), newColumn))
         return;
     if (clearForCell)
         ClearSelection();
@@ -268,16 +268,16 @@ void TBaseTree::HandleMouseDown(TMessage& message, const THitInfo& hitInfo)
         repaint();
         Change(node);
     }
-    PTreeNode lastFocused = m_focusedNode;
-    TColumnIndex lastColumn = m_focusedColumn;
-    if (newColumn != m_focusedColumn) {
+    PTreeNode lastFocused = m_selection.FocusedNode();
+    TColumnIndex lastColumn = m_selection.FocusedColumn();
+    if (newColumn != m_selection.FocusedColumn()) {
         InvalidateNode(lastFocused);
-        m_focusedColumn = newColumn;
+        m_selection.SetFocusedColumn(newColumn);
     }
     DoFocusNode(node, false);
     HandleClickSelection(lastFocused, node, multiSelect ? shift : TShiftState {}, autoDrag);
-    if (lastFocused != m_focusedNode || lastColumn != m_focusedColumn)
-        DoFocusChange(m_focusedNode, m_focusedColumn);
+    if (lastFocused != m_selection.FocusedNode() || lastColumn != m_selection.FocusedColumn())
+        DoFocusChange(m_selection.FocusedNode(), m_selection.FocusedColumn());
     if (autoDrag && m_states.Contains(tsLeftButtonDown))
         BeginDrag(false);
 }
@@ -302,18 +302,18 @@ void TBaseTree::HandleMouseUp(TMessage& message, const THitInfo& hitInfo)
         repaint();
     }
     if (m_states.Contains(tsClearPending)) {
-        bool focusedWasSelected = Selected(m_focusedNode);
+        bool focusedWasSelected = Selected(m_selection.FocusedNode());
         ClearSelection();
         if (focusedWasSelected)
-            AddToSelection(m_focusedNode);
+            AddToSelection(m_selection.FocusedNode());
     }
-    if (m_states.Contains(tsToggleFocusedSelection) && m_focusedNode
-        && hitInfo.HitNode == m_focusedNode) {
-        if (Selected(m_focusedNode))
-            RemoveFromSelection(m_focusedNode);
+    if (m_states.Contains(tsToggleFocusedSelection) && m_selection.FocusedNode()
+        && hitInfo.HitNode == m_selection.FocusedNode()) {
+        if (Selected(m_selection.FocusedNode()))
+            RemoveFromSelection(m_selection.FocusedNode());
         else
-            AddToSelection(m_focusedNode);
-        InvalidateNode(m_focusedNode);
+            AddToSelection(m_selection.FocusedNode());
+        InvalidateNode(m_selection.FocusedNode());
     }
     DoStateChange({}, { tsToggleFocusedSelection, tsClearPending });
     if (m_mouse.checkNode())
@@ -421,7 +421,7 @@ void TBaseTree::handleDrawSelection()
     if (!m_band.Collect(column, band))
         return;
     if (!m_band.ToRemove().empty()) {
-        unselectAll(m_band.ToRemove());
+        m_selection.UnselectAll(m_band.ToRemove());
         // Finding many rows on screen one by one costs more than painting the client once.
         if (m_band.ToRemove().size() == 1)
             InvalidateNode(m_band.ToRemove().front());
@@ -528,99 +528,6 @@ void TBaseTree::HandleHotTrack(int x, int y)
         InvalidateNode(old);
         InvalidateNode(node);
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Incremental search
-
-void TBaseTree::DoIncrementalSearch(char16_t charCode)
-{
-    m_search.stopTimer(*m_host);
-    if (m_search.mode() == isNone)
-        return;
-    if (charCode != 0)
-        DoStateChange({ tsIncrementalSearching });
-
-    PTreeNode start = m_search.startNode(m_focusedNode);
-    if (start && m_search.mode() == isInitializedOnly && !(start->States & vsInitialized))
-        start = nullptr;
-    if (start && m_search.mode() == isVisibleOnly && !FullyVisible(start))
-        start = nullptr;
-    const SearchState::Step step = m_search.typeCharacter(charCode, start != nullptr,
-        [&](const std::u16string& text) { return DoIncrementalSearch(start, text) == 0; });
-
-    if (step.Walk) {
-        const bool forward = m_search.direction() == sdForward;
-        auto first = [&]() -> PTreeNode {
-            switch (m_search.mode()) {
-            case isInitializedOnly:
-                return forward ? GetFirstNoInit() : GetLastNoInit();
-            case isVisibleOnly:
-                return forward ? GetFirstVisible() : GetLastVisible();
-            default:
-                return forward ? GetFirst() : GetLast();
-            }
-        };
-        auto advance = [&](PTreeNode node) -> PTreeNode {
-            PTreeNode next;
-            switch (m_search.mode()) {
-            case isInitializedOnly:
-                next = forward ? GetNextNoInit(node) : GetPreviousNoInit(node);
-                break;
-            case isVisibleOnly:
-                next = forward ? GetNextVisible(node) : GetPreviousVisible(node);
-                break;
-            default:
-                next = forward ? GetNext(node) : GetPrevious(node);
-                break;
-            }
-            return next ? next : first();
-        };
-
-        PTreeNode run = !start ? first() : step.FromNext ? advance(start) : start;
-        const PTreeNode stop = start ? start : run;
-        bool began = step.FromNext;
-        PTreeNode found = nullptr;
-        // Comparing asks the owner for texts, which would initialise the node.
-        const bool initializedOnly = m_search.mode() == isInitializedOnly;
-        while (run && !(began && run == stop)) {
-            began = true;
-            if ((!initializedOnly || (run->States & vsInitialized))
-                && DoIncrementalSearch(run, step.Text) == 0) {
-                found = run;
-                break;
-            }
-            run = advance(run);
-        }
-
-        if (found) {
-            m_search.found(found, step);
-            SetFocusedNode(found);
-            // A focus change the owner refuses leaves the selection alone too.
-            if (m_focusedNode == found) {
-                ClearSelection();
-                SetSelected(found, true);
-            }
-        } else {
-            m_search.notFound(step);
-            if (!(start && DoIncrementalSearch(start, step.Text) == 0))
-                m_host->Beep();
-        }
-    }
-    m_search.restartTimer(*m_host);
-}
-
-int TBaseTree::DoIncrementalSearch(PTreeNode node, const std::u16string& text)
-{
-    // The base tree has no texts to compare; the string tree has.
-    (void)node, (void)text;
-    return 0;
-}
-
-void TBaseTree::EndIncrementalSearch()
-{
-    m_search.end(*m_host);
-    DoStateChange({}, { tsIncrementalSearching });
 }
 
 } // namespace treeview

@@ -405,14 +405,7 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
         m_hotNode = nullptr;
     if (m_dropTargetNode == node)
         m_dropTargetNode = nullptr;
-    if (m_focusedNode == node)
-        m_focusedNode = nullptr;
-    if (m_rangeAnchor == node)
-        m_rangeAnchor = nullptr;
-    if (m_selectedRange.First == node || m_selectedRange.Last == node)
-        m_selectedRange = {};
-    if (m_displayedRows.First == node || m_displayedRows.Last == node)
-        m_displayedRows.First = m_displayedRows.Last = nullptr;
+    m_selection.forget(node);
     // A pending report must not hand a freed node to the owner; the parent stands in for it.
     if (m_lastStructureChangeNode == node)
         m_lastStructureChangeNode = node->Parent;
@@ -428,9 +421,8 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
 
 void TBaseTree::forgetAllNodes() noexcept
 {
-    m_hotNode = m_dropTargetNode = m_focusedNode = m_rangeAnchor = nullptr;
-    m_selectedRange = {};
-    m_displayedRows.First = m_displayedRows.Last = nullptr;
+    m_hotNode = m_dropTargetNode = nullptr;
+    m_selection.forgetAll();
     if (m_lastStructureChangeNode)
         m_lastStructureChangeNode = m_root;
     m_lastChangedNode = nullptr;
@@ -495,7 +487,7 @@ void TBaseTree::DeleteChildren(PTreeNode node, bool resetHasChildren)
     update.Finish();
     InvalidateCache();
     if (!Updating()) {
-        packSelection();
+        m_selection.Pack();
         ValidateCache();
         UpdateScrollBars(true);
         if (oldOffset == m_layout.Offset())
@@ -524,11 +516,11 @@ void TBaseTree::Clear()
             m_states.Exclude(tsCopyPending).Exclude(tsCutPending);
         }
         ClearSelection();
-        m_focusedNode = nullptr;
+        m_selection.SetFocusedNode(nullptr);
         m_hotNode = nullptr;
         m_dropTargetNode = nullptr;
         m_lastChangedNode = nullptr;
-        m_rangeAnchor = nullptr;
+        m_selection.SetAnchor(nullptr);
         // Every node goes: its references are dropped once, not node by node, and again after,
         // in case the owner set one while its nodes were being freed.
         forgetAllNodes();
@@ -654,13 +646,14 @@ void TBaseTree::InternalDisconnectNode(PTreeNode node, bool keepFocus, bool rein
     settleHeights();
     PTreeNode parent = node->Parent;
 
-    if (node == m_focusedNode && !keepFocus) {
+    if (node == m_selection.FocusedNode() && !keepFocus) {
         DoFocusNode(nullptr, false);
-        if (m_focusedNode != node)
-            callOwner([&] { DoFocusChange(m_focusedNode, m_focusedColumn); });
+        if (m_selection.FocusedNode() != node)
+            callOwner(
+                [&] { DoFocusChange(m_selection.FocusedNode(), m_selection.FocusedColumn()); });
     }
-    if (node == m_rangeAnchor)
-        m_rangeAnchor = m_focusedNode;
+    if (node == m_selection.Anchor())
+        m_selection.SetAnchor(m_selection.FocusedNode());
     // A node whose parent is being cleared keeps its links: the parent resets its totals at once.
     if (node->States & vsDeleting)
         return;
@@ -821,7 +814,7 @@ void TBaseTree::EndUpdate()
             m_states.Exclude(tsUpdateHiddenChildrenNeeded);
         }
         m_states.Exclude(tsUpdating);
-        packSelection();
+        m_selection.Pack();
         // The redraw switch goes back on whatever the owner's handlers raise below.
         try {
             ValidateCache();

@@ -84,8 +84,8 @@ void TBaseTree::optionsChanged(
     if (multiSelectSwitched || constraintOn)
         ClearSelection();
     if (oldSelection.Contains(toExtendedFocus) && !newSelection.Contains(toExtendedFocus)
-        && m_focusedColumn >= 1) {
-        m_focusedColumn = headerMainColumn();
+        && m_selection.FocusedColumn() >= 1) {
+        m_selection.SetFocusedColumn(headerMainColumn());
         repaint();
     }
 }
@@ -247,15 +247,6 @@ void TBaseTree::SetDrawSelectionMode(TTreeDrawSelectionMode value)
 {
     if (value != std::exchange(m_drawSelectionMode, value))
         repaint();
-}
-
-void TBaseTree::SetIncrementalSearch(TTreeIncrementalSearch value)
-{
-    if (value == m_search.mode())
-        return;
-    m_search.setMode(value);
-    if (value == isNone)
-        m_search.end(*m_host);
 }
 
 void TBaseTree::SetIndent(std::uint32_t value)

@@ -81,7 +81,7 @@ bool TBaseTree::UseThemes() const
 bool TBaseTree::paintIsFocusedColumn(TColumnIndex column) const noexcept
 {
     // Without header columns the one pseudo column holds the focus.
-    return !paintColumnsInUse() || column == m_focusedColumn;
+    return !paintColumnsInUse() || column == m_selection.FocusedColumn();
 }
 
 TColor TBaseTree::paintColumnColor(TColumnIndex column) const noexcept
@@ -336,8 +336,8 @@ void TBaseTree::paintColumnCell(
     const int height = int(node->NodeHeight);
     const TTreePaintFlags rowFlags = paintInfo.PaintOptions;
     (void)window;
-    if (m_states.Contains(tsEditing) && node == m_focusedNode
-        && paintInfo.Column == m_focusedColumn)
+    if (m_states.Contains(tsEditing) && node == m_selection.FocusedNode()
+        && paintInfo.Column == m_selection.FocusedColumn())
         paintInfo.PaintOptions.Exclude(tpfSelection);
 
     const bool rightToLeft = paintInfo.BidiMode != bdLeftToRight;
@@ -476,8 +476,8 @@ void TBaseTree::paintColumnCell(
     if (paintInfo.ImageInfo[iiNormal].Index >= 0)
         PaintImage(paintInfo, iiNormal, true);
 
-    if (!(m_states.Contains(tsEditing) && node == m_focusedNode
-            && paintInfo.Column == m_focusedColumn))
+    if (!(m_states.Contains(tsEditing) && node == m_selection.FocusedNode()
+            && paintInfo.Column == m_selection.FocusedColumn()))
         DoPaintNode(paintInfo);
     DoAfterCellPaint(canvas, node, paintInfo.Column, paintInfo.CellRect);
     paintInfo.PaintOptions = rowFlags;
@@ -515,7 +515,7 @@ void TBaseTree::prepareCell(TTreePaintInfo& paintInfo)
                     m_colors.UnfocusedSelectionBorderColor());
         }
     }
-    if (paintInfo.PaintOptions.Contains(tpfFocusRect) && node == m_focusedNode
+    if (paintInfo.PaintOptions.Contains(tpfFocusRect) && node == m_selection.FocusedNode()
         && paintIsFocusedColumn(paintInfo.Column) && focusedLook && !r.IsEmpty()) {
         canvas.Font().SetColor(clWhite);
         canvas.Brush().SetColor(clBlack);

@@ -1,6 +1,6 @@
-// TBaseTree: the selection (the vsSelected bits and the address-ordered store kept in step with
-// them), range and click selection, deleting and marking the selection for the clipboard, and
-// the focused node and column.
+// TBaseTree and its selection: the tree as TreeSelection sees it, and the order of things around
+// the selection model (asking, repainting, reporting): adding and removing, range and click
+// selection, deleting and marking the selection for the clipboard, the focused node and column.
 #include "treeview/TBaseTree.h"
 
 #include <algorithm>
@@ -8,6 +8,42 @@
 #include <utility>
 
 namespace treeview {
+
+// ---------------------------------------------------------------------------------------------
+// The tree as the selection sees it
+
+void TBaseTree::SelectionOwner::SelectionWillWrite()
+{
+    m_tree.keepWorkerOut();
+}
+
+bool TBaseTree::SelectionOwner::SelectionLevel(PTreeNode node, std::uint32_t& level) const
+{
+    return m_tree.nodeLevelOf(node, level);
+}
+
+int TBaseTree::SelectionOwner::SelectionCompare(PTreeNode a, PTreeNode b) const
+{
+    return m_tree.CompareNodePositions(a, b);
+}
+
+PTreeNode TBaseTree::SelectionOwner::SelectionNextRow(PTreeNode node)
+{
+    return m_tree.GetNextVisible(node);
+}
+
+PTreeNode TBaseTree::SelectionOwner::SelectionFirst()
+{
+    return m_tree.GetFirst();
+}
+
+std::uint64_t TBaseTree::SelectionOwner::SelectionShapeStamp() const
+{
+    return m_tree.m_positionCache.ShapeStamp();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adding and removing
 
 bool TBaseTree::InternalAddToSelection(PTreeNode node, bool forceInsert)
 {
@@ -17,45 +53,14 @@ bool TBaseTree::InternalAddToSelection(PTreeNode node, bool forceInsert)
 bool TBaseTree::InternalAddToSelection(std::vector<PTreeNode> newItems, bool forceInsert)
 {
     std::erase_if(newItems, [this](PTreeNode n) { return n == nullptr || n == m_root; });
-    if (newItems.empty())
-        return false;
-    // The selection bits share the node's flags with what the cache worker reads.
-    keepWorkerOut();
-    packSelection();
+    return m_selection.Add(std::move(newItems), forceInsert, selectionConstraints());
+}
 
-    if (forceInsert) {
-        // A node already in the store, or twice in the batch, must not get a second entry.
-        std::sort(newItems.begin(), newItems.end());
-        newItems.erase(std::unique(newItems.begin(), newItems.end()), newItems.end());
-        std::erase_if(newItems, [this](PTreeNode n) { return m_selection.Contains(n); });
-        for (PTreeNode n : newItems)
-            n->States |= vsSelected;
-    } else {
-        TTreeSelectionOptions options = m_options->SelectionOptions();
-        bool levelConstraint = options.Contains(toLevelSelectConstraint);
-        bool siblingConstraint = options.Contains(toSiblingSelectConstraint);
-        std::uint32_t level = 0;
-        if (levelConstraint && m_selectionLevel == -1 && nodeLevelOf(newItems.front(), level))
-            m_selectionLevel = static_cast<int>(level);
-        if (siblingConstraint && !m_rangeAnchor)
-            m_rangeAnchor = newItems.front();
-        std::erase_if(newItems, [&](PTreeNode n) {
-            if (n->States & (vsSelected | vsDisabled))
-                return true;
-            if (levelConstraint
-                && (!nodeLevelOf(n, level) || static_cast<int>(level) != m_selectionLevel))
-                return true;
-            if (siblingConstraint && n->Parent != m_rangeAnchor->Parent)
-                return true;
-            // Marking it now also drops a second copy of the node in this batch.
-            n->States |= vsSelected;
-            return false;
-        });
-    }
-    if (newItems.empty())
-        return false;
-    m_selection.Merge(std::move(newItems));
-    return true;
+SelectionConstraints TBaseTree::selectionConstraints() const noexcept
+{
+    TTreeSelectionOptions options = m_options->SelectionOptions();
+    return { options.Contains(toLevelSelectConstraint),
+        options.Contains(toSiblingSelectConstraint) };
 }
 
 void TBaseTree::AddToSelection(PTreeNode node)
@@ -73,31 +78,12 @@ void TBaseTree::invalidateSelectionChange(PTreeNode node)
     // costs about as much once, and then tells for every node whether it has anything to
     // repaint while the shape and the offsets stay; so the rows are found from the second
     // change under the same shape on, as when an owner selects many nodes in a row.
-    if (!Updating() && m_host->HandleAllocated() && displayedRowsWorthFinding()
-        && !onDisplay(node)) {
+    if (!Updating() && m_host->HandleAllocated()
+        && m_selection.RowsWorthFinding(m_layout.Offset(), clientHeight()) && !onDisplay(node)) {
         m_layout.Forget(node);
         return;
     }
     InvalidateNode(node);
-}
-
-bool TBaseTree::displayedRowsCurrent() const
-{
-    const DisplayedRows& rows = m_displayedRows;
-    return rows.First && rows.ShapeStamp == m_positionCache.ShapeStamp()
-        && rows.Offset == m_layout.Offset() && rows.Height == clientHeight();
-}
-
-bool TBaseTree::displayedRowsWorthFinding()
-{
-    if (displayedRowsCurrent())
-        return true;
-    // The stamp is kept plus one, so that 0 stands for none.
-    const std::uint64_t seen = m_positionCache.ShapeStamp() + 1;
-    if (m_displayedRows.FirstMissStamp == seen)
-        return true;
-    m_displayedRows.FirstMissStamp = seen;
-    return false;
 }
 
 bool TBaseTree::onDisplay(PTreeNode node)
@@ -106,55 +92,35 @@ bool TBaseTree::onDisplay(PTreeNode node)
         return false;
     // The first and last rows on display hold while the shape, the offsets and the height of
     // the client area do.
-    DisplayedRows& rows = m_displayedRows;
-    if (!displayedRowsCurrent()) {
-        const int height = clientHeight();
+    const int height = clientHeight();
+    if (!m_selection.RowsCurrent(m_layout.Offset(), height)) {
         int top;
-        rows.First = GetNodeAt(0, 0, true, top);
-        rows.Last = rows.First;
-        for (PTreeNode run = rows.First; run && top < height; run = GetNextVisibleNoInit(run)) {
-            rows.Last = run;
+        PTreeNode first = GetNodeAt(0, 0, true, top);
+        PTreeNode last = first;
+        for (PTreeNode run = first; run && top < height; run = GetNextVisibleNoInit(run)) {
+            last = run;
             top += run->NodeHeight;
         }
-        rows.ShapeStamp = m_positionCache.ShapeStamp();
-        rows.Offset = m_layout.Offset();
-        rows.Height = height;
+        m_selection.SetRows(first, last, m_layout.Offset(), height);
     }
-    return rows.First && CompareNodePositions(rows.First, node) <= 0
-        && CompareNodePositions(node, rows.Last) <= 0;
+    return m_selection.BetweenRows(node);
 }
 
 void TBaseTree::RemoveFromSelection(PTreeNode node)
 {
     Assert(node != nullptr, "Node must not be nil!");
-    if (!(node->States & vsSelected))
-        return;
-    keepWorkerOut();
-    node->States &= ~vsSelected;
-    m_selection.Remove(node);
-    if (SelectedCount() == 0)
-        ResetRangeAnchor();
-    Change(node);
+    if (m_selection.Remove(node))
+        Change(node);
 }
 
 void TBaseTree::InternalRemoveFromSelection(PTreeNode node)
 {
-    keepWorkerOut();
-    if (m_selection.MarkRemoved(node))
-        node->States &= ~vsSelected;
+    m_selection.MarkRemoved(node);
 }
 
 void TBaseTree::InternalClearSelection()
 {
-    keepWorkerOut();
-    if (Updating())
-        packSelection();
-    for (std::uintptr_t entry : m_selection.Entries()) {
-        if (!NodeSelection::IsMarked(entry))
-            NodeSelection::NodeOf(entry)->States &= ~vsSelected;
-    }
     m_selection.Clear();
-    ResetRangeAnchor();
     m_states.Exclude(tsClearPending);
 }
 
@@ -184,25 +150,21 @@ void TBaseTree::invalidateSelectedOnScreen()
     }
 }
 
-void TBaseTree::packSelection()
-{
-    m_selection.Pack();
-}
-
 void TBaseTree::ResetRangeAnchor()
 {
-    m_rangeAnchor = m_focusedNode;
-    m_selectionLevel = -1;
+    m_selection.ResetAnchor();
 }
 
 void TBaseTree::DoFocusNode(PTreeNode node, bool ask)
 {
     if (node == m_root)
         node = nullptr;
-    if (node != m_focusedNode) {
-        if (ask && !DoFocusChanging(m_focusedNode, node, m_focusedColumn, m_focusedColumn))
+    if (node != m_selection.FocusedNode()) {
+        if (ask
+            && !DoFocusChanging(m_selection.FocusedNode(), node, m_selection.FocusedColumn(),
+                m_selection.FocusedColumn()))
             return;
-        PTreeNode old = m_focusedNode;
+        PTreeNode old = m_selection.FocusedNode();
         if (old) {
             // Under toAutoExpand the branch left for a sibling is folded away.
             if (m_options->AutoOptions().Contains(toAutoExpand) && node
@@ -211,17 +173,17 @@ void TBaseTree::DoFocusNode(PTreeNode node, bool ask)
             else
                 InvalidateNode(old);
         }
-        m_focusedNode = node;
+        m_selection.SetFocusedNode(node);
     }
-    if (m_focusedNode) {
+    if (m_selection.FocusedNode()) {
         if (m_options->AutoOptions().Contains(toAutoExpand)
-            && !(m_focusedNode->States & vsExpanded))
-            ToggleNode(m_focusedNode);
-        InvalidateNode(m_focusedNode);
+            && !(m_selection.FocusedNode()->States & vsExpanded))
+            ToggleNode(m_selection.FocusedNode());
+        InvalidateNode(m_selection.FocusedNode());
         if (!Updating()) {
             bool buttonDown
                 = m_states.ContainsAny({ tsLeftButtonDown, tsMiddleButtonDown, tsRightButtonDown });
-            ScrollIntoView(m_focusedNode,
+            ScrollIntoView(m_selection.FocusedNode(),
                 m_options->SelectionOptions().Contains(toCenterScrollIntoView) && !buttonDown,
                 !m_options->AutoOptions().Contains(toDisableAutoscrollOnFocus));
         }
@@ -232,10 +194,10 @@ void TBaseTree::DoFocusNode(PTreeNode node, bool ask)
 
 void TBaseTree::SetFocusedNode(PTreeNode node)
 {
-    PTreeNode old = m_focusedNode;
+    PTreeNode old = m_selection.FocusedNode();
     DoFocusNode(node, true);
-    if (m_focusedNode != old)
-        DoFocusChange(m_focusedNode, m_focusedColumn);
+    if (m_selection.FocusedNode() != old)
+        DoFocusChange(m_selection.FocusedNode(), m_selection.FocusedColumn());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -247,14 +209,14 @@ void TBaseTree::SetSelected(PTreeNode node, bool value)
         return;
     if (value) {
         if (SelectedCount() == 0)
-            m_rangeAnchor = node;
+            m_selection.SetAnchor(node);
         else if (!m_options->SelectionOptions().Contains(toMultiSelect))
             ClearSelection();
         AddToSelection(node);
         if (m_header.UseColumns() && !m_options->SelectionOptions().Contains(toExtendedFocus))
-            m_focusedColumn = m_header.MainColumn();
-        if (!m_rangeAnchor)
-            m_rangeAnchor = node;
+            m_selection.SetFocusedColumn(m_header.MainColumn());
+        if (!m_selection.Anchor())
+            m_selection.SetAnchor(node);
     } else {
         RemoveFromSelection(node);
         if (SelectedCount() == 0)
@@ -314,125 +276,24 @@ std::pair<PTreeNode, PTreeNode> TBaseTree::rangeEnds(PTreeNode startNode, PTreeN
 TNodeArray TBaseTree::selectionRange(PTreeNode startNode, PTreeNode endNode)
 {
     auto [first, last] = rangeEnds(startNode, endNode);
-    return displayedRange(first, last);
-}
-
-TNodeArray TBaseTree::displayedRange(PTreeNode first, PTreeNode last)
-{
-    TNodeArray range;
-    if (!first || !last)
-        return range;
-    if (CompareNodePositions(first, last) > 0)
-        std::swap(first, last);
-    for (PTreeNode n = first; n; n = GetNextVisible(n)) {
-        range.push_back(n);
-        if (n == last)
-            break;
-    }
-    return range;
-}
-
-void TBaseTree::unselectAll(const TNodeArray& nodes)
-{
-    keepWorkerOut();
-    // Removing an entry shifts the array behind it; beyond a few, marking them all and packing
-    // once is cheaper.
-    constexpr std::size_t OneByOne = 8;
-    if (nodes.size() <= OneByOne) {
-        for (PTreeNode n : nodes) {
-            if (m_selection.Remove(n))
-                n->States &= ~vsSelected;
-        }
-    } else {
-        for (PTreeNode n : nodes) {
-            if (m_selection.MarkRemoved(n))
-                n->States &= ~vsSelected;
-        }
-        packSelection();
-    }
-    if (SelectedCount() == 0)
-        ResetRangeAnchor();
-}
-
-bool TBaseTree::moveRangeEnd(PTreeNode first, PTreeNode last, bool& changed)
-{
-    const SelectedRange& old = m_selectedRange;
-    if (!first || !last || first != old.First || !old.Last
-        || old.SelectionStamp != m_selection.ChangeStamp()
-        || old.ShapeStamp != m_positionCache.ShapeStamp())
-        return false;
-    auto side = [&](PTreeNode node) {
-        int order = CompareNodePositions(node, first);
-        return order < 0 ? -1 : order > 0 ? 1 : 0;
-    };
-    const int oldSide = side(old.Last), newSide = side(last);
-    // Across the first node the ranges share only it: the whole selection changes.
-    if (oldSide != 0 && newSide != 0 && oldSide != newSide)
-        return false;
-    const int away = oldSide != 0 ? oldSide : newSide;
-    const int growth = away * CompareNodePositions(last, old.Last);
-    if (growth == 0)
-        return true;
-    // The nodes between the old and the new end, walked forwards (which initialises them as
-    // the full range would), with the end farther from the first node.
-    PTreeNode low = old.Last, high = last;
-    if (CompareNodePositions(low, high) > 0)
-        std::swap(low, high);
-    TNodeArray between;
-    for (PTreeNode n = away > 0 ? GetNextVisible(low) : low; n; n = GetNextVisible(n)) {
-        if (n == high && away < 0)
-            break;
-        if (growth > 0 || (n->States & vsSelected))
-            between.push_back(n);
-        if (n == high)
-            break;
-    }
-    if (growth > 0) {
-        changed = InternalAddToSelection(std::move(between), false);
-    } else if (!between.empty()) {
-        PTreeNode anchor = m_rangeAnchor;
-        int level = m_selectionLevel;
-        unselectAll(between);
-        m_rangeAnchor = anchor;
-        m_selectionLevel = level;
-        changed = true;
-    }
-    return true;
+    return m_selection.DisplayedRange(first, last);
 }
 
 void TBaseTree::SelectNodes(PTreeNode startNode, PTreeNode endNode, bool addOnly)
 {
     auto [first, last] = rangeEnds(startNode, endNode);
     bool changed = false;
-    if (addOnly || !moveRangeEnd(first, last, changed)) {
-        TNodeArray range = displayedRange(first, last);
-        if (!addOnly) {
-            TNodeArray inRange = range;
-            std::sort(inRange.begin(), inRange.end());
-            TNodeArray outside;
-            for (std::uintptr_t entry : m_selection.Entries()) {
-                PTreeNode n = NodeSelection::NodeOf(entry);
-                if (!NodeSelection::IsMarked(entry)
-                    && !std::binary_search(inRange.begin(), inRange.end(), n))
-                    outside.push_back(n);
-            }
-            if (!outside.empty()) {
-                // The anchor and level of the range stay.
-                PTreeNode anchor = m_rangeAnchor;
-                int level = m_selectionLevel;
-                unselectAll(outside);
-                m_rangeAnchor = anchor;
-                m_selectionLevel = level;
-                changed = true;
-            }
-        }
+    if (addOnly || !m_selection.MoveRangeEnd(first, last, changed, selectionConstraints())) {
+        TNodeArray range = m_selection.DisplayedRange(first, last);
+        if (!addOnly)
+            changed = m_selection.UnselectOutside(range);
         changed |= InternalAddToSelection(std::move(range), false);
     }
     // Only a range that is now the whole selection can be moved by the next step.
     if (!addOnly && first && last)
-        m_selectedRange = { first, last, m_selection.ChangeStamp(), m_positionCache.ShapeStamp() };
+        m_selection.KeepRange(first, last);
     else
-        m_selectedRange = {};
+        m_selection.ForgetRange();
     if (changed) {
         repaint();
         Change(nullptr);
@@ -445,7 +306,7 @@ void TBaseTree::UnselectNodes(PTreeNode startNode, PTreeNode endNode)
     std::erase_if(range, [](PTreeNode n) { return !(n->States & vsSelected); });
     if (range.empty())
         return;
-    unselectAll(range);
+    m_selection.UnselectAll(range);
     repaint();
     Change(nullptr);
 }
@@ -461,7 +322,7 @@ void TBaseTree::ToggleSelection(PTreeNode startNode, PTreeNode endNode)
     std::erase_if(range, [](PTreeNode n) { return (n->States & vsSelected) != 0; });
     bool changed = !selected.empty();
     if (changed)
-        unselectAll(selected);
+        m_selection.UnselectAll(selected);
     changed |= InternalAddToSelection(std::move(range), false);
     if (changed) {
         repaint();
@@ -472,7 +333,7 @@ void TBaseTree::ToggleSelection(PTreeNode startNode, PTreeNode endNode)
 bool TBaseTree::FindNodeInSelection(
     PTreeNode node, std::size_t& index, std::ptrdiff_t low, std::ptrdiff_t high) const
 {
-    return m_selection.Find(node, index, low, high);
+    return m_selection.Nodes().Find(node, index, low, high);
 }
 
 int TBaseTree::CompareNodePositions(PTreeNode node1, PTreeNode node2) const
@@ -507,33 +368,35 @@ void TBaseTree::HandleClickSelection(
     PTreeNode lastFocused, PTreeNode newNode, TShiftState shift, bool dragPending)
 {
     (void)lastFocused;
-    bool ctrl = shift.Contains(ssCtrl);
-    bool extend = shift.Contains(ssShift);
-    if (ctrl && extend) {
-        SelectNodes(m_rangeAnchor, newNode, true);
+    const bool siblingConstraint
+        = m_options->SelectionOptions().Contains(toSiblingSelectConstraint);
+    switch (m_selection.Click(newNode, shift, siblingConstraint)) {
+    case TreeSelection::ClickAction::AddRange:
+        SelectNodes(m_selection.Anchor(), newNode, true);
         repaint();
-    } else if (ctrl) {
-        if (!m_options->SelectionOptions().Contains(toSiblingSelectConstraint))
-            m_rangeAnchor = newNode;
+        break;
+    case TreeSelection::ClickAction::Toggle:
         if (dragPending)
             m_states.Include(tsToggleFocusedSelection);
         else if (newNode->States & vsSelected)
             RemoveFromSelection(newNode);
         else
             AddToSelection(newNode);
-    } else if (extend) {
-        if (!m_rangeAnchor)
-            m_rangeAnchor = GetFirst();
-        if (m_rangeAnchor) {
-            SelectNodes(m_rangeAnchor, newNode, false);
+        break;
+    case TreeSelection::ClickAction::SelectRange:
+        if (m_selection.Anchor()) {
+            SelectNodes(m_selection.Anchor(), newNode, false);
             repaint();
         }
-    } else {
+        break;
+    case TreeSelection::ClickAction::Select:
         if (!(newNode->States & vsSelected)) {
             AddToSelection(newNode);
             InvalidateNode(newNode);
         }
-        m_rangeAnchor = newNode;
+        // After the add, whose sibling rule still sees the old anchor.
+        m_selection.SetAnchor(newNode);
+        break;
     }
 }
 
@@ -574,7 +437,7 @@ void TBaseTree::cancelCutOrCopy()
 void TBaseTree::MarkCutCopyNodes()
 {
     keepWorkerOut();
-    for (std::uintptr_t entry : m_selection.Entries()) {
+    for (std::uintptr_t entry : m_selection.Nodes().Entries()) {
         PTreeNode n = NodeSelection::NodeOf(entry);
         if (!NodeSelection::IsMarked(entry) && !(n->States & vsDisabled))
             m_clipboard.Mark(n);
@@ -611,37 +474,39 @@ void TBaseTree::CutToClipBoard()
 
 void TBaseTree::SetFocusedColumn(TColumnIndex column)
 {
-    if (column == m_focusedColumn)
+    if (column == m_selection.FocusedColumn())
         return;
-    if (!DoFocusChanging(m_focusedNode, m_focusedNode, m_focusedColumn, column))
+    if (!DoFocusChanging(m_selection.FocusedNode(), m_selection.FocusedNode(),
+            m_selection.FocusedColumn(), column))
         return;
     // FIXME: a running edit is cancelled once in-place editing exists.
-    m_focusedColumn = column;
-    if (m_focusedNode) {
-        ScrollIntoView(m_focusedNode,
+    m_selection.SetFocusedColumn(column);
+    if (m_selection.FocusedNode()) {
+        ScrollIntoView(m_selection.FocusedNode(),
             m_options->SelectionOptions().Contains(toCenterScrollIntoView),
             !m_options->AutoOptions().Contains(toDisableAutoscrollOnFocus));
-        InvalidateNode(m_focusedNode);
+        InvalidateNode(m_selection.FocusedNode());
     }
     if (m_dropTargetNode)
         InvalidateNode(m_dropTargetNode);
-    DoFocusChange(m_focusedNode, m_focusedColumn);
+    DoFocusChange(m_selection.FocusedNode(), m_selection.FocusedColumn());
 }
 
 void TBaseTree::SetFocusedNodeAndColumn(PTreeNode node, TColumnIndex column)
 {
     if (node == m_root)
         node = nullptr;
-    PTreeNode oldNode = m_focusedNode;
-    TColumnIndex oldColumn = std::exchange(m_focusedColumn, column);
+    PTreeNode oldNode = m_selection.FocusedNode();
+    TColumnIndex oldColumn = m_selection.FocusedColumn();
+    m_selection.SetFocusedColumn(column);
     DoFocusNode(node, true);
-    if (m_focusedNode != node) {
-        m_focusedColumn = oldColumn;
+    if (m_selection.FocusedNode() != node) {
+        m_selection.SetFocusedColumn(oldColumn);
         return;
     }
     // FIXME: a running or pending edit is cancelled once in-place editing exists.
     if (node != oldNode || column != oldColumn)
-        DoFocusChange(m_focusedNode, m_focusedColumn);
+        DoFocusChange(m_selection.FocusedNode(), m_selection.FocusedColumn());
 }
 
 } // namespace treeview

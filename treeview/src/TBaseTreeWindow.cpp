@@ -483,8 +483,8 @@ void TBaseTree::killFocus()
         { tsIncrementalSearching, tsEditPending, tsScrollPending, tsScrolling, tsLeftButtonDown,
             tsMiddleButtonDown, tsRightButtonDown, tsOLEDragPending, tsVCLDragPending,
             tsDrawSelPending, tsClearPending, tsToggleFocusedSelection });
-    if (m_options->PaintOptions().Contains(toGhostedIfUnfocused) && m_focusedNode)
-        InvalidateNode(m_focusedNode);
+    if (m_options->PaintOptions().Contains(toGhostedIfUnfocused) && m_selection.FocusedNode())
+        InvalidateNode(m_selection.FocusedNode());
     else
         repaint();
 }
@@ -660,16 +660,16 @@ void TBaseTree::WMContextMenu(TMessage& message)
     TPoint position;
     if (message.LParam == -1) {
         // From the keyboard: the focused node's menu, shown at its left top corner.
-        node = m_focusedNode;
+        node = m_selection.FocusedNode();
         if (node) {
-            TRect r = GetDisplayRect(node, m_focusedColumn, true);
+            TRect r = GetDisplayRect(node, m_selection.FocusedColumn(), true);
             position = { r.Left, r.Bottom };
         }
     } else {
         position = ScreenToClient(PointFromLParam(message.LParam));
         node = GetNodeAt(position.X, position.Y);
     }
-    if (DoPopupMenu(node, node ? m_focusedColumn : NoColumn, position)) {
+    if (DoPopupMenu(node, node ? m_selection.FocusedColumn() : NoColumn, position)) {
         message.Result = 1;
         return;
     }

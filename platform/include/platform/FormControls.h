@@ -7,6 +7,7 @@
 
 class TButton;
 class TControl;
+class TForm;
 class TLabel;
 class TWinControl;
 
@@ -21,3 +22,7 @@ TButton* PlaceButton(TWinControl& parent, std::string name, int left, int top, i
 // Names control, shows it on parent and gives it those bounds.
 void PlaceControl(TWinControl& parent, TControl& control, std::string name, int left, int top,
     int width, int height);
+// Makes form a fixed-size dialog named name, centred on the screen, with that caption and client
+// size, in Arial 8: the font the program's dialogs are laid out for.
+void SetUpDialogForm(
+    TForm& form, std::string name, std::string caption, int clientWidth, int clientHeight);

@@ -1,6 +1,6 @@
 // A tree's incremental search: the text typed so far, the node it last found, whether the key just
 // pressed types a character for it, its settings and its timer. Walking the nodes and comparing
-// their texts stay with the tree.
+// their texts stay with the tree (TBaseTreeSearch.cpp).
 #pragma once
 
 #include "treeview/ITreeHost.h"

@@ -6,7 +6,7 @@
 // Index
 //   public     Nodes and user data · Building and deleting · Tree streams · Expanding and
 //              collapsing · Check states · Sorting · Navigation · Geometry (TreeLayout,
-//              PositionCache) · Selection and focus (NodeSelection) · States and timers · The
+//              PositionCache) · Selection and focus (TreeSelection) · States and timers · The
 //              window · Options and properties · Events · Mouse input, search and scrolling ·
 //              Header and columns (TTreeHeader) · Painting (TreePainter) · Drag and drop
 //              (TTreeDragManager, TreeDropTarget)
@@ -17,8 +17,8 @@
 //              Hooks for the position cache
 //   private    one block per concern, each with the object that holds its state
 //
-// Objects behind the facade: NodeStore (node memory), NodeSelection (selected nodes),
-// ChildOrder (sorted child lists as arrays for walks),
+// Objects behind the facade: NodeStore (node memory), TreeSelection (selected nodes in a
+// NodeSelection, focus, range anchor), ChildOrder (sorted child lists as arrays for walks),
 // PositionCache (checkpoints and the worker hand-off), TreeLayout (offsets, ranges, rows),
 // MouseInput and SearchState (input state), TreePainter (pictures and bitmaps of painting),
 // TTreeHeader (columns, their sizing, order and mouse states, the header stream), RubberBand (the
@@ -52,6 +52,7 @@
 #include "treeview/TreeOptions.h"
 #include "treeview/TreePaint.h"
 #include "treeview/TreePainter.h"
+#include "treeview/TreeSelection.h"
 #include "treeview/TreeTimers.h"
 #include "treeview/TreeTypes.h"
 
@@ -393,11 +394,8 @@ public:
     // Selects or unselects one node; without toMultiSelect a selected node is the only one.
     void SetSelected(PTreeNode node, bool value);
     // Selected nodes (entries waiting for compaction not counted).
-    std::size_t SelectedCount() const noexcept
-    {
-        return m_selection.Count() - m_selection.MarkedCount();
-    }
-    const NodeSelection& Selection() const noexcept { return m_selection; }
+    std::size_t SelectedCount() const noexcept { return m_selection.Count(); }
+    const NodeSelection& Selection() const noexcept { return m_selection.Nodes(); }
     // Adds nodes that are neither selected nor disabled and pass the level and sibling
     // constraints (all of them when forced), repaints them and reports the change.
     virtual void AddToSelection(PTreeNode node);
@@ -425,13 +423,13 @@ public:
     virtual void CopyToClipBoard();
     virtual void CutToClipBoard();
 
-    PTreeNode FocusedNode() const noexcept { return m_focusedNode; }
+    PTreeNode FocusedNode() const noexcept { return m_selection.FocusedNode(); }
     // Focuses the node, asking OnFocusChanging, and reports OnFocusChanged.
     void SetFocusedNode(PTreeNode node);
-    TColumnIndex FocusedColumn() const noexcept { return m_focusedColumn; }
+    TColumnIndex FocusedColumn() const noexcept { return m_selection.FocusedColumn(); }
     void SetFocusedColumn(TColumnIndex column);
     virtual void SetFocusedNodeAndColumn(PTreeNode node, TColumnIndex column);
-    PTreeNode RangeAnchor() const noexcept { return m_rangeAnchor; }
+    PTreeNode RangeAnchor() const noexcept { return m_selection.Anchor(); }
     PTreeNode HotNode() const noexcept { return m_hotNode; }
     PTreeNode DropTargetNode() const noexcept { return m_dropTargetNode; }
 
@@ -993,6 +991,8 @@ protected:
     virtual void DoIncrementalSearch(char16_t charCode);
     // Whether node matches the search text: 0 for a match (the string tree compares texts).
     virtual int DoIncrementalSearch(PTreeNode node, const std::u16string& text);
+    // The search timer expired: the search ends and its text is forgotten.
+    void EndIncrementalSearch();
 
     // -- Scrolling
     // One step of automatic scrolling or wheel panning (scroll timer).
@@ -1082,8 +1082,6 @@ protected:
     virtual void DoHotChange(PTreeNode oldNode, PTreeNode newNode);
     // Makes the node under the client point the hot node.
     virtual void HandleHotTrack(int x, int y);
-    // The search timer expired: the search ends and its text is forgotten.
-    void EndIncrementalSearch();
     // The scroll timer expired: a pending scroll becomes scrolling, and one step is taken.
     void ScrollTimerExpired();
     // Each drag and rubber band waits AutoScrollDelay afresh before the edges scroll.
@@ -1211,25 +1209,15 @@ private:
     std::uint32_t measureNewNode(PTreeNode node);
     void recomputeAllChildrenHidden(PTreeNode node) noexcept;
     void recomputeAllChildrenHiddenEverywhere() noexcept;
-    void packSelection();
     void invalidateSelectedOnScreen();
     // InvalidateNode for a node whose selection changed, cheap for nodes away from the display.
     void invalidateSelectionChange(PTreeNode node);
     // The node is in one of the rows on display.
     bool onDisplay(PTreeNode node);
-    bool displayedRowsCurrent() const;
-    bool displayedRowsWorthFinding();
     // The nodes on display that stand for the ends of a range (see SelectNodes).
     std::pair<PTreeNode, PTreeNode> rangeEnds(PTreeNode startNode, PTreeNode endNode);
     // The nodes on display from start to end for the range operations.
     TNodeArray selectionRange(PTreeNode startNode, PTreeNode endNode);
-    // The nodes on display from first to last (both on display), in either order.
-    TNodeArray displayedRange(PTreeNode first, PTreeNode last);
-    // Moves the end of the range the last SelectNodes left as the whole selection; false, with
-    // nothing done, when that range does not start at first or anything changed since.
-    bool moveRangeEnd(PTreeNode first, PTreeNode last, bool& changed);
-    // Unselects the given selected nodes; many in one pass over the selection array.
-    void unselectAll(const TNodeArray& nodes);
     // Drops the marks of a pending cut or copy.
     void cancelCutOrCopy();
     void forgetNode(PTreeNode node) noexcept;
@@ -1376,32 +1364,28 @@ private:
     TChangeReason m_lastStructureChangeReason = crIgnore;
     PTreeNode m_lastChangedNode = nullptr;
 
-    // [SECTION] Selection and focus (NodeSelection)
-    // Selection and focus.
-    NodeSelection m_selection;
-    PTreeNode m_focusedNode = nullptr;
-    TColumnIndex m_focusedColumn = NoColumn;
-    PTreeNode m_rangeAnchor = nullptr;
-    int m_selectionLevel = -1;
-    // The range from the anchor's end that the last SelectNodes made the whole selection, and
-    // the selection and shape stamps it left, so that the next Shift+arrow step changes only
-    // the nodes between the old and the new end.
-    struct SelectedRange {
-        PTreeNode First = nullptr;
-        PTreeNode Last = nullptr;
-        std::uint64_t SelectionStamp = 0;
-        std::uint64_t ShapeStamp = 0;
-    } m_selectedRange;
-    // The first and last rows on display as a selection change last found them (onDisplay).
-    struct DisplayedRows {
-        PTreeNode First = nullptr;
-        PTreeNode Last = nullptr;
-        std::uint64_t ShapeStamp = 0;
-        TPoint Offset;
-        int Height = -1;
-        // The shape stamp (plus one) at the last selection change that did not look them up.
-        std::uint64_t FirstMissStamp = 0;
-    } m_displayedRows;
+    // [SECTION] Selection and focus (TreeSelection)
+    // The selected nodes, focus, range anchor and level, and the tree as the selection sees it.
+    class SelectionOwner final : public ITreeSelectionOwner {
+    public:
+        explicit SelectionOwner(TBaseTree& tree) noexcept
+            : m_tree(tree)
+        {
+        }
+        void SelectionWillWrite() override;
+        bool SelectionLevel(PTreeNode node, std::uint32_t& level) const override;
+        int SelectionCompare(PTreeNode a, PTreeNode b) const override;
+        PTreeNode SelectionNextRow(PTreeNode node) override;
+        PTreeNode SelectionFirst() override;
+        std::uint64_t SelectionShapeStamp() const override;
+
+    private:
+        TBaseTree& m_tree;
+    };
+    SelectionOwner m_selectionOwner { *this };
+    TreeSelection m_selection { m_selectionOwner };
+    // The constraints the selection options set.
+    SelectionConstraints selectionConstraints() const noexcept;
     PTreeNode m_hotNode = nullptr;
     PTreeNode m_dropTargetNode = nullptr;
 
@@ -1569,6 +1553,12 @@ private:
         bool HeaderDragging(TColumnIndex column) override;
         void HeaderDragged(TColumnIndex column, TColumnPosition oldPosition) override;
         void HeaderDraggedOut(TColumnIndex column, TPoint dropPosition) override;
+        bool HeaderDrawCell(TCanvas& canvas, TTreeColumn& column, const TRect& r, bool hot,
+            bool pressed, TTreeDropMarkMode dropMark) override;
+        bool HeaderDrawsParts() const override;
+        void HeaderQueryParts(THeaderPaintInfo& info, THeaderPaintElements& parts) override;
+        void HeaderDrawParts(THeaderPaintInfo& info, const THeaderPaintElements& parts) override;
+        TColor HeaderHotColor() const override;
 
     private:
         TBaseTree& m_tree;
@@ -1577,10 +1567,6 @@ private:
     TTreeHeader m_header { m_headerOwner };
     // Paints the header into the window canvas at the header rectangle.
     void paintHeader(TCanvas& canvas);
-    // A cell's background and edges by style or theme, and the room the edges leave.
-    void paintHeaderBackground(
-        TCanvas& canvas, const TRect& r, bool pressed, bool hot, bool last, bool themed);
-    TRect headerEdgeInner(const TRect& r, bool pressed, bool hot, bool last, bool themed) const;
     // The header's own mouse handling of a non-client or captured message; true when it took it.
     bool headerMouse(TMessage& message);
     // The picture of the dragged column follows the pointer at the header point p, from the

@@ -34,15 +34,6 @@ using TVSTGetHintEvent = std::function<void(TCustomStringTree& Sender, PTreeNode
 using TTreeIncrementalSearchEvent = std::function<void(
     TCustomStringTree& Sender, PTreeNode Node, const std::u16string& SearchText, int& Result)>;
 
-// Measures a text in pixels.
-using TextMeasure = std::function<int(std::u16string_view text)>;
-
-// The longest prefix of s (for right-to-left the longest suffix) that fits width together with
-// the ellipsis, joined with "...". Empty when s is empty, width is below 1 or the ellipsis alone
-// does not fit. An ellipsisWidth of 0 is measured.
-std::u16string ShortenString(const TextMeasure& measure, std::u16string_view s, int width,
-    bool rightToLeft, int ellipsisWidth);
-
 // Texts come from OnGetText (preset DefaultText); OnNewText receives edited or loaded texts.
 // Main thread only, like the base tree.
 class TCustomStringTree : public TBaseTree {

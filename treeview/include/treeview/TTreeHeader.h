@@ -22,6 +22,7 @@ class TPopupMenu;
 
 namespace treeview {
 
+class TTreeColumn;
 class TTreeColumns;
 
 // A column index that names no column at all (hit tests outside every column); -1 is the
@@ -72,6 +73,35 @@ enum TTreeHeaderStyle : std::uint8_t { hsThickButtons, hsFlatButtons, hsPlates, 
 enum THeaderState : std::uint8_t { hsDragPending, hsDragging, hsResizing, hsTracking };
 using THeaderStates = EnumSet<THeaderState>;
 
+// Header painting by the owner: with hoOwnerDraw, OnHeaderDraw paints whole cells; with
+// OnHeaderDrawQueryElements and OnAdvancedHeaderDraw the owner names the parts it paints and
+// the header paints the rest. The tree fires them for the header (ITreeHeaderOwner).
+enum THeaderPaintElement : std::uint8_t {
+    hpeBackground,
+    hpeDropMark,
+    hpeHeaderGlyph,
+    hpeSortGlyph,
+    hpeText
+};
+using THeaderPaintElements = EnumSet<THeaderPaintElement>;
+enum TTreeDropMarkMode : std::uint8_t { dmmNone, dmmLeft, dmmRight };
+// One cell as the header would paint it: where, in which state and where its parts go.
+struct THeaderPaintInfo {
+    TCanvas* TargetCanvas = nullptr;
+    TTreeColumn* Column = nullptr;
+    TRect PaintRectangle {};
+    TRect TextRectangle {};
+    bool IsHoverIndex = false;
+    bool IsDownIndex = false;
+    bool IsEnabled = false;
+    bool ShowHeaderGlyph = false;
+    bool ShowSortGlyph = false;
+    bool ShowRightBorder = false;
+    TTreeDropMarkMode DropMark = dmmNone;
+    TPoint GlyphPos {};
+    TPoint SortGlyphPos {};
+};
+
 // What the header needs of its tree. The tree implements it privately; the header never reaches
 // the tree otherwise.
 class ITreeHeaderOwner {
@@ -107,6 +137,26 @@ public:
     virtual bool HeaderDragging(TColumnIndex column) = 0;
     virtual void HeaderDragged(TColumnIndex column, TColumnPosition oldPosition) = 0;
     virtual void HeaderDraggedOut(TColumnIndex column, TPoint dropPosition) = 0;
+    // Painting (hoOwnerDraw): the owner paints a whole cell (false: it does not), or names the
+    // parts of a cell it paints and paints them after the header painted the rest. Parts are
+    // asked only when the owner draws them (HeaderDrawsParts).
+    virtual bool HeaderDrawCell(TCanvas& canvas, TTreeColumn& column, const TRect& r, bool hot,
+        bool pressed, TTreeDropMarkMode dropMark)
+    {
+        (void)canvas, (void)column, (void)r, (void)hot, (void)pressed, (void)dropMark;
+        return false;
+    }
+    virtual bool HeaderDrawsParts() const { return false; }
+    virtual void HeaderQueryParts(THeaderPaintInfo& info, THeaderPaintElements& parts)
+    {
+        (void)info, (void)parts;
+    }
+    virtual void HeaderDrawParts(THeaderPaintInfo& info, const THeaderPaintElements& parts)
+    {
+        (void)info, (void)parts;
+    }
+    // The colour of a hot cell's text.
+    virtual TColor HeaderHotColor() const { return clBlack; }
 };
 
 // One column: its look, its limits and its options. Owned by the columns collection, which
@@ -378,6 +428,11 @@ public:
     // Whether the point (header coordinates) is over a splitter that can be dragged.
     bool OverSplitter(TPoint p) const;
 
+    // Paints the header into canvas at area (the header's place there, scrolled with the tree):
+    // each visible column in position order (background by style or theme, glyph, text, sort
+    // glyph, drop mark, or what the owner draws), then the rest of the strip.
+    void Paint(TCanvas& canvas, const TRect& area, bool themed);
+
     // The header stream: marker -1, version, columns, header fields, main and sort column.
     void SaveToStream(TStream& stream) const;
     // Reads a stream of any version from -1 to 3; a damaged stream raises EReadError and leaves
@@ -390,6 +445,10 @@ private:
     friend class TTreeColumn;
     void handleClick(TPoint p, TMouseButton button, TShiftState shift, bool force, bool dblClick);
     void dropDraggedColumn(TPoint p);
+    // A cell's background and edges by style or theme, and the room the edges leave.
+    void paintBackground(
+        TCanvas& canvas, const TRect& r, bool pressed, bool hot, bool last, bool themed) const;
+    TRect edgeInner(const TRect& r, bool pressed, bool hot, bool last, bool themed) const;
 
     ITreeHeaderOwner& m_owner;
     TTreeColumns m_columns { *this };
@@ -410,35 +469,6 @@ private:
     TPoint m_downPoint {};
     int m_dragThreshold = 4;
     int m_resizeStart = 0;
-};
-
-// Header painting by the owner: with hoOwnerDraw, OnHeaderDraw paints whole cells; with
-// OnHeaderDrawQueryElements and OnAdvancedHeaderDraw the owner names the parts it paints and
-// the header paints the rest.
-enum THeaderPaintElement : std::uint8_t {
-    hpeBackground,
-    hpeDropMark,
-    hpeHeaderGlyph,
-    hpeSortGlyph,
-    hpeText
-};
-using THeaderPaintElements = EnumSet<THeaderPaintElement>;
-enum TTreeDropMarkMode : std::uint8_t { dmmNone, dmmLeft, dmmRight };
-// One cell as the header would paint it: where, in which state and where its parts go.
-struct THeaderPaintInfo {
-    TCanvas* TargetCanvas = nullptr;
-    TTreeColumn* Column = nullptr;
-    TRect PaintRectangle {};
-    TRect TextRectangle {};
-    bool IsHoverIndex = false;
-    bool IsDownIndex = false;
-    bool IsEnabled = false;
-    bool ShowHeaderGlyph = false;
-    bool ShowSortGlyph = false;
-    bool ShowRightBorder = false;
-    TTreeDropMarkMode DropMark = dmmNone;
-    TPoint GlyphPos {};
-    TPoint SortGlyphPos {};
 };
 
 // Events of the header and its columns, fired by the tree.

@@ -10,9 +10,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace treeview {
+
+// Measures a text in pixels.
+using TextMeasure = std::function<int(std::u16string_view text)>;
+
+// The longest prefix of s (for right-to-left the longest suffix) that fits width together with
+// the ellipsis, joined with "...". Empty when s is empty, width is below 1 or the ellipsis alone
+// does not fit. An ellipsisWidth of 0 is measured.
+std::u16string ShortenString(const TextMeasure& measure, std::u16string_view s, int width,
+    bool rightToLeft, int ellipsisWidth);
 
 enum TTreePaintFlag : std::uint8_t {
     tpfBackground,

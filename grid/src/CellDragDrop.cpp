@@ -1,0 +1,2 @@
+// CellDragDrop: not built yet.
+#include "grid/CellDragDrop.h"
