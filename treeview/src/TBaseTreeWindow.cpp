@@ -471,11 +471,6 @@ void TBaseTree::FontChanged()
     repaint();
 }
 
-bool TBaseTree::PasteFromClipboard()
-{
-    return false;
-}
-
 void TBaseTree::killFocus()
 {
     StopWheelPanning();
