@@ -1,5 +1,6 @@
 // Reading and writing library files.
 //
+// Write: header -> file records and album entries, gathered in blocks (WriteBlock) -> attributes.
 // Read: header -> file records (a path met before is dropped) -> album entries -> attributes
 //       (types and slots checked) -> nothing may follow -> every record's values checked against
 //       the attributes. Every count is checked against the bytes left before anything is
@@ -169,6 +170,70 @@ bool readRecord(ReadWindow& in, TFileInfo& info)
     info.NumberValues.resize(count);
     return in.read(info.NumberValues.data(), count * sizeof(std::int16_t));
 }
+
+// What writeTo writes of the file records and album entries is gathered in blocks and handed
+// to the stream a block at a time, instead of field by field through the stream's calls. A text
+// or count the form cannot hold raises ERangeError as the stream's calls do; what was gathered
+// and not yet handed over is then dropped (the stream holds part of the file either way).
+class WriteBlock {
+public:
+    explicit WriteBlock(TLibraryFileStream& stream)
+        : m_stream(stream)
+        , m_buffer(Capacity)
+    {
+    }
+
+    void putBytes(const void* bytes, std::size_t count)
+    {
+        if (count == 0)
+            return;
+        if (Capacity - m_used < count) {
+            flush();
+            if (count > Capacity) {
+                m_stream.WriteBuffer(bytes, static_cast<std::int64_t>(count));
+                return;
+            }
+        }
+        std::memcpy(m_buffer.data() + m_used, bytes, count);
+        m_used += count;
+    }
+    template <class T> void put(T value) { putBytes(&value, sizeof value); }
+    // As TLibraryFileStream::WriteString writes it.
+    void putString(std::string_view s)
+    {
+        if (s.size() > 0xFFFF)
+            throw ERangeError();
+        put(static_cast<std::uint16_t>(s.size()));
+        putBytes(s.data(), s.size());
+    }
+    // A file record as TFileInfo::SaveToStream writes it.
+    void putRecord(const TFileInfo& info)
+    {
+        putString(info.FileName);
+        put(RangeChecked<std::uint16_t>(info.TextValues.size()));
+        for (const std::string& value : info.TextValues)
+            putString(value);
+        put(RangeChecked<std::uint16_t>(info.BoolValues.size()));
+        putBytes(info.BoolValues.data(), info.BoolValues.size());
+        put(RangeChecked<std::uint16_t>(info.NumberValues.size()));
+        putBytes(info.NumberValues.data(), info.NumberValues.size() * sizeof(std::int16_t));
+    }
+    void flush()
+    {
+        if (m_used)
+            m_stream.WriteBuffer(m_buffer.data(), static_cast<std::int64_t>(m_used));
+        m_used = 0;
+    }
+
+private:
+    // Small beside the stream's own buffer, so that the file grows as the records are written
+    // much as it did field by field; a longer piece goes to the stream whole.
+    static constexpr std::size_t Capacity = 16 * 1024;
+
+    TLibraryFileStream& m_stream;
+    std::vector<char> m_buffer;
+    std::size_t m_used = 0;
+};
 
 // The reason may end with a message of its own, full stop included.
 [[noreturn]] void reject(const std::string& fileName, const std::string& what)
@@ -378,23 +443,25 @@ void writeTo(
     stream.WriteString(contents.scan.ScanExclusionTerms);
     stream.WriteByte(contents.scan.ScanSubdirectories ? 1 : 0);
 
-    stream.WriteInteger(RangeChecked<std::int32_t>(contents.files.size()));
+    WriteBlock block(stream);
+    block.put(RangeChecked<std::int32_t>(contents.files.size()));
     for (const TFileInfo* info : contents.files) {
-        info->SaveToStream(stream);
+        block.putRecord(*info);
         if (pump)
             pump();
     }
 
-    stream.WriteInteger(RangeChecked<std::int32_t>(contents.albums.size()));
+    block.put(RangeChecked<std::int32_t>(contents.albums.size()));
     for (const ContentsView::Album& album : contents.albums) {
-        stream.WriteInteger(album.level);
-        stream.WriteString(album.caption);
-        stream.WriteByte(album.hasFile ? 1 : 0);
+        block.put(album.level);
+        block.putString(album.caption);
+        block.put(static_cast<std::uint8_t>(album.hasFile ? 1 : 0));
         if (album.hasFile)
-            stream.WriteString(album.path);
+            block.putString(album.path);
         if (pump)
             pump();
     }
+    block.flush();
 
     stream.WriteInteger(RangeChecked<std::int32_t>(contents.attributes.size()));
     for (const TAttribute* attribute : contents.attributes) {

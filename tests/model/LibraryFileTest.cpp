@@ -223,9 +223,9 @@ TEST(LibraryFile, DamagedFilesAreRejectedWithTheirReason)
     }
 }
 
-// Records and album entries are read in large blocks: a file of several blocks, whose items
-// cross the blocks' edges at every alignment, reads back whole, and cut anywhere near an edge it
-// is refused at the very byte where it ends.
+// Records and album entries are written and read in blocks: a file of several blocks, whose
+// items cross the blocks' edges at every alignment, reads back whole, and cut anywhere near an
+// edge it is refused at the very byte where it ends.
 TEST(LibraryFile, ALargeFileReadsBackWholeAndACutOneFailsWhereItEnds)
 {
     LibraryFile::Contents source;
@@ -235,7 +235,9 @@ TEST(LibraryFile, ALargeFileReadsBackWholeAndACutOneFailsWhereItEnds)
     for (int i = 0; i < 5000; ++i) {
         auto info = std::make_unique<TFileInfo>(
             "/lib/dir" + std::to_string(i / 50) + "/file-" + std::to_string(i) + ".jpg");
-        info->TextValues = { std::string(static_cast<std::size_t>(i % 251), 'a' + i % 26) };
+        // Among them the longest text the form holds.
+        info->TextValues = { std::string(
+            i == 7 ? 65535 : static_cast<std::size_t>(i % 251), static_cast<char>('a' + i % 26)) };
         info->BoolValues = { static_cast<std::uint8_t>(i % 3) };
         info->NumberValues = { static_cast<std::int16_t>(i - 2000) };
         source.albums.push_back({ static_cast<std::uint32_t>(i % 2), "entry " + std::to_string(i),
