@@ -42,6 +42,7 @@ std::vector<std::string_view> nodeCaptions(std::string_view fileName)
     const bool rooted = !fileName.empty() && fileName.front() == '/';
     const bool windows = !rooted && fileName.find('\\') != std::string_view::npos;
     std::vector<std::string_view> captions;
+    captions.reserve(8);
     if (rooted)
         captions.push_back(fileName.substr(0, 1));
     std::size_t start = 0;
@@ -398,12 +399,12 @@ void Library::adopt(LibraryFile::Contents&& contents)
         LastDirectory last;
         auto& files = contents.files;
         for (std::size_t i = 0; i < files.size(); ++i) {
+            if (i + 32 < files.size())
+                __builtin_prefetch(files[i + 32].get());
             if (i + 16 < files.size())
-                __builtin_prefetch(files[i + 16].get());
-            if (i + 8 < files.size())
-                __builtin_prefetch(files[i + 8]->FileName.data());
-            if (i + 4 < files.size() && last.node) {
-                std::string_view ahead = files[i + 4]->FileName;
+                __builtin_prefetch(files[i + 16]->FileName.data());
+            if (i + 8 < files.size() && last.node) {
+                std::string_view ahead = files[i + 8]->FileName;
                 if (ahead.size() > last.path.size() && ahead.starts_with(last.path)
                     && ahead.find('/', last.path.size()) == std::string_view::npos)
                     m_children.Prefetch(last.node, ahead.substr(last.path.size()));
