@@ -204,6 +204,29 @@ PTreeNode Library::FindFileNode(const std::string& fileName) const
     return node ? fileChild(node, captions.back(), fileName) : nullptr;
 }
 
+PTreeNode Library::findReadFile(
+    const std::string& fileName, const ReadDirectories& directories) const
+{
+    if (isLinuxFilePath(fileName)) {
+        const std::size_t slash = fileName.rfind('/');
+        auto found = directories.find(std::string_view(fileName).substr(0, slash + 1));
+        if (found != directories.end())
+            return fileChild(found->second, std::string_view(fileName).substr(slash + 1), fileName);
+    }
+    return FindFileNode(fileName);
+}
+
+void Library::prefetchReadFile(
+    const std::string& fileName, const ReadDirectories& directories) const
+{
+    if (isLinuxFilePath(fileName)) {
+        const std::size_t slash = fileName.rfind('/');
+        auto found = directories.find(std::string_view(fileName).substr(0, slash + 1));
+        if (found != directories.end())
+            m_children.Prefetch(found->second, std::string_view(fileName).substr(slash + 1));
+    }
+}
+
 void Library::ClearLibrary()
 {
     if (OnClearing)
@@ -397,6 +420,7 @@ void Library::adopt(LibraryFile::Contents&& contents)
         // the index slot of its file when it goes to the directory of the file before. All
         // three are far apart in a large library.
         LastDirectory last;
+        ReadDirectories directories;
         auto& files = contents.files;
         for (std::size_t i = 0; i < files.size(); ++i) {
             if (i + 32 < files.size())
@@ -410,8 +434,13 @@ void Library::adopt(LibraryFile::Contents&& contents)
                     m_children.Prefetch(last.node, ahead.substr(last.path.size()));
             }
             // The photos may sit on a disk that is not mounted: they still belong to the library.
-            if (placeFile(files[i]->FileName, files[i].get(), false, &last))
+            const PTreeNode lastNode = last.node;
+            if (placeFile(files[i]->FileName, files[i].get(), false, &last)) {
                 files[i].release();
+                // The path text lives in the record, which the tree keeps.
+                if (last.node != lastNode && directories.size() < MaxReadDirectories)
+                    directories.emplace(last.path, last.node);
+            }
             pump();
         }
         // The placed records belong to the tree now; repeated paths and the list go at once,
@@ -423,7 +452,13 @@ void Library::adopt(LibraryFile::Contents&& contents)
         // entry than flat ones.
         PTreeNode previous = nullptr;
         std::uint32_t previousLevel = 0;
-        for (LibraryFile::AlbumEntry& entry : contents.albums) {
+        auto& albums = contents.albums;
+        for (std::size_t i = 0; i < albums.size(); ++i) {
+            LibraryFile::AlbumEntry& entry = albums[i];
+            // Album entries name files all over the library: the index slot of the file of an
+            // entry a few ahead is fetched while this one is placed.
+            if (i + 8 < albums.size() && albums[i + 8].hasFile)
+                prefetchReadFile(albums[i + 8].path, directories);
             PTreeNode parent = nullptr;
             std::uint32_t level = 0;
             if (previous) {
@@ -444,7 +479,7 @@ void Library::adopt(LibraryFile::Contents&& contents)
             }
             PTreeNode node = lstAlbum.AddChild(parent);
             TNodeDataItem* data = Data(lstAlbum, node);
-            PTreeNode fileNode = entry.hasFile ? FindFileNode(entry.path) : nullptr;
+            PTreeNode fileNode = entry.hasFile ? findReadFile(entry.path, directories) : nullptr;
             data->FileInfo = fileNode ? Data(lstFiles, fileNode)->FileInfo : nullptr;
             if (data->FileInfo && entry.caption == ExtractFileName(data->FileInfo->FileName))
                 data->SetCaptionFromFile();
