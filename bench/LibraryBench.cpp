@@ -1,7 +1,5 @@
 // Opening, saving and clearing (New) a library of 100,000 and of 1,000,000 files, opening one
-// over an open library, and adding 100,000 files to one directory. Open has three figures of its
-// own: its time (BM_LibraryOpen), its peak memory (BM_LibraryOpenPeakMemory) and how its time
-// grows from 100,000 to 1,000,000 files against n log n (BM_LibraryOpenGrowth).
+// over an open library, and adding 100,000 files to one directory.
 //
 // Memory: the counter peak_MiB is the process's peak resident size (VmHWM of /proc/self/status)
 // over one open, with the peak reset (writing 5 to /proc/self/clear_refs) after the trees were
@@ -220,7 +218,9 @@ void openMeasuringPeak(benchmark::State& state)
     reportPeak(state, start, peak);
 }
 
-// The peak resident size of one open, taken first of all the benchmarks so that none has left
+// Open has three figures, each a case of its own: its peak memory (this one), its time
+// (BM_LibraryOpen) and how its time grows from 100,000 to 1,000,000 files against n log n
+// (BM_LibraryOpenGrowth). The peak is taken first of all the benchmarks so that none has left
 // the heap grown before it.
 void BM_LibraryOpenPeakMemory(benchmark::State& state)
 {
