@@ -1,13 +1,126 @@
-// TCellGrid's import of comma-separated text and worksheets. Not built yet: the loads raise and
-// the settings keep nothing.
+// TCellGrid's import of comma-separated text and worksheets.
+//
+// Both loads read and check everything first (the file, its text, its fields or cells, the
+// counts the grid would get), so a failure leaves the grid as it was; then they change the grid
+// inside one update bracket and report the cells changed once.
+#include "grid/CsvReader.h"
 #include "grid/GridImport.h"
 #include "grid/TCellGrid.h"
+#include "platform/DataLimits.h"
+
+#include <cmath>
+#include <fstream>
 
 namespace grid {
 
-void TCellGrid::LoadFromCSV(const std::string&, bool)
+namespace {
+
+GridImport& settingsOf(std::unique_ptr<GridImport>& import)
 {
-    throw ECellGridError("CSV import is not built yet");
+    if (!import)
+        import = std::make_unique<GridImport>();
+    return *import;
+}
+
+std::string limitMessage(const std::string& fileName, DataLimits::TLimit limit)
+{
+    return "File " + fileName + " exceeds the limit of " + DataLimits::LimitText(limit);
+}
+
+// The whole file, or ECellGridError.
+std::string readWholeFile(const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        throw ECellGridError("Cannot open file " + fileName);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        throw ECellGridError("Cannot open file " + fileName);
+    if (static_cast<std::uint64_t>(size) > DataLimits::File)
+        throw ECellGridError(limitMessage(fileName, DataLimits::TLimit::FileSize));
+    in.seekg(0, std::ios::beg);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), size))
+        throw ECellGridError("Cannot open file " + fileName);
+    return bytes;
+}
+
+} // namespace
+
+void TCellGrid::LoadFromCSV(const std::string& fileName, bool append)
+{
+    GridImport& settings = settingsOf(m_import);
+    const std::string text = CsvBytesToUtf8(readWholeFile(fileName), OemConvert);
+    const char delimiter = settings.DelimiterFor([&text]() {
+        const auto [line1, line2] = CsvFirstLines(text);
+        return DetectCsvDelimiter(line1, line2);
+    });
+    CsvTable table;
+    try {
+        table = ParseCsv(text, delimiter, settings.TildeBreaks());
+    } catch (const ECsvLimit& e) {
+        throw ECellGridError(limitMessage(fileName, e.Limit));
+    }
+
+    const int startCol = settings.FixedCells() ? 0 : FixedCols();
+    const int startRow = settings.FixedCells() ? 0 : FixedRows();
+    const bool moveFooter = append && FooterVisible() && RowCount() > 0;
+    const int firstRow = append ? RowCount() - (moveFooter ? 1 : 0) : startRow;
+    // The floating footer is one of the fixed footers; moved out, it is not counted again.
+    const int footers = std::max(0, FixedFooters() - (moveFooter ? 1 : 0));
+    const std::uint64_t lastRowCount = std::uint64_t(firstRow) + std::uint64_t(table.Rows())
+        + std::uint64_t(footers) + (moveFooter ? 1 : 0);
+    if (lastRowCount > DataLimits::Rows)
+        throw ECellGridError(limitMessage(fileName, DataLimits::TLimit::RowCount));
+    if (std::uint64_t(startCol) + std::uint64_t(table.Cols) > DataLimits::Cols)
+        throw ECellGridError(limitMessage(fileName, DataLimits::TLimit::ColCount));
+
+    // Nothing can fail from here but the progress handler.
+    {
+        BeginUpdate();
+        std::vector<RowHandle> footer;
+        if (moveFooter)
+            footer = ExtractRows({ RowCount() - 1 });
+        struct Restore {
+            TCellGrid& grid;
+            std::vector<RowHandle>& footer;
+            ~Restore()
+            {
+                if (!footer.empty()) {
+                    std::vector<std::pair<int, RowHandle>> place;
+                    place.emplace_back(grid.RowCount(), std::move(footer.front()));
+                    grid.InjectRows(std::move(place));
+                }
+                grid.EndUpdate();
+            }
+        } restore { *this, footer };
+
+        const int rows = table.Rows();
+        if (OnFileProgress)
+            SetRowCount(std::max(RowCount(), firstRow + rows + footers));
+        if (table.Cols > 0 && startCol + table.Cols > ColCount())
+            SetColCount(startCol + table.Cols);
+        int row = firstRow;
+        int lastPercent = -1;
+        for (int r = 0; r < rows; ++r, ++row) {
+            if (row >= RowCount() - footers)
+                SetRowCount(row + 1000);
+            const std::uint32_t end = table.RowStarts[r + 1];
+            int col = startCol;
+            for (std::uint32_t f = table.RowStarts[r]; f < end; ++f, ++col)
+                SetCells(col, row, table.Field(f));
+            if (OnFileProgress) {
+                const int percent = static_cast<int>(std::lround(100.0 * (r + 1) / rows));
+                if (percent != lastPercent) {
+                    lastPercent = percent;
+                    OnFileProgress(*this, percent);
+                }
+            }
+        }
+        SetRowCount(row + footers);
+    }
+    CellsChanged(TRect(0, 0, ColCount() - 1, RowCount() - 1));
 }
 
 void TCellGrid::LoadFromXLS(const std::string&, const std::string&)
@@ -17,28 +130,31 @@ void TCellGrid::LoadFromXLS(const std::string&, const std::string&)
 
 char TCellGrid::Delimiter() const
 {
-    return 0;
+    return m_import ? m_import->Delimiter() : 0;
 }
-void TCellGrid::SetDelimiter(char)
+void TCellGrid::SetDelimiter(char value)
 {
+    settingsOf(m_import).SetDelimiter(value);
 }
 char TCellGrid::DetectedDelimiter() const
 {
-    return 0;
+    return m_import ? m_import->DetectedDelimiter() : 0;
 }
 bool TCellGrid::CSVFixedCells() const
 {
-    return false;
+    return m_import && m_import->FixedCells();
 }
-void TCellGrid::SetCSVFixedCells(bool)
+void TCellGrid::SetCSVFixedCells(bool value)
 {
+    settingsOf(m_import).SetFixedCells(value);
 }
 bool TCellGrid::CSVTildeBreaks() const
 {
-    return false;
+    return m_import && m_import->TildeBreaks();
 }
-void TCellGrid::SetCSVTildeBreaks(bool)
+void TCellGrid::SetCSVTildeBreaks(bool value)
 {
+    settingsOf(m_import).SetTildeBreaks(value);
 }
 
 } // namespace grid
