@@ -6,6 +6,7 @@
 #include "platform/Strings.h"
 
 #include <array>
+#include <cstring>
 
 namespace grid {
 
@@ -15,6 +16,15 @@ bool validUtf8(std::string_view text)
 {
     std::size_t i = 0;
     while (i < text.size()) {
+        // Eight ASCII bytes at a time.
+        if (i + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if ((word & 0x8080808080808080u) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
             continue;
@@ -27,15 +37,16 @@ bool validUtf8(std::string_view text)
 
 } // namespace
 
-std::string CsvBytesToUtf8(std::string_view bytes, bool oem437)
+std::string CsvBytesToUtf8(std::string bytes, bool oem437)
 {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
+    const std::size_t bom = std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    const std::string_view rest = std::string_view(bytes).substr(bom);
     if (oem437)
-        return CodePageToUtf8(TCodePage::Oem437, bytes);
-    if (validUtf8(bytes))
-        return std::string(bytes);
-    return CodePageToUtf8(TCodePage::Ansi1252, bytes);
+        return CodePageToUtf8(TCodePage::Oem437, rest);
+    if (!validUtf8(rest))
+        return CodePageToUtf8(TCodePage::Ansi1252, rest);
+    bytes.erase(0, bom);
+    return bytes;
 }
 
 std::pair<std::string_view, std::string_view> CsvFirstLines(std::string_view text)
@@ -90,14 +101,27 @@ CsvTable ParseCsv(std::string_view text, char delimiter, bool tildeBreaks)
 {
     using DataLimits::TLimit;
     CsvTable table;
-    // Unquoting only shrinks a field, and a break or tilde grows by one byte at most.
-    table.Buffer.reserve(text.size() + text.size() / 8 + 16);
+    // Offsets are 32-bit.
+    if (text.size() > 2 * DataLimits::File)
+        throw ECsvLimit(TLimit::FileSize);
+    // Each byte gives at most two (a CR, or a tilde, becomes CR LF); the buffer is not cleared, so
+    // only what is written costs.
+    table.Buffer.reset(new char[text.size() * 2 + 1]);
     table.FieldStarts.reserve(text.size() / 4 + 2);
 
+    // The bytes that need a decision; all others are copied as they come.
+    std::array<bool, 256> special {};
+    for (const unsigned char c : { '"', '\r', '\n', '~' })
+        special[c] = true;
     const bool hasDelimiter = delimiter != 0;
-    const std::size_t size = text.size();
-    std::string& out = table.Buffer;
-    std::size_t fieldStart = 0;
+    if (hasDelimiter)
+        special[static_cast<unsigned char>(delimiter)] = true;
+
+    const char* in = text.data();
+    const char* const end = in + text.size();
+    char* const base = table.Buffer.get();
+    char* out = base;
+    char* fieldStart = base;
     int rowFields = 0;
     bool quoted = false;
     // Whether the current field has seen any byte (a quote counts): an empty one at a line's end
@@ -105,12 +129,12 @@ CsvTable ParseCsv(std::string_view text, char delimiter, bool tildeBreaks)
     bool fieldTouched = false;
 
     auto endField = [&]() {
-        if (out.size() - fieldStart > DataLimits::Text)
+        if (static_cast<std::uint64_t>(out - fieldStart) > DataLimits::Text)
             throw ECsvLimit(TLimit::TextSize);
         if (rowFields >= static_cast<int>(DataLimits::Cols))
             throw ECsvLimit(TLimit::ColCount);
-        table.FieldStarts.push_back(static_cast<std::uint32_t>(out.size()));
-        fieldStart = out.size();
+        table.FieldStarts.push_back(static_cast<std::uint32_t>(out - base));
+        fieldStart = out;
         ++rowFields;
         fieldTouched = false;
     };
@@ -124,60 +148,54 @@ CsvTable ParseCsv(std::string_view text, char delimiter, bool tildeBreaks)
         rowFields = 0;
     };
 
-    // The bytes that end a run of plain text, outside quotes and inside them.
-    std::array<bool, 256> stopQuoted {};
-    for (const unsigned char c : { '"', '\r', '\n', '~' })
-        stopQuoted[c] = true;
-    std::array<bool, 256> stopPlain = stopQuoted;
-    if (hasDelimiter)
-        stopPlain[static_cast<unsigned char>(delimiter)] = true;
-
-    std::size_t i = 0;
-    while (i < size) {
-        // Plain bytes go over in runs.
-        const std::array<bool, 256>& stop = quoted ? stopQuoted : stopPlain;
-        std::size_t run = i;
-        while (run < size && !stop[static_cast<unsigned char>(text[run])])
-            ++run;
-        if (run > i) {
-            out.append(text.data() + i, run - i);
+    while (in < end) {
+        const char c = *in;
+        if (!special[static_cast<unsigned char>(c)]) {
+            *out++ = c;
             fieldTouched = true;
-            i = run;
+            ++in;
             continue;
         }
-        const char c = text[i];
         if (c == '"') {
             fieldTouched = true;
-            if (quoted && i + 1 < size && text[i + 1] == '"') {
-                out += '"';
-                i += 2;
+            if (quoted && in + 1 < end && in[1] == '"') {
+                *out++ = '"';
+                in += 2;
                 continue;
             }
             quoted = !quoted;
-            ++i;
+            ++in;
         } else if (c == '~') {
             fieldTouched = true;
-            out += tildeBreaks ? std::string_view("\r\n") : std::string_view("~");
-            ++i;
+            if (tildeBreaks) {
+                *out++ = '\r';
+                *out++ = '\n';
+            } else {
+                *out++ = '~';
+            }
+            ++in;
         } else if (c == '\r' || c == '\n') {
-            const std::size_t width = c == '\r' && i + 1 < size && text[i + 1] == '\n' ? 2 : 1;
-            i += width;
+            in += c == '\r' && in + 1 < end && in[1] == '\n' ? 2 : 1;
             if (quoted) {
-                out += "\r\n";
+                *out++ = '\r';
+                *out++ = '\n';
                 fieldTouched = true;
             } else {
                 endRow();
             }
+        } else if (quoted) {
+            // The delimiter inside quotes is text.
+            *out++ = c;
+            ++in;
         } else {
-            // The delimiter, outside quotes.
             fieldTouched = true;
             endField();
-            ++i;
+            ++in;
             // A field follows unless the line ends here.
-            if (i < size && text[i] != '\r' && text[i] != '\n')
+            if (in < end && *in != '\r' && *in != '\n')
                 fieldTouched = true;
         }
-        if (out.size() - fieldStart > DataLimits::Text)
+        if (static_cast<std::uint64_t>(out - fieldStart) > DataLimits::Text)
             throw ECsvLimit(TLimit::TextSize);
     }
     if (fieldTouched || rowFields > 0)

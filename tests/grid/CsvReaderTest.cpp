@@ -111,7 +111,7 @@ TEST(CsvReaderTest, TextEncodings)
         { "OEM: 437 without a check", "\x82\xC3\xA9", true, "\xC3\xA9\xE2\x94\x9C\xE2\x8C\x90" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CsvBytesToUtf8(c.bytes, c.oem), c.expected) << c.name;
+        EXPECT_EQ(CsvBytesToUtf8(std::string(c.bytes), c.oem), c.expected) << c.name;
 }
 
 TEST(CsvReaderTest, LimitsRaise)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,7 +28,7 @@ public:
 
 // A UTF-8 BOM is dropped. Then UTF-8 when the whole rest is valid, else Windows-1252; with
 // oem437, code page 437 with no check.
-std::string CsvBytesToUtf8(std::string_view bytes, bool oem437);
+std::string CsvBytesToUtf8(std::string bytes, bool oem437);
 // The delimiter the first two lines agree on (",", ";", "#", TAB, "|" in that order of
 // preference), or 0 when none of them occurs.
 char DetectCsvDelimiter(std::string_view line1, std::string_view line2);
@@ -36,7 +37,7 @@ std::pair<std::string_view, std::string_view> CsvFirstLines(std::string_view tex
 
 // Every field's text lies in one buffer, so a big file costs one allocation, not one per field.
 struct CsvTable {
-    std::string Buffer;
+    std::unique_ptr<char[]> Buffer;
     // Field i is Buffer[FieldStarts[i], FieldStarts[i + 1]).
     std::vector<std::uint32_t> FieldStarts { 0 };
     // Row r's fields are RowStarts[r] .. RowStarts[r + 1] - 1.
@@ -48,7 +49,7 @@ struct CsvTable {
     std::size_t FieldCount() const noexcept { return FieldStarts.size() - 1; }
     std::string_view Field(std::size_t i) const noexcept
     {
-        return std::string_view(Buffer).substr(FieldStarts[i], FieldStarts[i + 1] - FieldStarts[i]);
+        return { Buffer.get() + FieldStarts[i], FieldStarts[i + 1] - FieldStarts[i] };
     }
 };
 
