@@ -1,13 +1,21 @@
-// TCellGrid's import of comma-separated text and worksheets.
+// TCellGrid's import of comma-separated text and worksheets (platform/Worksheet.h reads the
+// workbook).
 //
 // Both loads read and check everything first (the file, its text, its fields or cells, the
 // counts the grid would get), so a failure leaves the grid as it was; then they change the grid
 // inside one update bracket and report the cells changed once.
+#include "grid/CellUtil.h"
 #include "grid/CsvReader.h"
 #include "grid/GridImport.h"
 #include "grid/TCellGrid.h"
 #include "platform/DataLimits.h"
+#include "platform/DateTime.h"
+#include "platform/LocaleInfo.h"
+#include "platform/TScreen.h"
+#include "platform/Worksheet.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 
@@ -44,6 +52,28 @@ std::string readWholeFile(const std::string& fileName)
     if (!in.read(bytes.data(), size))
         throw ECellGridError("Cannot open file " + fileName);
     return bytes;
+}
+
+// A worksheet value as the grid shows it: numbers in their shortest round-trip form with the
+// locale's decimal separator, dates by the short date (and the time when they have one).
+std::string worksheetText(const TWorksheetCell& cell)
+{
+    switch (cell.Kind) {
+    case TWorksheetValue::Text:
+        return cell.Text;
+    case TWorksheetValue::Boolean:
+        return cell.Number != 0 ? "True" : "False";
+    case TWorksheetValue::Date:
+        return DateToStrByLocale(cell.Number)
+            + (cell.HasTime ? FormatDateTime(" hh:nn:ss", cell.Number) : std::string());
+    case TWorksheetValue::Number:
+        break;
+    }
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, cell.Number);
+    std::string text(buffer, ec == std::errc() ? end : buffer);
+    std::replace(text.begin(), text.end(), '.', LocaleInfo().DecimalSeparator);
+    return text;
 }
 
 } // namespace
@@ -123,9 +153,58 @@ void TCellGrid::LoadFromCSV(const std::string& fileName, bool append)
     CellsChanged(TRect(0, 0, ColCount() - 1, RowCount() - 1));
 }
 
-void TCellGrid::LoadFromXLS(const std::string&, const std::string&)
+void TCellGrid::LoadFromXLS(const std::string& fileName, const std::string& sheetName)
 {
-    throw ECellGridError("Worksheet import is not built yet");
+    struct WaitCursor {
+        TCursor before = Screen->Cursor();
+        WaitCursor() { Screen->SetCursor(crHourGlass); }
+        ~WaitCursor() { Screen->SetCursor(before); }
+    } waitCursor;
+
+    // The workbook is read whole before the grid changes; it closes as the reader goes.
+    TWorksheet sheet;
+    try {
+        const std::unique_ptr<IWorkbook> book = OpenWorkbook(fileName);
+        int index = book->ActiveSheet();
+        if (!sheetName.empty()) {
+            const std::vector<std::string> names = book->SheetNames();
+            const auto found = std::find(names.begin(), names.end(), sheetName);
+            if (found == names.end())
+                throw ECellGridError("Excel worksheet " + sheetName + " not found");
+            index = static_cast<int>(found - names.begin());
+        }
+        sheet = book->ReadSheet(index);
+    } catch (const EWorksheetOpen&) {
+        throw ECellGridError("Cannot open file " + fileName);
+    } catch (const EWorksheetNotWorkbook&) {
+        throw ECellGridError("File " + fileName + " is not a worksheet (.xlsx, .xlsm or .xls)");
+    } catch (const EWorksheetLimit& e) {
+        throw ECellGridError("File " + fileName + " exceeds the limit of " + e.what());
+    } catch (const EWorksheetError& e) {
+        throw ECellGridError("File " + fileName + " is damaged: " + e.what());
+    }
+
+    const bool fixedCells = CSVFixedCells();
+    const int colOffset = fixedCells ? 0 : FixedCols();
+    const int rowOffset = fixedCells ? 0 : FixedRows();
+    if (std::uint64_t(sheet.Rows) + std::uint64_t(rowOffset) > DataLimits::Rows)
+        throw ECellGridError(limitMessage(fileName, DataLimits::TLimit::RowCount));
+    if (std::uint64_t(sheet.Cols) + std::uint64_t(colOffset) > DataLimits::Cols)
+        throw ECellGridError(limitMessage(fileName, DataLimits::TLimit::ColCount));
+
+    BeginUpdate();
+    try {
+        SetColCount(sheet.Cols + colOffset);
+        SetRowCount(sheet.Rows + rowOffset);
+        for (const TWorksheetCell& cell : sheet.Cells)
+            SetCells(cell.Col - 1 + colOffset, cell.Row - 1 + rowOffset, worksheetText(cell));
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    CellsChanged(TRect(0, 0, ColCount() - 1, RowCount() - 1));
+    CalcFooter(-1);
 }
 
 char TCellGrid::Delimiter() const
