@@ -34,6 +34,8 @@ std::unique_ptr<IWorkbook> OpenWorkbook(const std::string& path)
     switch (WorkbookFormatOf(std::string_view(magic, static_cast<std::size_t>(in.gcount())))) {
     case TWorkbookFormat::Xlsx: {
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        // A file shorter than the magic read ended the stream.
+        in.clear();
         in.seekg(0, std::ios::beg);
         if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
             throw EWorksheetOpen();
