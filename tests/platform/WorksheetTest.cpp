@@ -1,5 +1,7 @@
 #include "platform/Worksheet.h"
 
+#include "TempDir.h"
+#include "XlsWriter.h"
 #include "XlsxWriter.h"
 #include "platform/DataLimits.h"
 #include "platform/DateTime.h"
@@ -227,6 +229,33 @@ TEST(WorksheetTest, TheUnpackedSizeIsCountedNotTrusted)
 TEST(WorksheetTest, FilesByMagic)
 {
     EXPECT_THROW(OpenWorkbook("/nonexistent/book.xlsx"), EWorksheetOpen);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WorksheetTest, XlsThroughFreexl)
+{
+    TempDir dir;
+    const std::string path = dir.file("book.xls");
+    std::vector<XlsSheet> sheets(2);
+    sheets[0].Name = "Names";
+    sheets[0].Cells = { { 0, 0, XlsCell::IsText, "alpha", 0 }, { 1, 2, XlsCell::IsNumber, "", 2.5 },
+        { 2, 1, XlsCell::IsBoolean, "", 1 } };
+    sheets[1].Name = "Second";
+    sheets[1].Cells = { { 0, 0, XlsCell::IsText, "beta", 0 } };
+    const std::vector<std::uint8_t> bytes = XlsFile(sheets);
+    writeFile(path, std::string(bytes.begin(), bytes.end()));
+
+    const auto book = OpenWorkbook(path);
+    EXPECT_EQ(book->SheetNames(), (std::vector<std::string> { "Names", "Second" }));
+    EXPECT_EQ(book->ActiveSheet(), 0);
+    const TWorksheet first = book->ReadSheet(0);
+    EXPECT_EQ(cells(first), "A1=alpha C2=n2.5 B3=n1.");
+    EXPECT_EQ(first.Rows, 3);
+    EXPECT_EQ(first.Cols, 3);
+    EXPECT_EQ(cells(book->ReadSheet(1)), "A1=beta");
 }
 
 } // namespace
