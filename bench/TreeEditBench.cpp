@@ -236,11 +236,13 @@ BENCHMARK(BM_DeleteOneAtATime)
     ->ArgNames({ "deletes", "bracket" })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// Each run builds and sorts a new list untimed: a fixed number of runs keeps that bounded.
 BENCHMARK(BM_DeleteThenFirstIndexRead)
     ->Arg(1000)
     ->ArgName("deletes")
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Iterations(benchSize(5, 1));
 BENCHMARK(BM_SelectOneAtATime)
     ->Arg(50000)
     ->Arg(1000000)
