@@ -549,6 +549,11 @@ void TBaseTree::Clear()
 
 void RenumberChildren(TTreeNode* parent) noexcept
 {
+    if (parent->ChildFlags & cfChildOrderHoles) {
+        if (TBaseTree* tree = TBaseTree::TreeFromNode(parent);
+            tree && tree->m_childOrder.Renumber(parent))
+            return;
+    }
     parent->ChildFlags &= ~cfIndexesStale;
     std::uint32_t index = 0;
     for (PTreeNode child = parent->FirstChild; child; child = child->NextSibling)
@@ -666,7 +671,7 @@ void TBaseTree::InternalDisconnectNode(PTreeNode node, bool keepFocus, bool rein
     std::int64_t shown = FullyVisible(node) ? 1 + std::int64_t(CountVisibleChildren(node)) : 0;
     checkTotals(parent, -std::int64_t(node->TotalCount), -height, -shown);
     applyTotals(parent, -std::int64_t(node->TotalCount), -height, -shown);
-    m_childOrder.Drop(parent);
+    m_childOrder.Remove(parent, node);
 
     --parent->ChildCount;
     if (parent->ChildCount == 0) {

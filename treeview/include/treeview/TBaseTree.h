@@ -82,6 +82,8 @@ class TBaseTree : public TCustomControl {
     friend class TCustomTreeOptions;
     friend class TScrollBarOptions;
     friend class TTreeColors;
+    // Renumbers a sorted list from its kept array when the list has one.
+    friend void RenumberChildren(TTreeNode* parent) noexcept;
 
 public:
     explicit TBaseTree(TComponent* owner = nullptr);
