@@ -21,6 +21,11 @@ void TCellGrid::InvalidateFooter()
         m_footerPanel->Invalidate();
 }
 
+void TCellGrid::LastRowChanged()
+{
+    InvalidateFooter();
+}
+
 void TCellGrid::showFooterPanel(bool visible)
 {
     if (!m_footerPanel) {

@@ -96,6 +96,20 @@ TEST_F(FooterPanelTest, LastRowModeDrawsTheLastRowAtItsColumnsInThePanel)
     EXPECT_GT(InkIn(shot, inShot(panelCell(2))), 10);
 }
 
+TEST_F(FooterPanelTest, AFooterCellWrittenRepaintsThePanel)
+{
+    grid->SetFooterVisible(true);
+    form->Show();
+    ASSERT_TRUE(WaitWhilePumping([&] { return grid->PaintCounter() > 0; }));
+    grid->FooterPanel()->Update();
+    TBitmap before = ShownControl(*grid);
+    ASSERT_EQ(InkIn(before, inShot(panelCell(2))), 0);
+    grid->SetCellText(2, grid->RowCount() - 1, "8888888");
+    grid->FooterPanel()->Update();
+    TBitmap after = ShownControl(*grid);
+    EXPECT_GT(InkIn(after, inShot(panelCell(2))), 10);
+}
+
 TEST_F(FooterPanelTest, PreviewsDrawTheirTextOnTheFooterColour)
 {
     grid->SetCellText(1, 1, "WWWW");

@@ -1075,8 +1075,10 @@ protected:
 
     // Repaints the whole grid once it has a window; nothing before.
     virtual void InvalidateGrid();
-    // Repaints the footer panel; the grid has none of its own, so nothing here.
+    // Repaints the footer panel once it exists.
     virtual void InvalidateFooter();
+    // The panel shows the last row in last-row mode.
+    void LastRowChanged() override;
 
     // Loads the column widths and starts the grid's 500 ms timer (id 111).
     void CreateWnd() override;
