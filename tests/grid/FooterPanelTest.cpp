@@ -232,4 +232,25 @@ TEST_F(FooterPanelTest, GridHintsGoThroughItsWindowAndPlainTextShowsAsTyped)
     EXPECT_FALSE(grid->HintWindow()->Window().Visible());
 }
 
+TEST_F(FooterPanelTest, TheSizingHintShowsInTheGridsWindow)
+{
+    struct SizingGrid : TCellGrid {
+        using TCellGrid::SizingDragged;
+        using TCellGrid::TCellGrid;
+    };
+    auto* sizing = new SizingGrid(form.get());
+    sizing->SetParent(form.get());
+    sizing->SetBounds(0, 0, 300, 200);
+    sizing->HandleNeeded();
+    sizing->HintShowSizing = true;
+    sizing->SizingDragged(true, 1, 70);
+    ASSERT_NE(sizing->HintWindow(), nullptr);
+    EXPECT_TRUE(Hints::HintShowing());
+    EXPECT_TRUE(sizing->HintWindow()->Window().Visible());
+    EXPECT_EQ(Hints::HintRect().Width(),
+        sizing->HintWindow()->CalcHintRect(400, u"cw=<b>70</b>").Width());
+    sizing->SizingDragged(true, 1, -1);
+    EXPECT_FALSE(Hints::HintShowing());
+}
+
 } // namespace
