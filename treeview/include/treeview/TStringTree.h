@@ -7,6 +7,7 @@
 #include "treeview/TextMeasureCache.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,12 @@ public:
     // True when the cell shows no text.
     bool ColumnIsEmpty(PTreeNode node, TColumnIndex column) override;
 
+    // -- Editing (TStringEditLink)
+    // The tree font after OnPaintText, the cell text, and its text rectangle narrowed to one
+    // line of the font, in the middle of the row.
+    void GetTextInfo(
+        PTreeNode node, TColumnIndex column, TFont& font, TRect& r, std::u16string& text) override;
+
     TVSTGetTextEvent OnGetText;
     TVSTNewTextEvent OnNewText;
     TTreePaintText OnPaintText;
@@ -82,6 +89,8 @@ public:
     TVSTGetHintEvent OnGetHint;
 
 protected:
+    // OnCreateEditor's link, else the tree's own TStringEditLink.
+    std::shared_ptr<ITreeEditLink> DoCreateEditor(PTreeNode node, TColumnIndex column) override;
     virtual void DoGetText(
         PTreeNode node, TColumnIndex column, TVSTTextType textType, std::u16string& text);
     virtual void DoNewText(PTreeNode node, TColumnIndex column, const std::u16string& text);
