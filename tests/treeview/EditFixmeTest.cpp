@@ -230,7 +230,7 @@ TEST(EditFixme, TheEditorFollowsItsNodesHeightAndTheWindowsSize)
     PTreeNode node = f.at("/1");
     ASSERT_TRUE(f.tree.EditNode(node, NoColumn));
     f.tree.SetNodeHeight(node, 30);
-    EXPECT_EQ(f.link().Bounds, f.tree.GetDisplayRect(node, NoColumn, true, true));
+    EXPECT_EQ(f.link().Bounds, f.tree.GetDisplayRect(node, NoColumn, true));
     EXPECT_EQ(f.link().Bounds.Height(), 30);
 
     const std::size_t placed = f.link().Calls.size();

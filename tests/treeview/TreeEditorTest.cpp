@@ -57,7 +57,7 @@ TEST(Editing, EndingReportsTheNodeAndColumnAndCancellingOnlyTheColumn)
     EXPECT_EQ(f.tree.FocusedNode(), node) << "the edited node takes the focus";
     EXPECT_EQ(f.link().Calls, (Strings { "prepare", "bounds", "begin" }));
     EXPECT_EQ(f.link().Node, node);
-    EXPECT_EQ(f.link().Bounds, f.tree.GetDisplayRect(node, NoColumn, true, true));
+    EXPECT_EQ(f.link().Bounds, f.tree.GetDisplayRect(node, NoColumn, true));
     EXPECT_TRUE(f.tree.EditNode(f.at("/2"), NoColumn)) << "an edit runs already";
     EXPECT_EQ(f.links.size(), 1u);
     EXPECT_EQ(f.tree.FocusedNode(), node);

@@ -63,7 +63,7 @@ TBaseTree::~TBaseTree()
     // The hint goes with its tree, before the window it is drawn in.
     if (Hints::HintControl() == this)
         Hints::CancelHint();
-    // A running edit ends as the focus leaving it would end it, while the editor's window lives.
+    // A running edit ends while the editor's window lives (a string tree has ended its own).
     try {
         DoEndEdit();
     } catch (...) {

@@ -13,6 +13,7 @@
 // calls the link, such a call changes nothing and the tree's call finishes the edit.
 #include "treeview/TBaseTree.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -132,14 +133,27 @@ void TBaseTree::UpdateEditBounds()
     if (!IsEditing() || !m_editor.link() || !node)
         return;
     const TColumnIndex column = m_editor.column();
-    // A multi-line node is edited in its whole cell, any other in its text.
-    TRect r = GetDisplayRect(node, column, !(node->States & vsMultiline), true);
+    TAlignment alignment = columnAlignment(column);
+    if (columnBiDiMode(column) != bdLeftToRight && alignment != taCenter)
+        alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
+    // A multi-line node is edited in its whole cell, any other over its text, as wide as the
+    // text even where the cell cuts it off.
+    const bool multiLine = node->States & vsMultiline;
+    TRect r = GetDisplayRect(node, column, !multiLine, true);
+    if (!multiLine) {
+        const int width = std::max(0, DoGetNodeWidth(node, column, nullptr));
+        if (alignment == taLeftJustify)
+            r.Right = r.Left + width;
+        else if (alignment == taRightJustify)
+            r.Left = r.Right - width;
+        else {
+            r.Left += (r.Width() - width) / 2;
+            r.Right = r.Left + width;
+        }
+    }
     if (m_options->MiscOptions().Contains(toGridExtensions)) {
         int left, right;
         columnExtent(column, left, right);
-        TAlignment alignment = columnAlignment(column);
-        if (columnBiDiMode(column) != bdLeftToRight && alignment != taCenter)
-            alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
         if (alignment == taLeftJustify)
             r.Right = right + m_layout.OffsetX();
         else

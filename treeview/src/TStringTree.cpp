@@ -64,6 +64,15 @@ TCustomStringTree::TCustomStringTree(ITreeHost* host)
     SetHost(host);
 }
 
+TCustomStringTree::~TCustomStringTree()
+{
+    try {
+        EndEditNode();
+    } catch (...) {
+        // A destructor cannot report what the owner raises.
+    }
+}
+
 std::u16string TCustomStringTree::Text(PTreeNode node, TColumnIndex column)
 {
     Assert(node != nullptr, "Node must not be nil.");

@@ -40,6 +40,8 @@ class TCustomStringTree : public TBaseTree {
 public:
     explicit TCustomStringTree(TComponent* owner = nullptr);
     explicit TCustomStringTree(ITreeHost* host);
+    // Ends a running edit first, while the tree still takes its text.
+    ~TCustomStringTree() override;
 
     // The cell text: DefaultText unless OnGetText answers another. Initialises the node.
     std::u16string Text(PTreeNode node, TColumnIndex column);
