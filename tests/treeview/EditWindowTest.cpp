@@ -130,7 +130,7 @@ TEST_F(EditWindow, ReturnHandsTheTypedTextToTheTreeAndEscapeDropsIt)
     EXPECT_EQ(editor.Text(), "node 1");
     EXPECT_EQ(editor.SelLength(), 6) << "the text starts selected";
     SendNativeText(editor, u"abc");
-    SendNativeKey(editor, NativeKey::Return);
+    SendNativeKey(editor, NativeKey::Return, {}, u"\r");
     EXPECT_FALSE(tree->IsEditing());
     EXPECT_EQ(events, (Strings { "new /1 -1 abc", "edited /1 -1" }));
     EXPECT_TRUE(WaitWhilePumping([&] { return tree->Focused() && editors() == 0; }))
@@ -139,7 +139,7 @@ TEST_F(EditWindow, ReturnHandsTheTypedTextToTheTreeAndEscapeDropsIt)
     events.clear();
     startEdit(2);
     SendNativeText(shown(), u"xyz");
-    SendNativeKey(shown(), NativeKey::Escape);
+    SendNativeKey(shown(), NativeKey::Escape, {}, u"\x1b");
     EXPECT_EQ(events, (Strings { "cancelled -1" })) << "no new text";
     EXPECT_EQ(tree->Text(node(2), NoColumn), u"node 2");
     EXPECT_TRUE(WaitWhilePumping([&] { return tree->Focused() && editors() == 0; }));
@@ -332,6 +332,21 @@ TEST_F(EditWindow, TheEditorGrowsWithItsTextOnASingleLineNode)
     const int spanning = shown().Width();
     SendNativeText(shown(), u"x");
     EXPECT_EQ(shown().Width(), spanning) << "a grid's editor keeps to its column";
+}
+
+TEST_F(EditWindow, TheEditorTakesTheFontTheOwnerPaintsTheCellWith)
+{
+    tree->OnPaintText = [this](TCustomStringTree&, TCanvas* canvas, PTreeNode paintedNode,
+                            TColumnIndex, TVSTTextType) {
+        if (canvas && paintedNode == node(1))
+            canvas->Font().SetSize(17);
+    };
+    startEdit(1);
+    EXPECT_EQ(shown().Font().Size(), 17);
+    EXPECT_EQ(shown().Font().Color(), clWindowText);
+    SendNativeKey(shown(), NativeKey::Escape);
+    startEdit(2);
+    EXPECT_EQ(shown().Font().Size(), tree->Font().Size());
 }
 
 TEST_F(EditWindow, AnOwnersLinkEditsInsteadOfTheTreesOwn)
