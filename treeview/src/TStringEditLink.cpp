@@ -77,10 +77,9 @@ void TTreeEdit::WndProc(TMessage& message)
     case WM_DESTROY:
         // An editor going away while its edit runs keeps what was typed when changes are
         // accepted.
-        if (m_link && !m_link->Stopped()) {
+        if (std::shared_ptr<TStringEditLink> link = std::move(m_link); link && !link->Stopped()) {
             if (m_tree.StringOptions().Contains(toAutoAcceptEditChange) && m_modified)
-                m_tree.SetText(m_link->m_node, m_link->m_column, Utf8ToUtf16(Text()));
-            m_link.reset();
+                m_tree.SetText(link->m_node, link->m_column, Utf8ToUtf16(Text()));
         }
         break;
     default:
