@@ -46,6 +46,8 @@ public:
             stream.ReadBuffer(&tree.GetNodeData<Record>(node)->Id, sizeof(int));
         };
     }
+    // The nodes go while the window they report to still exists.
+    ~DragTree() override { Clear(); }
     PTreeNode Add(PTreeNode parent, int id)
     {
         PTreeNode node = AddChild(parent);

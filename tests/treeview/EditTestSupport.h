@@ -61,11 +61,12 @@ private:
 struct EditFixture {
     FakeClock clock;
     TimerHost host;
-    MouseTree tree { &host };
+    // Before the tree: a tree freed while editing still reports the edit's end.
     std::vector<std::shared_ptr<FakeLink>> links;
     std::vector<std::string> events;
     // Set up each new link before the tree uses it.
     std::function<void(FakeLink&)> prepareLink;
+    MouseTree tree { &host };
 
     EditFixture()
     {

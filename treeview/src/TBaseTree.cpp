@@ -64,9 +64,11 @@ TBaseTree::~TBaseTree()
     if (Hints::HintControl() == this)
         Hints::CancelHint();
     // A running edit ends while the editor's window lives (a string tree has ended its own).
-    try {
-        DoEndEdit();
-    } catch (...) {
+    if (m_states.Contains(tsEditing)) {
+        try {
+            DoEndEdit();
+        } catch (...) {
+        }
     }
     // The window goes first, while this class still handles its messages.
     TComponent::Destroying();

@@ -67,7 +67,8 @@ TCustomStringTree::TCustomStringTree(ITreeHost* host)
 TCustomStringTree::~TCustomStringTree()
 {
     try {
-        EndEditNode();
+        if (IsEditing())
+            EndEditNode();
     } catch (...) {
         // A destructor cannot report what the owner raises.
     }
