@@ -3,6 +3,7 @@
 // 100,000 rows (the larger should cost at most 13 times the smaller).
 #include "BenchSize.h"
 #include "grid/TCellGrid.h"
+#include "platform/Streams.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -201,3 +202,46 @@ BENCHMARK(BM_HideEveryOtherRowSinglyAndUnHideAll)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertAndRemoveMiddleRow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Cell streams and the copy's text over the same 100,000 x 10 cells: each at most 100 ms.
+namespace {
+
+void BM_StreamSave(benchmark::State& state)
+{
+    TCellGrid grid;
+    fill(grid, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TMemoryStream stream;
+        grid.SaveCellsToStream(stream, { 0, 0, Cols - 1, grid.RowCount() - 1 });
+        benchmark::DoNotOptimize(stream.Memory());
+    }
+}
+
+void BM_StreamLoad(benchmark::State& state)
+{
+    TCellGrid source;
+    fill(source, static_cast<int>(state.range(0)));
+    TMemoryStream stream;
+    source.SaveCellsToStream(stream, { 0, 1, Cols - 1, source.RowCount() - 1 });
+    TCellGrid grid;
+    grid.SetColCount(Cols);
+    grid.SetRowCount(source.RowCount());
+    for (auto _ : state) {
+        stream.SetPosition(0);
+        grid.LoadCellsFromStream(stream, { 0, 1 });
+    }
+}
+
+void BM_CopyAsText(benchmark::State& state)
+{
+    TCellGrid grid;
+    fill(grid, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(grid.RangeToText({ 0, 1, Cols - 1, grid.RowCount() - 1 }));
+}
+
+} // namespace
+
+BENCHMARK(BM_StreamSave)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamLoad)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyAsText)->Arg(100000)->Unit(benchmark::kMillisecond);
