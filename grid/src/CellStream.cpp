@@ -221,9 +221,21 @@ TCellStreamWriter::TCellStreamWriter(TStream& stream)
 {
 }
 
+void TCellStreamWriter::Flush()
+{
+    if (!m_buffer.empty())
+        m_stream.WriteBuffer(m_buffer.data(), static_cast<std::int64_t>(m_buffer.size()));
+    m_buffer.clear();
+}
+
+void TCellStreamWriter::flushWhenFull()
+{
+    if (m_buffer.size() >= (1u << 20))
+        Flush();
+}
+
 void TCellStreamWriter::WriteHeader(const TGridPropIO& h)
 {
-    m_buffer.clear();
     Encoder e(m_buffer);
     e.Begin("TGridPropIO");
     e.Int("ColCount", h.ColCount);
@@ -235,12 +247,46 @@ void TCellStreamWriter::WriteHeader(const TGridPropIO& h)
     e.Int("OriginCol", h.OriginCol);
     e.Int("OriginRow", h.OriginRow);
     e.End();
-    m_stream.WriteBuffer(m_buffer.data(), static_cast<std::int64_t>(m_buffer.size()));
+    flushWhenFull();
+}
+
+void TCellStreamWriter::WriteText(int col, int row, std::string_view text)
+{
+    using namespace std::string_view_literals;
+    // The bytes Encoder gives for a cell without properties, put down in one piece: most cells
+    // of a large range are such cells.
+    static constexpr std::string_view head = "TPF0\x0bTGridCellIO\x00\x03"
+                                             "Col\x01"sv;
+    static constexpr std::string_view rowName = "\x03Row\x01"sv;
+    static constexpr std::string_view cellName = "\x04"
+                                                 "Cell\x05"sv;
+    static constexpr std::string_view tail = "\x07HasProp\x03\x00\x00"sv;
+    const std::size_t start = m_buffer.size();
+    m_buffer.resize(
+        start + head.size() + rowName.size() + cellName.size() + tail.size() + 12 + text.size());
+    std::uint8_t* p = m_buffer.data() + start;
+    const auto put = [&p](const void* data, std::size_t n) {
+        std::memcpy(p, data, n);
+        p += n;
+    };
+    const auto putU32 = [&put](std::uint32_t v) {
+        const std::uint8_t b[4] = { std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
+            std::uint8_t(v >> 24) };
+        put(b, 4);
+    };
+    put(head.data(), head.size());
+    putU32(std::uint32_t(col));
+    put(rowName.data(), rowName.size());
+    putU32(std::uint32_t(row));
+    put(cellName.data(), cellName.size());
+    putU32(std::uint32_t(text.size()));
+    put(text.data(), text.size());
+    put(tail.data(), tail.size());
+    flushWhenFull();
 }
 
 void TCellStreamWriter::WriteCell(const TCellRecord& cell)
 {
-    m_buffer.clear();
     Encoder e(m_buffer);
     e.Begin("TGridCellIO");
     e.Int("Col", cell.Col);
@@ -256,7 +302,7 @@ void TCellStreamWriter::WriteCell(const TCellRecord& cell)
         if (graphic)
             writeGraphic(e, *cell.Graphic);
     }
-    m_stream.WriteBuffer(m_buffer.data(), static_cast<std::int64_t>(m_buffer.size()));
+    flushWhenFull();
 }
 
 // ---- reading
@@ -434,11 +480,20 @@ std::optional<TGridPropIO> TCellStreamReader::ReadHeader()
 
 std::optional<TCellRecord> TCellStreamReader::Next()
 {
-    if (m_failed || m_pos >= m_size)
-        return std::nullopt;
-    if (!beginRecord("TGridCellIO"))
-        return std::nullopt;
     TCellRecord cell;
+    if (!Next(cell))
+        return std::nullopt;
+    return cell;
+}
+
+bool TCellStreamReader::Next(TCellRecord& cell)
+{
+    if (m_failed || m_pos >= m_size || !beginRecord("TGridCellIO"))
+        return false;
+    cell.Col = cell.Row = 0;
+    cell.Cell.clear();
+    cell.Properties.reset();
+    cell.Graphic.reset();
     bool hasProp = false;
     Field f;
     while (nextField(f) && !f.Name.empty()) {
@@ -447,25 +502,23 @@ std::optional<TCellRecord> TCellStreamReader::Next()
         else if (f.IsInt() && f.Name == "Row")
             cell.Row = f.Int;
         else if (f.IsText() && f.Name == "Cell")
-            cell.Cell = f.Text;
+            cell.Cell.assign(f.Text);
         else if (f.IsBool() && f.Name == "HasProp")
             hasProp = f.Bool();
     }
     if (m_failed || !endRecord())
-        return std::nullopt;
+        return false;
     if (cell.Col < 0 || cell.Row < 0 || std::uint64_t(cell.Col) >= DataLimits::Cols
-        || std::uint64_t(cell.Row) >= DataLimits::Rows) {
-        fail();
-        return std::nullopt;
-    }
+        || std::uint64_t(cell.Row) >= DataLimits::Rows)
+        return fail();
     if (hasProp) {
         bool hasGraphic = false;
         if (!readProperties(cell.Properties.emplace(), hasGraphic))
-            return std::nullopt;
+            return false;
         if (hasGraphic && !readGraphic(cell.Graphic.emplace()))
-            return std::nullopt;
+            return false;
     }
-    return cell;
+    return true;
 }
 
 bool TCellStreamReader::readProperties(TCellPropValues& p, bool& hasGraphic)

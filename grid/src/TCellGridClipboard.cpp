@@ -367,23 +367,33 @@ void TCellGrid::SaveCellsToStream(TStream& stream, const TGridRect& rect)
             const std::string_view text = Cells(c, r);
             if ((text.empty() && !p) || (disjunct && !m_selection.RowSelected(r)))
                 continue;
+            if (!p) {
+                writer.WriteText(c, r, text);
+                continue;
+            }
             cell.Col = c;
             cell.Row = r;
             cell.Cell = text;
-            cell.Properties.reset();
+            cell.Properties = valuesOf(*p);
             cell.Graphic.reset();
-            if (p) {
-                cell.Properties = valuesOf(*p);
-                if (const TCellGraphic* g = p->Graphic(); g && g->CellType != ctEmpty)
-                    cell.Graphic = valuesOf(*g);
-            }
+            if (const TCellGraphic* g = p->Graphic(); g && g->CellType != ctEmpty)
+                cell.Graphic = valuesOf(*g);
             writer.WriteCell(cell);
         }
     }
+    writer.Flush();
 }
 
 void TCellGrid::LoadCellsFromStream(TStream& stream, TPoint origin)
 {
+    // A memory stream is read in place: a paste of many cells is not copied once more.
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
+        const std::int64_t position
+            = std::clamp<std::int64_t>(memory->Position(), 0, memory->Size());
+        memory->Seek(0, TSeekOrigin::soEnd);
+        placeStream(memory->Memory() + position, std::size_t(memory->Size() - position), origin);
+        return;
+    }
     std::vector<std::uint8_t> bytes;
     try {
         const std::int64_t left = stream.Size() - stream.Position();
@@ -422,7 +432,9 @@ TGridRect TCellGrid::placeStream(const std::uint8_t* data, std::size_t size, TPo
     // The whole grid lands where it was; a range lands relative to its recorded origin.
     const std::int64_t dx = header->FullGrid ? 0 : std::int64_t(origin.X) - header->OriginCol;
     const std::int64_t dy = header->FullGrid ? 0 : std::int64_t(origin.Y) - header->OriginRow;
-    while (std::optional<TCellRecord> cell = reader.Next()) {
+    TCellRecord record;
+    while (reader.Next(record)) {
+        TCellRecord* cell = &record;
         const std::int64_t c = cell->Col + dx;
         const std::int64_t r = cell->Row + dy;
         if (c < 0 || r < 0 || std::uint64_t(c) >= DataLimits::Cols
@@ -439,7 +451,7 @@ TGridRect TCellGrid::placeStream(const std::uint8_t* data, std::size_t size, TPo
             SetRowCount(int(r) + 1);
         }
         const int col = int(c), row = int(r);
-        SetCells(col, row, std::move(cell->Cell));
+        SetCells(col, row, cell->Cell);
         if (cell->Properties) {
             auto p = std::make_unique<TCellProperties>(this, col, row);
             applyValues(*p, *cell->Properties);

@@ -213,6 +213,7 @@ TEST_F(CellStreamTest, ReaderRefusesHeadersOverTheLimitsAndSkipsUnknownFields)
         h.ColCount = cols;
         h.RowCount = rows;
         writer.WriteHeader(h);
+        writer.Flush();
         return stream.Bytes();
     };
     for (const auto& [cols, rows, good] :

@@ -95,8 +95,15 @@ public:
     void WriteHeader(const TGridPropIO& header);
     // The cell, its properties when it has them, and its graphic when it has one to write.
     void WriteCell(const TCellRecord& cell);
+    // A cell of text alone.
+    void WriteText(int col, int row, std::string_view text);
+    // Records are gathered and written in large pieces; Flush writes what is left, and the
+    // stream has every record only after it.
+    void Flush();
 
 private:
+    void flushWhenFull();
+
     TStream& m_stream;
     std::vector<std::uint8_t> m_buffer;
 };
@@ -108,6 +115,8 @@ public:
     std::optional<TGridPropIO> ReadHeader();
     // The next cell; nothing at the end or at a bad record (then Failed()).
     std::optional<TCellRecord> Next();
+    // The same into cell, whose storage is reused: false at the end or at a bad record.
+    bool Next(TCellRecord& cell);
     bool Failed() const noexcept { return m_failed; }
 
 private:
