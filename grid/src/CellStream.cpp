@@ -184,6 +184,29 @@ void writeGraphic(Encoder& e, const TCellGraphicValues& g)
     e.End();
 }
 
+// The bytes Encoder gives for a cell without properties, which most cells of a large range are:
+// written in one piece and read on a short road.
+namespace TextCell {
+using namespace std::string_view_literals;
+constexpr std::string_view head = "TPF0\x0bTGridCellIO\x00\x03"
+                                  "Col\x01"sv;
+constexpr std::string_view rowName = "\x03Row\x01"sv;
+constexpr std::string_view cellName = "\x04"
+                                      "Cell\x05"sv;
+constexpr std::string_view tail = "\x07HasProp\x03\x00\x00"sv;
+} // namespace TextCell
+
+std::uint32_t u32At(const std::uint8_t* b) noexcept
+{
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16
+        | std::uint32_t(b[3]) << 24;
+}
+
+bool bytesAre(const std::uint8_t* p, std::string_view expected) noexcept
+{
+    return std::memcmp(p, expected.data(), expected.size()) == 0;
+}
+
 // A value in range for an enumeration ending at last.
 bool inRange(int value, int last) noexcept
 {
@@ -252,15 +275,7 @@ void TCellStreamWriter::WriteHeader(const TGridPropIO& h)
 
 void TCellStreamWriter::WriteText(int col, int row, std::string_view text)
 {
-    using namespace std::string_view_literals;
-    // The bytes Encoder gives for a cell without properties, put down in one piece: most cells
-    // of a large range are such cells.
-    static constexpr std::string_view head = "TPF0\x0bTGridCellIO\x00\x03"
-                                             "Col\x01"sv;
-    static constexpr std::string_view rowName = "\x03Row\x01"sv;
-    static constexpr std::string_view cellName = "\x04"
-                                                 "Cell\x05"sv;
-    static constexpr std::string_view tail = "\x07HasProp\x03\x00\x00"sv;
+    using namespace TextCell;
     const std::size_t start = m_buffer.size();
     m_buffer.resize(
         start + head.size() + rowName.size() + cellName.size() + tail.size() + 12 + text.size());
@@ -360,9 +375,7 @@ bool TCellStreamReader::nextField(Field& f)
     const auto u32 = [this](std::uint32_t& out) {
         if (m_size - m_pos < 4)
             return false;
-        const std::uint8_t* b = m_data + m_pos;
-        out = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16
-            | std::uint32_t(b[3]) << 24;
+        out = u32At(m_data + m_pos);
         m_pos += 4;
         return true;
     };
@@ -486,9 +499,44 @@ std::optional<TCellRecord> TCellStreamReader::Next()
     return cell;
 }
 
+bool TCellStreamReader::nextTextCell(TCellRecord& cell)
+{
+    using namespace TextCell;
+    const std::size_t fixed = head.size() + rowName.size() + cellName.size() + tail.size() + 12;
+    const std::size_t left = m_size - m_pos;
+    const std::uint8_t* p = m_data + m_pos;
+    if (left < fixed || !bytesAre(p, head))
+        return false;
+    const std::uint8_t* rowAt = p + head.size() + 4;
+    const std::uint8_t* cellAt = rowAt + rowName.size() + 4;
+    if (!bytesAre(rowAt, rowName) || !bytesAre(cellAt, cellName))
+        return false;
+    const std::uint32_t length = u32At(cellAt + cellName.size());
+    if (length > DataLimits::Text || left - fixed < length
+        || !bytesAre(cellAt + cellName.size() + 4 + length, tail))
+        return false;
+    const auto col = static_cast<std::int32_t>(u32At(p + head.size()));
+    const auto row = static_cast<std::int32_t>(u32At(rowAt + rowName.size()));
+    if (col < 0 || row < 0 || std::uint64_t(col) >= DataLimits::Cols
+        || std::uint64_t(row) >= DataLimits::Rows)
+        return false;
+    cell.Col = col;
+    cell.Row = row;
+    cell.Cell.assign(reinterpret_cast<const char*>(cellAt + cellName.size() + 4), length);
+    cell.Properties.reset();
+    cell.Graphic.reset();
+    m_pos += fixed + length;
+    return true;
+}
+
 bool TCellStreamReader::Next(TCellRecord& cell)
 {
-    if (m_failed || m_pos >= m_size || !beginRecord("TGridCellIO"))
+    if (m_failed || m_pos >= m_size)
+        return false;
+    // Anything but a well-formed text cell in range takes the long road, which tells why.
+    if (nextTextCell(cell))
+        return true;
+    if (!beginRecord("TGridCellIO"))
         return false;
     cell.Col = cell.Row = 0;
     cell.Cell.clear();

@@ -251,6 +251,67 @@ std::optional<double> numberOf(std::string text)
     return PlainTextToNumber(text);
 }
 
+// Text cells of a stream, waiting to go into the grid a block of rows at a time: the stream's
+// order, column by column, would visit every row once per column, and rows far apart cost a
+// cache miss each.
+class PendingTexts {
+public:
+    void Add(int col, int row, std::string_view text)
+    {
+        m_items.push_back({ col, row, m_texts.size(), text.size() });
+        m_texts.append(text);
+    }
+    // set(col, row, text) writes one cell.
+    template <class Set> void PlaceInto(Set set)
+    {
+        // Runs of one column with rows rising, as the writer gives them.
+        std::vector<std::size_t> starts;
+        for (std::size_t i = 0; i < m_items.size(); ++i)
+            if (i == 0 || m_items[i].Col != m_items[i - 1].Col
+                || m_items[i].Row <= m_items[i - 1].Row)
+                starts.push_back(i);
+        if (starts.size() > 64) {
+            // Not a writer's order: placed as it came.
+            for (const Item& item : m_items)
+                set(item.Col, item.Row, text(item));
+        } else {
+            std::vector<std::size_t> cursor = starts;
+            std::vector<std::size_t> ends(starts.begin() + (starts.empty() ? 0 : 1), starts.end());
+            ends.push_back(m_items.size());
+            for (;;) {
+                int first = -1;
+                for (std::size_t k = 0; k < cursor.size(); ++k)
+                    if (cursor[k] < ends[k] && (first < 0 || m_items[cursor[k]].Row < first))
+                        first = m_items[cursor[k]].Row;
+                if (first < 0)
+                    break;
+                // Runs in stream order, so a cell written twice keeps the later text.
+                const int blockEnd = first + 1024;
+                for (std::size_t k = 0; k < cursor.size(); ++k)
+                    for (; cursor[k] < ends[k] && m_items[cursor[k]].Row < blockEnd; ++cursor[k])
+                        set(m_items[cursor[k]].Col, m_items[cursor[k]].Row,
+                            text(m_items[cursor[k]]));
+            }
+        }
+        m_items.clear();
+        m_texts.clear();
+    }
+
+private:
+    struct Item {
+        int Col;
+        int Row;
+        std::size_t Offset;
+        std::size_t Length;
+    };
+    std::string_view text(const Item& item) const
+    {
+        return std::string_view(m_texts).substr(item.Offset, item.Length);
+    }
+    std::vector<Item> m_items;
+    std::string m_texts;
+};
+
 TRect rectOf(const TGridRect& r)
 {
     return { r.Left, r.Top, r.Right, r.Bottom };
@@ -432,11 +493,13 @@ TGridRect TCellGrid::placeStream(const std::uint8_t* data, std::size_t size, TPo
     // The whole grid lands where it was; a range lands relative to its recorded origin.
     const std::int64_t dx = header->FullGrid ? 0 : std::int64_t(origin.X) - header->OriginCol;
     const std::int64_t dy = header->FullGrid ? 0 : std::int64_t(origin.Y) - header->OriginRow;
+    PendingTexts pending;
+    const auto setCell
+        = [this](int col, int row, std::string_view text) { SetCells(col, row, text); };
     TCellRecord record;
     while (reader.Next(record)) {
-        TCellRecord* cell = &record;
-        const std::int64_t c = cell->Col + dx;
-        const std::int64_t r = cell->Row + dy;
+        const std::int64_t c = record.Col + dx;
+        const std::int64_t r = record.Row + dy;
         if (c < 0 || r < 0 || std::uint64_t(c) >= DataLimits::Cols
             || std::uint64_t(r) >= DataLimits::Rows)
             continue;
@@ -451,19 +514,20 @@ TGridRect TCellGrid::placeStream(const std::uint8_t* data, std::size_t size, TPo
             SetRowCount(int(r) + 1);
         }
         const int col = int(c), row = int(r);
-        SetCells(col, row, cell->Cell);
-        if (cell->Properties) {
+        if (!record.Properties) {
+            pending.Add(col, row, record.Cell);
+        } else {
             auto p = std::make_unique<TCellProperties>(this, col, row);
-            applyValues(*p, *cell->Properties);
-            if (cell->Graphic) {
+            applyValues(*p, *record.Properties);
+            if (record.Graphic) {
                 auto g = std::make_unique<TCellGraphic>();
-                const bool valid = applyValues(*g, *cell->Graphic);
-                p->SetGraphic(std::move(g));
-                if (!valid) {
-                    SetCellPropertiesObject(col, row, std::move(p));
+                if (!applyValues(*g, *record.Graphic))
                     break;
-                }
+                p->SetGraphic(std::move(g));
             }
+            // The texts before it go first, so that a cell written twice keeps the later text.
+            pending.PlaceInto(setCell);
+            SetCells(col, row, record.Cell);
             SetCellPropertiesObject(col, row, std::move(p));
         }
         if (placed.Left > placed.Right) {
@@ -475,6 +539,7 @@ TGridRect TCellGrid::placeStream(const std::uint8_t* data, std::size_t size, TPo
             placed.Bottom = std::max(placed.Bottom, row);
         }
     }
+    pending.PlaceInto(setCell);
     EndUpdate();
     if (placed.Left <= placed.Right)
         CellsChanged(rectOf(placed));

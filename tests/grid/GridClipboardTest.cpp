@@ -252,6 +252,9 @@ TEST_F(GridClipboardTest, SmartFillStepsDatesByWholeDaysAndReadsTheLocalesNumber
     grid->Navigation.AllowSmartClipboard = true;
     const TLocaleInfo german = MakeLocaleInfo(",", ".", "dd.MM.yyyy", ":");
     SetLocaleInfo(&german);
+    struct SystemLocaleAfter {
+        ~SystemLocaleAfter() { SetLocaleInfo(nullptr); }
+    } systemLocaleAfter;
     const TDateTime first = 45000; // any day
     const std::string a = DateToStrByLocale(first);
     const std::string b = DateToStrByLocale(first + 2);
@@ -266,7 +269,6 @@ TEST_F(GridClipboardTest, SmartFillStepsDatesByWholeDaysAndReadsTheLocalesNumber
     grid->SelectRange(1, 4, 4, 4);
     grid->PasteFromClipboard();
     EXPECT_EQ(row(4, 1, 4), "1,5|2|2,50|3,00");
-    SetLocaleInfo(nullptr);
 }
 
 TEST_F(GridClipboardTest, CutClearsOnlyWhatTheClipboardTook)

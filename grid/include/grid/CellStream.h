@@ -123,6 +123,8 @@ private:
     struct Field;
     // Reads "TPF0" and the class name; false (not failed) at the end of the data.
     bool beginRecord(std::string_view expectedClass);
+    // A cell of text alone laid out as the writer lays it; false (nothing read) for any other.
+    bool nextTextCell(TCellRecord& cell);
     bool nextField(Field& field);
     bool endRecord();
     bool readProperties(TCellPropValues& values, bool& hasGraphic);
