@@ -394,7 +394,8 @@ std::optional<TPoint> TCellGrid::CopiedOrigin() const noexcept
 
 bool TCellGrid::clipboardEditable(int col, int row)
 {
-    if (col < FixedCols() || row < FixedRows() || col >= ColCount() - FixedRightCols())
+    if (col < FixedCols() || row < FixedRows() || col >= ColCount() - FixedRightCols()
+        || row >= RowCount() - FixedFooters())
         return false;
     if (const TCellProperties* p = FindCellProperties(col, row); p && p->ReadOnly)
         return false;

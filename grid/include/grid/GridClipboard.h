@@ -82,7 +82,6 @@ public:
     std::optional<TPoint> CopiedOrigin() const noexcept { return m_origin; }
     bool Copied() const noexcept { return m_copied; }
     void ClearCopied() noexcept { m_copied = false; }
-    void Forget() noexcept { m_origin.reset(), m_copied = false; }
 
 private:
     int m_serial;

@@ -1386,8 +1386,8 @@ private:
     // at the first copy or paste; the grid as the clipboard sees it.
     class ClipboardOwner;
     GridClipboard& clipboardState();
-    // Whether a paste or cut may change the cell: a data cell, not read-only, that
-    // OnCanEditCell (real column) allows.
+    // Whether a paste or cut may change the cell: a data cell (no fixed row, column or footer),
+    // not read-only, that OnCanEditCell (real column) allows.
     bool clipboardEditable(int col, int row);
     // The selection as a copy or cut takes it (all columns with OleEntireRows and goRowSelect;
     // the first to the last marked row with DisjunctRowSelect).
