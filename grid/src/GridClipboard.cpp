@@ -141,12 +141,15 @@ TPasteResult GridClipboard::PasteText(
         ++result.ValueCount;
         const std::int64_t c = std::int64_t(col) + field;
         const std::int64_t r = std::int64_t(row) + line;
-        // Fields arrive in order, so the grid is at most one short of the cell.
-        if (c >= owner.ClipboardColCount() && std::uint64_t(c) < DataLimits::Cols)
-            owner.GrowCols();
+        // Fields arrive in order, so the grid is at most one short of the cell. The row comes
+        // first: a line that finds no row adds no column either.
         if (r >= owner.ClipboardRowCount() && std::uint64_t(r) < DataLimits::Rows)
             owner.GrowRows();
-        if (c >= owner.ClipboardColCount() || r >= owner.ClipboardRowCount())
+        if (r >= owner.ClipboardRowCount())
+            return;
+        if (c >= owner.ClipboardColCount() && std::uint64_t(c) < DataLimits::Cols)
+            owner.GrowCols();
+        if (c >= owner.ClipboardColCount())
             return;
         owner.PasteField(int(c), int(r), value);
         right = std::max(right, int(c));

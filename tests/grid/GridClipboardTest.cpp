@@ -118,6 +118,9 @@ TEST_F(GridClipboardTest, PasteTextPlacesFieldsAsTheSettingsAllow)
                 g.Navigation.AllowClipboardRowGrow = false;
             },
             8, 98, "a\tb\tc\rd\te\tf\rg", { 8, 98, 9, 99 }, 10, 100, { "old|a|b", "old|d|e" } },
+        { "a line that finds no row adds no column",
+            [](TCellGrid& g) { g.Navigation.AllowClipboardRowGrow = false; }, 9, 99, "a\nc\td",
+            { 9, 99, 9, 99 }, 10, 100, { "old|old|old", "old|old|a" } },
         { "CR, LF and CR LF each end one line; a last break opens none", [](TCellGrid&) {}, 8, 97,
             "1\r2\n3\r\n", { 8, 97, 8, 99 }, 10, 100, { "old|2|old", "old|3|old" } },
         { "a read-only cell and a fixed column keep their text",
