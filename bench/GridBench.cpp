@@ -4,6 +4,7 @@
 #include "BenchSize.h"
 #include "grid/CellUtil.h"
 #include "grid/TCellGrid.h"
+#include "platform/Streams.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -244,4 +245,46 @@ void BM_LoadFromCSV(benchmark::State& state)
 
 } // namespace
 
+// Cell streams and the copy's text over the same 100,000 x 10 cells: each at most 100 ms.
+namespace {
+
+void BM_StreamSave(benchmark::State& state)
+{
+    TCellGrid grid;
+    fill(grid, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TMemoryStream stream;
+        grid.SaveCellsToStream(stream, { 0, 0, Cols - 1, grid.RowCount() - 1 });
+        benchmark::DoNotOptimize(stream.Memory());
+    }
+}
+
+void BM_StreamLoad(benchmark::State& state)
+{
+    TCellGrid source;
+    fill(source, static_cast<int>(state.range(0)));
+    TMemoryStream stream;
+    source.SaveCellsToStream(stream, { 0, 1, Cols - 1, source.RowCount() - 1 });
+    TCellGrid grid;
+    grid.SetColCount(Cols);
+    grid.SetRowCount(source.RowCount());
+    for (auto _ : state) {
+        stream.SetPosition(0);
+        grid.LoadCellsFromStream(stream, { 0, 1 });
+    }
+}
+
+void BM_CopyAsText(benchmark::State& state)
+{
+    TCellGrid grid;
+    fill(grid, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(grid.RangeToText({ 0, 1, Cols - 1, grid.RowCount() - 1 }));
+}
+
+} // namespace
+
 BENCHMARK(BM_LoadFromCSV)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamSave)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamLoad)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyAsText)->Arg(100000)->Unit(benchmark::kMillisecond);

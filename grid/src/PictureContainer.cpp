@@ -242,6 +242,14 @@ void TFilePicture::SetFilename(std::string value)
     }
 }
 
+void TFilePicture::SetPicture(std::string name, const TBitmap& image)
+{
+    m_filename = std::move(name);
+    m_width = image.Width();
+    m_height = image.Height();
+    m_image = image.Empty() ? nullptr : std::make_shared<TBitmap>(image);
+}
+
 void TFilePicture::Draw(TCanvas& canvas, const TRect& rect) const
 {
     if (m_image && !m_filename.empty())

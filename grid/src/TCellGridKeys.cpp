@@ -428,14 +428,17 @@ std::string TCellGrid::EllipsClick(std::string value)
 
 void TCellGrid::CutSelection()
 {
+    CutToClipboard();
 }
 
 void TCellGrid::CopySelection()
 {
+    CopyToClipboard();
 }
 
 void TCellGrid::PasteAtCurrent()
 {
+    PasteFromClipboard();
 }
 
 } // namespace grid

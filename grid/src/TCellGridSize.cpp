@@ -245,20 +245,25 @@ void TCellGrid::RepaintSelectionRect(const TGridRect& rect)
 
 std::string TCellGrid::SelectionToText()
 {
-    const TGridRect s = Selection();
-    int left = std::max(s.Left, 0);
-    int right = std::min(s.Right, ColCount() - 1);
-    int top = std::max(s.Top, 0);
-    int bottom = std::min(s.Bottom, RowCount() - 1);
+    TGridRect rect = Selection();
     if (Options().Contains(goRowSelect) && DragDropSettings.OleEntireRows) {
-        left = 0;
-        right = ColCount() - 1;
+        rect.Left = 0;
+        rect.Right = ColCount() - 1;
     }
     // Rows selected one by one may lie anywhere among the data rows.
     if (MouseActions.DisjunctRowSelect) {
-        top = FixedRows();
-        bottom = RowCount() - 1;
+        rect.Top = FixedRows();
+        rect.Bottom = RowCount() - 1;
     }
+    return RangeToText(rect);
+}
+
+std::string TCellGrid::RangeToText(const TGridRect& rect)
+{
+    const int left = std::max(rect.Left, 0);
+    const int right = std::min(rect.Right, ColCount() - 1);
+    const int top = std::max(rect.Top, 0);
+    const int bottom = std::min(rect.Bottom, RowCount() - 1);
     std::string out;
     bool firstRow = true;
     for (int r = top; r <= bottom; ++r) {

@@ -4,6 +4,7 @@
 // instead. Another owner's bytes are read format by format when asked, never copied whole.
 #include "platform/Clipboard.h"
 
+#include "ClipboardPrivate.h"
 #include "DataDragPrivate.h"
 #include "GuiPrivate.h"
 
@@ -94,7 +95,7 @@ TClipboard::~TClipboard() = default;
 bool TClipboard::SetDataObject(std::shared_ptr<IDataObject> data)
 {
     QClipboard* clipboard = m_state->clipboard();
-    if (!clipboard)
+    if (!clipboard || ClipboardPrivate::g_refusing)
         return false;
     if (!data) {
         Clear();

@@ -5,6 +5,7 @@
 #include "CanvasImpl.h"
 #include "GuiPrivate.h"
 #include "platform/Exceptions.h"
+#include "platform/Streams.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -198,4 +199,17 @@ void TBitmap::SaveToFile(const std::string& fileName) const
     if (!writer.write(BitmapAccess::Image(*this).convertToFormat(QImage::Format_RGB32)))
         throw EFCreateError(
             "Cannot create file \"" + fileName + "\". " + writer.errorString().toStdString());
+}
+
+void TBitmap::SaveToStream(TStream& stream) const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "PNG");
+    const QImage& image = BitmapAccess::Image(*this);
+    if (!writer.write(image.convertToFormat(QImage::Format_ARGB32)))
+        throw EWriteError(
+            "The picture could not be written as PNG. " + writer.errorString().toStdString());
+    stream.WriteBuffer(bytes.constData(), bytes.size());
 }

@@ -3,6 +3,7 @@
 // theme service.
 #include "TempDir.h"
 #include "platform/Exceptions.h"
+#include "platform/Streams.h"
 #include "platform/TBitmap.h"
 #include "platform/TCustomControl.h"
 #include "platform/TImageList.h"
@@ -137,6 +138,29 @@ TEST_F(CanvasPainting, BitmapsSaveAsPngOrBmp)
         EXPECT_EQ(at(back, 0, 0), clWhite);
     }
     EXPECT_THROW(b.SaveToFile(dir.file("missing/shot.png")), EFCreateError);
+}
+
+TEST_F(CanvasPainting, BitmapsTravelAsPngThroughStreamsWithTheirAlpha)
+{
+    TBitmap b(3, 1);
+    TPixelData pixels;
+    ASSERT_TRUE(b.Canvas().LockPixels(pixels));
+    // Premultiplied: clear, half see-through red, opaque blue.
+    pixels.Bits[0] = 0x00000000;
+    pixels.Bits[1] = 0x80800000;
+    pixels.Bits[2] = 0xFF0000FF;
+    TMemoryStream stream;
+    b.SaveToStream(stream);
+    const std::string png(reinterpret_cast<const char*>(stream.Memory()), stream.Bytes().size());
+    ASSERT_TRUE(png.starts_with("\x89PNG\r\n\x1a\n"));
+    TBitmap back;
+    back.LoadFromData(png);
+    ASSERT_EQ(back.Width(), 3);
+    ASSERT_TRUE(back.Canvas().LockPixels(pixels));
+    EXPECT_EQ(pixels.Bits[0] >> 24, 0x00u);
+    EXPECT_EQ(pixels.Bits[1] >> 24, 0x80u);
+    EXPECT_NEAR(int((pixels.Bits[1] >> 16) & 0xFF), 0x80, 1);
+    EXPECT_EQ(pixels.Bits[2], 0xFF0000FFu);
 }
 
 TEST_F(CanvasPainting, ThemedPartsAreDrawnOnlyWithThemesOn)

@@ -137,6 +137,11 @@ class TFilePicture : public TObject {
 public:
     const std::string& Filename() const noexcept { return m_filename; }
     void SetFilename(std::string value);
+    // The name with a picture already had, the file never read: a cell stream carries both, and
+    // the name it brings is not to be trusted.
+    void SetPicture(std::string name, const TBitmap& image);
+    // The picture shown; nullptr while there is none.
+    const TBitmap* Image() const noexcept { return m_image.get(); }
     int Width() const noexcept { return m_width; }
     int Height() const noexcept { return m_height; }
     void Draw(TCanvas& canvas, const TRect& rect) const;

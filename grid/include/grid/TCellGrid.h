@@ -105,6 +105,7 @@ class TControlCombo;
 class TCellInplaceEdit;
 class TPopupButton;
 class GridClipboard;
+struct TPasteResult;
 class GridImport;
 class GridDragDrop;
 class TFooterPanel;
@@ -841,8 +842,8 @@ public:
     // An ellipsis button's click: OnEllipsClick on the current cell (real column) may change
     // value, which is returned.
     std::string EllipsClick(std::string value);
-    // What the clipboard keys do once their event allows them; nothing here, as the clipboard
-    // comes with its own object.
+    // What the clipboard keys do once their event allows them: CutToClipboard,
+    // CopyToClipboard and PasteFromClipboard.
     virtual void CutSelection();
     virtual void CopySelection();
     virtual void PasteAtCurrent();
@@ -980,6 +981,8 @@ public:
     std::string RangeToText(const TGridRect& rect);
     // Cells changed in bulk: OnCellsChanged, a repaint and the footer.
     virtual void CellsChanged(const TRect& r);
+    // Where the last copy's range started, while that cell is still in the grid.
+    std::optional<TPoint> CopiedOrigin() const noexcept;
 
     // ---------------------------------------------------------------------------------------------
     // [SECTION] Import (TCellGridImport.cpp, GridImport, CsvReader, platform Worksheet)
@@ -1382,7 +1385,21 @@ private:
     void endPan();
     GridPointer m_pointer;
 
-    // ---- Clipboard and cell streams (TCellGridClipboard.cpp): the copied origin and mark.
+    // ---- Clipboard and cell streams (TCellGridClipboard.cpp): the copied origin and mark, made
+    // at the first copy or paste; the grid as the clipboard sees it.
+    class ClipboardOwner;
+    GridClipboard& clipboardState();
+    // Whether a paste or cut may change the cell: a data cell (no fixed row, column or footer),
+    // not read-only, that OnCanEditCell (real column) allows.
+    bool clipboardEditable(int col, int row);
+    // The selection as a copy or cut takes it (all columns with OleEntireRows and goRowSelect;
+    // the first to the last marked row with DisjunctRowSelect).
+    TGridRect clipboardRange();
+    TGridRect placeStream(const std::uint8_t* data, std::size_t size, TPoint origin);
+    TPasteResult pasteText(int col, int row, std::string_view text);
+    // After a text paste, with AllowSmartClipboard: one value fills the selection, two start a
+    // series down a column or along a row.
+    void smartFill(const TPasteResult& pasted);
     std::unique_ptr<GridClipboard> m_clipboard;
 
     // ---- Import (TCellGridImport.cpp): the CSV settings and the delimiter the last load used.

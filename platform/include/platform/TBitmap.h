@@ -1,4 +1,5 @@
-// Bitmaps: a picture in memory with its own canvas, loaded from BMP or PNG files.
+// Bitmaps: a picture in memory with its own canvas, loaded from BMP or PNG files or memory, saved
+// to files or as PNG to a stream.
 #pragma once
 
 #include "platform/PixelImage.h"
@@ -9,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+class TStream;
 
 // A 32-bit picture. New areas are white. With Transparent set, drawing it leaves out the
 // TransparentColor (by default the colour of its bottom-left pixel). Copies are independent.
@@ -49,6 +52,9 @@ public:
     // Writes the picture as PNG, or as BMP when the name ends in ".bmp". Raises EFCreateError
     // when the file cannot be written.
     void SaveToFile(const std::string& fileName) const;
+    // Writes the picture as PNG with its alpha, for data that travels (a cell stream). Raises
+    // EWriteError when the picture cannot be encoded or the stream takes less.
+    void SaveToStream(TStream& stream) const;
 
 private:
     friend struct BitmapAccess;

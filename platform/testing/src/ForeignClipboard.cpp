@@ -1,5 +1,7 @@
 #include "platform/testing/ForeignClipboard.h"
 
+#include "ClipboardPrivate.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -48,4 +50,15 @@ std::optional<std::vector<std::uint8_t>> ClipboardMimeBytes(const std::string& m
     const QByteArray raw = mime->data(type);
     const auto* p = reinterpret_cast<const std::uint8_t*>(raw.constData());
     return std::vector<std::uint8_t>(p, p + raw.size());
+}
+
+RefusingClipboard::RefusingClipboard()
+    : m_before(ClipboardPrivate::g_refusing)
+{
+    ClipboardPrivate::g_refusing = true;
+}
+
+RefusingClipboard::~RefusingClipboard()
+{
+    ClipboardPrivate::g_refusing = m_before;
 }

@@ -16,3 +16,16 @@ void OfferForeignClipboard(
 std::vector<std::string> ClipboardMimeTypes();
 // The bytes under one MIME type, as another program would read them; nothing when not offered.
 std::optional<std::vector<std::uint8_t>> ClipboardMimeBytes(const std::string& mimeType);
+
+// While it lives, the clipboard refuses data set on it (SetDataObject answers false), as when
+// another program holds it open.
+class RefusingClipboard {
+public:
+    RefusingClipboard();
+    ~RefusingClipboard();
+    RefusingClipboard(const RefusingClipboard&) = delete;
+    RefusingClipboard& operator=(const RefusingClipboard&) = delete;
+
+private:
+    bool m_before;
+};
