@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/TForm.h"
 #include "platform/TMenu.h"
+#include "platform/TStdActions.h"
 #include "treeview/TBaseTree.h"
 #include "treeview/TreeGlobals.h"
 
@@ -22,6 +23,16 @@ int mulDiv(int value, int m, int d)
 {
     const std::int64_t product = std::int64_t(value) * m;
     return int((product + (product >= 0 ? d / 2 : -d / 2)) / d);
+}
+
+// Whether a cut or copy would offer any format: an empty list names every registered one.
+bool offersClipboardFormat(const TClipboardFormats& names)
+{
+    if (names.Count() == 0)
+        return true;
+    const std::vector<TreeClipboardFormat>& formats = TreeClipboardFormats();
+    return std::any_of(formats.begin(), formats.end(),
+        [&](const TreeClipboardFormat& format) { return names.IndexOf(format.Description) >= 0; });
 }
 
 } // namespace
@@ -661,6 +672,9 @@ bool TBaseTree::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
 void TBaseTree::WMContextMenu(TMessage& message)
 {
     DoStateChange({}, { tsPopupMenuShown });
+    // The owner's OnContextPopup comes before any menu, OnGetPopupMenu's included.
+    if (ContextPopupHandled(message))
+        return;
     PTreeNode node = nullptr;
     TPoint position;
     if (message.LParam == -1) {
@@ -678,7 +692,51 @@ void TBaseTree::WMContextMenu(TMessage& message)
         message.Result = 1;
         return;
     }
-    TCustomControl::WndProc(message);
+    DefaultContextMenu(message);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The standard edit actions
+
+bool TBaseTree::ExecuteAction(TAction& action)
+{
+    if (TCustomControl::ExecuteAction(action))
+        return true;
+    if (dynamic_cast<TEditSelectAll*>(&action))
+        SelectAll(false);
+    else if (dynamic_cast<TEditCopy*>(&action))
+        CopyToClipBoard();
+    else if (dynamic_cast<TEditCut*>(&action)) {
+        if (!ReadOnly())
+            CutToClipBoard();
+    } else if (dynamic_cast<TEditPaste*>(&action)) {
+        if (!ReadOnly())
+            PasteFromClipboard();
+    } else if (dynamic_cast<TEditDelete*>(&action)) {
+        if (!ReadOnly())
+            DeleteSelectedNodes();
+    } else
+        return false;
+    return true;
+}
+
+bool TBaseTree::UpdateAction(TAction& action)
+{
+    if (TCustomControl::UpdateAction(action))
+        return true;
+    const bool selection = SelectedCount() > 0;
+    if (dynamic_cast<TEditCut*>(&action) || dynamic_cast<TEditCopy*>(&action))
+        action.SetEnabled(selection && offersClipboardFormat(m_clipboardFormats));
+    else if (dynamic_cast<TEditDelete*>(&action))
+        action.SetEnabled(selection);
+    else if (dynamic_cast<TEditPaste*>(&action))
+        action.SetEnabled(true);
+    else if (dynamic_cast<TEditSelectAll*>(&action))
+        action.SetEnabled(
+            m_options->SelectionOptions().Contains(toMultiSelect) && VisibleCount() > 0);
+    else
+        return false;
+    return true;
 }
 
 bool TBaseTree::DoPopupMenu(PTreeNode node, TColumnIndex column, TPoint position)
