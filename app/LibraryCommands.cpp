@@ -2,6 +2,7 @@
 
 #include "ScopeGuards.h"
 #include "TfrmScanDirectorySettings.h"
+#include "dialogs/TOVComboSelectDialog.h"
 #include "model/DirectoryScan.h"
 #include "platform/Exceptions.h"
 #include "platform/ModalForms.h"
@@ -99,6 +100,33 @@ private:
     RecordSet m_present;
     std::size_t m_added = 0;
 };
+
+// The library's progress window for the span of a scope: shown with its text, closed on every
+// way out, so a failed walk never leaves it up with the window disabled.
+class StatusShown {
+public:
+    StatusShown(Library& library, const std::string& text)
+        : m_library(library)
+    {
+        if (m_library.OnShowStatus)
+            m_library.OnShowStatus(text);
+    }
+    StatusShown(const StatusShown&) = delete;
+    StatusShown& operator=(const StatusShown&) = delete;
+    ~StatusShown()
+    {
+        if (m_library.OnCloseStatus)
+            m_library.OnCloseStatus();
+    }
+
+private:
+    Library& m_library;
+};
+
+TAttribute& attributeAt(const TStringList& attributes, int index)
+{
+    return *static_cast<TAttribute*>(attributes.Objects(index));
+}
 
 } // namespace
 
@@ -428,4 +456,125 @@ void LibraryCommands::FileIntoAlbum(PTreeNode album)
         return;
     m_library.Modified = true;
     albums().SortTree(0, sdAscending);
+}
+
+// ---- Attributes
+
+FileRecords LibraryCommands::libraryFiles() const
+{
+    FileRecords records;
+    for (PTreeNode top = files().RootNode()->FirstChild; top; top = top->NextSibling)
+        forEachFile(files(), top, [&](PTreeNode, TFileInfo* info) { records.push_back(info); });
+    return records;
+}
+
+std::function<void(std::size_t)> LibraryCommands::walkStep()
+{
+    return [this](std::size_t k) {
+        if (OnAttributeWalkStep)
+            OnAttributeWalkStep(k);
+        if (m_library.OnPump)
+            m_library.OnPump();
+    };
+}
+
+int LibraryCommands::pickAttribute(const std::string& text)
+{
+    const TStringList& attributes = m_library.Attributes;
+    std::unique_ptr<TOVComboSelectDialog> own;
+    TOVComboSelectDialog* dialog = SelectDialog;
+    if (!dialog) {
+        own = std::make_unique<TOVComboSelectDialog>(nullptr);
+        dialog = own.get();
+    }
+    dialog->SetText(text);
+    dialog->SetOptions(attributes);
+    int result = mrCancel;
+    try {
+        result = dialog->Execute();
+    } catch (...) {
+        dialog->SetOptions(TStringList {});
+        throw;
+    }
+    // The options point at the list's attributes, and a deleted one is freed: none stays.
+    dialog->SetOptions(TStringList {});
+    const int index = dialog->ItemIndex();
+    // OK with nothing chosen is taken as Cancel, as the dialog's users all do.
+    if (result != mrOk || index < 0 || index >= attributes.Count())
+        return -1;
+    return index;
+}
+
+void LibraryCommands::NewAttribute()
+{
+    if (!AttributeDialog)
+        return;
+    auto attribute = std::make_unique<TAttribute>();
+    if (!AttributeDialog(*attribute))
+        return;
+    TStringList& attributes = m_library.Attributes;
+    attribute->Index = NextAttributeIndex(attributes, attribute->AttrType);
+    const FileRecords records = libraryFiles();
+    CheckSlotCounts(records, attribute->AttrType, static_cast<std::size_t>(attribute->Index));
+    {
+        FlagGuard busy(m_library.Busy);
+        StatusShown status(m_library, "Adding attribute to files...");
+        AddSlotToFiles(*attribute, records, walkStep());
+    }
+    // Listed only once every file holds its slot, so nothing shows it half made.
+    try {
+        const std::string name = attribute->Name;
+        attributes.AddObject(name, attribute.get());
+    } catch (...) {
+        if (attributes.IndexOfObject(attribute.get()) >= 0)
+            attribute.release(); // listed after all, with its slots; a change handler raised
+        else
+            DropAddedSlot(*attribute, records);
+        throw;
+    }
+    attribute.release();
+    m_library.Modified = true;
+    m_owner.AttributesChanged(AttributeChange::Added);
+}
+
+void LibraryCommands::EditAttribute()
+{
+    if (!AttributeDialog)
+        return;
+    const int index = pickAttribute("Select attribute to edit:");
+    if (index < 0)
+        return;
+    TAttribute& attribute = attributeAt(m_library.Attributes, index);
+    if (!AttributeDialog(attribute))
+        return;
+    m_library.Attributes.SetString(index, attribute.Name);
+    m_library.Modified = true;
+    m_owner.AttributesChanged(AttributeChange::Renamed);
+}
+
+void LibraryCommands::DeleteAttribute()
+{
+    TStringList& attributes = m_library.Attributes;
+    const int index = pickAttribute("Select attribute to delete:");
+    if (index < 0)
+        return;
+    TAttribute& attribute = attributeAt(attributes, index);
+    const int answer = MessageDlg("Are you sure you want to delete this attribute: "
+            + attribute.Name + "?\r\n(This attribute will be removed from ALL files)",
+        mtWarning, TMsgDlgButtons { mbYes, mbNo });
+    if (answer != mrYes)
+        return;
+    const FileRecords records = libraryFiles();
+    CheckSlotCounts(records, attribute.AttrType,
+        static_cast<std::size_t>(NextAttributeIndex(attributes, attribute.AttrType)));
+    {
+        FlagGuard busy(m_library.Busy);
+        StatusShown status(m_library, "Removing attribute from files...");
+        RemoveSlotFromFiles(attribute, records, walkStep());
+    }
+    RenumberAfterDelete(attributes, attribute);
+    m_owner.ReleaseAttribute(attribute);
+    attributes.Delete(index);
+    m_library.Modified = true;
+    m_owner.AttributesChanged(AttributeChange::Deleted);
 }

@@ -12,13 +12,25 @@
 //          -> the tabs' lists swept -> the owner lets go of them -> the album tree swept once
 //          -> the library nodes deleted (records freed here, last) -> the focus placed
 //          -> Busy cleared -> the owner shows the focused node's files, once.
+// Attributes: the dialog (or the pick, then the dialog) -> the files' counts checked -> Busy and
+//          the progress window -> every file's slot added or taken out, all put back if
+//          anything raises -> the progress window closed, Busy cleared -> the list changed
+//          (a deleted attribute let go by the owner first) -> Modified -> the owner shows it.
 #pragma once
 
 #include "Library.h"
 #include "ThumbTabs.h"
+#include "model/AttributeSlots.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
+
+class TOVComboSelectDialog;
+
+// What an attribute command changed, for the window to show.
+enum class AttributeChange { Added, Renamed, Deleted };
 
 // What the library commands ask of the window that shows the library.
 class ILibraryCommandsOwner {
@@ -28,6 +40,10 @@ public:
     virtual void ReleaseFiles(const RecordSet& removed) = 0;
     // The tree's focused node is another, or lost files: the window shows its files.
     virtual void ShowFocusedFiles(treeview::TBaseTree& tree) = 0;
+    // The attribute is about to be freed: nothing the window shows may point at it.
+    virtual void ReleaseAttribute(const TAttribute& attribute) { (void)attribute; }
+    // The attribute list or the files' values changed; Busy is clear again.
+    virtual void AttributesChanged(AttributeChange change) { (void)change; }
 
 protected:
     ~ILibraryCommandsOwner() = default;
@@ -95,12 +111,39 @@ public:
     // Whether an album tree node refers to a file (one in the library or one missing from it).
     bool IsFileReference(treeview::PTreeNode albumNode) const;
 
+    // ---- Attributes.
+
+    // Runs the attribute dialog on attribute: true after OK, with attribute holding what was
+    // entered; false after Cancel, with attribute untouched. Unset, New and Edit do nothing.
+    std::function<bool(TAttribute& attribute)> AttributeDialog;
+    // The pick-one dialog Edit and Delete ask with (not owned); unset, a dialog of their own.
+    TOVComboSelectDialog* SelectDialog = nullptr;
+    // Runs before file k of a walk over the library's files changes (a raise here undoes the
+    // walk, as any failure does).
+    std::function<void(std::size_t k)> OnAttributeWalkStep;
+
+    // Runs the dialog on a new attribute and, after OK, gives every file its slot holding the
+    // default and appends it to the attribute list.
+    void NewAttribute();
+    // Picks an attribute and runs the dialog on it; OK renames its list entry. The type never
+    // changes, so the files stay as they are.
+    void EditAttribute();
+    // Picks an attribute, asks, then takes its slot out of every file and frees it.
+    void DeleteAttribute();
+
 private:
     treeview::TBaseTree& files() const noexcept { return m_library.lstFiles; }
     treeview::TBaseTree& albums() const noexcept { return m_library.lstAlbum; }
     void removeNodes(const treeview::TNodeArray& nodes);
     // Where the library tree's focus is once removed has left the library.
     treeview::PTreeNode focusAfterRemoval(const RecordSet& removed) const;
+    // Every file record of the library, in the library tree's order.
+    FileRecords libraryFiles() const;
+    // The position in the attribute list the user picked with the prompt text, or -1 after
+    // Cancel or with no valid entry chosen.
+    int pickAttribute(const std::string& text);
+    // What runs before each file of a walk: the test hook, then the window's pump.
+    std::function<void(std::size_t)> walkStep();
 
     Library& m_library;
     ThumbTabs& m_tabs;

@@ -116,6 +116,7 @@ TfrmMain::TfrmMain(TComponent* owner, MainStartUp startUp)
     wireLibrary();
     wirePictures();
     wireAlbums();
+    wireAttributes();
     formCreate(m_startUp);
 }
 
@@ -369,10 +370,9 @@ void TfrmMain::createActions()
     actAlbumNewSub = addAction("actAlbumNewSub", "Create New Sub-Album", "Albums", -1, later);
     actAlbumRename = addAction("actAlbumRename", "Rename Album", "Albums", -1, later);
     actAlbumRemove = addAction("actAlbumRemove", "Remove Items From Album", "Albums", 16, later);
-    actAttributeNew = addAction("actAttributeNew", "New Attribute", "Attributes", 17, later);
-    actAttributeEdit = addAction("actAttributeEdit", "Edit Attribute", "Attributes", -1, later);
-    actAttributeDelete
-        = addAction("actAttributeDelete", "Delete Attribute", "Attributes", 18, later);
+    actAttributeNew = addAction("actAttributeNew", "New Attribute", "Attributes", 17);
+    actAttributeEdit = addAction("actAttributeEdit", "Edit Attribute", "Attributes", -1);
+    actAttributeDelete = addAction("actAttributeDelete", "Delete Attribute", "Attributes", 18);
     auto previewSize = [this](TObject& s) { actPreviewSizeExecute(s); };
     actPreviewFull = addAction("actPreviewFull", "Full Size", "Preview", -1, previewSize);
     actPreviewFit = addAction("actPreviewFit", "Fit Window", "Preview", -1, previewSize);

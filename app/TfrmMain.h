@@ -234,6 +234,13 @@ public:
         const std::vector<TClipFormat>& Formats, TShiftState Shift, const TPoint& Pt,
         std::uint32_t& Effect, treeview::TDropMode Mode);
 
+    // ---- Attributes (TfrmMainAttributes.cpp; LibraryCommands runs them).
+    void actAttributesNewExecute(TObject& Sender);
+    void actAttributesEditExecute(TObject& Sender);
+    void actAttributesDeleteExecute(TObject& Sender);
+    // The library's commands, for tests and benchmarks that set their hooks.
+    LibraryCommands& Commands() noexcept { return *m_commands; }
+
     // ---- Updates.
     // Where downloaded updates go: $XDG_DATA_HOME/ovduderozuzozu/Updates (~/.local/share when
     // the variable is unset or not absolute).
@@ -277,6 +284,7 @@ private:
     void wireLibrary();
     void wirePictures();
     void wireAlbums();
+    void wireAttributes();
     void setUpGrids();
     void formCreate(MainStartUp& startUp);
     TAction* addAction(const char* name, const char* caption, const char* category, int image,
@@ -347,6 +355,8 @@ private:
     // ILibraryCommandsOwner.
     void ReleaseFiles(const RecordSet& removed) override;
     void ShowFocusedFiles(treeview::TBaseTree& tree) override;
+    void ReleaseAttribute(const TAttribute& attribute) override;
+    void AttributesChanged(AttributeChange change) override;
 
     // One per tab of tabThumbs, in its order.
     ThumbTabs m_tabs;

@@ -1,5 +1,6 @@
 // Opening, saving and clearing (New) a library of 100,000 and of 1,000,000 files, opening one
-// over an open library, and adding 100,000 files to one directory.
+// over an open library, adding 100,000 files to one directory, and the walks of New and Delete
+// Attribute over 100,000 files in 1,000 directories.
 //
 // Memory: the counter peak_MiB is the process's peak resident size (VmHWM of /proc/self/status)
 // over one open, with the peak reset (writing 5 to /proc/self/clear_refs) after the trees were
@@ -8,6 +9,8 @@
 // (--benchmark_filter=.../1000000) for figures untouched by earlier benchmarks.
 #include "BenchSize.h"
 #include "Library.h"
+#include "LibraryCommands.h"
+#include "platform/Prompts.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -363,5 +366,104 @@ void BM_AddFilesToOneDirectory(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AddFilesToOneDirectory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// -- Attribute walks ----------------------------------------------------------------------------
+
+// Every question answered Yes, every pick the last entry.
+class YesPrompts : public IPrompts {
+public:
+    YesPrompts() { m_previous = SetPrompts(this); }
+    YesPrompts(const YesPrompts&) = delete;
+    YesPrompts& operator=(const YesPrompts&) = delete;
+    ~YesPrompts() override { SetPrompts(m_previous); }
+    int MessageDlg(const std::string&, TMsgDlgType, TMsgDlgButtons, const std::string&) override
+    {
+        return mrYes;
+    }
+    std::string InputBox(const std::string&, const std::string&, const std::string& preset) override
+    {
+        return preset;
+    }
+    std::vector<std::string> OpenDialog(const TFileDialogOptions&) override { return {}; }
+    std::optional<std::string> SaveDialog(const TFileDialogOptions&) override { return {}; }
+    std::optional<std::string> SelectDirectory(const std::string&, const std::string&) override
+    {
+        return {};
+    }
+    std::optional<TPickOneAnswer> PickOne(
+        const std::string&, const std::string&, const std::vector<std::string>& options) override
+    {
+        return TPickOneAnswer { mrOk, static_cast<int>(options.size()) - 1 };
+    }
+    void ShowAbout(const TAboutPrompt&, const std::function<void()>&) override { }
+
+private:
+    IPrompts* m_previous;
+};
+
+class QuietOwner final : public ILibraryCommandsOwner {
+public:
+    void ReleaseFiles(const RecordSet&) override { }
+    void ShowFocusedFiles(treeview::TBaseTree&) override { }
+};
+
+// 100,000 files (a hundred in a smoke run) in directories of 100, with 20 attributes of the
+// three types, and the commands on them with a dialog that enters a Text attribute.
+struct AttributeLibrary {
+    Trees trees;
+    ThumbTabs tabs;
+    QuietOwner owner;
+    LibraryCommands commands { trees.library, tabs, owner };
+
+    AttributeLibrary()
+    {
+        for (int i = 0; i < 20; ++i) {
+            auto* a = new TAttribute;
+            a->Name = "attr" + std::to_string(i);
+            a->AttrType = static_cast<std::int8_t>(i % 3);
+            a->Index = i / 3;
+            a->DefaultText = "default";
+            trees.attributes.AddObject(a->Name, a);
+        }
+        const int files = benchSize(100000, 100);
+        char path[96];
+        for (int i = 0; i < files; ++i) {
+            std::snprintf(
+                path, sizeof path, "/home/someone/Pictures/dir%04d/IMG_%07d.jpg", i / 100, i);
+            trees.library.AddFileToLibrary(path);
+        }
+        commands.AttributeDialog = [](TAttribute& a) {
+            a.Name = "Note";
+            a.DefaultText = "a note";
+            return true;
+        };
+    }
+};
+
+void BM_AttributeNewWalk(benchmark::State& state)
+{
+    YesPrompts prompts;
+    AttributeLibrary t;
+    for (auto _ : state) {
+        t.commands.NewAttribute();
+        state.PauseTiming();
+        t.commands.DeleteAttribute();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AttributeNewWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_AttributeDeleteWalk(benchmark::State& state)
+{
+    YesPrompts prompts;
+    AttributeLibrary t;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.commands.NewAttribute();
+        state.ResumeTiming();
+        t.commands.DeleteAttribute();
+    }
+}
+BENCHMARK(BM_AttributeDeleteWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -2,6 +2,10 @@
 #include "grid/TCellGrid.h"
 
 #include "grid/CellUtil.h"
+#include "grid/GridClipboard.h"
+#include "grid/GridDragDrop.h"
+#include "grid/GridImport.h"
+#include "grid/HTMLHintWindow.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Strings.h"
 

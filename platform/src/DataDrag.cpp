@@ -11,6 +11,7 @@
 #include "DataDragPrivate.h"
 #include "GuiPrivate.h"
 #include "WindowData.h"
+#include "platform/DroppedFiles.h"
 #include "platform/Exceptions.h"
 #include "platform/Strings.h"
 
@@ -86,41 +87,6 @@ Registry& registry()
 // The registry is read from any thread that registers a format (a tree's start-up may run on
 // one); the drag machinery itself is the main thread's.
 std::mutex g_registryMutex;
-
-// The path of one URI line, or nothing for a line that names no local file.
-std::optional<std::string> localPath(const std::uint8_t* p, std::size_t n)
-{
-    const std::string_view line(reinterpret_cast<const char*>(p), n);
-    std::string_view rest;
-    for (std::string_view prefix : { "file://localhost/", "file:///", "file:/" }) {
-        if (line.size() >= prefix.size()
-            && std::equal(prefix.begin(), prefix.end(), line.begin(),
-                [](char a, char b) { return std::tolower(static_cast<unsigned char>(b)) == a; })) {
-            rest = line.substr(prefix.size() - 1);
-            break;
-        }
-    }
-    // "file://host/..." names another machine's file.
-    if (rest.empty() || rest.front() != '/' || (rest.size() > 1 && rest[1] == '/'))
-        return std::nullopt;
-    std::string path;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        auto c = static_cast<std::uint8_t>(rest[i]);
-        if (c == '%') {
-            if (i + 2 >= rest.size())
-                return std::nullopt;
-            const int hi = HexDigitValue(rest[i + 1]), lo = HexDigitValue(rest[i + 2]);
-            if (hi < 0 || lo < 0)
-                return std::nullopt;
-            c = std::uint8_t(hi * 16 + lo);
-            i += 2;
-        }
-        if (c == 0)
-            return std::nullopt;
-        path += char(c);
-    }
-    return path;
-}
 
 // Qt's drag loop.
 class QtDragLoop final : public IDataDragLoop {
@@ -258,17 +224,10 @@ std::vector<std::string> FileNamesFromDrop(const std::vector<std::uint8_t>& bloc
 std::vector<std::uint8_t> DropBlockFromUriList(const std::uint8_t* data, std::size_t size)
 {
     std::vector<std::uint8_t> block;
-    std::size_t start = 0;
-    while (start < size) {
-        std::size_t end = start;
-        while (end < size && data[end] != '\n' && data[end] != '\r')
-            ++end;
-        if (end > start && data[start] != '#')
-            if (std::optional<std::string> path = localPath(data + start, end - start)) {
-                block.insert(block.end(), path->begin(), path->end());
-                block.push_back(0);
-            }
-        start = end + 1;
+    for (const std::string& path :
+        FilePathsFromUriList(std::string_view(reinterpret_cast<const char*>(data), size))) {
+        block.insert(block.end(), path.begin(), path.end());
+        block.push_back(0);
     }
     block.push_back(0);
     return block;

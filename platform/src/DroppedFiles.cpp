@@ -3,6 +3,7 @@
 
 #include "platform/Strings.h"
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <unistd.h>
@@ -11,7 +12,7 @@ namespace {
 
 bool isBlank(char c) noexcept
 {
-    return c == ' ' || c == '\t' || c == '\r';
+    return c == ' ' || c == '\t';
 }
 
 const std::string& hostName()
@@ -23,7 +24,15 @@ const std::string& hostName()
     return name;
 }
 
-// The path of one file URL, or nothing for any other URI.
+bool isLocalHost(std::string_view host)
+{
+    return host.empty() || SameText(host, "localhost")
+        || (!hostName().empty() && SameText(host, hostName()));
+}
+
+// The path of one file URL, or nothing for any other URI, another machine's file, a URL that is
+// not well formed (an escape that is not "%" and two hexadecimal digits) or a NUL, raw or
+// escaped.
 std::optional<std::string> filePath(std::string_view uri)
 {
     constexpr std::string_view scheme = "file:";
@@ -33,20 +42,31 @@ std::optional<std::string> filePath(std::string_view uri)
     if (rest.starts_with("//")) {
         rest.remove_prefix(2);
         const std::size_t slash = rest.find('/');
-        if (slash == std::string_view::npos)
-            return std::nullopt;
-        const std::string_view host = rest.substr(0, slash);
-        if (!host.empty() && !SameText(host, "localhost")
-            && (hostName().empty() || !SameText(host, hostName())))
+        if (slash == std::string_view::npos || !isLocalHost(rest.substr(0, slash)))
             return std::nullopt;
         rest.remove_prefix(slash);
     } else if (!rest.starts_with('/')) {
         return std::nullopt;
     }
-    rest = rest.substr(0, rest.find_first_of("?#"));
-    std::string path = PercentDecoded(rest);
-    if (path.find('\0') != std::string::npos)
-        return std::nullopt;
+    const std::size_t pathEnd = rest.find_first_of("?#");
+    std::string path;
+    path.reserve(std::min(rest.size(), pathEnd));
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        char c = rest[i];
+        if (c == '%') {
+            const int hi = i + 2 < rest.size() ? HexDigitValue(rest[i + 1]) : -1;
+            const int lo = hi >= 0 ? HexDigitValue(rest[i + 2]) : -1;
+            if (lo < 0)
+                return std::nullopt;
+            c = char(hi * 16 + lo);
+            i += 2;
+        }
+        if (c == '\0')
+            return std::nullopt;
+        // The query and fragment are checked as part of the URL, and kept out of the path.
+        if (i < pathEnd)
+            path += c;
+    }
     return path;
 }
 
@@ -77,9 +97,13 @@ std::vector<std::string> FilePathsFromUriList(std::string_view uriList)
 {
     std::vector<std::string> paths;
     while (!uriList.empty()) {
-        const std::size_t end = uriList.find('\n');
+        const std::size_t end = uriList.find_first_of("\r\n");
         std::string_view line = uriList.substr(0, end);
-        uriList.remove_prefix(end == std::string_view::npos ? uriList.size() : end + 1);
+        std::size_t next = end == std::string_view::npos ? uriList.size() : end + 1;
+        if (end != std::string_view::npos && uriList[end] == '\r' && next < uriList.size()
+            && uriList[next] == '\n')
+            ++next;
+        uriList.remove_prefix(next);
         while (!line.empty() && isBlank(line.front()))
             line.remove_prefix(1);
         while (!line.empty() && isBlank(line.back()))

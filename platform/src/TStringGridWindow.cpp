@@ -455,8 +455,8 @@ void TStringGrid::invalidateCells(const TGridRect& s, int col, int row)
         if (cell.Right <= cell.Left)
             return;
         const TRect w = WithLineSlots(cell);
-        area = any ? TRect(std::min(area.Left, w.Left), std::min(area.Top, w.Top),
-                   std::max(area.Right, w.Right), std::max(area.Bottom, w.Bottom))
+        area = any ? TRect { std::min(area.Left, w.Left), std::min(area.Top, w.Top),
+            std::max(area.Right, w.Right), std::max(area.Bottom, w.Bottom) }
                    : w;
         any = true;
     };

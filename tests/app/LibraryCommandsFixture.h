@@ -16,7 +16,8 @@ public:
     virtual ~RecordingOwner() = default;
 
     // In order: "release" and the removed files' names, sorted; "show" and the focused node's
-    // caption ("none" for no focus).
+    // caption ("none" for no focus); "release attribute" and its name; "attributes added",
+    // "attributes renamed" or "attributes deleted".
     std::vector<std::string> Calls;
     // Runs on each release, while the records still exist.
     std::function<void(const RecordSet&)> OnRelease;
@@ -34,6 +35,20 @@ public:
         if (OnRelease)
             OnRelease(removed);
     }
+    void ReleaseAttribute(const TAttribute& attribute) override
+    {
+        Calls.push_back("release attribute " + attribute.Name);
+    }
+    void AttributesChanged(AttributeChange change) override
+    {
+        Calls.push_back(change == AttributeChange::Added ? "attributes added"
+                : change == AttributeChange::Renamed     ? "attributes renamed"
+                                                         : "attributes deleted");
+        if (OnAttributesChanged)
+            OnAttributesChanged();
+    }
+    // Runs on each AttributesChanged.
+    std::function<void()> OnAttributesChanged;
     void ShowFocusedFiles(treeview::TBaseTree& tree) override
     {
         treeview::PTreeNode node = tree.FocusedNode();

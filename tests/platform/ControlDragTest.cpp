@@ -2,6 +2,7 @@
 // threshold, the target's enter, move, leave and drop with the key state, the cursor, Escape,
 // and a release before the drag started; and the file lists of data drags.
 #include "platform/DataDrag.h"
+#include "platform/DroppedFiles.h"
 #include "platform/TCustomControl.h"
 #include "platform/TForm.h"
 #include "platform/TScreen.h"
@@ -164,31 +165,28 @@ TEST(DataDragFormats, NamesMimeTypesAndIdsStayTogether)
     EXPECT_EQ(ClipboardFormatFromMimeType("text/x-nothing"), 0);
 }
 
-TEST(DataDragFormats, UriListsGiveOnlyLocalPathsDecodedToBytes)
+// The CF_HDROP block of a drop is what the one URI reader gives (DroppedFilesTest has its
+// rules), in order, with the block's own ending.
+TEST(DataDragFormats, UriListsGiveTheBlockOfTheReadersPaths)
 {
-    struct Case {
-        const char* list;
-        std::vector<std::string> paths;
+    const char* lists[] = {
+        "file:///home/u/a.jpg\r\nfile:///tmp/b%20c.bmp\r\n",
+        "# a comment\nfile:///x\rfile://localhost/y\n",
+        "http://example.com/a.jpg\nfile://otherhost/a\nfile:///bad%zzescape",
+        "",
     };
-    const Case cases[] = {
-        { "file:///home/u/a.jpg\r\nfile:///tmp/b%20c.bmp\r\n",
-            { "/home/u/a.jpg", "/tmp/b c.bmp" } },
-        { "# a comment\nfile:///x\n", { "/x" } },
-        { "file://localhost/srv/p.jpg", { "/srv/p.jpg" } },
-        { "FILE:///upper", { "/upper" } },
-        { "file:/short", { "/short" } },
-        { "file:///%C3%A9t%C3%A9", { "/\xC3\xA9t\xC3\xA9" } },
-        { "http://example.com/a.jpg\nfile://otherhost/a\nfile:relative", {} },
-        { "file:///nul%00inside\nfile:///bad%zzescape\nfile:///cut%4", {} },
-        { "", {} },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.list);
-        const std::string list = c.list;
+    for (const std::string list : lists) {
+        SCOPED_TRACE(list);
         const std::vector<std::uint8_t> block
             = DropBlockFromUriList(reinterpret_cast<const std::uint8_t*>(list.data()), list.size());
-        EXPECT_EQ(FileNamesFromDrop(block), c.paths);
+        ASSERT_FALSE(block.empty());
+        EXPECT_EQ(block.back(), 0);
+        EXPECT_EQ(FileNamesFromDrop(block), FilePathsFromUriList(list));
     }
+    const std::string two = "file:///a\nfile:///b c";
+    const std::vector<std::uint8_t> block
+        = DropBlockFromUriList(reinterpret_cast<const std::uint8_t*>(two.data()), two.size());
+    EXPECT_EQ(std::string(block.begin(), block.end()), std::string("/a\0/b c\0\0", 9));
 }
 
 } // namespace

@@ -1,11 +1,21 @@
 // The paths a file manager's text/uri-list names.
 #include "platform/DroppedFiles.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+// The one reader of text/uri-list: the main window's file drops, the trees' and the grid's
+// dropped data all take their paths from it.
 TEST(DroppedFiles, FileUrlsBecomePathsWithTheirBytes)
 {
+    char hostBuffer[256] = {};
+    ASSERT_EQ(gethostname(hostBuffer, sizeof hostBuffer - 1), 0);
+    const std::string host = hostBuffer;
+    std::string upperHost = host;
+    for (char& c : upperHost)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+
     struct Case {
         const char* name;
         std::string list;
@@ -13,21 +23,29 @@ TEST(DroppedFiles, FileUrlsBecomePathsWithTheirBytes)
     };
     const Case cases[] = {
         { "empty", "", {} },
-        { "two lines, CR LF", "file:///a/b.jpg\r\nfile:///c\r\n", { "/a/b.jpg", "/c" } },
-        { "LF only, no final break", "file:///a\nfile:///b", { "/a", "/b" } },
-        { "comments and blank lines", "# from the desktop\r\n\r\n  file:///a  \r\n", { "/a" } },
+        { "empty host", "file:///a/b.jpg", { "/a/b.jpg" } },
+        { "localhost, any case", "file://localhost/a\nfile://LocalHost/b", { "/a", "/b" } },
+        { "this host, any case", "file://" + host + "/mine\nfile://" + upperHost + "/too",
+            { "/mine", "/too" } },
+        { "another host", "file://elsewhere.invalid/b\nfile://" + host + "x/c", {} },
+        { "the one-slash form", "file:/p\nFILE:/q", { "/p", "/q" } },
+        { "other schemes and forms", "http://example.com/a.jpg\nfile:relative\nfile://\nfile://x",
+            {} },
         { "escapes decode to bytes, not characters", "file:///x/%C3%A9%20%25%ff%2F.jpg",
             { "/x/\xC3\xA9 %\xFF/.jpg" } },
-        { "a stray percent stays", "file:///100%/a%zz%4", { "/100%/a%zz%4" } },
-        { "localhost and the one-slash form", "file://localhost/a\nFILE:/b\nFile:///c",
-            { "/a", "/b", "/c" } },
+        { "a stray percent skips the line", "file:///100%/a\nfile:///ok\nfile:///cut%4",
+            { "/ok" } },
+        { "an escape of no hex digits skips the line", "file:///a%zz\nfile:///b%4g", {} },
+        { "an escape in the query counts too", "file:///a?x=%zz", {} },
+        { "a NUL, escaped or raw", std::string("file:///a%00b\nfile:///c") + '\0' + "d\nfile:///ok",
+            { "/ok" } },
+        { "CR LF", "file:///a\r\nfile:///b\r\n", { "/a", "/b" } },
+        { "LF, no final break", "file:///a\nfile:///b", { "/a", "/b" } },
+        { "CR alone", "file:///a\rfile:///b\r", { "/a", "/b" } },
+        { "comments, blank lines and blanks around", "# from the desktop\r\n\r\n \tfile:///a \r\n",
+            { "/a" } },
         { "query and fragment end the path", "file:///a.jpg?x=1\nfile:///b#frag",
             { "/a.jpg", "/b" } },
-        { "other schemes and hosts are left out",
-            "http://example.com/a.jpg\nfile://elsewhere.invalid/b\nfile:relative\nfile://\n"
-            "smb://host/share/c",
-            {} },
-        { "a NUL byte cannot be in a path", "file:///a%00b\nfile:///ok", { "/ok" } },
         { "no length limit", "file:///" + std::string(5000, 'n'),
             { "/" + std::string(5000, 'n') } },
     };
@@ -35,11 +53,6 @@ TEST(DroppedFiles, FileUrlsBecomePathsWithTheirBytes)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FilePathsFromUriList(c.list), c.paths);
     }
-
-    char host[256] = {};
-    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
-    EXPECT_EQ(FilePathsFromUriList("file://" + std::string(host) + "/mine"),
-        std::vector<std::string> { "/mine" });
 }
 
 TEST(DroppedFiles, TheDropAnswersItsQueriesUntilFinished)

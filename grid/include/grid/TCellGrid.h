@@ -21,6 +21,10 @@
 //   [SECTION] Keys and messages
 //   [SECTION] Mouse
 //   [SECTION] Sizing, wheel and moving
+//   [SECTION] Clipboard and cell streams
+//   [SECTION] Import
+//   [SECTION] Drag and drop
+//   [SECTION] Footer panel and hint window
 //
 // Private blocks, one per concern, with the file that holds its code and the object it owns:
 //   Life (TCellGridLife.cpp), Components, Settings (TCellGridSettings.cpp), Update counter,
@@ -32,7 +36,10 @@
 //   (TCellGridKeys.cpp, TCellGridTimer.cpp; the message switch in TCellGridMessages.cpp), Mouse
 //   (TCellGridMouse.cpp, TCellGridHints.cpp), Sizing and moving (TCellGridSizing.cpp,
 //   TArrowWindow), Wheel and panning (TCellGridWheel.cpp, GridPointer), Aggregates and automatic
-//   sizing (TCellGridSize.cpp; the auto-merge list in TCellGridRows.cpp).
+//   sizing (TCellGridSize.cpp; the auto-merge list in TCellGridRows.cpp), Clipboard and cell
+//   streams (TCellGridClipboard.cpp, GridClipboard), Import (TCellGridImport.cpp, GridImport), Drag
+//   and drop (TCellGridDrag.cpp, GridDragDrop), Footer panel and hint window
+//   (TCellGridFooter.cpp, TFooterPanel, THTMLHintWindow).
 #pragma once
 
 #include "grid/ArrowWindow.h"
@@ -59,9 +66,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TComboBox;
+class TStream;
 
 struct DrawHTMLTextResult;
 
@@ -94,6 +103,11 @@ class TControlEdit;
 class TControlCombo;
 class TCellInplaceEdit;
 class TPopupButton;
+class GridClipboard;
+class GridImport;
+class GridDragDrop;
+class TFooterPanel;
+class THTMLHintWindow;
 using TGetEditorPropEvent = std::function<void(TObject& sender, int col, int row, TEditLink* link)>;
 using TRowChangingEvent = std::function<void(TObject& sender, int oldRow, int newRow, bool& allow)>;
 using TColChangingEvent = std::function<void(TObject& sender, int oldCol, int newCol, bool& allow)>;
@@ -180,6 +194,15 @@ using TColumnMoveEvent = std::function<void(TObject& sender, int fromCol, int to
 using TRowMoveEvent = std::function<void(TObject& sender, int fromRow, int toRow, bool& allow)>;
 // Which way a middle-button press pans; ipVertical first, as the default.
 enum TIntelliPan : std::uint8_t { ipVertical, ipHorizontal, ipBoth, ipNone };
+
+// Drag and drop: data is the dragged or dropped text (a file's path for a dropped file).
+using TOleDragDropEvent
+    = std::function<void(TObject& sender, int row, int col, const std::string& data, bool& allow)>;
+using TOleDragStartEvent = std::function<void(TObject& sender, int row, int col)>;
+using TOleDragOverEvent = std::function<void(TObject& sender, int row, int col, bool& allow)>;
+using TOleDragStopEvent = std::function<void(TObject& sender, int oleEffect)>;
+using TOleDropColEvent = std::function<void(TObject& sender, int row, int col, int dropCol)>;
+using TOleDroppedEvent = std::function<void(TObject& sender, const TGridRect& rect)>;
 
 // What a picture cell shows: its bitmap (ctBitmap), its icon (ctIcon) or its index into
 // GridImages (ctImageList); nothing, index -1, for any other cell.
@@ -933,6 +956,74 @@ protected:
     void ColumnMoved(int from, int to) override;
     void RowMoved(int from, int to) override;
 
+public:
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Clipboard and cell streams (TCellGridClipboard.cpp, GridClipboard, CellStream)
+
+    // The cells of rect, with their properties and graphics, as a cell stream.
+    void SaveCellsToStream(TStream& stream, const TGridRect& rect);
+    // Places a cell stream's cells relative to origin; a bad record ends it, the cells before it
+    // stay, and nothing is raised.
+    void LoadCellsFromStream(TStream& stream, TPoint origin);
+    // False when the clipboard refused the data.
+    bool CopySelectionToClipboard(const TGridRect& rect);
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+    // Pastes TAB- and line-separated text at (col, row); the rectangle pasted, Left > Right when
+    // nothing was.
+    TGridRect PasteText(int col, int row, std::string_view text);
+    // The columns (cx) and lines (cy) of a text as PasteText splits it.
+    TSize TextSize(std::string_view text) const;
+    // The cells of rect as a copy gives them (SelectionToText's rules).
+    std::string RangeToText(const TGridRect& rect);
+    // Cells changed in bulk: OnCellsChanged, a repaint and the footer.
+    virtual void CellsChanged(const TRect& r);
+
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Import (TCellGridImport.cpp, GridImport, CsvReader, platform Worksheet)
+
+    void LoadFromCSV(const std::string& fileName, bool append = false);
+    // An empty sheet name reads the active sheet.
+    void LoadFromXLS(const std::string& fileName, const std::string& sheetName = {});
+    // The delimiter setting (0: detect on every load), and the one the last load used.
+    char Delimiter() const;
+    void SetDelimiter(char value);
+    char DetectedDelimiter() const;
+    bool CSVFixedCells() const;
+    void SetCSVFixedCells(bool value);
+    // "~" in a CSV field is a line break.
+    bool CSVTildeBreaks() const;
+    void SetCSVTildeBreaks(bool value);
+    // CSV files are in code page 437.
+    bool OemConvert = false;
+    TGridProgressEvent OnFileProgress;
+
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Drag and drop (TCellGridDrag.cpp, GridDragDrop, CellDragDrop)
+
+    TOleDragDropEvent OnOleDrag;
+    TOleDragDropEvent OnOleDrop;
+    TOleDragStartEvent OnOleDragStart;
+    TOleDragOverEvent OnOleDragOver;
+    TOleDragStopEvent OnOleDragStop;
+    TOleDropColEvent OnOleDropCol;
+    TOleDroppedEvent OnOleDropped;
+    // DragDropSettings.OleDropTarget and OleDropRTF, acting at once.
+    void SetOleDropTarget(bool value);
+    void SetOleDropRTF(bool value);
+    bool OleDropTargetRegistered() const;
+
+    // ---------------------------------------------------------------------------------------------
+    // [SECTION] Footer panel and hint window (TCellGridFooter.cpp, TFooterPanel, THTMLHintWindow)
+
+    // FloatingFooter, repainting the panel.
+    void SetFloatingFooter(const TFloatingFooter& value);
+    // nullptr until the footer is first shown.
+    TFooterPanel* FooterPanel() const noexcept { return m_footerPanel; }
+    // nullptr until the first hint.
+    THTMLHintWindow* HintWindow() const noexcept { return m_hintWindow.get(); }
+
     // ---------------------------------------------------------------------------------------------
     // The hooks of the sections from Life to Painting.
 protected:
@@ -1287,6 +1378,20 @@ private:
     // Releases the mouse, stops timer 999, gives the cursor back and drops the origin picture.
     void endPan();
     GridPointer m_pointer;
+
+    // ---- Clipboard and cell streams (TCellGridClipboard.cpp): the copied origin and mark.
+    std::unique_ptr<GridClipboard> m_clipboard;
+
+    // ---- Import (TCellGridImport.cpp): the CSV settings and the delimiter the last load used.
+    std::unique_ptr<GridImport> m_import;
+
+    // ---- Drag and drop (TCellGridDrag.cpp): the dragged rectangle, the drop target and source.
+    std::unique_ptr<GridDragDrop> m_dragDrop;
+
+    // ---- Footer panel and hint window (TCellGridFooter.cpp): the panel is a child component
+    // made at the first show; the hint window is made at the first hint.
+    TFooterPanel* m_footerPanel = nullptr;
+    std::unique_ptr<THTMLHintWindow> m_hintWindow;
 };
 
 } // namespace grid

@@ -67,8 +67,8 @@ private:
 
 // The paths a CF_HDROP block names: NUL-terminated paths followed by one more NUL.
 std::vector<std::string> FileNamesFromDrop(const std::vector<std::uint8_t>& block);
-// A text/uri-list read into a CF_HDROP block: only local file: URLs (no host or "localhost"),
-// percent-decoded to bytes, absolute and without NUL; other lines and comments are skipped.
+// A text/uri-list read into a CF_HDROP block: the paths FilePathsFromUriList (DroppedFiles.h)
+// reads from it, in order.
 std::vector<std::uint8_t> DropBlockFromUriList(const std::uint8_t* data, std::size_t size);
 
 // ---- effects and the drag loop

@@ -25,9 +25,11 @@ TPoint DragQueryPoint(HDROP drop) noexcept;
 // has been handled, whether or not the window finished it.
 void DragFinish(HDROP drop) noexcept;
 
-// The local files named by a text/uri-list: one URI a line (CR LF or LF), "#" lines skipped.
-// "file:///p", "file://localhost/p", "file://<this host>/p" and "file:/p" give /p with its
-// percent escapes decoded to bytes, as they were in the name (no character set assumed); a "?"
-// or "#" ends the path. Other URLs, other hosts, and paths holding a NUL byte are left out. An
-// escape that is not "%" and two hexadecimal digits stays as it stands.
+// The local files named by a text/uri-list: the program's one reader of it, for file drops, the
+// trees' and the grid's dropped data alike. One URI a line (a line ends at CR LF, LF or CR; blanks
+// around it are dropped), "#" lines skipped. "file:///p", "file://localhost/p",
+// "file://<this host>/p" and "file:/p" give /p with its percent escapes decoded to bytes, as they
+// were in the name (no character set assumed); a "?" or "#" ends the path; hosts compare ignoring
+// ASCII case. Left out: other schemes and hosts, a URL with an escape that is not "%" and two
+// hexadecimal digits, and a NUL byte, raw or escaped.
 std::vector<std::string> FilePathsFromUriList(std::string_view uriList);

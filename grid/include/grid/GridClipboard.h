@@ -1,0 +1,8 @@
+// The grid's clipboard state: the copied origin and the copied mark.
+#pragma once
+
+namespace grid {
+
+class GridClipboard { };
+
+} // namespace grid

@@ -1,0 +1,2 @@
+// CellStream: not built yet.
+#include "grid/CellStream.h"

@@ -1,0 +1,2 @@
+// CsvReader: not built yet.
+#include "grid/CsvReader.h"

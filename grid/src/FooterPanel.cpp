@@ -1,0 +1,2 @@
+// FooterPanel: not built yet.
+#include "grid/FooterPanel.h"

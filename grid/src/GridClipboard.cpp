@@ -1,0 +1,2 @@
+// GridClipboard: not built yet.
+#include "grid/GridClipboard.h"

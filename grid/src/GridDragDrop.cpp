@@ -1,0 +1,2 @@
+// GridDragDrop: not built yet.
+#include "grid/GridDragDrop.h"

@@ -1,0 +1,2 @@
+// GridImport: not built yet.
+#include "grid/GridImport.h"

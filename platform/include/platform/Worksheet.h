@@ -1,0 +1,45 @@
+// Worksheets from .xlsx, .xlsm and .xls files: sheet names, the active sheet, and a sheet's
+// typed cells with its used range. Files are untrusted: sizes, counts and depths are checked
+// against DataLimits.
+#pragma once
+
+#include "platform/Exceptions.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class TWorkbookFormat : std::uint8_t { Unknown, Xlsx, Xls };
+// By the magic bytes: "PK\3\4" for xlsx, the compound file's D0 CF 11 E0 A1 B1 1A E1 for xls.
+TWorkbookFormat WorkbookFormatOf(std::string_view firstBytes);
+
+enum class TWorksheetValue : std::uint8_t { Number, Text, Boolean, Date };
+struct TWorksheetCell {
+    int Row = 0;
+    int Col = 0;
+    TWorksheetValue Kind = TWorksheetValue::Text;
+    double Number = 0;
+    std::string Text;
+    bool HasTime = false;
+};
+// Rows and Cols: the used range's bottom-right corner, counted from A1.
+struct TWorksheet {
+    std::vector<TWorksheetCell> Cells;
+    int Rows = 0;
+    int Cols = 0;
+};
+
+class IWorkbook {
+public:
+    virtual ~IWorkbook() = default;
+    virtual std::vector<std::string> SheetNames() const = 0;
+    virtual int ActiveSheet() const = 0;
+    virtual TWorksheet ReadSheet(int index) = 0;
+};
+
+OV_DECLARE_EXCEPTION(EWorksheetError, Exception, "Worksheet error");
+
+std::unique_ptr<IWorkbook> OpenWorkbook(const std::string& path);
+std::unique_ptr<IWorkbook> OpenXlsxFromMemory(std::vector<std::uint8_t> bytes);

@@ -1,0 +1,2 @@
+// Worksheet: not built yet.
+#include "platform/Worksheet.h"

@@ -1,0 +1,2 @@
+// WorksheetXls: not built yet.
+#include "platform/Worksheet.h"

@@ -1,0 +1,2 @@
+// WorksheetXlsx: not built yet.
+#include "platform/Worksheet.h"
