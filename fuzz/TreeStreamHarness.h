@@ -48,7 +48,19 @@ class CaptionTree : public TStringTree {
 public:
     std::map<PTreeNode, std::u16string> Captions;
 
-    CaptionTree()
+    CaptionTree() { setUp(); }
+    // On a host of its own, as a paste needs one that serves the clipboard.
+    explicit CaptionTree(ITreeHost* host)
+        : TStringTree(host)
+    {
+        setUp();
+    }
+    ~CaptionTree() override { Clear(); }
+    CaptionTree(const CaptionTree&) = delete;
+    CaptionTree& operator=(const CaptionTree&) = delete;
+
+private:
+    void setUp()
     {
         SetNodeDataSize(sizeof(std::int32_t));
         TreeOptions().SetSelectionOptions({ toMultiSelect });
@@ -70,9 +82,6 @@ public:
         };
         OnFreeNode = [this](TBaseTree&, PTreeNode node) { Captions.erase(node); };
     }
-    ~CaptionTree() override { Clear(); }
-    CaptionTree(const CaptionTree&) = delete;
-    CaptionTree& operator=(const CaptionTree&) = delete;
 };
 
 // Hands the bytes to read(tree, stream), then checks what the tree holds; aborts on a broken

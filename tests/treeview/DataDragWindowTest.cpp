@@ -194,7 +194,8 @@ TEST_F(DataDragWindows, OurDataObjectCopiesOrMovesByTheModifiers)
         ASSERT_EQ(w.drops.size(), 1u);
         EXPECT_TRUE(w.drops[0].SourceKnown) << "our own object names its tree";
         EXPECT_EQ(w.drops[0].Effect, c.effect);
-        EXPECT_EQ(w.drops[0].Formats, std::vector<TClipFormat> { StringTreeDataFormat() });
+        EXPECT_EQ(w.drops[0].Formats, w.source->GetNativeClipboardFormats())
+            << "the tree data, text, HTML, RTF and CSV";
         EXPECT_EQ(Windows::shape(*w.source), c.source);
         EXPECT_EQ(Windows::shape(*w.target), "100 1 >11 3 200");
         EXPECT_TRUE(w.errors.empty());

@@ -210,7 +210,7 @@ TEST_F(TreeGlobalsTest, CursorsAreRegisteredWithTheScreen)
         EXPECT_TRUE(Screen->HasCursor(id)) << id;
 }
 
-TEST_F(TreeGlobalsTest, ClipboardFormatNamesKeepTheirOrderAndIds)
+TEST_F(TreeGlobalsTest, ClipboardFormatsComeInPriorityOrderWithTheLayersIds)
 {
     const std::uint16_t reference = TreeReferenceFormat();
     EXPECT_GE(reference, 0xC000);
@@ -222,7 +222,7 @@ TEST_F(TreeGlobalsTest, ClipboardFormatNamesKeepTheirOrderAndIds)
     };
     const Expected expected[] = { { "String Tree Data", 50 }, { "HTML Format", 80 },
         { "Rich Text Format Without Objects", 84 }, { "Rich Text Format", 85 }, { "CSV", 90 },
-        { "Plain text", 100 }, { "Unicode text", 95 } };
+        { "Unicode text", 95 }, { "Plain text", 100 } };
     const auto& formats = TreeClipboardFormats();
     ASSERT_EQ(formats.size(), std::size(expected));
     for (std::size_t i = 0; i < formats.size(); ++i) {
@@ -239,8 +239,8 @@ TEST_F(TreeGlobalsTest, ClipboardFormatNamesKeepTheirOrderAndIds)
     }
     EXPECT_EQ(formats[0].Id, StringTreeDataFormat());
     EXPECT_EQ(ClipboardFormatMimeType(formats[0].Id), "application/x-ovduderozuzozu-tree-data");
-    EXPECT_EQ(formats[5].Id, CF_TEXT);
-    EXPECT_EQ(formats[6].Id, CF_UNICODETEXT);
+    EXPECT_EQ(formats[5].Id, CF_UNICODETEXT);
+    EXPECT_EQ(formats[6].Id, CF_TEXT);
 }
 
 } // namespace

@@ -243,6 +243,14 @@ inline std::string CheckTreeInvariants(const TBaseTree& tree, InvariantOptions o
         return failed(root, "the widest node is not a node of the tree");
     if (!tree.Layout().WidestNode() && tree.Layout().WidestExtent() != 0)
         return failed(root, "a widest extent without its node");
+    // The clipboard skips its walks while its count says no node is marked.
+    std::size_t marked = 0;
+    for (std::size_t i = 1; i < order.size(); ++i)
+        marked += (order[i].node->States & vsCutOrCopy) != 0;
+    if (marked > tree.ClipboardState().MarkedAtMost())
+        return failed(root,
+            std::to_string(marked) + " nodes are marked cut or copied, the clipboard counts "
+                + std::to_string(tree.ClipboardState().MarkedAtMost()));
     return "";
 }
 

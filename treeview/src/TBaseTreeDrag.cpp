@@ -192,7 +192,7 @@ std::shared_ptr<IDataObject> TBaseTree::DoCreateDataObject()
     if (OnCreateDataObject)
         OnCreateDataObject(*this, data);
     if (!data)
-        data = std::make_shared<TTreeDataObject>(*this, false);
+        data = std::make_shared<TTreeDataObject>(*this, false, GetNativeClipboardFormats());
     return data;
 }
 
@@ -445,6 +445,12 @@ bool TBaseTree::ProcessOLEData(TBaseTree* source, IDataObject& data, PTreeNode t
                 continue;
             source->MoveTo(node, target, mode, false);
         }
+        return true;
+    }
+    // A cut of this process moves its nodes; a copy is copied from the bytes.
+    if (optimized && source && source->m_states.Contains(tsCutPending)
+        && source->m_clipboard.IsCurrent(data)) {
+        moveCutNodes(*source, target, mode);
         return true;
     }
     std::optional<std::vector<std::uint8_t>> bytes = data.GetData(StringTreeDataFormat());

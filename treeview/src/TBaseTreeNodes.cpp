@@ -416,6 +416,7 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
     m_search.forget(node);
     m_dragManager.Forget(node);
     m_dropTarget.Forget(node);
+    m_clipboard.forget(node);
 }
 
 void TBaseTree::forgetAllNodes() noexcept
@@ -430,6 +431,7 @@ void TBaseTree::forgetAllNodes() noexcept
     m_search.forgetAll();
     m_dragManager.ForgetAll();
     m_dropTarget.ForgetAll();
+    m_clipboard.forgetAll();
 }
 
 void TBaseTree::DeleteChildren(PTreeNode node, bool resetHasChildren)
@@ -506,7 +508,9 @@ void TBaseTree::Clear()
     try {
         InterruptValidation();
         if (m_states.ContainsAny({ tsCopyPending, tsCutPending })) {
-            // Only what this tree put there is taken off the clipboard.
+            // Only what this tree put there is taken off the clipboard; letting go of it then
+            // finds no marks to drop.
+            m_clipboard.SetCurrent(nullptr);
             if (m_host->ClipboardHoldsDataOf(*this))
                 m_host->EmptyClipboard();
             m_states.Exclude(tsCopyPending).Exclude(tsCutPending);

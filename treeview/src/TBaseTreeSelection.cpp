@@ -422,7 +422,7 @@ void TBaseTree::DeleteSelectedNodes()
 
 std::shared_ptr<TTreeDataObject> TBaseTree::CreateClipboardDataObject()
 {
-    return std::make_shared<TTreeDataObject>(*this, true);
+    return std::make_shared<TTreeDataObject>(*this, true, GetNativeClipboardFormats());
 }
 
 void TBaseTree::cancelCutOrCopy()
@@ -430,8 +430,7 @@ void TBaseTree::cancelCutOrCopy()
     if (!m_states.ContainsAny({ tsCutPending, tsCopyPending }))
         return;
     keepWorkerOut();
-    for (PTreeNode n = GetFirstNoInit(); n; n = GetNextNoInit(n))
-        n->States &= ~vsCutOrCopy;
+    m_clipboard.UnmarkAll(m_root);
     m_states.Exclude(tsCutPending).Exclude(tsCopyPending);
 }
 
@@ -441,7 +440,7 @@ void TBaseTree::MarkCutCopyNodes()
     for (std::uintptr_t entry : m_selection.Nodes().Entries()) {
         PTreeNode n = NodeSelection::NodeOf(entry);
         if (!NodeSelection::IsMarked(entry) && !(n->States & vsDisabled))
-            n->States |= vsCutOrCopy;
+            m_clipboard.Mark(n);
     }
 }
 
@@ -449,7 +448,7 @@ void TBaseTree::CopyToClipBoard()
 {
     if (SelectedCount() == 0)
         return;
-    if (!m_host->SetClipboard(CreateClipboardDataObject()))
+    if (!putOnClipboard())
         return;
     // The clipboard now holds this selection: marks of an earlier cut or copy no longer apply.
     cancelCutOrCopy();
@@ -462,7 +461,7 @@ void TBaseTree::CutToClipBoard()
 {
     if (SelectedCount() == 0 || ReadOnly())
         return;
-    if (!m_host->SetClipboard(CreateClipboardDataObject()))
+    if (!putOnClipboard())
         return;
     cancelCutOrCopy();
     MarkCutCopyNodes();

@@ -482,11 +482,6 @@ void TBaseTree::FontChanged()
     repaint();
 }
 
-bool TBaseTree::PasteFromClipboard()
-{
-    return false;
-}
-
 void TBaseTree::killFocus()
 {
     StopWheelPanning();

@@ -115,10 +115,20 @@ TClipFormat StringTreeDataFormat()
     return format;
 }
 
-TTreeDataObject::TTreeDataObject(const TBaseTree& source, bool forClipboard)
+TTreeDataObject::TTreeDataObject(
+    const TBaseTree& source, bool forClipboard, std::vector<TClipFormat> formats)
     : m_serial(source.DragManager().Serial())
     , m_forClipboard(forClipboard)
+    , m_formats(std::move(formats))
 {
+}
+
+TTreeDataObject::~TTreeDataObject()
+{
+    if (!m_forClipboard)
+        return;
+    if (TBaseTree* tree = SourceTree())
+        tree->ClipboardDataReleased(*this);
 }
 
 bool TTreeDataObject::CameFrom(const TBaseTree& tree) const noexcept
@@ -133,21 +143,15 @@ TBaseTree* TTreeDataObject::SourceTree() const noexcept
 
 std::vector<TClipFormat> TTreeDataObject::Formats() const
 {
-    if (m_forClipboard)
-        return {};
-    return { StringTreeDataFormat() };
+    return m_formats;
 }
 
 std::optional<std::vector<std::uint8_t>> TTreeDataObject::GetData(TClipFormat format)
 {
     TBaseTree* tree = SourceTree();
-    if (!tree || m_forClipboard || format != StringTreeDataFormat())
+    if (!tree || std::find(m_formats.begin(), m_formats.end(), format) == m_formats.end())
         return std::nullopt;
-    const TTreeDragManager& manager = tree->DragManager();
-    // Only the drag this object belongs to renders: a later drag has other nodes.
-    if (manager.DataObject().get() != this)
-        return std::nullopt;
-    return tree->RenderTreeData(manager.DragSelection());
+    return tree->RenderData(*this, format);
 }
 
 } // namespace treeview

@@ -1,11 +1,12 @@
-// The tree's once-per-process start-up and teardown, and the registry of clipboard format
-// names. The pictures themselves are drawn in TreeImages.cpp.
+// The tree's once-per-process start-up and teardown; the registry of its clipboard formats is
+// TreeClipboard.cpp's. The pictures themselves are drawn in TreeImages.cpp.
 #include "treeview/TreeGlobals.h"
 
 #include "TWorkerThread.h"
 #include "TreeImages.h"
 #include "platform/DataDrag.h"
 #include "treeview/TTreeDataObject.h"
+#include "treeview/TreeClipboard.h"
 
 #include <array>
 #include <memory>
@@ -25,7 +26,6 @@ struct Globals {
     std::array<std::unique_ptr<TImageList>, KindCount> checkImages;
     std::unique_ptr<TImageList> utilities;
     std::uint16_t treeReferenceFormat = 0;
-    std::vector<TreeClipboardFormat> formats;
 };
 
 Globals& globals()
@@ -68,34 +68,6 @@ void registerCursors()
         Screen->SetCursors(cursor.id, CursorImage(cursor.name), cursor.hotSpot);
 }
 
-void registerClipboardFormats(Globals& g)
-{
-    struct Entry {
-        const char* description;
-        const char* treeClass;
-        int priority;
-        std::uint16_t fixedId; // 0 for a named format
-    };
-    static constexpr std::array<Entry, 7> Table { {
-        { "String Tree Data", "TBaseTree", 50, 0 },
-        { "HTML Format", "TCustomStringTree", 80, 0 },
-        { "Rich Text Format Without Objects", "TCustomStringTree", 84, 0 },
-        { "Rich Text Format", "TCustomStringTree", 85, 0 },
-        { "CSV", "TCustomStringTree", 90, 0 },
-        { "Plain text", "TCustomStringTree", 100, CF_TEXT },
-        { "Unicode text", "TCustomStringTree", 95, CF_UNICODETEXT },
-    } };
-    g.formats.clear();
-    for (const Entry& e : Table) {
-        // The tree data keeps the MIME type that drags carry it under.
-        const std::uint16_t id = e.fixedId ? e.fixedId
-            : std::string_view(e.description) == "String Tree Data"
-            ? StringTreeDataFormat()
-            : RegisterClipboardFormatName(e.description);
-        g.formats.push_back({ e.description, e.treeClass, e.priority, id });
-    }
-}
-
 } // namespace
 
 void InitializeGlobals()
@@ -123,7 +95,6 @@ void InitializeGlobals()
     BuildSystemCheckImages(*g.checkImages[ckSystemFlat], true, *g.checkImages[ckFlat]);
 
     registerCursors();
-    registerClipboardFormats(g);
 }
 
 void FinalizeGlobals()
@@ -135,7 +106,7 @@ void FinalizeGlobals()
     for (auto& list : g.checkImages)
         list.reset();
     g.utilities.reset();
-    g.formats.clear();
+    ResetTreeClipboardFormats();
     g.treeReferenceFormat = 0;
     g.initialized = false;
 }
@@ -193,11 +164,6 @@ std::uint16_t RegisterClipboardFormatName(std::string_view name)
 std::uint16_t TreeReferenceFormat() noexcept
 {
     return globals().treeReferenceFormat;
-}
-
-const std::vector<TreeClipboardFormat>& TreeClipboardFormats() noexcept
-{
-    return globals().formats;
 }
 
 } // namespace treeview

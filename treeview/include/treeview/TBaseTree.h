@@ -10,6 +10,7 @@
 //              window · Options and properties · Events · Mouse input, search and scrolling ·
 //              Header and columns (TTreeHeader) · Painting (TreePainter) · Drag and drop
 //              (TTreeDragManager, TreeDropTarget)
+//              · Clipboard (TreeClipboard)
 //   protected  Event dispatchers · Node primitives · Tree streams · Animation · Check states ·
 //              Change reporting · Selection and focus · Geometry · Painting hooks · Mouse input
 //              and incremental search (MouseInput, SearchState) · Scrolling · The window ·
@@ -22,7 +23,7 @@
 // MouseInput and SearchState (input state), TreePainter (pictures and bitmaps of painting),
 // TTreeHeader (columns, their sizing, order and mouse states, the header stream), RubberBand (the
 // band's selection pass), TTreeDragManager (the nodes and data of the tree's own drag) and
-// TreeDropTarget (a drag over the tree).
+// TreeDropTarget (a drag over the tree), TreeClipboard (the cut or copy on the clipboard).
 // Everything the tree asks of its window goes through ITreeHost, which the tree's own window
 // implements and tests may replace.
 #pragma once
@@ -43,6 +44,7 @@
 #include "treeview/TTreeDragManager.h"
 #include "treeview/TTreeHeader.h"
 #include "treeview/TTreeHintWindow.h"
+#include "treeview/TreeClipboard.h"
 #include "treeview/TreeDropTarget.h"
 #include "treeview/TreeErrors.h"
 #include "treeview/TreeEvents.h"
@@ -60,7 +62,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -468,9 +472,6 @@ public:
     const std::u16string& SearchBuffer() const noexcept { return m_search.buffer(); }
     // The incremental search's own state (text, last hit, settings).
     const SearchState& Search() const noexcept { return m_search; }
-    // Inserts the tree data on the clipboard.
-    // FIXME: pasting is not built yet; nothing is pasted and the answer is false.
-    virtual bool PasteFromClipboard();
 
     // -- Options and properties -------------------------------------------------------------
 
@@ -701,6 +702,38 @@ public:
     // program's data.
     TTreeCreateDataObjectEvent OnCreateDataObject;
 
+    // -- Clipboard (TreeClipboard) -----------------------------------------------------------
+    // A cut or copy (CopyToClipBoard, CutToClipBoard) puts a data object on the clipboard that
+    // offers GetNativeClipboardFormats, each rendered only when read, from the nodes marked
+    // then. The marks drop when the clipboard lets go of the object. A paste reads "String Tree
+    // Data": a cut of a tree of this process moves its nodes, anything else goes in as
+    // InsertTreeData takes it.
+
+    // Inserts the clipboard's tree data at the focused node by DefaultPasteMode; whether it
+    // did. ETreeError 2007 when the clipboard holds nothing readable; false under toReadOnly and
+    // for data without "String Tree Data". Afterwards a cut from this tree leaves no mark, and
+    // one from another tree is finished there (FinishCutOrCopy).
+    virtual bool PasteFromClipboard();
+    // Under a pending cut: deletes the marked branches and ends the cut.
+    void FinishCutOrCopy();
+    // The marked nodes in tree order; with resolve without those whose ancestor is marked.
+    TNodeArray GetSortedCutCopySet(bool resolve) const;
+    // The formats registered for this tree's class and its ancestors (those ClipboardFormats
+    // names; every one when it names none), in priority order, then OnGetUserClipboardFormats'.
+    std::vector<TClipFormat> GetNativeClipboardFormats();
+    // Renders format for a data object of this tree, only while it is the tree's running drag
+    // or the cut or copy on the clipboard; nothing otherwise.
+    std::optional<std::vector<std::uint8_t>> RenderData(
+        const TTreeDataObject& data, TClipFormat format);
+    // The clipboard let go of data: when it holds this tree's cut or copy, the marks drop.
+    void ClipboardDataReleased(const TTreeDataObject& data) noexcept;
+    // Whether the tree's class is name or derives from it, for the format registry.
+    virtual bool InheritsFromClass(std::string_view name) const;
+    const TreeClipboard& ClipboardState() const noexcept { return m_clipboard; }
+
+    TTreeGetUserClipboardFormatsEvent OnGetUserClipboardFormats;
+    TTreeRenderOLEDataEvent OnRenderOLEData;
+
 protected:
     // -- Event dispatchers: each presets its result, fires the event when assigned, and passes
     // nullptr where the root is meant.
@@ -805,6 +838,13 @@ protected:
     void MarkCutCopyNodes();
     // The data object of a cut or copy.
     virtual std::shared_ptr<TTreeDataObject> CreateClipboardDataObject();
+
+    // -- Clipboard
+    // The bytes of format for the cut or copy (forClipboard) or the drag: "String Tree Data" of
+    // the cut or copy set or the drag's nodes; other formats as OnRenderOLEData renders them.
+    // Nothing when there is nothing to render.
+    virtual std::optional<std::vector<std::uint8_t>> RenderOLEData(
+        TClipFormat format, bool forClipboard);
 
     // -- Geometry
     // Whether the node shows nothing in column; auto-spanning cells grow over empty ones. The
@@ -1610,6 +1650,13 @@ private:
     void deleteMovedNodes();
     // Where the edges would scroll for the client point, before any waiting.
     TScrollDirections edgeDirections(int x, int y);
+
+    // [SECTION] Clipboard (TreeClipboard)
+    TreeClipboard m_clipboard;
+    // Puts a new data object on the clipboard as the current one; false when that failed.
+    bool putOnClipboard();
+    // Moves source's cut to target by mode, skipping target's own ancestors.
+    void moveCutNodes(TBaseTree& source, PTreeNode target, TTreeNodeAttachMode mode);
 };
 
 } // namespace treeview

@@ -5,6 +5,7 @@
 
 #include "treeview/TBaseTree.h"
 #include "treeview/TextMeasureCache.h"
+#include "treeview/TreeExport.h"
 
 #include <functional>
 #include <string>
@@ -39,6 +40,16 @@ class TCustomStringTree : public TBaseTree {
 public:
     explicit TCustomStringTree(TComponent* owner = nullptr);
     explicit TCustomStringTree(ITreeHost* host);
+
+    // -- Exports (TreeExport.h): the nodes source selects in tree order, over the visible
+    // columns in position order, with the texts (and, for HTML and RTF, the fonts) painting
+    // would show. Text and CSV lines indent the main column by level separators.
+    std::string ContentToText(TVSTTextSourceType source, char16_t separator);
+    std::u16string ContentToUnicode(TVSTTextSourceType source, char16_t separator);
+    // The style sheet and table, as the "HTML Format" fragment (WrapCfHtml).
+    std::string ContentToHTML(TVSTTextSourceType source, const std::u16string& caption = {});
+    std::string ContentToRTF(TVSTTextSourceType source);
+    bool InheritsFromClass(std::string_view name) const override;
 
     // The cell text: DefaultText unless OnGetText answers another. Initialises the node.
     std::u16string Text(PTreeNode node, TColumnIndex column);
@@ -82,6 +93,11 @@ public:
     TVSTGetHintEvent OnGetHint;
 
 protected:
+    // After the base: text and Unicode text (tab-separated), CSV, HTML (the document of the
+    // "HTML Format" block) and both RTF names, from the cut or copy set or the selection.
+    std::optional<std::vector<std::uint8_t>> RenderOLEData(
+        TClipFormat format, bool forClipboard) override;
+
     virtual void DoGetText(
         PTreeNode node, TColumnIndex column, TVSTTextType textType, std::u16string& text);
     virtual void DoNewText(PTreeNode node, TColumnIndex column, const std::u16string& text);
@@ -126,6 +142,10 @@ protected:
     void resetCachedWidths() noexcept;
 
 private:
+    TNodeArray exportNodes(TVSTTextSourceType source);
+    // What the exports write; withFonts asks OnPaintText for each cell's font.
+    ExportTable gatherExport(TVSTTextSourceType source, bool withFonts);
+
     std::u16string m_defaultText = u"Node";
     std::uint32_t m_textWidthOffset;
     TTreeStringOptions m_stringOptions = DefaultStringOptions;

@@ -6,6 +6,7 @@
 #include "platform/TBitmap.h"
 #include "platform/TImageList.h"
 #include "platform/TScreen.h"
+#include "treeview/TreeClipboard.h"
 #include "treeview/TreeTypes.h"
 
 #include <cstdint>
@@ -66,20 +67,13 @@ constexpr bool MMXAvailable = false;
 using ::CF_TEXT;
 using ::CF_UNICODETEXT;
 
-struct TreeClipboardFormat {
-    std::string Description;
-    std::string TreeClass;
-    int Priority = 0;
-    std::uint16_t Id = 0;
-};
-
 // Gives the id of a format name in the layer's one registry (RegisterClipboardFormat),
 // registering it on first use; names compare without regard to ASCII case. An id past 65535
 // raises ERangeError.
 std::uint16_t RegisterClipboardFormatName(std::string_view name);
 // The id of "String Tree Reference"; 0 before the start-up.
 std::uint16_t TreeReferenceFormat() noexcept;
-// The formats trees render, in the order they were registered at start-up.
+// The formats trees render, in priority order (TreeClipboard.h registers more).
 const std::vector<TreeClipboardFormat>& TreeClipboardFormats() noexcept;
 
 } // namespace treeview
