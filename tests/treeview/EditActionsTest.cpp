@@ -91,6 +91,14 @@ public:
         return result;
     }
 
+    static std::size_t countNodes(ActionTree& tree)
+    {
+        std::size_t n = 0;
+        for (PTreeNode node = tree.GetFirst(); node; node = tree.GetNext(node))
+            ++n;
+        return n;
+    }
+
     // Runs an action from its entry of the popup menu, which leaves the focus where it is.
     void run(TEditAction* action)
     {
@@ -175,24 +183,29 @@ TEST_F(EditActions, TheMenuRunsThemOnTheTreeWithTheFocusAndThenOnTheEdit)
     EXPECT_EQ(left_->SelectedCount(), 4u);
     EXPECT_EQ(right_->SelectedCount(), 0u);
 
+    // A copy pasted into the other tree adds copies there; a cut pasted there moves the nodes.
     run(copy);
     EXPECT_TRUE(left_->TreeStates().Contains(tsCopyPending));
-    EXPECT_EQ(left_->GetFirstCutCopy(), left_->GetFirst());
-    run(cut);
-    EXPECT_TRUE(left_->TreeStates().Contains(tsCutPending));
-    EXPECT_FALSE(left_->TreeStates().Contains(tsCopyPending));
-
     focus(*right_);
     run(paste);
     EXPECT_EQ(right_->Pastes, 1);
-    EXPECT_EQ(left_->Pastes, 0);
+    EXPECT_EQ(countNodes(*right_), 8u);
+    EXPECT_EQ(countNodes(*left_), 4u);
 
     focus(*left_);
-    left_->ClearSelection();
-    left_->SetSelected(left_->GetLast(), true);
+    run(cut);
+    EXPECT_TRUE(left_->TreeStates().Contains(tsCutPending));
+    focus(*right_);
+    run(paste);
+    EXPECT_EQ(countNodes(*right_), 12u);
+    EXPECT_EQ(countNodes(*left_), 0u);
+    EXPECT_EQ(left_->Pastes, 0);
+
+    right_->ClearSelection();
+    right_->SetSelected(right_->GetFirst(), true);
     run(del);
-    EXPECT_EQ(left_->RootNodeCount(), 3u);
-    left_->SetSelected(left_->GetFirst(), true);
+    EXPECT_EQ(countNodes(*right_), 11u);
+    right_->SetSelected(right_->GetFirst(), true);
 
     // With the focus in the edit, the same entries work on its text and leave the trees alone.
     edit->SetText("typed");
@@ -201,8 +214,8 @@ TEST_F(EditActions, TheMenuRunsThemOnTheTreeWithTheFocusAndThenOnTheEdit)
     EXPECT_EQ(edit->SelLength(), 5);
     run(del);
     EXPECT_EQ(edit->Text(), "");
-    EXPECT_EQ(left_->RootNodeCount(), 3u);
-    EXPECT_EQ(left_->SelectedCount(), 1u);
+    EXPECT_EQ(countNodes(*right_), 11u);
+    EXPECT_EQ(right_->SelectedCount(), 1u);
 }
 
 TEST_F(EditActions, AReadOnlyTreeCopiesButDoesNotCutPasteOrDelete)

@@ -25,16 +25,6 @@ int mulDiv(int value, int m, int d)
     return int((product + (product >= 0 ? d / 2 : -d / 2)) / d);
 }
 
-// Whether a cut or copy would offer any format: an empty list names every registered one.
-bool offersClipboardFormat(const TClipboardFormats& names)
-{
-    if (names.Count() == 0)
-        return true;
-    const std::vector<TreeClipboardFormat>& formats = TreeClipboardFormats();
-    return std::any_of(formats.begin(), formats.end(),
-        [&](const TreeClipboardFormat& format) { return names.IndexOf(format.Description) >= 0; });
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -721,7 +711,7 @@ bool TBaseTree::UpdateAction(TAction& action)
         return true;
     const bool selection = SelectedCount() > 0;
     if (dynamic_cast<TEditCut*>(&action) || dynamic_cast<TEditCopy*>(&action))
-        action.SetEnabled(selection && offersClipboardFormat(m_clipboardFormats));
+        action.SetEnabled(selection && !GetNativeClipboardFormats().empty());
     else if (dynamic_cast<TEditDelete*>(&action))
         action.SetEnabled(selection);
     else if (dynamic_cast<TEditPaste*>(&action))

@@ -11,18 +11,12 @@ set -euo pipefail
 # Steps whose feature has not landed yet: they print "SKIP step" and run nothing. Take a name
 # out of this list once its feature is in.
 WAITING_FOR_FEATURE=(
-  clip-tree-data
-  clip-text
-  clip-unicode
-  clip-html
-  clip-rtf
-  clip-csv
   edit-shot
 )
 
 TREE_DATA=application/x-ovduderozuzozu-tree-data
-# The caption that shows each format's escaping (TreeClipboardDemo.cpp).
-SPECIAL='Crème brûlée, <&> "served"'
+# Each format is checked against the demo's captions (TreeClipboardDemo.cpp), the second of
+# which shows each format's escaping.
 
 steps() {
   step focus "READY" focus_window
@@ -30,11 +24,11 @@ steps() {
   step select-all "ACTION selectall 1" xdotool key ctrl+a
   step copy "ACTION copy 1" xdotool key ctrl+c
   step clip-tree-data - offered_with "$TREE_DATA" nonempty
-  step clip-text - offered_with text/plain has_captions
-  step clip-unicode - offered_with 'text/plain;charset=utf-8' has_captions
+  step clip-text - offered_with text/plain same_as_text '\t'
+  step clip-unicode - offered_with 'text/plain;charset=utf-8' same_as_text '\t'
   step clip-html - offered_with text/html has 'Crème brûlée, &lt;&amp;&gt; &quot;served&quot;'
   step clip-rtf - offered_with text/rtf rtf
-  step clip-csv - offered_with text/csv has '"Crème brûlée, <&> ""served"""'
+  step clip-csv - offered_with text/csv same_as_text ,
   step edit-shot "EDITING" edit_and_shoot
   step close - close_demo
 }
@@ -110,13 +104,12 @@ offered_with() {
 }
 nonempty() { [ -s "$clip" ]; }
 has() { LC_ALL=C grep -qF -- "$1" "$clip"; }
-has_captions() {
-  local caption
-  for caption in Plain "$SPECIAL" 'Child A' 'Child B' Last; do
-    has "$caption" || return 1
-  done
-  # Text without a terminating zero byte.
-  [ "$(tail -c 1 "$clip" | od -An -tx1 | tr -d ' ')" != 00 ]
+# Text and CSV alike: one line per node, a child after the separator, the caption holding a
+# quote quoted with its quotes doubled, CR LF line ends and no terminating zero byte.
+same_as_text() {
+  printf 'Plain\r\n"Crème brûlée, <&> ""served"""\r\n%bChild A\r\n%bChild B\r\nLast\r\n' \
+    "$1" "$1" >"$work/want"
+  cmp -s "$work/want" "$clip"
 }
 rtf() { [ "$(head -c 5 "$clip")" = '{\rtf' ] && has "\\u233\\'3f"; }
 
