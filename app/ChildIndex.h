@@ -47,6 +47,16 @@ public:
                 return node;
         }
     }
+    // Starts fetching the slot where a search for (parent, caption) begins, for a caller that
+    // knows its next searches a little ahead: the table is far larger than the caches.
+    void Prefetch(treeview::PTreeNode parent, std::string_view caption) const noexcept
+    {
+        if (m_capacity == 0)
+            return;
+        const std::size_t i = home(hashOf(parent, caption));
+        __builtin_prefetch(&m_nodes[i]);
+        __builtin_prefetch(&m_hashes[i]);
+    }
     // Adds node, whose Parent and caption must already be set and which must not be in the
     // index; other nodes may have the same parent and caption.
     // Raises std::bad_alloc only when it needs more room and MakeRoomForOne was not called.

@@ -19,6 +19,8 @@
 #include "platform/Types.h"
 #include "resources/TreeIcons.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -40,6 +42,7 @@ std::vector<std::string_view> nodeCaptions(std::string_view fileName)
     const bool rooted = !fileName.empty() && fileName.front() == '/';
     const bool windows = !rooted && fileName.find('\\') != std::string_view::npos;
     std::vector<std::string_view> captions;
+    captions.reserve(8);
     if (rooted)
         captions.push_back(fileName.substr(0, 1));
     std::size_t start = 0;
@@ -161,7 +164,8 @@ TFileInfo* Library::AddFileToLibrary(const std::string& fileName, TFileInfo* fil
     return placeFile(fileName, fileInfo, true);
 }
 
-TFileInfo* Library::placeFile(const std::string& fileName, TFileInfo* fileInfo, bool checkDisk)
+TFileInfo* Library::placeFile(
+    const std::string& fileName, TFileInfo* fileInfo, bool checkDisk, LastDirectory* last)
 {
     FlagGuard busy(Busy);
     if (checkDisk) {
@@ -172,12 +176,26 @@ TFileInfo* Library::placeFile(const std::string& fileName, TFileInfo* fileInfo, 
     }
 
     // A file node that shares its caption with a directory (a path that was a file once and a
-    // directory later) stays beside it: the walk goes through directories only.
-    std::vector<std::string_view> captions = nodeCaptions(fileName);
-    PTreeNode node = lstFiles.RootNode();
-    for (std::size_t i = 0; i + 1 < captions.size(); ++i)
-        node = childOrAdd(node, captions[i]);
-    if (fileChild(node, captions.back(), fileName))
+    // directory later) stays beside it: the walk goes through directories only. An absolute
+    // path splits at "/" only, so one text before its last "/" always leads to one directory.
+    const std::size_t slash
+        = isLinuxFilePath(fileName) ? fileName.rfind('/') : std::string_view::npos;
+    PTreeNode node;
+    std::string_view caption;
+    if (last && last->node && slash != std::string::npos
+        && std::string_view(fileName).substr(0, slash + 1) == last->path) {
+        node = last->node;
+        caption = std::string_view(fileName).substr(slash + 1);
+    } else {
+        std::vector<std::string_view> captions = nodeCaptions(fileName);
+        node = lstFiles.RootNode();
+        for (std::size_t i = 0; i + 1 < captions.size(); ++i)
+            node = childOrAdd(node, captions[i]);
+        caption = captions.back();
+        if (last && slash != std::string::npos)
+            *last = { std::string_view(fileName).substr(0, slash + 1), node };
+    }
+    if (fileChild(node, caption, fileName))
         return nullptr;
 
     // Create the record before the node, so a failing default leaves no half-made node.
@@ -189,7 +207,7 @@ TFileInfo* Library::placeFile(const std::string& fileName, TFileInfo* fileInfo, 
         fileInfo = created.get();
     }
     Modified = true;
-    addChild(node, captions.back(), fileInfo);
+    addChild(node, caption, fileInfo);
     created.release();
     return fileInfo;
 }
@@ -203,6 +221,29 @@ PTreeNode Library::FindFileNode(const std::string& fileName) const
             [this](PTreeNode child) { return !Data(lstFiles, child)->FileInfo; });
     }
     return node ? fileChild(node, captions.back(), fileName) : nullptr;
+}
+
+PTreeNode Library::findReadFile(
+    const std::string& fileName, const ReadDirectories& directories) const
+{
+    if (isLinuxFilePath(fileName)) {
+        const std::size_t slash = fileName.rfind('/');
+        auto found = directories.find(std::string_view(fileName).substr(0, slash + 1));
+        if (found != directories.end())
+            return fileChild(found->second, std::string_view(fileName).substr(slash + 1), fileName);
+    }
+    return FindFileNode(fileName);
+}
+
+void Library::prefetchReadFile(
+    const std::string& fileName, const ReadDirectories& directories) const
+{
+    if (isLinuxFilePath(fileName)) {
+        const std::size_t slash = fileName.rfind('/');
+        auto found = directories.find(std::string_view(fileName).substr(0, slash + 1));
+        if (found != directories.end())
+            m_children.Prefetch(found->second, std::string_view(fileName).substr(slash + 1));
+    }
 }
 
 void Library::ClearLibrary()
@@ -305,7 +346,19 @@ void Library::lstTreesCompareNodes(
         Result = file1 ? 1 : -1;
         return;
     }
-    int c = CompareText(a->GetCaption(), b->GetCaption());
+    // Equal leading bytes are equal in any case, so the comparison by text starts where the
+    // captions first differ; up to there eight bytes are compared a step.
+    const std::string_view caption1 = a->GetCaption();
+    const std::string_view caption2 = b->GetCaption();
+    const std::size_t length = std::min(caption1.size(), caption2.size());
+    std::size_t same = 0;
+    for (std::uint64_t word1, word2; same + 8 <= length; same += 8) {
+        std::memcpy(&word1, caption1.data() + same, 8);
+        std::memcpy(&word2, caption2.data() + same, 8);
+        if (word1 != word2)
+            break;
+    }
+    int c = CompareText(caption1.substr(same), caption2.substr(same));
     Result = c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -382,10 +435,31 @@ void Library::adopt(LibraryFile::Contents&& contents)
     {
         UpdateGuard filesUpdate(lstFiles);
         UpdateGuard albumUpdate(lstAlbum);
-        for (auto& info : contents.files) {
+        // The records are read a little ahead of placing: each record, then its path, then
+        // the index slot of its file when it goes to the directory of the file before. All
+        // three are far apart in a large library.
+        LastDirectory last;
+        ReadDirectories directories;
+        auto& files = contents.files;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (i + 32 < files.size())
+                __builtin_prefetch(files[i + 32].get());
+            if (i + 16 < files.size())
+                __builtin_prefetch(files[i + 16]->FileName.data());
+            if (i + 8 < files.size() && last.node) {
+                std::string_view ahead = files[i + 8]->FileName;
+                if (ahead.size() > last.path.size() && ahead.starts_with(last.path)
+                    && ahead.find('/', last.path.size()) == std::string_view::npos)
+                    m_children.Prefetch(last.node, ahead.substr(last.path.size()));
+            }
             // The photos may sit on a disk that is not mounted: they still belong to the library.
-            if (placeFile(info->FileName, info.get(), false))
-                info.release();
+            const PTreeNode lastNode = last.node;
+            if (placeFile(files[i]->FileName, files[i].get(), false, &last)) {
+                files[i].release();
+                // The path text lives in the record, which the tree keeps.
+                if (last.node != lastNode && directories.size() < MaxReadDirectories)
+                    directories.emplace(last.path, last.node);
+            }
             pump();
         }
         // The placed records belong to the tree now; repeated paths and the list go at once,
@@ -397,7 +471,13 @@ void Library::adopt(LibraryFile::Contents&& contents)
         // entry than flat ones.
         PTreeNode previous = nullptr;
         std::uint32_t previousLevel = 0;
-        for (LibraryFile::AlbumEntry& entry : contents.albums) {
+        auto& albums = contents.albums;
+        for (std::size_t i = 0; i < albums.size(); ++i) {
+            LibraryFile::AlbumEntry& entry = albums[i];
+            // Album entries name files all over the library: the index slot of the file of an
+            // entry a few ahead is fetched while this one is placed.
+            if (i + 8 < albums.size() && albums[i + 8].hasFile)
+                prefetchReadFile(albums[i + 8].path, directories);
             PTreeNode parent = nullptr;
             std::uint32_t level = 0;
             if (previous) {
@@ -418,7 +498,7 @@ void Library::adopt(LibraryFile::Contents&& contents)
             }
             PTreeNode node = lstAlbum.AddChild(parent);
             TNodeDataItem* data = Data(lstAlbum, node);
-            PTreeNode fileNode = entry.hasFile ? FindFileNode(entry.path) : nullptr;
+            PTreeNode fileNode = entry.hasFile ? findReadFile(entry.path, directories) : nullptr;
             data->FileInfo = fileNode ? Data(lstFiles, fileNode)->FileInfo : nullptr;
             if (data->FileInfo && entry.caption == ExtractFileName(data->FileInfo->FileName))
                 data->SetCaptionFromFile();

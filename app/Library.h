@@ -137,7 +137,25 @@ public:
     }
 
 private:
-    TFileInfo* placeFile(const std::string& fileName, TFileInfo* fileInfo, bool checkDisk);
+    // The directory node of the file placed last, by the text of its absolute path up to the
+    // file's name (the last "/" included). The files of a library file come directory by
+    // directory, so most find their directory here without a walk from the top.
+    struct LastDirectory {
+        std::string_view path;
+        treeview::PTreeNode node = nullptr;
+    };
+    // The directories files were placed in while a library file is read, by the same text as
+    // LastDirectory's, so that album entries, which name files all over the library, find
+    // their directory in one look-up. Kept for the first MaxReadDirectories only; an entry in a
+    // directory past them, or named in another form, is found by FindFileNode.
+    using ReadDirectories = std::unordered_map<std::string_view, treeview::PTreeNode>;
+    static constexpr std::size_t MaxReadDirectories = 65536;
+    treeview::PTreeNode findReadFile(
+        const std::string& fileName, const ReadDirectories& directories) const;
+    void prefetchReadFile(const std::string& fileName, const ReadDirectories& directories) const;
+    // last, when given, is used and kept up to date; the path it keeps must outlive it.
+    TFileInfo* placeFile(const std::string& fileName, TFileInfo* fileInfo, bool checkDisk,
+        LastDirectory* last = nullptr);
     // The directory under parent with this caption; a new one is added when there is none.
     treeview::PTreeNode childOrAdd(treeview::PTreeNode parent, std::string_view caption);
     // Adds a child of parent holding fileInfo (the record of a new file node, or nullptr for a

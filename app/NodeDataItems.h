@@ -5,6 +5,7 @@
 #include "model/FileInfo.h"
 #include "platform/Paths.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,15 @@ struct TNodeDataItem {
 
     std::string_view GetCaption() const
     {
-        if (Caption == FromFile())
-            return ExtractFileName(FileInfo->FileName);
+        if (Caption == FromFile()) {
+            // ExtractFileName, with a search that takes many bytes a step: a sort reads every
+            // caption many times.
+            const std::string& path = FileInfo->FileName;
+            const void* slash = memrchr(path.data(), '/', path.size());
+            return slash ? std::string_view(path).substr(
+                       static_cast<std::size_t>(static_cast<const char*>(slash) - path.data()) + 1)
+                         : std::string_view(path);
+        }
         return Caption ? std::string_view(*Caption) : std::string_view();
     }
     void SetCaption(std::string value)

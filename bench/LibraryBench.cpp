@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -188,7 +189,20 @@ void reportPeak(benchmark::State& state, double start, double peak)
 
 // -- Benchmarks ---------------------------------------------------------------------------------
 
-void BM_LibraryOpen(benchmark::State& state)
+// Opens the library file in a new pair of trees; returns the milliseconds LoadFromFile took.
+double timedOpen(const std::string& file)
+{
+    auto t = std::make_unique<Trees>();
+    const auto start = std::chrono::steady_clock::now();
+    t->library.LoadFromFile(file);
+    const auto end = std::chrono::steady_clock::now();
+    discard(t);
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+// Opens the library file of the argument's size in new trees each iteration, and reports the
+// peak resident size of the opens.
+void openMeasuringPeak(benchmark::State& state)
 {
     const std::string& file = fixtureFile(fileCount(state));
     double start = 0;
@@ -206,7 +220,46 @@ void BM_LibraryOpen(benchmark::State& state)
     }
     reportPeak(state, start, peak);
 }
+
+// Open has three figures, each a case of its own: its peak memory (this one), its time
+// (BM_LibraryOpen) and how its time grows from 100,000 to 1,000,000 files against n log n
+// (BM_LibraryOpenGrowth). The peak is taken first of all the benchmarks so that none has left
+// the heap grown before it.
+void BM_LibraryOpenPeakMemory(benchmark::State& state)
+{
+    openMeasuringPeak(state);
+}
+BENCHMARK(BM_LibraryOpenPeakMemory)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LibraryOpen(benchmark::State& state)
+{
+    openMeasuringPeak(state);
+}
 BENCHMARK(BM_LibraryOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Opens of 100,000 and of 1,000,000 files taken in turn, so that both see the machine alike.
+// growth is the ratio of their total times, nlogn that of n log n (12), and growth_over_nlogn
+// the one over the other: above 1, open grows faster than n log n.
+void BM_LibraryOpenGrowth(benchmark::State& state)
+{
+    const int small = benchSize(100000, 100);
+    const int large = benchSize(1000000, 1000);
+    const std::string& smallFile = fixtureFile(small);
+    const std::string& largeFile = fixtureFile(large);
+    double smallMs = 0;
+    double largeMs = 0;
+    for (auto _ : state) {
+        smallMs += timedOpen(smallFile);
+        largeMs += timedOpen(largeFile);
+    }
+    const auto nLogN = [](double n) { return n * std::log2(n); };
+    const double growth = largeMs / smallMs;
+    const double expected = nLogN(large) / nLogN(small);
+    state.counters["growth"] = growth;
+    state.counters["nlogn"] = expected;
+    state.counters["growth_over_nlogn"] = growth / expected;
+}
+BENCHMARK(BM_LibraryOpenGrowth)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Albums nested 1,000 (10,000) levels deep: placing and writing an album entry must not cost
 // its depth.

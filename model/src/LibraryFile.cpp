@@ -1,5 +1,6 @@
 // Reading and writing library files.
 //
+// Write: header -> file records and album entries, gathered in blocks (WriteBlock) -> attributes.
 // Read: header -> file records (a path met before is dropped) -> album entries -> attributes
 //       (types and slots checked) -> nothing may follow -> every record's values checked against
 //       the attributes. Every count is checked against the bytes left before anything is
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <deque>
 #include <utility>
 
@@ -27,7 +29,8 @@ constexpr std::int64_t MinAttributeRecord = 11;
 
 // The paths of the records kept while a file is read, to keep each path once. Open addressing
 // over views of the keys, which live in the records themselves; sized once for the count the
-// file gives.
+// file gives. The table is far larger than the caches, so a caller that knows its next keys
+// hashes them early and fetches their slots ahead (prefetch) while it reads on.
 class PathSet {
 public:
     explicit PathSet(std::size_t count)
@@ -36,10 +39,16 @@ public:
     {
     }
 
-    // False when the path is there already. The characters must outlive the set.
-    bool insert(std::string_view path)
+    static std::size_t hashOf(std::string_view path) noexcept
     {
-        const std::size_t hash = std::hash<std::string_view>()(path);
+        return std::hash<std::string_view>()(path);
+    }
+    void prefetch(std::size_t hash) const noexcept { __builtin_prefetch(&m_slots[hash & m_mask]); }
+
+    // False when the path is there already; hash is hashOf(path). The characters must outlive
+    // the set.
+    bool insert(std::string_view path, std::size_t hash)
+    {
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
         for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
             Slot& slot = m_slots[i];
@@ -60,6 +69,170 @@ private:
     };
     std::size_t m_mask;
     PageArray<Slot> m_slots;
+};
+
+// The file records and album entries, a million each in a large library, are read from a
+// window over the file instead of field by field through the stream's calls. An item the window
+// cannot complete because the file ends first is read again from its start through the stream's
+// own calls, which raise the fault they always raised; so the window never decides what is
+// damaged.
+class ReadWindow {
+public:
+    // Starts at the stream's position; the stream is left elsewhere until handBack.
+    explicit ReadWindow(TLibraryFileStream& stream)
+        : m_stream(stream)
+        , m_start(stream.Position())
+        , m_buffer(Capacity)
+    {
+    }
+
+    std::int64_t position() const noexcept { return m_start + static_cast<std::int64_t>(m_pos); }
+    // Puts the stream at the window's position, for reads of its own.
+    void handBack() { m_stream.SetPosition(position()); }
+    // Goes on from the stream's position, after the stream has read on by itself.
+    void takeBack()
+    {
+        m_start = m_stream.Position();
+        m_pos = m_end = 0;
+    }
+
+    // False, when the file holds fewer than count bytes from here.
+    bool read(void* out, std::size_t count)
+    {
+        if (count == 0)
+            return true;
+        if (m_end - m_pos < count && !fill(count))
+            return false;
+        std::memcpy(out, m_buffer.data() + m_pos, count);
+        m_pos += count;
+        return true;
+    }
+    template <class T> bool read(T& value) { return read(&value, sizeof value); }
+    // A string as TLibraryFileStream::ReadString reads it.
+    bool read(std::string& s)
+    {
+        std::uint16_t length;
+        if (!read(length) || (m_end - m_pos < length && !fill(length)))
+            return false;
+        s.assign(m_buffer.data() + m_pos, length);
+        m_pos += length;
+        return true;
+    }
+
+private:
+    // The longest read is a string's bytes (up to 65535); a window several times that reads
+    // the file in few calls.
+    static constexpr std::size_t Capacity = 256 * 1024;
+
+    // Makes count bytes available from m_pos; false when the file ends first.
+    bool fill(std::size_t count)
+    {
+        std::memmove(m_buffer.data(), m_buffer.data() + m_pos, m_end - m_pos);
+        m_start += static_cast<std::int64_t>(m_pos);
+        m_end -= m_pos;
+        m_pos = 0;
+        while (m_end < count) {
+            std::int64_t got = m_stream.Read(
+                m_buffer.data() + m_end, static_cast<std::int64_t>(Capacity - m_end));
+            if (got <= 0)
+                return false;
+            m_end += static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+    TLibraryFileStream& m_stream;
+    // The file offset of m_buffer[0].
+    std::int64_t m_start;
+    std::vector<char> m_buffer;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+};
+
+// Reads a file record in the form TFileInfo::LoadFromStream reads; false when the file ends
+// within it (info then holds part of it).
+bool readRecord(ReadWindow& in, TFileInfo& info)
+{
+    std::uint16_t count;
+    if (!in.read(info.FileName) || !in.read(count))
+        return false;
+    info.TextValues.resize(count);
+    for (std::string& value : info.TextValues)
+        if (!in.read(value))
+            return false;
+    if (!in.read(count))
+        return false;
+    info.BoolValues.resize(count);
+    if (!in.read(info.BoolValues.data(), count))
+        return false;
+    if (!in.read(count))
+        return false;
+    info.NumberValues.resize(count);
+    return in.read(info.NumberValues.data(), count * sizeof(std::int16_t));
+}
+
+// What writeTo writes of the file records and album entries is gathered in blocks and handed
+// to the stream a block at a time, instead of field by field through the stream's calls. A text
+// or count the form cannot hold raises ERangeError as the stream's calls do; what was gathered
+// and not yet handed over is then dropped (the stream holds part of the file either way).
+class WriteBlock {
+public:
+    explicit WriteBlock(TLibraryFileStream& stream)
+        : m_stream(stream)
+        , m_buffer(Capacity)
+    {
+    }
+
+    void putBytes(const void* bytes, std::size_t count)
+    {
+        if (count == 0)
+            return;
+        if (Capacity - m_used < count) {
+            flush();
+            if (count > Capacity) {
+                m_stream.WriteBuffer(bytes, static_cast<std::int64_t>(count));
+                return;
+            }
+        }
+        std::memcpy(m_buffer.data() + m_used, bytes, count);
+        m_used += count;
+    }
+    template <class T> void put(T value) { putBytes(&value, sizeof value); }
+    // As TLibraryFileStream::WriteString writes it.
+    void putString(std::string_view s)
+    {
+        if (s.size() > 0xFFFF)
+            throw ERangeError();
+        put(static_cast<std::uint16_t>(s.size()));
+        putBytes(s.data(), s.size());
+    }
+    // A file record as TFileInfo::SaveToStream writes it.
+    void putRecord(const TFileInfo& info)
+    {
+        putString(info.FileName);
+        put(RangeChecked<std::uint16_t>(info.TextValues.size()));
+        for (const std::string& value : info.TextValues)
+            putString(value);
+        put(RangeChecked<std::uint16_t>(info.BoolValues.size()));
+        putBytes(info.BoolValues.data(), info.BoolValues.size());
+        put(RangeChecked<std::uint16_t>(info.NumberValues.size()));
+        putBytes(info.NumberValues.data(), info.NumberValues.size() * sizeof(std::int16_t));
+    }
+    void flush()
+    {
+        if (m_used)
+            m_stream.WriteBuffer(m_buffer.data(), static_cast<std::int64_t>(m_used));
+        m_used = 0;
+    }
+
+private:
+    // Small beside the stream's own buffer, so that the file grows as the records are written
+    // much as it did field by field; a longer piece goes to the stream whole.
+    static constexpr std::size_t Capacity = 16 * 1024;
+
+    TLibraryFileStream& m_stream;
+    std::vector<char> m_buffer;
+    std::size_t m_used = 0;
 };
 
 // The reason may end with a message of its own, full stop included.
@@ -121,25 +294,50 @@ Contents readContents(TLibraryFileStream& stream, const std::function<void()>& p
     checkRoom(stream, fileCount, MinFileRecord, "file record", "file records");
     c.files.reserve(fileCount);
     // Keys are the records' own paths; only a path written in another form ("/a//b") needs a
-    // copy of its normal form.
+    // copy of its normal form. A record waits Ahead records for its turn in the set, while the
+    // slot its path hashes to is fetched.
     PathSet paths(fileCount);
     std::deque<std::string> respelled;
+    struct Waiting {
+        std::unique_ptr<TFileInfo> info;
+        std::string_view key;
+        std::size_t hash;
+    };
+    constexpr std::uint32_t Ahead = 16;
+    std::array<Waiting, Ahead> waiting;
+    const auto settle = [&](Waiting& w) {
+        // The same path twice is placed once, as adding it again would do.
+        if (paths.insert(w.key, w.hash))
+            c.files.push_back(std::move(w.info));
+        w.info.reset();
+    };
+    ReadWindow window(stream);
     for (std::uint32_t i = 0; i < fileCount; ++i) {
         auto info = std::make_unique<TFileInfo>();
-        info->LoadFromStream(stream, version);
-        // The same path twice is placed once, as adding it again would do. Every other path has
-        // a place, whatever system wrote it.
-        std::string_view stored = info->FileName;
-        if (isLinuxFilePath(stored) && stored.find("//") != std::string_view::npos) {
-            std::string key = pathKey(stored);
-            if (key != stored)
-                stored = respelled.emplace_back(std::move(key));
+        const std::int64_t start = window.position();
+        if (!readRecord(window, *info)) {
+            stream.SetPosition(start);
+            info->LoadFromStream(stream, version);
+            window.takeBack();
         }
-        if (paths.insert(stored))
-            c.files.push_back(std::move(info));
+        // Every path other than a repeated one has a place, whatever system wrote it.
+        std::string_view key = info->FileName;
+        if (isLinuxFilePath(key) && key.find("//") != std::string_view::npos) {
+            std::string normal = pathKey(key);
+            if (normal != key)
+                key = respelled.emplace_back(std::move(normal));
+        }
+        Waiting& w = waiting[i % Ahead];
+        if (i >= Ahead)
+            settle(w);
+        w = { std::move(info), key, PathSet::hashOf(key) };
+        paths.prefetch(w.hash);
         if (pump)
             pump();
     }
+    for (std::uint32_t i = fileCount < Ahead ? 0 : fileCount - Ahead; i < fileCount; ++i)
+        settle(waiting[i % Ahead]);
+    window.handBack();
 
     std::int32_t albumCount = stream.ReadInteger();
     if (albumCount < 0)
@@ -147,17 +345,27 @@ Contents readContents(TLibraryFileStream& stream, const std::function<void()>& p
     checkRoom(stream, static_cast<std::uint32_t>(albumCount), MinAlbumEntry, "album entry",
         "album entries");
     c.albums.reserve(static_cast<std::size_t>(albumCount));
+    window.takeBack();
     for (std::int32_t i = 0; i < albumCount; ++i) {
         AlbumEntry entry;
-        entry.level = static_cast<std::uint32_t>(stream.ReadInteger());
-        entry.caption = stream.ReadString();
-        entry.hasFile = stream.ReadByte() != 0;
-        if (entry.hasFile)
-            entry.path = stream.ReadString();
+        const std::int64_t start = window.position();
+        std::uint8_t hasFile = 0;
+        if (!window.read(entry.level) || !window.read(entry.caption) || !window.read(hasFile)
+            || (hasFile && !window.read(entry.path))) {
+            stream.SetPosition(start);
+            entry.level = static_cast<std::uint32_t>(stream.ReadInteger());
+            entry.caption = stream.ReadString();
+            hasFile = stream.ReadByte();
+            if (hasFile)
+                entry.path = stream.ReadString();
+            window.takeBack();
+        }
+        entry.hasFile = hasFile != 0;
         c.albums.push_back(std::move(entry));
         if (pump)
             pump();
     }
+    window.handBack();
 
     auto attributeCount = static_cast<std::uint32_t>(stream.ReadInteger());
     checkRoom(stream, attributeCount, MinAttributeRecord, "attribute", "attributes");
@@ -235,23 +443,25 @@ void writeTo(
     stream.WriteString(contents.scan.ScanExclusionTerms);
     stream.WriteByte(contents.scan.ScanSubdirectories ? 1 : 0);
 
-    stream.WriteInteger(RangeChecked<std::int32_t>(contents.files.size()));
+    WriteBlock block(stream);
+    block.put(RangeChecked<std::int32_t>(contents.files.size()));
     for (const TFileInfo* info : contents.files) {
-        info->SaveToStream(stream);
+        block.putRecord(*info);
         if (pump)
             pump();
     }
 
-    stream.WriteInteger(RangeChecked<std::int32_t>(contents.albums.size()));
+    block.put(RangeChecked<std::int32_t>(contents.albums.size()));
     for (const ContentsView::Album& album : contents.albums) {
-        stream.WriteInteger(album.level);
-        stream.WriteString(album.caption);
-        stream.WriteByte(album.hasFile ? 1 : 0);
+        block.put(album.level);
+        block.putString(album.caption);
+        block.put(static_cast<std::uint8_t>(album.hasFile ? 1 : 0));
         if (album.hasFile)
-            stream.WriteString(album.path);
+            block.putString(album.path);
         if (pump)
             pump();
     }
+    block.flush();
 
     stream.WriteInteger(RangeChecked<std::int32_t>(contents.attributes.size()));
     for (const TAttribute* attribute : contents.attributes) {

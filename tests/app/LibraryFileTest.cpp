@@ -239,6 +239,11 @@ TEST(LibraryFile, EveryRecordIsPlacedFoundAndWrittenBackAsRead)
             "/\n  a\n    b\n      c.jpg*\n    b*\n", { 0, 1 } },
         { "a file whose path is a directory, read before the directory", { "/a/b", "/a/b/c.jpg" },
             "/\n  a\n    b\n      c.jpg*\n    b*\n", { 1, 0 } },
+        { "one directory's files apart, its path written two ways",
+            { "/a/x.jpg", "/b/y.jpg", "/a/z.jpg", "/a//w.jpg", "/a/b/v.jpg", "/a/v.jpg" },
+            "/\n  a\n    b\n      v.jpg*\n    v.jpg*\n    w.jpg*\n    x.jpg*\n    z.jpg*\n"
+            "  b\n    y.jpg*\n",
+            { 4, 5, 3, 0, 2, 1 } },
         { "paths that name no file", { "", "/", "D:\\", "/dir/", "rel/", "/dir/x.jpg" },
             "/\n  dir\n    x.jpg*\n  dir*\n*\n/*\nD:*\nrel*\n", { 5, 3, 0, 1, 2, 4 } },
     };

@@ -222,3 +222,49 @@ TEST(LibraryFile, DamagedFilesAreRejectedWithTheirReason)
         }
     }
 }
+
+// Records and album entries are written and read in blocks: a file of several blocks, whose
+// items cross the blocks' edges at every alignment, reads back whole, and cut anywhere near an
+// edge it is refused at the very byte where it ends.
+TEST(LibraryFile, ALargeFileReadsBackWholeAndACutOneFailsWhereItEnds)
+{
+    LibraryFile::Contents source;
+    source.attributes.push_back(attribute("Place", atText, 0));
+    source.attributes.push_back(attribute("Seen", atYesNo, 0));
+    source.attributes.push_back(attribute("Stars", atNumber, 0));
+    for (int i = 0; i < 5000; ++i) {
+        auto info = std::make_unique<TFileInfo>(
+            "/lib/dir" + std::to_string(i / 50) + "/file-" + std::to_string(i) + ".jpg");
+        // Among them the longest text the form holds.
+        info->TextValues = { std::string(
+            i == 7 ? 65535 : static_cast<std::size_t>(i % 251), static_cast<char>('a' + i % 26)) };
+        info->BoolValues = { static_cast<std::uint8_t>(i % 3) };
+        info->NumberValues = { static_cast<std::int16_t>(i - 2000) };
+        source.albums.push_back({ static_cast<std::uint32_t>(i % 2), "entry " + std::to_string(i),
+            i % 2 == 1, i % 2 == 1 ? info->FileName : "" });
+        source.files.push_back(std::move(info));
+    }
+    TempDir dir;
+    const Bytes bytes = writtenBytes(dir, LibraryFile::View(source));
+    constexpr std::size_t Block = 256 * 1024;
+    ASSERT_GT(bytes.size(), 3 * Block);
+    EXPECT_EQ(dump(readBytes(dir, bytes)), dump(source));
+
+    for (std::size_t edge : { Block, 2 * Block, 3 * Block }) {
+        for (std::size_t length = edge - 300; length < edge + 300; length += 7) {
+            SCOPED_TRACE(length);
+            try {
+                readBytes(dir, bytes.substr(0, length));
+                ADD_FAILURE() << "accepted";
+            } catch (const EReadError& e) {
+                // "... at offset X needs N bytes, but only M remain(s).": X + M is the length.
+                const std::string& m = e.Message();
+                const std::size_t at = m.find(" at offset ");
+                const std::size_t only = m.find("but only ");
+                ASSERT_TRUE(at != std::string::npos && only != std::string::npos) << m;
+                EXPECT_EQ(std::stoull(m.substr(at + 11)) + std::stoull(m.substr(only + 9)), length)
+                    << m;
+            }
+        }
+    }
+}
