@@ -2,12 +2,17 @@
 // them, the memory they take, and filtering, hiding and single-row changes at 10,000 and
 // 100,000 rows (the larger should cost at most 13 times the smaller).
 #include "BenchSize.h"
+#include "grid/CellUtil.h"
 #include "grid/TCellGrid.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <malloc.h>
 #include <random>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace grid;
 
@@ -201,3 +206,42 @@ BENCHMARK(BM_HideEveryOtherRowSinglyAndUnHideAll)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertAndRemoveMiddleRow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// A CSV file of rows x 10 short numbers, each quoted by CSVQuote (about 7.4 MB at 100,000 rows),
+// imported into a new grid: reading, decoding, splitting and storing every cell.
+void BM_LoadFromCSV(benchmark::State& state)
+{
+    const int rows = benchSize(int(state.range(0)), int(state.range(0)) / 100);
+    const std::vector<unsigned> keys = randomKeys(rows);
+    std::string text;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < Cols; ++c) {
+            std::string field = std::to_string((keys[r] >> c) % 100000);
+            CSVQuote(field);
+            text += field;
+            text += c + 1 < Cols ? ',' : '\n';
+        }
+    }
+    const std::string path = (std::filesystem::temp_directory_path()
+        / ("ov-grid-bench-" + std::to_string(::getpid()) + ".csv"))
+                                 .string();
+    std::ofstream(path, std::ios::binary) << text;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = std::make_unique<TCellGrid>();
+        state.ResumeTiming();
+        grid->LoadFromCSV(path);
+        benchmark::DoNotOptimize(grid->RowCount());
+        state.PauseTiming();
+        grid.reset();
+        state.ResumeTiming();
+    }
+    std::remove(path.c_str());
+    state.SetBytesProcessed(state.iterations() * std::int64_t(text.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadFromCSV)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // quarter of the cells HTML or rich text, and a page down and a jump to the last row, each
 // painted; beside them the bare cost of a page's faces and texts drawn straight on a bitmap.
 #include "BenchSize.h"
+#include "grid/FooterPanel.h"
 #include "grid/TCellGrid.h"
 #include "platform/TBitmap.h"
 #include "platform/TForm.h"
@@ -119,6 +120,32 @@ void BM_GridFrame100000RowsQuarterRich(benchmark::State& state)
     frame(state, benchSize(100000, 2000), Quarter::Rich);
 }
 
+// The frame with the footer panel showing the last row (sums of two columns): the grid's paint
+// and the panel's, timed by the wall clock around both windows' updates.
+void BM_GridFrame100000RowsFooter(benchmark::State& state)
+{
+    const int rows = benchSize(100000, 2000);
+    GridFixture fixture(rows, Quarter::Plain);
+    TimedGrid& grid = *fixture.grid;
+    grid.SetFooterVisible(true);
+    grid.SetCellText(1, grid.RowCount() - 1, "Total");
+    grid.SetCellText(2, grid.RowCount() - 1, "123456.75");
+    grid.SetTopRow(rows / 2);
+    TFooterPanel& panel = *grid.FooterPanel();
+    grid.Invalidate();
+    grid.Update();
+    panel.Update();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        grid.Invalidate();
+        panel.Invalidate();
+        grid.Update();
+        panel.Update();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
 void BM_GridPageDown(benchmark::State& state)
 {
     GridFixture fixture(benchSize(100000, 2000));
@@ -206,6 +233,7 @@ BENCHMARK(BM_GridFrame100Rows)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridFrame100000Rows)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridFrame100000RowsQuarterHTML)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridFrame100000RowsQuarterRich)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridFrame100000RowsFooter)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridPageDown)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridJumpToLastRow)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageOnBitmapFaces)->Unit(benchmark::kMillisecond);

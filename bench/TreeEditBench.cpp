@@ -1,6 +1,6 @@
 // What a user's edits of a big tree cost: deleting nodes one at a time from a sorted list of a
-// million children, selecting nodes one at a time in random order, and a Shift+arrow step with a
-// million nodes selected.
+// million children (and the first index read after them), selecting nodes one at a time in random
+// order, and a Shift+arrow step with a million nodes selected (and the first step alone).
 #include "BenchSize.h"
 #include "platform/testing/SyntheticInput.h"
 #include "treeview/TBaseTree.h"
@@ -99,6 +99,40 @@ void BM_DeleteOneAtATime(benchmark::State& state)
     state.counters["first_index_read_ms"] = indexReadMs;
 }
 
+// range(0) single deletes, as BM_DeleteOneAtATime, and then the first read of an index, which
+// any repaint, cache build or lookup after the deletes does at once: the time is their sum.
+void BM_DeleteThenFirstIndexRead(benchmark::State& state)
+{
+    const auto deletes = std::size_t(state.range(0));
+    const auto count = std::uint32_t(benchSize(1000000, 3000));
+    QuietHost host;
+    std::mt19937 rng { 42 };
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tree = newTree(&host);
+        tree->SetRootNodeCount(count);
+        std::uniform_int_distribution<int> number(0, 999999);
+        std::vector<PTreeNode> nodes = topLevelNodes(*tree);
+        for (PTreeNode n : nodes) {
+            std::string caption = "IMG_" + std::to_string(number(rng)) + ".jpg";
+            caption.copy(tree->GetNodeData<CaptionRecord>(n)->Caption, UserDataSize - 1);
+        }
+        tree->Sort(nullptr, NoColumn, sdAscending, false);
+        std::shuffle(nodes.begin(), nodes.end(), rng);
+        nodes.resize(std::min(deletes, nodes.size() - 1));
+        state.ResumeTiming();
+
+        for (PTreeNode n : nodes)
+            tree->DeleteNode(n);
+        benchmark::DoNotOptimize(std::uint32_t(tree->GetLastNoInit()->Index));
+
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    state.counters["children"] = double(count);
+}
+
 // range(0) nodes of a tree of 1,000 parents with 1,000 children each, selected one at a time
 // with SetSelected in random order, as an owner marking the nodes it found would; then one
 // GetSortedSelection.
@@ -164,6 +198,36 @@ void BM_ShiftArrowWithHugeSelection(benchmark::State& state)
     state.counters["selected"] = double(tree->SelectedCount());
 }
 
+// The first Shift+Up alone after Shift+End has selected every node of the tree of
+// BM_ShiftArrowWithHugeSelection: the mean over many steps hides what that step pays for the
+// huge range the previous one added.
+void BM_FirstShiftStepAfterHugeSelection(benchmark::State& state)
+{
+    QuietHost host;
+    auto tree = newTree(&host);
+    tree->TreeOptions().SetSelectionOptions({ toMultiSelect });
+    const int parents = benchSize(1000, 10), children = benchSize(1000, 300);
+    tree->BeginUpdate();
+    for (int p = 0; p < parents; ++p) {
+        PTreeNode parent = tree->AddChild(nullptr);
+        for (int c = 0; c < children; ++c)
+            tree->AddChild(parent);
+    }
+    tree->EndUpdate();
+    tree->FullExpand();
+    tree->UpdatePositionCache();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree->ClearSelection();
+        tree->SetFocusedNode(tree->GetFirst());
+        tree->AddToSelection(tree->GetFirst());
+        Synthetic::KeyDown(*tree, VK_END, { ssShift });
+        state.ResumeTiming();
+        Synthetic::KeyDown(*tree, VK_UP, { ssShift });
+    }
+    state.counters["selected"] = double(tree->SelectedCount());
+}
+
 } // namespace
 
 BENCHMARK(BM_DeleteOneAtATime)
@@ -172,6 +236,13 @@ BENCHMARK(BM_DeleteOneAtATime)
     ->ArgNames({ "deletes", "bracket" })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// Each run builds and sorts a new list untimed: a fixed number of runs keeps that bounded.
+BENCHMARK(BM_DeleteThenFirstIndexRead)
+    ->Arg(1000)
+    ->ArgName("deletes")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(benchSize(5, 1));
 BENCHMARK(BM_SelectOneAtATime)
     ->Arg(50000)
     ->Arg(1000000)
@@ -179,3 +250,7 @@ BENCHMARK(BM_SelectOneAtATime)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_ShiftArrowWithHugeSelection)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FirstShiftStepAfterHugeSelection)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(benchSize(10, 1));

@@ -1,2 +1,2 @@
-// GridImport: not built yet.
+// GridImport keeps settings only; its rules are inline in GridImport.h.
 #include "grid/GridImport.h"

@@ -97,7 +97,7 @@ TRect TBaseGrid::MergedCellRect(int col, int row)
 void TBaseGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state)
 {
     if (m_lastRowMode && row == RowCount() - 1) {
-        TCanvas& canvas = Canvas();
+        TCanvas& canvas = CellCanvas();
         canvas.Brush().SetColor(Color());
         canvas.FillRect(rect);
         return;
@@ -116,9 +116,16 @@ void TBaseGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState sta
         base.X, base.Y, whole, base == TPoint { col, row } ? state : CellDrawState(base.X, base.Y));
 }
 
+void TBaseGrid::DrawFooterCell(int col, int row, const TRect& rect)
+{
+    TGridDrawState state = CellDrawState(col, row);
+    state -= TGridDrawState { gdSelected, gdFocused };
+    drawRange(col, row, rect, state);
+}
+
 void TBaseGrid::drawRange(int col, int row, TRect r, TGridDrawState state)
 {
-    TCanvas& canvas = Canvas();
+    TCanvas& canvas = CellCanvas();
     if (CellDrawsFixed(col, row)) {
         state -= TGridDrawState { gdSelected };
         state += TGridDrawState { gdFixed };
@@ -131,7 +138,13 @@ void TBaseGrid::drawRange(int col, int row, TRect r, TGridDrawState state)
     for (int y = 0; y < fixedRows; ++y)
         fixedHeight += RowHeights(y) + m_gridLineWidth;
     ClipScope clip(canvas);
-    if ((fixedCols >= 1 && col >= fixedCols && fixedWidth > MirrorRect(r).Left)
+    if (m_cellCanvas) {
+        // Another control's canvas has no fixed rows above; the scrolling columns still stay
+        // right of the fixed ones.
+        if (fixedCols >= 1 && col >= fixedCols && fixedWidth > MirrorRect(r).Left)
+            clip.Narrow(
+                MirrorRect({ fixedWidth, r.Top, ClientWidth(), r.Bottom + m_gridLineWidth }));
+    } else if ((fixedCols >= 1 && col >= fixedCols && fixedWidth > MirrorRect(r).Left)
         || (fixedRows >= 1 && row >= fixedRows && r.Top < fixedHeight))
         clip.Narrow(MirrorRect({ fixedWidth, fixedHeight, ClientWidth(), ClientHeight() }));
 
@@ -168,14 +181,14 @@ void TBaseGrid::DrawCellLines(const TRect&, bool)
 
 void TBaseGrid::GetCellLook(int, int, TGridDrawState& state)
 {
-    TCanvas& canvas = Canvas();
+    TCanvas& canvas = CellCanvas();
     canvas.Brush().SetColor(state.Contains(gdFixed) ? clBtnFace : Color());
 }
 
 void TBaseGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState state)
 {
     (void)state;
-    TCanvas& canvas = Canvas();
+    TCanvas& canvas = CellCanvas();
     TRect r = rect;
     canvas.Brush().SetStyle(bsClear);
     canvas.DrawText(GetCellText(col, row), r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

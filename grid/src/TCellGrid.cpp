@@ -6,6 +6,7 @@
 #include "grid/GridDragDrop.h"
 #include "grid/GridImport.h"
 #include "grid/HTMLHintWindow.h"
+#include "platform/Hints.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Strings.h"
 
@@ -29,6 +30,9 @@ TCellGrid::TCellGrid(TComponent* owner)
 TCellGrid::~TCellGrid()
 {
     lifeEnding();
+    // The layer must not keep showing a hint in the window that goes with the grid.
+    if (m_hintWindow && Hints::HintControl() == this)
+        Hints::CancelHint();
     // Hidden rows are the grid's too: their properties go with them.
     for (HiddenRowStore::Item& item : m_hidden.TakeAll())
         ReleaseRow(std::move(item.Row));
@@ -59,10 +63,6 @@ void TCellGrid::InvalidateGrid()
 {
     if (HandleAllocated())
         Invalidate();
-}
-
-void TCellGrid::InvalidateFooter()
-{
 }
 
 void TCellGrid::SetRowCount(int value)

@@ -658,6 +658,8 @@ bool TCellGrid::SelectCell(int col, int row)
 {
     if (col < 0 || row < 0)
         return false;
+    if (!footerBeforeSelect(col, row))
+        return false;
     const bool moving = col != Col() || row != Row();
     if (moving && !selectable(col, row))
         return false;

@@ -116,6 +116,7 @@ void TCellGrid::SetFooterVisible(bool value)
     m_footerVisible = value;
     m_fixedFooters = value ? 1 : 0;
     SetLastRowMode(value && m_footerStyle == fsFixedLastRow);
+    showFooterPanel(value);
     InvalidateFooter();
     InvalidateGrid();
 }

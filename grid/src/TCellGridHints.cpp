@@ -1,13 +1,39 @@
 // The grid's answer to CM_HINTSHOW: an anchor's hint, a cell's text, the sizing hint; the text
-// and its place only, the hint window paints.
+// and its place, shown in the grid's HTML hint window.
 #include "grid/CellUtil.h"
 #include "grid/DrawHTMLText.h"
+#include "grid/HTMLHintWindow.h"
 #include "grid/HTMLToPlainText.h"
 #include "grid/TCellGrid.h"
 #include "platform/Hints.h"
 #include "platform/Strings.h"
 
 namespace grid {
+
+namespace {
+
+// The hint window reads markup, so a hint that is none shows as typed.
+std::string escapedHint(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            out += "<BR>";
+        } else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
 
 void TCellGrid::onHintShow(TMessage& message)
 {
@@ -48,7 +74,10 @@ void TCellGrid::onHintShow(TMessage& message)
     GetCellHint(col, row, hint);
     if (!found && hint == Utf16ToUtf8(info->HintStr))
         return;
+    if (CellTextKind(hint, true) != 1)
+        hint = escapedHint(hint);
     info->HintStr = Utf8ToUtf16(hint);
+    info->HintWindow = &hintWindow();
     info->CursorRect = place;
     info->HintPos = ClientToScreen({ place.Left, place.Top });
 }

@@ -1,44 +1,239 @@
-// TCellGrid's import of comma-separated text and worksheets. Not built yet: the loads raise and
-// the settings keep nothing.
+// TCellGrid's import of comma-separated text and worksheets (platform/Worksheet.h reads the
+// workbook).
+//
+// Both loads read and check everything first (the file, its text, its fields or cells, the
+// counts the grid would get), so a failure leaves the grid as it was; then they change the grid
+// inside one update bracket and report the cells changed once.
+#include "grid/CellUtil.h"
+#include "grid/CsvReader.h"
 #include "grid/GridImport.h"
 #include "grid/TCellGrid.h"
+#include "platform/DataLimits.h"
+#include "platform/DateTime.h"
+#include "platform/LocaleInfo.h"
+#include "platform/TScreen.h"
+#include "platform/Worksheet.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
 
 namespace grid {
 
-void TCellGrid::LoadFromCSV(const std::string&, bool)
+namespace {
+
+GridImport& settingsOf(std::unique_ptr<GridImport>& import)
 {
-    throw ECellGridError("CSV import is not built yet");
+    if (!import)
+        import = std::make_unique<GridImport>();
+    return *import;
 }
 
-void TCellGrid::LoadFromXLS(const std::string&, const std::string&)
+std::string limitMessage(const std::string& fileName, DataLimits::TLimit limit)
 {
-    throw ECellGridError("Worksheet import is not built yet");
+    return "File " + fileName + " exceeds the limit of " + DataLimits::LimitText(limit);
+}
+
+// The whole file, or ECellGridError.
+std::string readWholeFile(const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        throw ECellGridError("Cannot open file " + fileName);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        throw ECellGridError("Cannot open file " + fileName);
+    if (static_cast<std::uint64_t>(size) > DataLimits::File)
+        throw ECellGridError(limitMessage(fileName, DataLimits::TLimit::FileSize));
+    in.seekg(0, std::ios::beg);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), size))
+        throw ECellGridError("Cannot open file " + fileName);
+    return bytes;
+}
+
+// A worksheet value as the grid shows it: numbers in their shortest round-trip form with the
+// locale's decimal separator, dates by the short date (and the time when they have one).
+std::string worksheetText(const TWorksheetCell& cell)
+{
+    switch (cell.Kind) {
+    case TWorksheetValue::Text:
+        return cell.Text;
+    case TWorksheetValue::Boolean:
+        return cell.Number != 0 ? "True" : "False";
+    case TWorksheetValue::Date:
+        return DateToStrByLocale(cell.Number)
+            + (cell.HasTime ? FormatDateTime(" hh:nn:ss", cell.Number) : std::string());
+    case TWorksheetValue::Number:
+        break;
+    }
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, cell.Number);
+    std::string text(buffer, ec == std::errc() ? end : buffer);
+    std::replace(text.begin(), text.end(), '.', LocaleInfo().DecimalSeparator);
+    return text;
+}
+
+} // namespace
+
+void TCellGrid::LoadFromCSV(const std::string& fileName, bool append)
+{
+    GridImport& settings = settingsOf(m_import);
+    const std::string text = CsvBytesToUtf8(readWholeFile(fileName), OemConvert);
+    const char delimiter = settings.DelimiterFor([&text]() {
+        const auto [line1, line2] = CsvFirstLines(text);
+        return DetectCsvDelimiter(line1, line2);
+    });
+    CsvTable table;
+    try {
+        table = ParseCsv(text, delimiter, settings.TildeBreaks());
+    } catch (const ECsvLimit& e) {
+        throw ECellGridError(limitMessage(fileName, e.Limit));
+    }
+
+    const int startCol = settings.FixedCells() ? 0 : FixedCols();
+    const int startRow = settings.FixedCells() ? 0 : FixedRows();
+    const bool moveFooter = append && FooterVisible() && RowCount() > 0;
+    const int firstRow = append ? RowCount() - (moveFooter ? 1 : 0) : startRow;
+    // The floating footer is one of the fixed footers; moved out, it is not counted again.
+    const int footers = std::max(0, FixedFooters() - (moveFooter ? 1 : 0));
+    const std::uint64_t lastRowCount = std::uint64_t(firstRow) + std::uint64_t(table.Rows())
+        + std::uint64_t(footers) + (moveFooter ? 1 : 0);
+    if (lastRowCount > DataLimits::Rows)
+        throw ECellGridError(limitMessage(fileName, DataLimits::TLimit::RowCount));
+    if (std::uint64_t(startCol) + std::uint64_t(table.Cols) > DataLimits::Cols)
+        throw ECellGridError(limitMessage(fileName, DataLimits::TLimit::ColCount));
+
+    // Nothing can fail from here but the progress handler.
+    {
+        BeginUpdate();
+        std::vector<RowHandle> footer;
+        if (moveFooter)
+            footer = ExtractRows({ RowCount() - 1 });
+        struct Restore {
+            TCellGrid& grid;
+            std::vector<RowHandle>& footer;
+            ~Restore()
+            {
+                if (!footer.empty()) {
+                    std::vector<std::pair<int, RowHandle>> place;
+                    place.emplace_back(grid.RowCount(), std::move(footer.front()));
+                    grid.InjectRows(std::move(place));
+                }
+                grid.EndUpdate();
+            }
+        } restore { *this, footer };
+
+        const int rows = table.Rows();
+        if (OnFileProgress)
+            SetRowCount(std::max(RowCount(), firstRow + rows + footers));
+        if (table.Cols > 0 && startCol + table.Cols > ColCount())
+            SetColCount(startCol + table.Cols);
+        int row = firstRow;
+        int lastPercent = -1;
+        for (int r = 0; r < rows; ++r, ++row) {
+            if (row >= RowCount() - footers)
+                SetRowCount(row + 1000);
+            const std::uint32_t end = table.RowStarts[r + 1];
+            int col = startCol;
+            for (std::uint32_t f = table.RowStarts[r]; f < end; ++f, ++col)
+                SetCells(col, row, table.Field(f));
+            if (OnFileProgress) {
+                const int percent = static_cast<int>(std::lround(100.0 * (r + 1) / rows));
+                if (percent != lastPercent) {
+                    lastPercent = percent;
+                    OnFileProgress(*this, percent);
+                }
+            }
+        }
+        SetRowCount(row + footers);
+    }
+    CellsChanged(TRect(0, 0, ColCount() - 1, RowCount() - 1));
+}
+
+void TCellGrid::LoadFromXLS(const std::string& fileName, const std::string& sheetName)
+{
+    struct WaitCursor {
+        TCursor before = Screen->Cursor();
+        WaitCursor() { Screen->SetCursor(crHourGlass); }
+        ~WaitCursor() { Screen->SetCursor(before); }
+    } waitCursor;
+
+    // The workbook is read whole before the grid changes; it closes as the reader goes.
+    TWorksheet sheet;
+    try {
+        const std::unique_ptr<IWorkbook> book = OpenWorkbook(fileName);
+        int index = book->ActiveSheet();
+        if (!sheetName.empty()) {
+            const std::vector<std::string> names = book->SheetNames();
+            const auto found = std::find(names.begin(), names.end(), sheetName);
+            if (found == names.end())
+                throw ECellGridError("Excel worksheet " + sheetName + " not found");
+            index = static_cast<int>(found - names.begin());
+        }
+        sheet = book->ReadSheet(index);
+    } catch (const EWorksheetOpen&) {
+        throw ECellGridError("Cannot open file " + fileName);
+    } catch (const EWorksheetNotWorkbook&) {
+        throw ECellGridError("File " + fileName + " is not a worksheet (.xlsx, .xlsm or .xls)");
+    } catch (const EWorksheetLimit& e) {
+        throw ECellGridError("File " + fileName + " exceeds the limit of " + e.what());
+    } catch (const EWorksheetError& e) {
+        throw ECellGridError("File " + fileName + " is damaged: " + e.what());
+    }
+
+    const bool fixedCells = CSVFixedCells();
+    const int colOffset = fixedCells ? 0 : FixedCols();
+    const int rowOffset = fixedCells ? 0 : FixedRows();
+    if (std::uint64_t(sheet.Rows) + std::uint64_t(rowOffset) > DataLimits::Rows)
+        throw ECellGridError(limitMessage(fileName, DataLimits::TLimit::RowCount));
+    if (std::uint64_t(sheet.Cols) + std::uint64_t(colOffset) > DataLimits::Cols)
+        throw ECellGridError(limitMessage(fileName, DataLimits::TLimit::ColCount));
+
+    BeginUpdate();
+    try {
+        SetColCount(sheet.Cols + colOffset);
+        SetRowCount(sheet.Rows + rowOffset);
+        for (const TWorksheetCell& cell : sheet.Cells)
+            SetCells(cell.Col - 1 + colOffset, cell.Row - 1 + rowOffset, worksheetText(cell));
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    CellsChanged(TRect(0, 0, ColCount() - 1, RowCount() - 1));
+    CalcFooter(-1);
 }
 
 char TCellGrid::Delimiter() const
 {
-    return 0;
+    return m_import ? m_import->Delimiter() : 0;
 }
-void TCellGrid::SetDelimiter(char)
+void TCellGrid::SetDelimiter(char value)
 {
+    settingsOf(m_import).SetDelimiter(value);
 }
 char TCellGrid::DetectedDelimiter() const
 {
-    return 0;
+    return m_import ? m_import->DetectedDelimiter() : 0;
 }
 bool TCellGrid::CSVFixedCells() const
 {
-    return false;
+    return m_import && m_import->FixedCells();
 }
-void TCellGrid::SetCSVFixedCells(bool)
+void TCellGrid::SetCSVFixedCells(bool value)
 {
+    settingsOf(m_import).SetFixedCells(value);
 }
 bool TCellGrid::CSVTildeBreaks() const
 {
-    return false;
+    return m_import && m_import->TildeBreaks();
 }
-void TCellGrid::SetCSVTildeBreaks(bool)
+void TCellGrid::SetCSVTildeBreaks(bool value)
 {
+    settingsOf(m_import).SetTildeBreaks(value);
 }
 
 } // namespace grid

@@ -382,6 +382,8 @@ void TCellGrid::DoEnter()
 void TCellGrid::TopLeftChanged()
 {
     TBaseGrid::TopLeftChanged();
+    // The footer row's cells follow the columns scrolled.
+    InvalidateFooter();
     // A control editor stays where it opened, so it closes once its cell moves; the in-place
     // editor follows its cell.
     if (m_editor.Editing() && !InplaceEditorShowing() && m_editor.Type() != edNormal)

@@ -143,7 +143,7 @@ void TCellGrid::GetCellLook(int col, int row, TGridDrawState& state)
         look.State -= TGridDrawState { gdSelected };
     m_painter.ZoomFont(look.Font);
     state = look.State;
-    TCanvas& canvas = Canvas();
+    TCanvas& canvas = CellCanvas();
     canvas.Font().Assign(look.Font);
     canvas.Brush() = look.Brush;
 }
@@ -177,7 +177,7 @@ const std::vector<int>* TCellGrid::GetCellImageIndexes(int, int)
 
 TSize TCellGrid::CellGraphicExtent(const TCellGraphic& g, int col, int row)
 {
-    return m_painter.GraphicExtent(Canvas(), g, col, row);
+    return m_painter.GraphicExtent(CellCanvas(), g, col, row);
 }
 
 void TCellGrid::DrawCheckBox(TCanvas& canvas, const TRect& rect, bool checked, bool enabled,
@@ -250,7 +250,7 @@ CellGraphicSettings TCellGrid::PainterOwner::PainterGraphicSettings() const
 
 void TCellGrid::DrawCellText(int col, int row, const TRect& rect, TGridDrawState state)
 {
-    TCanvas& canvas = Canvas();
+    TCanvas& canvas = CellCanvas();
     // The look GetCellLook put on the canvas and into state, with the cell's alignment; links
     // take the selection's text colour where the cell shows selected in it.
     TCellLook look { .Font = canvas.Font(),
@@ -468,7 +468,7 @@ TSize TCellGrid::GetCellTextSize(int col, int row, bool wrap)
     if (int angle = 0; GetCellRotation(col, row, angle)) {
         TFont font = look.Font;
         m_painter.ZoomFont(font);
-        TCanvas& canvas = Canvas();
+        TCanvas& canvas = CellCanvas();
         canvas.Font().Assign(font);
         const RotatedText turned = RotatedTextPlace(
             angle, canvas.TextWidth(text + "w"), canvas.TextHeight(std::string_view("gh")));
@@ -479,12 +479,12 @@ TSize TCellGrid::GetCellTextSize(int col, int row, bool wrap)
     if (kind == 2) {
         TFont font = look.Font;
         m_painter.ZoomFont(font);
-        const TSize size = m_richText.Extent(Canvas(), text, font, m_painter.Zoom());
+        const TSize size = m_richText.Extent(CellCanvas(), text, font, m_painter.Zoom());
         const TPoint offset = m_painter.TextOffset();
         return { size.cx + 2 * offset.X, size.cy + 2 * offset.Y };
     }
     return m_painter.TextSize(
-        Canvas(), look.Font, text, kind == 1, wrap, ColWidths(col), &Pictures());
+        CellCanvas(), look.Font, text, kind == 1, wrap, ColWidths(col), &Pictures());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Sizing rows and columns with the mouse and the cursors over the hot spots; the window's size
 // (stretch, scaling with SynchWithGrid); moving rows and columns with the arrows of
 // EnhRowColMove.
+#include "grid/HTMLHintWindow.h"
 #include "grid/TCellGrid.h"
 #include "platform/Hints.h"
 #include "platform/Strings.h"
@@ -58,7 +59,7 @@ void TCellGrid::SizingDragged(bool columns, int index, int size)
     if (!HintShowSizing || !HandleAllocated())
         return;
     const TPoint pointer = ScreenToClient(GetCursorPos());
-    Hints::ShowHintNow(*this, pointer, Utf8ToUtf16(SizingHintText(columns, size)));
+    Hints::ShowHintNow(*this, pointer, Utf8ToUtf16(SizingHintText(columns, size)), &hintWindow());
 }
 
 void TCellGrid::RowSized(int row, int oldHeight)

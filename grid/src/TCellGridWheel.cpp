@@ -83,6 +83,9 @@ void TCellGrid::CurrentCellMoved(int oldCol, int oldRow)
 {
     if (UpdateCount() > 0)
         return;
+    // The previews show the current row.
+    if (m_footerVisible && m_footerStyle != fsFixedLastRow)
+        InvalidateFooter();
     // Headers of the current row and column, the row indicator and the selection's frame follow
     // the current cell elsewhere in the view.
     if (m_activeCellShow || m_selectionRectangle || !m_rowIndicator.Empty()) {

@@ -186,12 +186,14 @@ void CancelHint()
     hide();
 }
 
-void ShowHintNow(TControl& control, TPoint clientPoint, const std::u16string& text)
+void ShowHintNow(
+    TControl& control, TPoint clientPoint, const std::u16string& text, IHintWindow* window)
 {
     HintState& s = state();
     TimerQueue::Kill(s.key, PauseTimer);
     THintInfo info = hintQuestion(control, clientPoint);
     info.HintStr = text;
+    info.HintWindow = window;
     info.HideTimeout = 0;
     s.over = &control;
     s.point = clientPoint;

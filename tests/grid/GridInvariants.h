@@ -1,7 +1,7 @@
 // Checks what must hold of a grid after any operation: merge lookups stay inside the grid and
 // land on a base covering the cell, the hidden-row store agrees with the index mapping, every
 // property object names the cell it sits in and is owned exactly once, and no property object
-// lives outside the grid.
+// lives outside the grid; the footer panel, once made, follows FooterVisible.
 #pragma once
 
 #include "grid/TCellGrid.h"
@@ -70,4 +70,14 @@ inline void checkGridInvariants(const grid::TCellGrid& g, int liveBefore)
         EXPECT_EQ(g.DisplRowIndex(real), d);
     }
     EXPECT_EQ(TCellProperties::LiveCount() - liveBefore, objects) << "property objects leaked";
+
+    // The footer panel is made at the first show and then follows FooterVisible.
+    if (g.FooterVisible()) {
+        ASSERT_NE(g.FooterPanel(), nullptr);
+        EXPECT_TRUE(g.FooterPanel()->Visible());
+        EXPECT_EQ(g.FooterPanel()->Height(), g.DefaultRowHeight() - 1);
+    } else if (const TFooterPanel* panel = g.FooterPanel()) {
+        EXPECT_FALSE(panel->Visible());
+        EXPECT_EQ(panel->Height(), 0);
+    }
 }

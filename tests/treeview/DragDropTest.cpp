@@ -2,6 +2,7 @@
 // data drags through a scripted loop (effects, moves, copies, auto-delete and what it must not
 // touch, refusal, data from another program, damaged data), and a control drag from one tree
 // to another by synthetic mouse in real windows.
+#include "EditTestSupport.h"
 #include "MouseTestSupport.h"
 #include "TreeInvariants.h"
 #include "platform/DataDrag.h"
@@ -45,6 +46,8 @@ public:
             stream.ReadBuffer(&tree.GetNodeData<Record>(node)->Id, sizeof(int));
         };
     }
+    // The nodes go while the window they report to still exists.
+    ~DragTree() override { Clear(); }
     PTreeNode Add(PTreeNode parent, int id)
     {
         PTreeNode node = AddChild(parent);
@@ -216,6 +219,21 @@ TEST(DataDrag, ACopyDuplicatesInOrderAndAMoveTakesTheNodesAcross)
         EXPECT_FALSE(s.source.DragManager().Dragging());
         EXPECT_EQ(s.target.DropTargetNode(), nullptr);
     }
+}
+
+TEST(DataDrag, ADragStartCancelsTheRunningEdit)
+{
+    DataDragStage s;
+    auto link = std::make_shared<FakeLink>();
+    s.source.TreeOptions().SetMiscOptions(s.source.TreeOptions().MiscOptions().Include(toEditable));
+    s.source.OnCreateEditor = [&](TBaseTree&, PTreeNode, TColumnIndex,
+                                  std::shared_ptr<ITreeEditLink>& out) { out = link; };
+    ASSERT_TRUE(s.source.EditNode(s.source.ById(3), NoColumn));
+    s.dropOn(s.target, s.target.RowLabel(0));
+    s.source.BeginDrag(true);
+    EXPECT_FALSE(s.source.IsEditing());
+    EXPECT_EQ(link->Calls.back(), "cancel") << "the typed text is not taken";
+    EXPECT_EQ(s.drops.size(), 1u);
 }
 
 TEST(DataDrag, AMoveWithinTheTreeKeepsTheMovedNodesFromTheAutoDelete)

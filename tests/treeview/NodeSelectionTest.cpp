@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
 #include <vector>
 
 using namespace treeview;
@@ -108,6 +110,55 @@ TEST(NodeSelection, NodesAddedOneAtATimeAreInOrderWhenRead)
     s.Merge({ node(5) });
     s.Clear();
     EXPECT_TRUE(s.Empty());
+}
+
+TEST(NodeSelection, BatchesOfAscendingRunsComeOutInAddressOrder)
+{
+    // A range of rows arrives as ascending runs (one per chunk of the node store); each way of
+    // laying the runs out must end in the same sorted store, with what was there before.
+    static std::vector<TTreeNode> pool(1200);
+    auto run = [](std::size_t from, std::size_t to, std::size_t step = 1) {
+        std::vector<PTreeNode> nodes;
+        for (std::size_t i = from; i < to; i += step)
+            nodes.push_back(&pool[i]);
+        return nodes;
+    };
+    auto join = [](std::vector<std::vector<PTreeNode>> runs) {
+        std::vector<PTreeNode> nodes;
+        for (auto& r : runs)
+            nodes.insert(nodes.end(), r.begin(), r.end());
+        return nodes;
+    };
+    std::vector<PTreeNode> shuffled = run(100, 1100);
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937 { 7 });
+    struct Case {
+        const char* name;
+        std::vector<PTreeNode> batch;
+    } cases[] = {
+        { "one run", run(100, 1100) },
+        { "runs in descending spans", join({ run(800, 1100), run(400, 800), run(100, 400) }) },
+        { "runs in mixed spans", join({ run(400, 800), run(100, 400), run(800, 1100) }) },
+        { "overlapping runs", join({ run(100, 1100, 2), run(101, 1100, 2) }) },
+        { "no order", shuffled },
+    };
+    for (const Case& c : cases) {
+        for (bool before : { false, true }) {
+            SCOPED_TRACE(std::string(c.name) + (before ? ", after entries" : ""));
+            NodeSelection s;
+            std::vector<PTreeNode> expected = c.batch;
+            if (before) {
+                // Below, inside and above the batch's span.
+                s.Merge({ &pool[5], &pool[1150], &pool[50] });
+                s.Merge({ &pool[1199] });
+                expected.insert(expected.end(), { &pool[5], &pool[1150], &pool[50], &pool[1199] });
+                (void)s.Entries();
+            }
+            s.Merge(c.batch);
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(liveNodes(s), expected);
+            EXPECT_TRUE(s.Contains(&pool[700]));
+        }
+    }
 }
 
 TEST(NodeSelection, TheChangeStampRisesWithEveryChangeOnly)

@@ -232,6 +232,29 @@ TEST(Sort, ALongListKeepsItsSortedOrderForWalksUntilTheListChanges)
             [](KeyedTree& t, PTreeNode a, PTreeNode) {
                 t.DeleteNode(a->FirstChild->NextSibling);
             } },
+        { "delete children one at a time, an index read between",
+            [](KeyedTree& t, PTreeNode a, PTreeNode) {
+                // The first read renumbers from the list's array, the later deletes punch it
+                // afresh.
+                t.DeleteNode(a->FirstChild->NextSibling->NextSibling);
+                t.DeleteNode(a->LastChild->PrevSibling);
+                EXPECT_EQ(std::uint32_t(a->LastChild->Index), a->ChildCount - 1);
+                t.DeleteNode(a->FirstChild);
+                t.DeleteNode(a->LastChild);
+            } },
+        { "delete a child, then insert one",
+            [](KeyedTree& t, PTreeNode a, PTreeNode b) {
+                t.DeleteNode(a->FirstChild->NextSibling);
+                t.MoveTo(b->FirstChild, a->LastChild->PrevSibling, amInsertBefore, false);
+            } },
+        { "delete selected children",
+            [](KeyedTree& t, PTreeNode a, PTreeNode b) {
+                t.TreeOptions().SetSelectionOptions({ toMultiSelect });
+                t.AddToSelection({ a->FirstChild->NextSibling, a->LastChild, b->FirstChild,
+                                     b->LastChild->PrevSibling },
+                    false);
+                t.DeleteSelectedNodes();
+            } },
         { "append a child", [](KeyedTree& t, PTreeNode a, PTreeNode) { t.add(a, 5); } },
         { "move within the list",
             [](KeyedTree& t, PTreeNode a, PTreeNode) {

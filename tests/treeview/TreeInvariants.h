@@ -238,6 +238,10 @@ inline std::string CheckTreeInvariants(const TBaseTree& tree, InvariantOptions o
         return failed(root, "the space key's check node is not a node of the tree");
     if (!inTree(tree.Search().lastHit()))
         return failed(root, "the last search hit is not a node of the tree");
+    if (!inTree(tree.Editor().node()))
+        return failed(root, "the edited node is not a node of the tree");
+    if (tree.IsEditing() && (!tree.EditLink() || tree.Editor().node() != tree.FocusedNode()))
+        return failed(root, "a running edit without its link or off the focused node");
     // The layout measures the widest node again when it changes, so it must not outlive it.
     if (!inTree(tree.Layout().WidestNode()))
         return failed(root, "the widest node is not a node of the tree");

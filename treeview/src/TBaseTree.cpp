@@ -63,6 +63,13 @@ TBaseTree::~TBaseTree()
     // The hint goes with its tree, before the window it is drawn in.
     if (Hints::HintControl() == this)
         Hints::CancelHint();
+    // A running edit ends while the editor's window lives (a string tree has ended its own).
+    if (m_states.Contains(tsEditing)) {
+        try {
+            DoEndEdit();
+        } catch (...) {
+        }
+    }
     // The window goes first, while this class still handles its messages.
     TComponent::Destroying();
     DestroyHandle();
@@ -270,6 +277,9 @@ void TBaseTree::SetNodeHeight(PTreeNode node, std::uint32_t value)
             UpdateScrollBars(true);
         }
     }
+    // The editor of the node follows its new height.
+    if (node == m_editor.node() && IsEditing())
+        UpdateEditBounds();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -125,6 +125,8 @@ void TBaseTree::DoDragging(TPoint p)
 {
     if (m_dragManager.Dragging())
         return;
+    if (m_states.Contains(tsEditing))
+        DoCancelEdit();
     if (PTreeNode hot = std::exchange(m_hotNode, nullptr))
         InvalidateNode(hot);
     if (m_selection.FocusedNode() && !Selected(m_selection.FocusedNode())) {

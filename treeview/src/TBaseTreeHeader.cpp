@@ -100,6 +100,8 @@ void TBaseTree::HeaderOwner::HeaderColumnResize(TColumnIndex column)
 {
     if (m_tree.OnColumnResize)
         m_tree.OnColumnResize(m_tree.m_header, column);
+    if (m_tree.IsEditing())
+        m_tree.UpdateEditBounds();
 }
 
 void TBaseTree::HeaderOwner::HeaderClick(

@@ -103,8 +103,10 @@ void TBaseTree::WMKeyDown(TMessage& message)
         showHelp();
         break;
     case VK_F2:
-        if (shift.Empty() && focused && CanEdit(focused, m_selection.FocusedColumn()))
+        if (shift.Empty() && focused && CanEdit(focused, m_selection.FocusedColumn())) {
+            m_editor.setColumn(m_selection.FocusedColumn());
             DoEdit();
+        }
         break;
     case VK_BACK:
         if (searching)

@@ -194,11 +194,8 @@ void TBaseTree::HandleMouseDown(TMessage& message, const THitInfo& hitInfo)
 {
     StopWheelPanning();
     ResetDragScrollStart();
-    if (m_states.Contains(tsEditPending)) {
-        m_host->StopTimer(EditTimer);
-        DoStateChange({}, { tsEditPending });
-    }
-    // FIXME: a running edit must end before the click counts, once editing exists.
+    if (!endEditForClick())
+        return;
     if (!m_host->Focused() && m_host->CanFocus())
         m_host->SetFocus();
     if (m_header.UseColumns())
@@ -288,6 +285,11 @@ void TBaseTree::HandleMouseDown(TMessage& message, const THitInfo& hitInfo)
     HandleClickSelection(lastFocused, node, multiSelect ? shift : TShiftState {}, autoDrag);
     if (lastFocused != m_selection.FocusedNode() || lastColumn != m_selection.FocusedColumn())
         DoFocusChange(m_selection.FocusedNode(), m_selection.FocusedColumn());
+    // A plain left click on the label of the node that already had the focus edits it once the
+    // button is released and EditDelay has passed.
+    if (node == lastFocused && newColumn == lastColumn && noModifier && (hit & hiOnItemLabel)
+        && m_states.Contains(tsLeftButtonDown) && CanEdit(node, newColumn))
+        DoStateChange({ tsEditPending });
     if (autoDrag && m_states.Contains(tsLeftButtonDown))
         BeginDrag(false);
 }
@@ -332,16 +334,24 @@ void TBaseTree::HandleMouseUp(TMessage& message, const THitInfo& hitInfo)
     if (m_header.UseColumns() && m_header.Columns().IsValidColumn(clicked)
         && clicked == hitInfo.HitColumn && OnColumnClick)
         OnColumnClick(*this, clicked, KeysToShiftState(message.WParam));
-    // FIXME: a pending edit starts its timer once editing exists.
+    if (m_states.Contains(tsEditPending)) {
+        PTreeNode focused = m_selection.FocusedNode();
+        if (focused && hitInfo.HitNode == focused && (hitInfo.HitPositions & hiOnItem)
+            && CanEdit(focused, m_selection.FocusedColumn())) {
+            m_editor.setColumn(m_selection.FocusedColumn());
+            // Without a window's timers the edit starts at once.
+            if (!m_editor.wait(*m_host, focused, m_editDelay))
+                DoEdit();
+        } else {
+            DoStateChange({}, { tsEditPending });
+        }
+    }
 }
 
 void TBaseTree::HandleMouseDblClick(TMessage& message, const THitInfo& hitInfo)
 {
-    (void)message;
-    if (m_states.Contains(tsEditPending)) {
-        m_host->StopTimer(EditTimer);
-        DoStateChange({}, { tsEditPending });
-    }
+    if (!endEditForClick())
+        return;
     const TColumnIndex clicked = m_header.Columns().ClickIndex();
     if (m_header.UseColumns() && m_header.Columns().IsValidColumn(clicked)
         && clicked == hitInfo.HitColumn && OnColumnDblClick)

@@ -101,6 +101,8 @@ PTreeNode TBaseTree::AddChild(PTreeNode parent, void* userData)
 {
     if (ReadOnly())
         return nullptr;
+    if (m_states.ContainsAny({ tsEditing, tsEditPending }))
+        DoCancelEdit();
     if (!parent)
         parent = m_root;
     if (!(parent->States & vsInitialized))
@@ -316,6 +318,8 @@ void TBaseTree::ReinitChildren(PTreeNode node, bool recursive)
 
 void TBaseTree::ResetNode(PTreeNode node)
 {
+    if (m_states.ContainsAny({ tsEditing, tsEditPending }))
+        DoCancelEdit();
     if (!node || node == m_root) {
         Clear();
         return;
@@ -417,6 +421,8 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
     m_dragManager.Forget(node);
     m_dropTarget.Forget(node);
     m_clipboard.forget(node);
+    if (m_editor.forget(node))
+        dropEditOfFreedNode();
 }
 
 void TBaseTree::forgetAllNodes() noexcept
@@ -432,6 +438,8 @@ void TBaseTree::forgetAllNodes() noexcept
     m_dragManager.ForgetAll();
     m_dropTarget.ForgetAll();
     m_clipboard.forgetAll();
+    if (m_editor.forgetAll())
+        dropEditOfFreedNode();
 }
 
 void TBaseTree::DeleteChildren(PTreeNode node, bool resetHasChildren)
@@ -507,6 +515,8 @@ void TBaseTree::Clear()
     BeginUpdate();
     try {
         InterruptValidation();
+        if (m_states.Contains(tsEditing))
+            DoCancelEdit();
         if (m_states.ContainsAny({ tsCopyPending, tsCutPending })) {
             // Only what this tree put there is taken off the clipboard; letting go of it then
             // finds no marks to drop.
@@ -549,6 +559,11 @@ void TBaseTree::Clear()
 
 void RenumberChildren(TTreeNode* parent) noexcept
 {
+    if (parent->ChildFlags & cfChildOrderHoles) {
+        if (TBaseTree* tree = TBaseTree::TreeFromNode(parent);
+            tree && tree->m_childOrder.Renumber(parent))
+            return;
+    }
     parent->ChildFlags &= ~cfIndexesStale;
     std::uint32_t index = 0;
     for (PTreeNode child = parent->FirstChild; child; child = child->NextSibling)
@@ -647,6 +662,10 @@ void TBaseTree::InternalDisconnectNode(PTreeNode node, bool keepFocus, bool rein
     PTreeNode parent = node->Parent;
 
     if (node == m_selection.FocusedNode() && !keepFocus) {
+        // The edit of a node leaving is cancelled before the focus leaves it: an edit that
+        // would not end would hold the focus there.
+        if (m_editor.forget(node))
+            dropEditOfFreedNode();
         DoFocusNode(nullptr, false);
         if (m_selection.FocusedNode() != node)
             callOwner(
@@ -666,7 +685,7 @@ void TBaseTree::InternalDisconnectNode(PTreeNode node, bool keepFocus, bool rein
     std::int64_t shown = FullyVisible(node) ? 1 + std::int64_t(CountVisibleChildren(node)) : 0;
     checkTotals(parent, -std::int64_t(node->TotalCount), -height, -shown);
     applyTotals(parent, -std::int64_t(node->TotalCount), -height, -shown);
-    m_childOrder.Drop(parent);
+    m_childOrder.Remove(parent, node);
 
     --parent->ChildCount;
     if (parent->ChildCount == 0) {

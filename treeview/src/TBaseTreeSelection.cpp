@@ -157,6 +157,9 @@ void TBaseTree::ResetRangeAnchor()
 
 void TBaseTree::DoFocusNode(PTreeNode node, bool ask)
 {
+    // A running edit that will not end keeps the focus where it is.
+    if (m_states.Contains(tsEditing) && !DoEndEdit())
+        return;
     if (node == m_root)
         node = nullptr;
     if (node != m_selection.FocusedNode()) {
@@ -479,7 +482,8 @@ void TBaseTree::SetFocusedColumn(TColumnIndex column)
     if (!DoFocusChanging(m_selection.FocusedNode(), m_selection.FocusedNode(),
             m_selection.FocusedColumn(), column))
         return;
-    // FIXME: a running edit is cancelled once in-place editing exists.
+    if (m_states.Contains(tsEditing))
+        DoCancelEdit();
     m_selection.SetFocusedColumn(column);
     if (m_selection.FocusedNode()) {
         ScrollIntoView(m_selection.FocusedNode(),
@@ -504,7 +508,8 @@ void TBaseTree::SetFocusedNodeAndColumn(PTreeNode node, TColumnIndex column)
         m_selection.SetFocusedColumn(oldColumn);
         return;
     }
-    // FIXME: a running or pending edit is cancelled once in-place editing exists.
+    if (m_states.ContainsAny({ tsEditing, tsEditPending }))
+        DoCancelEdit();
     if (node != oldNode || column != oldColumn)
         DoFocusChange(m_selection.FocusedNode(), m_selection.FocusedColumn());
 }

@@ -125,8 +125,11 @@ PTreeNode TBaseTree::warmChildLists(PTreeNode first) const
 void TBaseTree::Sort(PTreeNode node, TColumnIndex column, TSortDirection direction, bool doInit)
 {
     InterruptValidation();
-    // FIXME: a pending edit is dropped and a running one ended (or the sort refused) once
-    // in-place editing exists.
+    // The nodes move under the editor: a waiting edit is dropped, and a running one must end.
+    if (m_states.Contains(tsEditPending))
+        dropWaitingEdit();
+    if (m_states.Contains(tsEditing) && !DoEndEdit())
+        return;
     if (!node)
         node = m_root;
     if (!(node->States & vsHasChildren))

@@ -302,8 +302,12 @@ void TBaseTree::WndProc(TMessage& message)
         TCustomControl::WndProc(message);
         if (m_host->HandleAllocated())
             m_header.ClientResized(clientWidth());
-        if (m_host->HandleAllocated() && clientHeight() > 0)
+        if (m_host->HandleAllocated() && clientHeight() > 0) {
             UpdateScrollBars(true);
+            // With columns the editor follows the resize of its column instead.
+            if (!m_header.UseColumns())
+                UpdateEditBounds();
+        }
         UpdateHeaderRect();
         return;
     case WM_SETFOCUS:
@@ -475,8 +479,9 @@ void TBaseTree::FontChanged()
 void TBaseTree::killFocus()
 {
     StopWheelPanning();
-    for (int id : { ExpandTimer, EditTimer, HeaderTimer, ScrollTimer })
+    for (int id : { ExpandTimer, HeaderTimer, ScrollTimer })
         m_host->StopTimer(id);
+    m_editor.stopWaiting(*m_host);
     m_search.end(*m_host);
     m_search.setKeyPending(false);
     cancelKeyCheck();
@@ -494,8 +499,9 @@ void TBaseTree::cancelMode()
 {
     if (HandleAllocated())
         SetMouseCapture(false);
-    for (int id : { ExpandTimer, EditTimer, HeaderTimer, ScrollTimer })
+    for (int id : { ExpandTimer, HeaderTimer, ScrollTimer })
         m_host->StopTimer(id);
+    m_editor.stopWaiting(*m_host);
     m_header.CancelTracking();
     followColumnDrag({});
     DoStateChange({},
@@ -540,20 +546,6 @@ void TBaseTree::DoDragExpand()
         ToggleNode(node);
         m_host->Update();
     }
-}
-
-bool TBaseTree::CanEdit(PTreeNode node, TColumnIndex column)
-{
-    (void)node, (void)column;
-    return false;
-}
-
-void TBaseTree::DoEdit()
-{
-    m_host->CancelHint();
-    m_host->StopTimer(ScrollTimer);
-    m_host->StopTimer(EditTimer);
-    DoStateChange({}, { tsEditPending });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -730,7 +722,7 @@ bool TBaseTree::DoPopupMenu(PTreeNode node, TColumnIndex column, TPoint position
     if (!menu)
         return false;
     DoStateChange({ tsPopupMenuShown });
-    m_host->StopTimer(EditTimer);
+    m_editor.stopWaiting(*m_host);
     menu->SetPopupComponent(this);
     const TPoint at = HandleAllocated() ? ClientToScreen(position) : position;
     menu->Popup(at.X, at.Y);

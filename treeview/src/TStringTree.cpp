@@ -6,6 +6,7 @@
 #include "platform/Checked.h"
 #include "platform/Streams.h"
 #include "platform/TCanvas.h"
+#include "treeview/TStringEditLink.h"
 
 #include <algorithm>
 #include <vector>
@@ -61,6 +62,16 @@ TCustomStringTree::TCustomStringTree(ITreeHost* host)
     : TCustomStringTree(static_cast<TComponent*>(nullptr))
 {
     SetHost(host);
+}
+
+TCustomStringTree::~TCustomStringTree()
+{
+    try {
+        if (IsEditing())
+            EndEditNode();
+    } catch (...) {
+        // A destructor cannot report what the owner raises.
+    }
 }
 
 std::u16string TCustomStringTree::Text(PTreeNode node, TColumnIndex column)
@@ -243,6 +254,32 @@ bool TCustomStringTree::ColumnIsEmpty(PTreeNode node, TColumnIndex column)
     if (OnGetCellIsEmpty)
         return TBaseTree::ColumnIsEmpty(node, column);
     return Text(node, column).empty();
+}
+
+std::shared_ptr<ITreeEditLink> TCustomStringTree::DoCreateEditor(
+    PTreeNode node, TColumnIndex column)
+{
+    std::shared_ptr<ITreeEditLink> link = TBaseTree::DoCreateEditor(node, column);
+    if (!link)
+        link = std::make_shared<TStringEditLink>();
+    return link;
+}
+
+void TCustomStringTree::GetTextInfo(
+    PTreeNode node, TColumnIndex column, TFont& font, TRect& r, std::u16string& text)
+{
+    font = GetTooltipFont(node, column);
+    text = Text(node, column);
+    r = GetDisplayRect(node, column, true);
+    int height = 0;
+    if (TCanvas* canvas = TreeCanvas()) {
+        canvas->Font().Assign(font);
+        height = canvas->TextHeight(u"Wg");
+    }
+    if (height > 0 && height < r.Height()) {
+        r.Top += (r.Height() - height) / 2;
+        r.Bottom = r.Top + height;
+    }
 }
 
 void TCustomStringTree::DoGetText(

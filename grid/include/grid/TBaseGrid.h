@@ -212,6 +212,28 @@ protected:
     void ReleaseCellObject(TObject* object) override;
 
     void SetLastRowMode(bool value) noexcept { m_lastRowMode = value; }
+    // The canvas cells are drawn on: the grid's own, or another control's while a
+    // CellCanvasScope lasts (the footer panel drawing the last row).
+    TCanvas& CellCanvas() noexcept { return m_cellCanvas ? *m_cellCanvas : Canvas(); }
+    class CellCanvasScope {
+    public:
+        CellCanvasScope(TBaseGrid& grid, TCanvas& canvas) noexcept
+            : m_grid(grid)
+            , m_before(grid.m_cellCanvas)
+        {
+            grid.m_cellCanvas = &canvas;
+        }
+        CellCanvasScope(const CellCanvasScope&) = delete;
+        CellCanvasScope& operator=(const CellCanvasScope&) = delete;
+        ~CellCanvasScope() { m_grid.m_cellCanvas = m_before; }
+
+    private:
+        TBaseGrid& m_grid;
+        TCanvas* m_before;
+    };
+    // Draws the cell at rect of CellCanvas as the grid draws it, ignoring last-row mode and
+    // merges; rect's left is the cell's x in the grid.
+    void DrawFooterCell(int col, int row, const TRect& rect);
     void SetRowCountLimit(int value) noexcept { m_rowCountLimit = value; }
     // The stored text of the cell's merge base, without the display hook.
     std::string_view StoredText(int col, int row) const noexcept
@@ -237,6 +259,7 @@ private:
     std::uint32_t m_paintCounter = 0;
     bool m_lastRowMode = false;
     int m_rowCountLimit = 0;
+    TCanvas* m_cellCanvas = nullptr;
 };
 
 } // namespace grid

@@ -44,6 +44,7 @@
 
 #include "grid/ArrowWindow.h"
 #include "grid/CellPainter.h"
+#include "grid/FooterPanel.h"
 #include "grid/GridEditor.h"
 #include "grid/GridFilter.h"
 #include "grid/GridPointer.h"
@@ -1074,8 +1075,10 @@ protected:
 
     // Repaints the whole grid once it has a window; nothing before.
     virtual void InvalidateGrid();
-    // Repaints the footer panel; the grid has none of its own, so nothing here.
+    // Repaints the footer panel once it exists.
     virtual void InvalidateFooter();
+    // The panel shows the last row in last-row mode.
+    void LastRowChanged() override;
 
     // Loads the column widths and starts the grid's 500 ms timer (id 111).
     void CreateWnd() override;
@@ -1390,6 +1393,26 @@ private:
 
     // ---- Footer panel and hint window (TCellGridFooter.cpp): the panel is a child component
     // made at the first show; the hint window is made at the first hint.
+    class FooterOwner final : public IFooterPanelOwner {
+    public:
+        explicit FooterOwner(TCellGrid& grid) noexcept
+            : m_grid(grid)
+        {
+        }
+        void PaintFooter(TCanvas& canvas, const TRect& rect) override;
+
+    private:
+        TCellGrid& m_grid;
+    };
+    // Makes the panel at the first show, then sizes and shows or hides it.
+    void showFooterPanel(bool visible);
+    void paintFooter(TCanvas& canvas, const TRect& rect);
+    // Step 1 of SelectCell: the panel covers the grid's bottom, so a cell under it scrolls up
+    // one row; false refuses the footer row.
+    bool footerBeforeSelect(int col, int row);
+    // The grid's hint window, made at the first call, in the grid's hint look.
+    THTMLHintWindow& hintWindow();
+    FooterOwner m_footerOwner { *this };
     TFooterPanel* m_footerPanel = nullptr;
     std::unique_ptr<THTMLHintWindow> m_hintWindow;
 };

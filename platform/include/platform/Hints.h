@@ -49,8 +49,10 @@ namespace Hints {
 void CancelHint();
 // Shows text at once beside the client point, even while a mouse button is held (the size of a
 // border being dragged); it stays until CancelHint, another hint, or the pointer leaving the
-// control. Shown again with the new text on every call. Plain text.
-void ShowHintNow(TControl& control, TPoint clientPoint, const std::u16string& text);
+// control. Shown again with the new text on every call. Plain text in the layer's window, or
+// drawn by the control's own window (which the control must outlive the hint in).
+void ShowHintNow(TControl& control, TPoint clientPoint, const std::u16string& text,
+    IHintWindow* window = nullptr);
 // The control whose hint shows, or nullptr.
 TControl* HintControl();
 bool HintShowing();

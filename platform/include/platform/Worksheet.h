@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,22 @@ public:
 };
 
 OV_DECLARE_EXCEPTION(EWorksheetError, Exception, "Worksheet error");
+// The file could not be read.
+OV_DECLARE_EXCEPTION(EWorksheetOpen, EWorksheetError, "Cannot open the file");
+// Neither an xlsx archive nor an xls compound file.
+OV_DECLARE_EXCEPTION(EWorksheetNotWorkbook, EWorksheetError, "Not a workbook");
+// The message says what is broken.
+OV_DECLARE_EXCEPTION(EWorksheetDamaged, EWorksheetError, "Damaged workbook");
+// The message is the limit's DataLimits::LimitText.
+OV_DECLARE_EXCEPTION(EWorksheetLimit, EWorksheetError, "Over a limit");
 
+// By the file's magic bytes; raises the errors above.
 std::unique_ptr<IWorkbook> OpenWorkbook(const std::string& path);
 std::unique_ptr<IWorkbook> OpenXlsxFromMemory(std::vector<std::uint8_t> bytes);
+std::unique_ptr<IWorkbook> OpenXls(const std::string& path);
+
+// A worksheet date: days since 1899-12-30 (or 1904-01-01 with date1904) as a TDateTime serial.
+double WorksheetSerialToDateTime(double serial, bool date1904) noexcept;
+// "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS", "YYYY-MM-DDTHH:MM:SS" or "HH:MM:SS" as days since
+// 1899-12-30; nothing when it is none of them.
+std::optional<double> WorksheetDateFromText(std::string_view text) noexcept;

@@ -27,13 +27,26 @@ public:
     // Forgets the list of parent (nothing when it has none).
     void Drop(PTreeNode parent)
     {
-        if (parent->ChildFlags & cfChildOrder)
+        if (parent->ChildFlags & (cfChildOrder | cfChildOrderHoles))
             erase(parent);
     }
+    // child leaves the list of parent, no other change of the list coming before its indexes
+    // are next put right: its array stops serving walks but stays, with a hole where child was,
+    // for Renumber. Deleting nodes one at a time from a sorted list then renumbers it in array
+    // order, not by following links that jump all over memory.
+    void Remove(PTreeNode parent, PTreeNode child)
+    {
+        if (parent->ChildFlags & (cfChildOrder | cfChildOrderHoles))
+            punch(parent, child);
+    }
+    // Puts right the index of every child of parent from the array Remove left, and forgets
+    // the array; false (nothing done) when parent has none.
+    bool Renumber(PTreeNode parent) noexcept;
     // Forgets every list; the parents' bits are the caller's (their nodes go too).
     void Clear() noexcept
     {
         m_lists.clear();
+        m_holed.clear();
         ++m_generation;
     }
     // The list of parent, nullptr when there is none.
@@ -84,8 +97,12 @@ public:
 private:
     const std::vector<PTreeNode>* find(PTreeNode parent) const;
     void erase(PTreeNode parent);
+    void punch(PTreeNode parent, PTreeNode child);
 
     std::unordered_map<PTreeNode, std::vector<PTreeNode>> m_lists;
+    // Arrays with holes (cfChildOrderHoles), positions still matching the stored indexes. The
+    // owner's thread alone reads them.
+    std::unordered_map<PTreeNode, std::vector<PTreeNode>> m_holed;
     // Moves on with every change of the lists, so that a reader looks its list up again.
     std::uint64_t m_generation = 1;
 };

@@ -68,10 +68,18 @@ private:
             mergeAdded();
     }
     void mergeAdded() const;
+    // Puts the waiting nodes in order where they are a few ascending runs over disjoint spans;
+    // false, with nothing moved, where they are not.
+    bool orderRuns() const;
+
+    // Up to this many waiting nodes enter the array one by one.
+    static constexpr std::size_t OneByOne = 8;
 
     mutable std::vector<std::uintptr_t> m_entries;
     // Added nodes not in m_entries yet, in the order they came.
     mutable std::vector<std::uintptr_t> m_added;
+    // m_added is in ascending order already.
+    mutable bool m_addedSorted = false;
     std::size_t m_marked = 0;
     std::uint64_t m_changeStamp = 0;
 };

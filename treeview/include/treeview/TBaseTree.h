@@ -9,12 +9,12 @@
 //              PositionCache) · Selection and focus (TreeSelection) · States and timers · The
 //              window · Options and properties · Events · Mouse input, search and scrolling ·
 //              Header and columns (TTreeHeader) · Painting (TreePainter) · Drag and drop
-//              (TTreeDragManager, TreeDropTarget)
-//              · Clipboard (TreeClipboard)
+//              (TTreeDragManager, TreeDropTarget) · Clipboard (TreeClipboard) · Editing
+//              (TreeEditor)
 //   protected  Event dispatchers · Node primitives · Tree streams · Animation · Check states ·
 //              Change reporting · Selection and focus · Geometry · Painting hooks · Mouse input
 //              and incremental search (MouseInput, SearchState) · Scrolling · The window ·
-//              Hooks for the position cache
+//              Hooks for the position cache · Editing
 //   private    one block per concern, each with the object that holds its state
 //
 // Objects behind the facade: NodeStore (node memory), TreeSelection (selected nodes in a
@@ -22,8 +22,9 @@
 // PositionCache (checkpoints and the worker hand-off), TreeLayout (offsets, ranges, rows),
 // MouseInput and SearchState (input state), TreePainter (pictures and bitmaps of painting),
 // TTreeHeader (columns, their sizing, order and mouse states, the header stream), RubberBand (the
-// band's selection pass), TTreeDragManager (the nodes and data of the tree's own drag) and
-// TreeDropTarget (a drag over the tree), TreeClipboard (the cut or copy on the clipboard).
+// band's selection pass), TTreeDragManager (the nodes and data of the tree's own drag),
+// TreeDropTarget (a drag over the tree), TreeClipboard (the cut or copy on the clipboard) and
+// TreeEditor (the in-place edit running or waiting).
 // Everything the tree asks of its window goes through ITreeHost, which the tree's own window
 // implements and tests may replace.
 #pragma once
@@ -46,6 +47,7 @@
 #include "treeview/TTreeHintWindow.h"
 #include "treeview/TreeClipboard.h"
 #include "treeview/TreeDropTarget.h"
+#include "treeview/TreeEditor.h"
 #include "treeview/TreeErrors.h"
 #include "treeview/TreeEvents.h"
 #include "treeview/TreeLayout.h"
@@ -82,6 +84,8 @@ class TBaseTree : public TCustomControl {
     friend class TCustomTreeOptions;
     friend class TScrollBarOptions;
     friend class TTreeColors;
+    // Renumbers a sorted list from its kept array when the list has one.
+    friend void RenumberChildren(TTreeNode* parent) noexcept;
 
 public:
     explicit TBaseTree(TComponent* owner = nullptr);
@@ -733,6 +737,33 @@ public:
 
     TTreeGetUserClipboardFormatsEvent OnGetUserClipboardFormats;
     TTreeRenderOLEDataEvent OnRenderOLEData;
+    // -- Editing (TreeEditor) ---------------------------------------------------------------
+    // Under toEditable a cell's text is edited in place: F2, a click on the focused node
+    // (after EditDelay) or EditNode start it, through the link DoCreateEditor gives (the string
+    // tree's own editor unless OnCreateEditor gives one). While it runs the focus, a sort or a
+    // click first end it, and deleting its node cancels it.
+
+    // Focuses node and edits it in column when CanEdit allows; true when an edit runs now
+    // (also one that already ran). Nothing under toReadOnly.
+    virtual bool EditNode(PTreeNode node, TColumnIndex column);
+    // End (accepting the text) or cancel the running edit, and drop a waiting one; true when
+    // the running edit ended.
+    bool EndEditNode() { return DoEndEdit(); }
+    bool CancelEditNode() { return DoCancelEdit(); }
+    bool IsEditing() const noexcept { return m_states.Contains(tsEditing); }
+    TColumnIndex EditColumn() const noexcept { return m_editor.column(); }
+    const std::shared_ptr<ITreeEditLink>& EditLink() const noexcept { return m_editor.link(); }
+    const TreeEditor& Editor() const noexcept { return m_editor; }
+    // The font, text rectangle (client coordinates) and text an editor of the cell starts with;
+    // the base tree has no texts.
+    virtual void GetTextInfo(
+        PTreeNode node, TColumnIndex column, TFont& font, TRect& r, std::u16string& text);
+
+    TTreeCreateEditorEvent OnCreateEditor;
+    // Asked before an edit starts (Allowed preset true).
+    TTreeEditChangingEvent OnEditing;
+    TTreeEditChangeEvent OnEdited;
+    TTreeEditCancelEvent OnEditCancelled;
 
 protected:
     // -- Event dispatchers: each presets its result, fires the event when assigned, and passes
@@ -1032,10 +1063,6 @@ protected:
     // Shows the platform's help for a context.
     // FIXME: the platform layer has no help viewer; the request goes nowhere.
     virtual void ShowHelp(int helpContext);
-    // FIXME: in-place editing is not built yet: nothing can be edited and DoEdit only ends a
-    // pending edit.
-    virtual bool CanEdit(PTreeNode node, TColumnIndex column);
-    virtual void DoEdit();
     // The drag has rested on a collapsed node (expand timer): expands the drop target.
     virtual void DoDragExpand();
 
@@ -1156,6 +1183,18 @@ protected:
         return m_layout.WalkFrom(run, top, target, nodeTop);
     }
 
+    // -- Editing
+    // toEditable, not toReadOnly, the node enabled and OnEditing allowing.
+    virtual bool CanEdit(PTreeNode node, TColumnIndex column);
+    // Starts the edit of the focused node in EditColumn (the edit timer runs it too).
+    virtual void DoEdit();
+    // The steps behind EndEditNode and CancelEditNode.
+    virtual bool DoEndEdit();
+    virtual bool DoCancelEdit();
+    // Puts the running editor over its cell.
+    virtual void UpdateEditBounds();
+    // The link of an edit about to start: OnCreateEditor's; nullptr for none.
+    virtual std::shared_ptr<ITreeEditLink> DoCreateEditor(PTreeNode node, TColumnIndex column);
     bool Updating() const noexcept { return m_updateCount > 0; }
     bool ReadOnly() const noexcept { return m_options->MiscOptions().Contains(toReadOnly); }
     // The children of node take part in the display: it is expanded and fully visible.
@@ -1638,6 +1677,17 @@ private:
     // The painter's kept state: button pictures, line pattern, row bitmap, drop mode, rubber band.
     TreePainter m_painter;
     TreeButtonLook buttonLook() const;
+
+    // [SECTION] Editing (TreeEditor)
+    // The running or waiting edit.
+    TreeEditor m_editor;
+    // A click in the tree ends a running edit first; false when it would not end.
+    bool endEditForClick();
+    // A waiting edit's timer stops and the tree leaves tsEditPending.
+    void dropWaitingEdit();
+    // The node of the running or waiting edit is about to go: the edit is cancelled even when
+    // its link refuses, so that neither the focus nor the editor is left on a freed node.
+    void dropEditOfFreedNode() noexcept;
 
     // [SECTION] Drag and drop (TTreeDragManager, TreeDropTarget)
     TTreeDragManager m_dragManager { *this };

@@ -8,6 +8,7 @@
 #include "treeview/TreeExport.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,8 @@ class TCustomStringTree : public TBaseTree {
 public:
     explicit TCustomStringTree(TComponent* owner = nullptr);
     explicit TCustomStringTree(ITreeHost* host);
+    // Ends a running edit first, while the tree still takes its text.
+    ~TCustomStringTree() override;
 
     // -- Exports (TreeExport.h): the nodes source selects in tree order, over the visible
     // columns in position order, with the texts (and, for HTML and RTF, the fonts) painting
@@ -83,6 +86,12 @@ public:
     // OnGetCellIsEmpty when there is one, else true when the cell shows no text.
     bool ColumnIsEmpty(PTreeNode node, TColumnIndex column) override;
 
+    // -- Editing (TStringEditLink)
+    // The tree font after OnPaintText, the cell text, and its text rectangle narrowed to one
+    // line of the font, in the middle of the row.
+    void GetTextInfo(
+        PTreeNode node, TColumnIndex column, TFont& font, TRect& r, std::u16string& text) override;
+
     TVSTGetTextEvent OnGetText;
     TVSTNewTextEvent OnNewText;
     TTreePaintText OnPaintText;
@@ -98,6 +107,8 @@ protected:
     std::optional<std::vector<std::uint8_t>> RenderOLEData(
         TClipFormat format, bool forClipboard) override;
 
+    // OnCreateEditor's link, else the tree's own TStringEditLink.
+    std::shared_ptr<ITreeEditLink> DoCreateEditor(PTreeNode node, TColumnIndex column) override;
     virtual void DoGetText(
         PTreeNode node, TColumnIndex column, TVSTTextType textType, std::u16string& text);
     virtual void DoNewText(PTreeNode node, TColumnIndex column, const std::u16string& text);

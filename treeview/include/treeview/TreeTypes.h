@@ -107,6 +107,9 @@ static_assert(std::is_standard_layout_v<TTreeNode> && offsetof(TTreeNode, Index)
 inline constexpr std::uint8_t cfIndexesStale = 0x01;
 // The list is kept in order in an array (see ChildOrder).
 inline constexpr std::uint8_t cfChildOrder = 0x02;
+// The list's array lost nodes since its indexes were last right; the next renumbering walks it
+// instead of the links (see ChildOrder::Remove).
+inline constexpr std::uint8_t cfChildOrderHoles = 0x04;
 
 inline NodeIndex::operator std::uint32_t() const noexcept
 {
