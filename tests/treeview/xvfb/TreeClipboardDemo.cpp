@@ -1,7 +1,7 @@
 // A string tree on a form for run-clipboard-demo.sh: the five standard edit actions sit in the
 // form's action list under their usual keys, so that the script's keys reach the tree the way a
-// user's do. Each action run is written as "ACTION name result" to the log; "READY" comes once
-// the tree has the focus.
+// user's do. Each action run is written as "ACTION name result" to the log, a node's edit as
+// "EDITING"; "READY" comes once the tree has the focus.
 //
 //   tree_clipboard_demo --log FILE
 //
@@ -92,6 +92,10 @@ public:
         m_tree->SetParent(m_form.get());
         m_tree->SetBounds(0, 0, 400, 280);
         m_tree->TreeOptions().SetSelectionOptions({ toMultiSelect });
+        m_tree->TreeOptions().SetMiscOptions(
+            m_tree->TreeOptions().MiscOptions() + TTreeMiscOptions { toEditable });
+        m_tree->OnEditing
+            = [this](TBaseTree&, PTreeNode, TColumnIndex, bool&) { m_log.Line("EDITING"); };
         m_tree->OnGetText = [this](TCustomStringTree&, PTreeNode node, TColumnIndex, TVSTTextType,
                                 std::u16string& text) { text = m_captions[node]; };
         m_tree->SetRootNodeCount(3);
@@ -101,6 +105,8 @@ public:
         std::size_t i = 0;
         for (PTreeNode node = m_tree->GetFirst(); node; node = m_tree->GetNext(node))
             m_captions[node] = Captions[i++];
+        // F2 edits the focused node: the one whose caption shows the escaping.
+        m_tree->SetFocusedNode(second);
 
         auto* actions = new TActionList(m_form.get());
         auto add = [&](TAction* action) { action->SetActionList(actions); };

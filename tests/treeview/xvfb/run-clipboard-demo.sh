@@ -11,7 +11,6 @@ set -euo pipefail
 # Steps whose feature has not landed yet: they print "SKIP step" and run nothing. Take a name
 # out of this list once its feature is in.
 WAITING_FOR_FEATURE=(
-  edit-shot
 )
 
 TREE_DATA=application/x-ovduderozuzozu-tree-data
