@@ -14,8 +14,9 @@ fi
 
 packages=(g++ cmake ninja-build qt6-base-dev libjpeg62-turbo-dev libcurl4-openssl-dev
   openssl libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth clang-format)
-# The grid's input demo (tests/grid/xvfb) is driven on its Xvfb server by xdotool.
-packages+=(xdotool)
+# The grid's input demo (tests/grid/xvfb) is driven on its Xvfb server by xdotool; the tree's
+# clipboard demo (tests/treeview/xvfb) is read from another process by xclip.
+packages+=(xdotool xclip)
 # Liberation Sans has Arial's widths, and fontconfig's metric aliases give it for Arial, the font
 # the program's windows and pictures ask for.
 packages+=(fonts-liberation2)

@@ -164,7 +164,8 @@ void TCellEditBtn::WndProc(TMessage& message)
     switch (message.Msg) {
     case WM_PASTE:
     case WM_CUT:
-        // A text the user may not change gives nothing to paste into or cut from.
+    case WM_CLEAR:
+        // A text the user may not change gives nothing to paste into, cut from or clear.
         if (!m_editorEnabled || ReadOnly())
             return;
         break;

@@ -640,6 +640,7 @@ void TCellSpinEdit::WndProc(TMessage& message)
         }
         break;
     case WM_CUT:
+    case WM_CLEAR:
         if (!EditorEnabled || ReadOnly())
             return;
         break;

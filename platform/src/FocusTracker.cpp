@@ -181,3 +181,8 @@ void MoveFocusOut(TWinControl& control, bool tell)
     }
     widget->clearFocus();
 }
+
+TWinControl* FocusedControl()
+{
+    return FindControl(g_focused);
+}

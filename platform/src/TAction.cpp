@@ -4,6 +4,7 @@
 #include "ActionIdle.h"
 #include "platform/Application.h"
 #include "platform/Checked.h"
+#include "platform/TControl.h"
 #include "platform/TForm.h"
 #include "platform/TImageList.h"
 
@@ -188,7 +189,8 @@ bool TAction::Update()
         OnUpdate(*this);
         return true;
     }
-    return false;
+    TWinControl* focused = FocusedControl();
+    return focused && focused->UpdateAction(*this);
 }
 
 bool TAction::Execute()
@@ -198,10 +200,28 @@ bool TAction::Execute()
         return false;
     if (m_autoCheck)
         SetChecked(m_groupIndex > 0 ? true : !m_checked);
-    if (!OnExecute)
-        return false;
-    OnExecute(*this);
-    return true;
+    if (OnExecute) {
+        OnExecute(*this);
+        return true;
+    }
+    TWinControl* focused = FocusedControl();
+    return focused && focused->ExecuteAction(*this);
+}
+
+bool TAction::HandlesTarget(TObject* target)
+{
+    (void)target;
+    return false;
+}
+
+void TAction::UpdateTarget(TObject* target)
+{
+    (void)target;
+}
+
+void TAction::ExecuteTarget(TObject* target)
+{
+    (void)target;
 }
 
 // ---- TActionList

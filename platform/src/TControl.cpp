@@ -13,6 +13,7 @@
 #include "platform/Checked.h"
 #include "platform/Exceptions.h"
 #include "platform/Hints.h"
+#include "platform/TAction.h"
 #include "platform/TMenu.h"
 #include "platform/TThread.h"
 
@@ -192,6 +193,39 @@ void TControl::SetPopupMenu(TPopupMenu* value)
     m_popupMenu = value;
     if (value)
         FreeNotification(value);
+}
+
+bool TControl::ExecuteAction(TAction& action)
+{
+    if (!action.HandlesTarget(this))
+        return false;
+    action.ExecuteTarget(this);
+    return true;
+}
+
+bool TControl::UpdateAction(TAction& action)
+{
+    if (!action.HandlesTarget(this))
+        return false;
+    action.UpdateTarget(this);
+    return true;
+}
+
+void TControl::DoContextPopup(TPoint mousePos, bool& handled)
+{
+    if (OnContextPopup)
+        OnContextPopup(*this, mousePos, handled);
+}
+
+bool TControl::ContextPopupHandled(TMessage& message)
+{
+    const TPoint at = message.LParam == -1 ? TPoint { -1, -1 }
+                                           : ScreenToClient(PointFromLParam(message.LParam));
+    bool handled = false;
+    DoContextPopup(at, handled);
+    if (handled)
+        message.Result = 1;
+    return handled;
 }
 
 void TControl::Notification(TComponent* component, TOperation operation)
@@ -1024,14 +1058,8 @@ void TWinControl::WndProc(TMessage& m)
         m.Result = 1;
         break;
     case WM_CONTEXTMENU:
-        if (TPopupMenu* menu = PopupMenu(); menu && menu->AutoPopup()) {
-            // From the keyboard the menu drops from the control's top-left corner.
-            const TPoint at = m.LParam == -1 ? ClientToScreen({ 0, 0 }) : PointFromLParam(m.LParam);
-            menu->SetPopupComponent(this);
-            menu->Popup(at.X, at.Y);
-            m.Result = 1;
-        } else if (Parent())
-            m.Result = Parent()->Perform(m.Msg, m.WParam, m.LParam);
+        if (!ContextPopupHandled(m))
+            DefaultContextMenu(m);
         break;
     case CM_CURSORCHANGED:
         if (HandleAllocated())
@@ -1224,6 +1252,18 @@ void WindowAccess::BoundsFromWindow(TWinControl& c, const QRect& geometry)
         RecalcNonClient(c);
         SendSize(c);
     }
+}
+
+void TWinControl::DefaultContextMenu(TMessage& m)
+{
+    if (TPopupMenu* menu = PopupMenu(); menu && menu->AutoPopup()) {
+        // From the keyboard the menu drops from the control's top-left corner.
+        const TPoint at = m.LParam == -1 ? ClientToScreen({ 0, 0 }) : PointFromLParam(m.LParam);
+        menu->SetPopupComponent(this);
+        menu->Popup(at.X, at.Y);
+        m.Result = 1;
+    } else if (Parent())
+        m.Result = Parent()->Perform(m.Msg, m.WParam, m.LParam);
 }
 
 // ---- windows by handle

@@ -318,6 +318,8 @@ void TInplaceEdit::WndProc(TMessage& message)
         return;
     }
     case WM_CONTEXTMENU:
+        if (ContextPopupHandled(message))
+            return;
         if (!PopupMenu()) {
             const TPoint at = message.LParam == -1 ? ClientToScreen({ 0, Height() })
                                                    : PointFromLParam(message.LParam);
@@ -336,6 +338,10 @@ void TInplaceEdit::WndProc(TMessage& message)
         return;
     case WM_CUT:
         CutToClipboard();
+        return;
+    case WM_CLEAR:
+        if (SelLength() > 0)
+            ReplaceSelection({});
         return;
     default:
         break;

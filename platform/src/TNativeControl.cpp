@@ -74,6 +74,10 @@ void TNativeControl::WndProc(TMessage& message)
                 link->removeSelection();
         }
         return;
+    case WM_CLEAR:
+        if (auto* link = editing())
+            link->removeSelection();
+        return;
     default:
         TWinControl::WndProc(message);
         return;

@@ -159,7 +159,7 @@ TEST_F(CellEditTest, TheNumberStandsRightAndItsUnitBesideTheButton)
     EXPECT_EQ(InkIn(shot, TRect(unit.Left, 3, unit.Right, unit.Bottom - 3)), 0);
 }
 
-TEST_F(CellEditTest, PasteAndCutPassOnlyWhileTheTextMayChange)
+TEST_F(CellEditTest, PasteCutAndClearPassOnlyWhileTheTextMayChange)
 {
     struct Case {
         const char* name;
@@ -192,6 +192,12 @@ TEST_F(CellEditTest, PasteAndCutPassOnlyWhileTheTextMayChange)
         RunIdle();
         EXPECT_EQ(edit->Text(), c.changes ? "" : "abc");
         EXPECT_EQ(ClipboardText(), c.changes ? "XY" : "-");
+
+        // The edit actions' Delete (WM_CLEAR) likewise.
+        edit->SetText("abc");
+        edit->SelectAll();
+        edit->Perform(WM_CLEAR);
+        EXPECT_EQ(edit->Text(), c.changes ? "" : "abc");
         delete edit;
     }
 }

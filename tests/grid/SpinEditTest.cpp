@@ -199,11 +199,14 @@ TEST_F(SpinEdit, AWholeNumberStaysOneWhetherTypedOrPasted)
         spin->Perform(WM_PASTE);
         EXPECT_EQ(spin->Text(), p.result);
     }
-    // Without typing allowed nothing goes in, by paste either.
+    // Without typing allowed nothing goes in, by paste either, and nothing is cleared.
     spin->EditorEnabled = false;
     load(sptNormal, "1");
     SetClipboardText("2");
     spin->Perform(WM_PASTE);
+    EXPECT_EQ(spin->Text(), "1");
+    load(sptNormal, "1", 0, 1);
+    spin->Perform(WM_CLEAR);
     EXPECT_EQ(spin->Text(), "1");
 }
 

@@ -4,6 +4,7 @@
 #include "PaintTestSupport.h"
 #include "platform/testing/SyntheticInput.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,42 @@ TEST_F(Columns, EmptyCellsAreSpannedByTheirLeftNeighbour)
         EXPECT_EQ(hit(150).HitColumn, k.HitAt150);
         EXPECT_EQ(tree.GetDisplayRect(first(), 0, false).Right, k.MainRight);
         EXPECT_EQ(hit(200).HitColumn, 2) << "a cell with text is its own";
+    }
+}
+
+TEST_F(Columns, OnGetCellIsEmptyAnswersInPlaceOfTheText)
+{
+    autoSpan(true);
+    struct Case {
+        const char* Name;
+        std::u16string Middle;
+        std::vector<TColumnIndex> EmptyByHandler; // no handler when it names -2
+        TColumnIndex HitAt150;
+        int MainRight;
+    };
+    const Case cases[] = {
+        { "the text decides without a handler", u"", { -2 }, 0, 180 },
+        { "a handler makes a cell with text empty", u"Mid", { 1 }, 0, 180 },
+        { "and an empty text not empty", u"", {}, 1, 100 },
+        { "two empty cells in a row", u"Mid", { 1, 2 }, 0, 300 },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        middleText = k.Middle;
+        std::vector<TColumnIndex> asked;
+        tree.OnGetCellIsEmpty = nullptr;
+        if (k.EmptyByHandler != std::vector<TColumnIndex> { -2 })
+            tree.OnGetCellIsEmpty
+                = [&](TBaseTree&, PTreeNode node, TColumnIndex column, bool& isEmpty) {
+                      EXPECT_EQ(node, first());
+                      EXPECT_FALSE(isEmpty) << "preset";
+                      asked.push_back(column);
+                      isEmpty = std::find(k.EmptyByHandler.begin(), k.EmptyByHandler.end(), column)
+                          != k.EmptyByHandler.end();
+                  };
+        EXPECT_EQ(tree.GetDisplayRect(first(), 0, false).Right, k.MainRight);
+        EXPECT_EQ(hit(150).HitColumn, k.HitAt150);
+        EXPECT_EQ(asked.empty(), !tree.OnGetCellIsEmpty);
     }
 }
 

@@ -445,3 +445,29 @@ TEST(Mouse, HotTrackingFollowsThePointerAndSetsTheHotCursor)
     f.tree.DeleteNode(f.at("/0"));
     EXPECT_EQ(f.tree.HotNode(), nullptr);
 }
+
+TEST(Mouse, OnGetCursorGoesBeforeTheTreesOwnCursor)
+{
+    Fixture f;
+    f.tree.TreeOptions().SetPaintOptions(
+        f.tree.TreeOptions().PaintOptions() + TTreePaintOptions { toHotTrack });
+    f.tree.SetHotCursor(crHandPoint);
+    f.tree.SetCursor(crIBeam);
+    TCursor answer = crCross;
+    std::vector<TCursor> presets;
+    f.tree.OnGetCursor = [&](TBaseTree&, TCursor& cursor) {
+        presets.push_back(cursor);
+        cursor = answer;
+    };
+    TMessage setCursor { WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), 0 };
+    const TPoint label = f.where("/1");
+    f.tree.MoveMouse(label.X, label.Y);
+    ASSERT_EQ(f.tree.HotNode(), f.at("/1"));
+    f.tree.WMSetCursor(setCursor);
+    EXPECT_EQ(setCursor.Result, 1);
+    // Left as it was preset, the tree's own rules choose: the hot cursor over the hot node.
+    answer = crIBeam;
+    f.tree.WMSetCursor(setCursor);
+    EXPECT_EQ(f.host.CursorsShown, (std::vector<TCursor> { crCross, crHandPoint }));
+    EXPECT_EQ(presets, (std::vector<TCursor> { crIBeam, crIBeam }));
+}

@@ -1,8 +1,10 @@
 // Scrolling: offsets clamped to the ranges and reported, nodes scrolled into view, automatic
 // scrolling at the edges during rubber bands and drags on the fake clock, and wheel panning.
 #include "MouseTestSupport.h"
+#include "platform/TEdit.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
+#include "treeview/TStringTree.h"
 #include "treeview/TreeGlobals.h"
 
 #include <gtest/gtest.h>
@@ -353,4 +355,86 @@ TEST_F(ScrollWindow, PanningShowsAMarkerAndScrollingMovesTheView)
     tree->SetOffsetY(-40);
     EXPECT_EQ(tree->OffsetY(), -40);
     EXPECT_EQ(tree->TopNode(), NodeByPath(*tree, "/2"));
+}
+
+// A picture 8 x 6 with a red pixel at its top left, and a tone that changes along each row.
+TBitmap backgroundPicture()
+{
+    TBitmap picture(8, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            picture.Canvas().SetPixels(x, y, x == 0 && y == 0 ? clRed : RGB(200, 220, 40 * y));
+    return picture;
+}
+
+TEST_F(ScrollWindow, UnderABackgroundPictureAScrollPaintsTheWholeAreaAndMovesOnlyChildWindows)
+{
+    struct Case {
+        const char* name;
+        bool picture;
+        bool show;
+        bool repaintsWhole;
+    };
+    const Case cases[] = {
+        { "a picture shown", true, true, true },
+        { "a picture not shown", true, false, false },
+        { "no picture", false, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        if (c.picture)
+            f.tree.SetBackground(backgroundPicture());
+        f.tree.TreeOptions().SetPaintOptions(
+            f.tree.TreeOptions().PaintOptions().Set(toShowBackground, c.show));
+        f.host.InvalidRects.clear();
+        f.tree.SetOffsetY(-25);
+        f.tree.SetOffsetY(-7);
+        const Deltas moves { { 0, -25 }, { 0, 18 } };
+        EXPECT_EQ(f.host.ContentScrolls, c.repaintsWhole ? Deltas {} : moves);
+        EXPECT_EQ(f.host.ChildMoves, c.repaintsWhole ? moves : Deltas {});
+        const std::vector<TRect> whole { f.host.Client, f.host.Client };
+        EXPECT_EQ(f.host.InvalidRects, c.repaintsWhole ? whole : std::vector<TRect> {});
+    }
+}
+
+TEST_F(ScrollWindow, AfterAScrollOverABackgroundPictureTheWindowShowsWhatAWholePaintWould)
+{
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 300, 200);
+    auto* tree = new TStringTree(static_cast<TComponent*>(form.get()));
+    tree->SetParent(form.get());
+    tree->SetBounds(0, 0, 200, 100);
+    tree->OnGetText
+        = [](TCustomStringTree&, PTreeNode node, TColumnIndex, TVSTTextType, std::u16string& text) {
+              text = u"row " + std::u16string(1, char16_t(u'A' + node->Index % 26));
+          };
+    tree->SetBackground(backgroundPicture());
+    tree->SetBackgroundOffsetX(3);
+    tree->SetBackgroundOffsetY(5);
+    tree->TreeOptions().SetPaintOptions(
+        tree->TreeOptions().PaintOptions() + TTreePaintOptions { toShowBackground });
+    tree->SetRootNodeCount(50);
+    auto* editor = new TEdit(form.get());
+    editor->SetParent(tree);
+    editor->SetBounds(30, 40, 80, 20);
+    form->Show();
+    tree->HandleNeeded();
+    auto settle = [&] {
+        RunIdle();
+        tree->Update();
+    };
+    settle();
+
+    for (int offset : { -25, -32, -7 }) {
+        SCOPED_TRACE(offset);
+        tree->SetOffsetY(offset);
+        settle();
+        // The child window goes along with the rows.
+        EXPECT_EQ(editor->Top(), 40 + offset);
+        TBitmap shown = ShownControl(*tree);
+        RepaintWholeControl(*tree);
+        TBitmap whole = ShownControl(*tree);
+        EXPECT_EQ(DifferingPixels(shown, whole), 0);
+    }
 }

@@ -217,6 +217,8 @@ public:
     std::vector<TCursor> CursorsShown;
     // Content moves (dx, dy).
     std::vector<std::pair<int, int>> ContentScrolls;
+    // Child window moves (dx, dy) without the content.
+    std::vector<std::pair<int, int>> ChildMoves;
     bool PanningWindowShown = false;
     TPoint PanningWindowAt {};
     std::vector<TRect> PanningShape;
@@ -225,6 +227,7 @@ public:
     {
         ContentScrolls.push_back({ dx, dy });
     }
+    void MoveChildWindows(int dx, int dy) override { ChildMoves.push_back({ dx, dy }); }
     bool Focused() const override { return HasFocus; }
     bool CanFocus() const override { return Focusable; }
     void SetFocus() override { HasFocus = true; }

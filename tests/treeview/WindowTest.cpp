@@ -431,6 +431,43 @@ TEST_F(TreeWindow, ContextMenuComesFromOnGetPopupMenuAskingUpTheAncestors)
     EXPECT_FALSE(tree->TreeStates().Contains(tsPopupMenuShown));
 }
 
+TEST_F(TreeWindow, OnContextPopupComesFirstAndHandledShowsNoMenu)
+{
+    RecordingMenu menu(form.get());
+    tree->SetNodeDataSize(4);
+    tree->SetRootNodeCount(2);
+    tree->HandleNeeded();
+    std::vector<std::string> order;
+    bool handle = true;
+    tree->OnContextPopup = [&](TObject&, TPoint at, bool& handled) {
+        order.push_back("popup " + std::to_string(at.X) + "," + std::to_string(at.Y));
+        handled = handle;
+    };
+    tree->OnGetPopupMenu
+        = [&](TBaseTree&, PTreeNode, TColumnIndex, const TPoint&, bool&, TPopupMenu*& popup) {
+              order.push_back("menu");
+              popup = &menu;
+          };
+
+    const TPoint screen = tree->ClientToScreen({ 30, 5 });
+    EXPECT_EQ(tree->Perform(WM_CONTEXTMENU, tree->Handle(), PointToLParam(screen)), 1);
+    EXPECT_EQ(order, (std::vector<std::string> { "popup 30,5" }));
+    EXPECT_TRUE(menu.Shown.empty());
+    EXPECT_FALSE(tree->TreeStates().Contains(tsPopupMenuShown));
+
+    handle = false;
+    order.clear();
+    tree->Perform(WM_CONTEXTMENU, tree->Handle(), PointToLParam(screen));
+    EXPECT_EQ(order, (std::vector<std::string> { "popup 30,5", "menu" }));
+    EXPECT_EQ(menu.Shown.size(), 1u);
+
+    // Without a menu from the tree the control's own way runs, and does not ask again.
+    tree->OnGetPopupMenu = nullptr;
+    order.clear();
+    tree->Perform(WM_CONTEXTMENU, tree->Handle(), -1);
+    EXPECT_EQ(order, (std::vector<std::string> { "popup -1,-1" }));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Copying, scaling, legacy options
 

@@ -193,8 +193,10 @@ TAlignment TBaseTree::columnAlignment(TColumnIndex column) const
 
 bool TBaseTree::ColumnIsEmpty(PTreeNode node, TColumnIndex column)
 {
-    (void)node, (void)column;
-    return false;
+    bool empty = false;
+    if (OnGetCellIsEmpty)
+        OnGetCellIsEmpty(*this, node, column, empty);
+    return empty;
 }
 
 void TBaseTree::cellExtent(PTreeNode node, TColumnIndex column, int& left, int& right)

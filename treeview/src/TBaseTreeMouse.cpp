@@ -164,6 +164,16 @@ void TBaseTree::WMMouseMove(TMessage& message)
 void TBaseTree::WMSetCursor(TMessage& message)
 {
     if (Screen && Screen->Cursor() == crDefault) {
+        // The owner's answer goes before every rule of the tree.
+        if (OnGetCursor) {
+            TCursor cursor = Cursor();
+            OnGetCursor(*this, cursor);
+            if (cursor != Cursor()) {
+                m_host->ShowCursor(cursor);
+                message.Result = 1;
+                return;
+            }
+        }
         const bool panning = m_states.ContainsAny({ tsWheelPanning, tsWheelScrolling });
         const bool overHotNode = LOWORD(std::uintptr_t(message.LParam)) == HTCLIENT && m_hotNode
             && m_options->PaintOptions().Contains(toHotTrack);

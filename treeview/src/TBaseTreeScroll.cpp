@@ -57,10 +57,15 @@ bool TBaseTree::DoSetOffsetXY(TPoint value, TScrollUpdateOptions options, const 
         m_states.Exclude(tsHint);
     }
     if (!Updating() && m_host->HandleAllocated()) {
-        // FIXME: a background picture repaints everything instead of moving pixels; it comes with
-        // its part.
-        if (options.Contains(suoScrollClientArea))
-            m_host->ScrollContent(deltaX, deltaY, clipRect);
+        if (options.Contains(suoScrollClientArea)) {
+            // Under a background picture the whole area is painted again; only the child
+            // windows move.
+            if (m_options->PaintOptions().Contains(toShowBackground) && !m_background.Empty()) {
+                m_host->MoveChildWindows(deltaX, deltaY);
+                m_host->Invalidate(nullptr);
+            } else
+                m_host->ScrollContent(deltaX, deltaY, clipRect);
+        }
         if (options.Contains(suoUpdateNCArea)) {
             // Rows coming on screen may be wider than the ones that left, so a vertical move
             // measures the horizontal range again, except while a rubber band is drawn.

@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/TForm.h"
 #include "platform/TMenu.h"
+#include "platform/TStdActions.h"
 #include "treeview/TBaseTree.h"
 #include "treeview/TreeGlobals.h"
 
@@ -648,6 +649,9 @@ bool TBaseTree::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
 void TBaseTree::WMContextMenu(TMessage& message)
 {
     DoStateChange({}, { tsPopupMenuShown });
+    // The owner's OnContextPopup comes before any menu, OnGetPopupMenu's included.
+    if (ContextPopupHandled(message))
+        return;
     PTreeNode node = nullptr;
     TPoint position;
     if (message.LParam == -1) {
@@ -665,7 +669,51 @@ void TBaseTree::WMContextMenu(TMessage& message)
         message.Result = 1;
         return;
     }
-    TCustomControl::WndProc(message);
+    DefaultContextMenu(message);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The standard edit actions
+
+bool TBaseTree::ExecuteAction(TAction& action)
+{
+    if (TCustomControl::ExecuteAction(action))
+        return true;
+    if (dynamic_cast<TEditSelectAll*>(&action))
+        SelectAll(false);
+    else if (dynamic_cast<TEditCopy*>(&action))
+        CopyToClipBoard();
+    else if (dynamic_cast<TEditCut*>(&action)) {
+        if (!ReadOnly())
+            CutToClipBoard();
+    } else if (dynamic_cast<TEditPaste*>(&action)) {
+        if (!ReadOnly())
+            PasteFromClipboard();
+    } else if (dynamic_cast<TEditDelete*>(&action)) {
+        if (!ReadOnly())
+            DeleteSelectedNodes();
+    } else
+        return false;
+    return true;
+}
+
+bool TBaseTree::UpdateAction(TAction& action)
+{
+    if (TCustomControl::UpdateAction(action))
+        return true;
+    const bool selection = SelectedCount() > 0;
+    if (dynamic_cast<TEditCut*>(&action) || dynamic_cast<TEditCopy*>(&action))
+        action.SetEnabled(selection && !GetNativeClipboardFormats().empty());
+    else if (dynamic_cast<TEditDelete*>(&action))
+        action.SetEnabled(selection);
+    else if (dynamic_cast<TEditPaste*>(&action))
+        action.SetEnabled(true);
+    else if (dynamic_cast<TEditSelectAll*>(&action))
+        action.SetEnabled(
+            m_options->SelectionOptions().Contains(toMultiSelect) && VisibleCount() > 0);
+    else
+        return false;
+    return true;
 }
 
 bool TBaseTree::DoPopupMenu(PTreeNode node, TColumnIndex column, TPoint position)

@@ -251,6 +251,8 @@ TFont TCustomStringTree::GetTooltipFont(PTreeNode node, TColumnIndex column)
 
 bool TCustomStringTree::ColumnIsEmpty(PTreeNode node, TColumnIndex column)
 {
+    if (OnGetCellIsEmpty)
+        return TBaseTree::ColumnIsEmpty(node, column);
     return Text(node, column).empty();
 }
 

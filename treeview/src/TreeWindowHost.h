@@ -45,6 +45,7 @@ public:
 
     // Mouse input, scrolling and wheel panning (TreeWindowHostMouse.cpp).
     void ScrollContent(int dx, int dy, const TRect* clip) override;
+    void MoveChildWindows(int dx, int dy) override;
     bool Focused() const override;
     bool CanFocus() const override;
     void SetFocus() override;

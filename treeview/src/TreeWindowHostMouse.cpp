@@ -11,6 +11,14 @@ void TreeWindowHost::ScrollContent(int dx, int dy, const TRect* clip)
         m_window.ScrollWindow(dx, dy, clip);
 }
 
+void TreeWindowHost::MoveChildWindows(int dx, int dy)
+{
+    for (int i = 0; i < m_window.ControlCount(); ++i) {
+        TControl* child = m_window.Controls(i);
+        child->SetBounds(child->Left() + dx, child->Top() + dy, child->Width(), child->Height());
+    }
+}
+
 bool TreeWindowHost::Focused() const
 {
     return m_window.HandleAllocated() && m_window.Focused();

@@ -151,6 +151,8 @@ enum : UINT {
     WM_CUT = 0x0300,
     WM_COPY = 0x0301,
     WM_PASTE = 0x0302,
+    // Removes the selected text of an edit, without the clipboard.
+    WM_CLEAR = 0x0303,
     WM_PRINT = 0x0317,
     WM_PRINTCLIENT = 0x0318,
     WM_THEMECHANGED = 0x031A,

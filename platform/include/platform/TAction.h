@@ -35,7 +35,10 @@ private:
 };
 
 // A command. Execute refreshes the enabling first (Update), so a command whose state changed
-// since the last idle update never runs on stale enabling; a disabled action does nothing.
+// since the last idle update never runs on stale enabling; a disabled action does nothing. An
+// action without OnUpdate (OnExecute) is offered to the control with the focus, whose
+// UpdateAction (ExecuteAction) may take it: that is how the standard edit actions reach an
+// edit or a tree.
 // Checking an action with a GroupIndex above 0 unchecks the others of its list with the same
 // group. Main thread only.
 class TAction : public TComponent {
@@ -70,12 +73,20 @@ public:
     bool AutoCheck() const noexcept { return m_autoCheck; }
     void SetAutoCheck(bool value) noexcept { m_autoCheck = value; }
 
-    // Updates, then runs OnExecute when the action is enabled. True when OnExecute ran. The
-    // handler may free the action.
+    // Updates, then runs OnExecute when the action is enabled, else offers it to the control
+    // with the focus. True when OnExecute ran or the control took it. The handler may free the
+    // action.
     virtual bool Execute();
     // The list's OnUpdate for this action, then, unless that handled it, the action's own
-    // OnUpdate. True when one of them handled it.
+    // OnUpdate, and without one the control with the focus. True when one of them handled it.
     virtual bool Update();
+
+    // The action's own work on a target, for actions that act on the control with the focus
+    // (TStdActions.h): whether it acts on target, and its enabling and its run there. Nothing
+    // here.
+    virtual bool HandlesTarget(TObject* target);
+    virtual void UpdateTarget(TObject* target);
+    virtual void ExecuteTarget(TObject* target);
 
     TNotifyEvent OnExecute;
     TNotifyEvent OnUpdate;

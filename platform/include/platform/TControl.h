@@ -21,6 +21,7 @@
 
 using UINT_PTR = std::uintptr_t;
 
+class TAction;
 class TPopupMenu;
 class TWinControl;
 
@@ -56,6 +57,9 @@ using TKeyPressEvent = std::function<void(TObject& sender, char16_t& key)>;
 using TDragOverEvent = std::function<void(
     TObject& sender, TObject* source, int x, int y, TDragState state, bool& accept)>;
 using TDragDropEvent = std::function<void(TObject& sender, TObject* source, int x, int y)>;
+// A right click or the menu key, before the control's menu: mousePos in client coordinates,
+// (-1, -1) from the keyboard. Setting handled shows no menu.
+using TContextPopupEvent = std::function<void(TObject& sender, TPoint mousePos, bool& handled)>;
 using TStartDragEvent
     = std::function<void(TObject& sender, std::unique_ptr<TDragObject>& dragObject)>;
 using TEndDragEvent = std::function<void(TObject& sender, TObject* target, int x, int y)>;
@@ -124,6 +128,12 @@ public:
     TPopupMenu* PopupMenu() const noexcept { return m_popupMenu; }
     void SetPopupMenu(TPopupMenu* value);
 
+    // An action without its own handlers is offered to the control with the focus (TAction.h):
+    // true when this control took it. By default a control takes the actions that name it as
+    // their target (HandlesTarget).
+    virtual bool ExecuteAction(TAction& action);
+    virtual bool UpdateAction(TAction& action);
+
     TControlState ControlState() const noexcept { return m_controlState; }
     void SetControlState(TControlState value) noexcept { m_controlState = value; }
 
@@ -169,6 +179,7 @@ public:
     TDragDropEvent OnDragDrop;
     TStartDragEvent OnStartDrag;
     TEndDragEvent OnEndDrag;
+    TContextPopupEvent OnContextPopup;
     // Listeners to size changes beside OnResize, called after it: each party adds its own and
     // removes it when it goes, so none depends on another's lifetime. Returns the listener's id.
     int AddResizeListener(std::function<void(TControl&)> listener);
@@ -191,6 +202,11 @@ protected:
     virtual bool DoMouseWheelDown(TShiftState shift, TPoint mousePos);
     virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
     virtual void Resize();
+    // Asked first by WM_CONTEXTMENU: OnContextPopup.
+    virtual void DoContextPopup(TPoint mousePos, bool& handled);
+    // DoContextPopup for a WM_CONTEXTMENU (its position in LParam, -1 from the keyboard); a
+    // handled message gets Result 1.
+    bool ContextPopupHandled(TMessage& message);
     // Drag hooks: the drag passed its threshold (OnStartDrag may give a drag object); it ended
     // (OnEndDrag, target nullptr for a cancel); it ended without a drop (before DoEndDrag).
     virtual void DoStartDrag(std::unique_ptr<TDragObject>& dragObject);
@@ -366,6 +382,9 @@ protected:
     // Places the children with an Align other than alNone in the client area.
     virtual void AlignControls();
     void NotifyControls(UINT msg) override;
+    // WM_CONTEXTMENU after OnContextPopup declined: the control's PopupMenu with AutoPopup, else
+    // the parent's turn. For subclasses that show their own menu in between.
+    void DefaultContextMenu(TMessage& message);
 
 private:
     friend class TControl;
@@ -388,6 +407,9 @@ private:
 
 // The control that owns window handle, or nullptr when that window is gone. Main thread only.
 TWinControl* FindControl(HWND handle);
+// The control that has the focus as the controls know it (a popup keeps it where it was), or
+// nullptr. Main thread only.
+TWinControl* FocusedControl();
 
 // Delivers a message to the window and returns its Result. From another thread the caller
 // blocks until the main thread has handled it (in its message loop, or while it waits in

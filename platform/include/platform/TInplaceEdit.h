@@ -16,8 +16,8 @@
 // Holds its text as UTF-16; the caret and the selection step by whole characters (code points),
 // so they never stand inside a surrogate pair. Text reads it as UTF-8. Every change of the text
 // fires OnChange. Paste, copy and cut (Ctrl+V/C/X, Shift+Insert, Ctrl+Insert, Shift+Delete) come
-// as WM_PASTE, WM_COPY and WM_CUT, whose handlers move the text through the clipboard; a derived
-// editor vetoes one by not passing it on. Main thread only.
+// as WM_PASTE, WM_COPY and WM_CUT, whose handlers move the text through the clipboard (WM_CLEAR
+// removes the selection); a derived editor vetoes one by not passing it on. Main thread only.
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 class TInplaceEdit : public TCustomControl {

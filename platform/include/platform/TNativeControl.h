@@ -15,7 +15,7 @@ class EditingLink;
 // while the toolkit still works on the event that ran it.
 // Controls the user types into answer WM_KEYDOWN and WM_CHAR with the key their handlers left
 // (0: taken), take a WM_CHAR the program sends as typed, and do WM_PASTE, WM_COPY and WM_CUT
-// through the clipboard. Main thread only.
+// through the clipboard, and WM_CLEAR without it. Main thread only.
 class TNativeControl : public TWinControl {
 public:
     ~TNativeControl() override;

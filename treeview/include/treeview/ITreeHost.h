@@ -104,6 +104,9 @@ public:
     {
         (void)dx, (void)dy, (void)clip;
     }
+    // Moves the child windows (an editor) by (dx, dy) and nothing else: for a scroll that paints
+    // the whole client area again instead of moving its content.
+    virtual void MoveChildWindows(int dx, int dy) { (void)dx, (void)dy; }
     virtual bool Focused() const { return false; }
     virtual bool CanFocus() const { return false; }
     virtual void SetFocus() { }

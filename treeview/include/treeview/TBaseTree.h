@@ -449,6 +449,12 @@ public:
     // below, never through the library's own drag start.
 
     void WndProc(TMessage& message) override;
+    // The standard edit actions while the tree has the focus (platform/TStdActions.h): the
+    // library's own handling first; then cut, copy and delete need a selection (cut and copy
+    // also a clipboard format), select all toMultiSelect and a node on display, paste nothing;
+    // cut, paste and delete do nothing under toReadOnly.
+    bool ExecuteAction(TAction& action) override;
+    bool UpdateAction(TAction& action) override;
     // Copies the settings of source (not its nodes; only the number of top-level nodes, which
     // are made afresh). A toReadOnly tree takes nothing: EConvertError.
     virtual void Assign(const TBaseTree& source);
@@ -601,6 +607,8 @@ public:
     TTreeKeyActionEvent OnKeyAction;
     TTreePopupEvent OnGetPopupMenu;
     TTreeHelpContextEvent OnGetHelpContext;
+    TTreeGetCursorEvent OnGetCursor;
+    TTreeGetCellIsEmptyEvent OnGetCellIsEmpty;
 
     // -- Mouse input, incremental search and scrolling ------------------------------------
 
@@ -871,7 +879,7 @@ protected:
 
     // -- Geometry
     // Whether the node shows nothing in column; auto-spanning cells grow over empty ones. The
-    // base tree's cells are never empty.
+    // base tree asks OnGetCellIsEmpty, without which no cell is empty.
     virtual bool ColumnIsEmpty(PTreeNode node, TColumnIndex column);
     // The width of the node's text; the base tree has none (the string tree measures it).
     virtual int DoGetNodeWidth(PTreeNode node, TColumnIndex column, TCanvas* canvas = nullptr);

@@ -83,7 +83,7 @@ public:
     // The text fitted to width through OnShortenString or the built-in shortening.
     virtual std::u16string DoShortenString(TCanvas* canvas, PTreeNode node, TColumnIndex column,
         const std::u16string& s, int width, bool rightToLeft, int ellipsisWidth = 0);
-    // True when the cell shows no text.
+    // OnGetCellIsEmpty when there is one, else true when the cell shows no text.
     bool ColumnIsEmpty(PTreeNode node, TColumnIndex column) override;
 
     // -- Editing (TStringEditLink)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Messages.h"
+#include "platform/TScreen.h"
 #include "platform/Types.h"
 #include "treeview/TreePaint.h"
 #include "treeview/TreeTypes.h"
@@ -56,13 +57,19 @@ using TTreeMeasureItemEvent = std::function<void(
     TBaseTree& Sender, TCanvas* TargetCanvas, PTreeNode Node, int& NodeHeight)>;
 
 // The window's events: a key before the tree acts on it (DoDefault false keeps the tree out), the
-// context menu for a node (AskParent asks again for the parent while no menu was given) and the
-// help context of a node.
+// context menu for a node (AskParent asks again for the parent while no menu was given), the
+// help context of a node, the cursor and the emptiness of a cell.
 using TTreeKeyActionEvent
     = std::function<void(TBaseTree& Sender, WORD& CharCode, TShiftState& Shift, bool& DoDefault)>;
 using TTreePopupEvent = std::function<void(TBaseTree& Sender, PTreeNode Node, TColumnIndex Column,
     const TPoint& P, bool& AskParent, TPopupMenu*& PopupMenu)>;
 using TTreeHelpContextEvent
     = std::function<void(TBaseTree& Sender, PTreeNode Node, TColumnIndex Column, int& HelpContext)>;
+// The cursor over the tree, preset to the control's Cursor; a changed one is shown instead of
+// the tree's own choice (panning, hot node).
+using TTreeGetCursorEvent = std::function<void(TBaseTree& Sender, TCursor& Cursor)>;
+// Whether a cell counts as empty, for toAutoSpanColumns; preset to false.
+using TTreeGetCellIsEmptyEvent
+    = std::function<void(TBaseTree& Sender, PTreeNode Node, TColumnIndex Column, bool& IsEmpty)>;
 
 } // namespace treeview
