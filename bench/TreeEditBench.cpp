@@ -44,6 +44,22 @@ std::unique_ptr<TBaseTree> newTree(ITreeHost* host)
 }
 
 // The top-level nodes of tree, in list order.
+// 1,000 parents with 1,000 children each (fewer in the smoke run), all expanded, with the
+// position cache built as after the tree has been on screen for a moment.
+void fillExpandedSquare(TBaseTree& tree)
+{
+    const int parents = benchSize(1000, 10), children = benchSize(1000, 300);
+    tree.BeginUpdate();
+    for (int p = 0; p < parents; ++p) {
+        PTreeNode parent = tree.AddChild(nullptr);
+        for (int c = 0; c < children; ++c)
+            tree.AddChild(parent);
+    }
+    tree.EndUpdate();
+    tree.FullExpand();
+    tree.UpdatePositionCache();
+}
+
 std::vector<PTreeNode> topLevelNodes(TBaseTree& tree)
 {
     std::vector<PTreeNode> nodes;
@@ -141,17 +157,7 @@ void BM_SelectOneAtATime(benchmark::State& state)
     QuietHost host;
     auto tree = newTree(&host);
     tree->TreeOptions().SetSelectionOptions({ toMultiSelect });
-    const int parents = benchSize(1000, 10), children = benchSize(1000, 300);
-    tree->BeginUpdate();
-    for (int p = 0; p < parents; ++p) {
-        PTreeNode parent = tree->AddChild(nullptr);
-        for (int c = 0; c < children; ++c)
-            tree->AddChild(parent);
-    }
-    tree->EndUpdate();
-    tree->FullExpand();
-    // As after the tree has been on screen for a moment, when the worker has built the cache.
-    tree->UpdatePositionCache();
+    fillExpandedSquare(*tree);
     std::vector<PTreeNode> nodes;
     for (PTreeNode n = tree->GetFirst(); n; n = tree->GetNext(n))
         nodes.push_back(n);
@@ -176,17 +182,7 @@ void BM_ShiftArrowWithHugeSelection(benchmark::State& state)
     QuietHost host;
     auto tree = newTree(&host);
     tree->TreeOptions().SetSelectionOptions({ toMultiSelect });
-    const int parents = benchSize(1000, 10), children = benchSize(1000, 300);
-    tree->BeginUpdate();
-    for (int p = 0; p < parents; ++p) {
-        PTreeNode parent = tree->AddChild(nullptr);
-        for (int c = 0; c < children; ++c)
-            tree->AddChild(parent);
-    }
-    tree->EndUpdate();
-    tree->FullExpand();
-    // As after the tree has been on screen for a moment, when the worker has built the cache.
-    tree->UpdatePositionCache();
+    fillExpandedSquare(*tree);
     tree->SetFocusedNode(tree->GetFirst());
     tree->AddToSelection(tree->GetFirst());
     Synthetic::KeyDown(*tree, VK_END, { ssShift });
@@ -206,16 +202,7 @@ void BM_FirstShiftStepAfterHugeSelection(benchmark::State& state)
     QuietHost host;
     auto tree = newTree(&host);
     tree->TreeOptions().SetSelectionOptions({ toMultiSelect });
-    const int parents = benchSize(1000, 10), children = benchSize(1000, 300);
-    tree->BeginUpdate();
-    for (int p = 0; p < parents; ++p) {
-        PTreeNode parent = tree->AddChild(nullptr);
-        for (int c = 0; c < children; ++c)
-            tree->AddChild(parent);
-    }
-    tree->EndUpdate();
-    tree->FullExpand();
-    tree->UpdatePositionCache();
+    fillExpandedSquare(*tree);
     for (auto _ : state) {
         state.PauseTiming();
         tree->ClearSelection();

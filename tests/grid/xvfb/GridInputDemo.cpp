@@ -7,6 +7,7 @@
 //
 // F12 saves a screenshot (with the pointer drawn in) into OV_TEST_RENDER_DIR and logs
 // "SHOT path"; Escape, with no edit running, closes the demo.
+#include "DemoEventLog.h"
 #include "grid/CellPaint.h"
 #include "grid/TCellGrid.h"
 #include "platform/Application.h"
@@ -31,31 +32,6 @@ namespace {
 constexpr int CheckCol = 1, SpinCol = 2, CheckRow = 1, SizedCol = 3, AnchorCol = 4, MovedCol = 5;
 constexpr int ButtonCol = AnchorCol, ButtonRow = 3;
 constexpr const char* Anchor = "http://example.invalid/";
-
-class EventLog {
-public:
-    explicit EventLog(const std::string& path)
-        : m_file(std::fopen(path.c_str(), "w"))
-    {
-    }
-    ~EventLog()
-    {
-        if (m_file)
-            std::fclose(m_file);
-    }
-    EventLog(const EventLog&) = delete;
-    EventLog& operator=(const EventLog&) = delete;
-    bool Open() const noexcept { return m_file != nullptr; }
-    // Flushed at once: the script waits on each line.
-    void Line(const std::string& text)
-    {
-        std::fprintf(m_file, "%s\n", text.c_str());
-        std::fflush(m_file);
-    }
-
-private:
-    std::FILE* m_file;
-};
 
 std::string join(std::initializer_list<int> values)
 {

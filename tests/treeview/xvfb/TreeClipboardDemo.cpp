@@ -6,6 +6,7 @@
 //   tree_clipboard_demo --log FILE
 //
 // F12 saves a screenshot into OV_TEST_RENDER_DIR and logs "SHOT path"; Ctrl+Q closes the demo.
+#include "DemoEventLog.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/TForm.h"
@@ -31,31 +32,6 @@ namespace {
 // shows its escaping. The second node has two children.
 const std::vector<std::u16string> Captions { u"Plain", u"Crème brûlée, <&> \"served\"", u"Child A",
     u"Child B", u"Last" };
-
-class EventLog {
-public:
-    explicit EventLog(const std::string& path)
-        : m_file(std::fopen(path.c_str(), "w"))
-    {
-    }
-    ~EventLog()
-    {
-        if (m_file)
-            std::fclose(m_file);
-    }
-    EventLog(const EventLog&) = delete;
-    EventLog& operator=(const EventLog&) = delete;
-    bool Open() const noexcept { return m_file != nullptr; }
-    // Flushed at once: the script waits on each line.
-    void Line(const std::string& text)
-    {
-        std::fprintf(m_file, "%s\n", text.c_str());
-        std::fflush(m_file);
-    }
-
-private:
-    std::FILE* m_file;
-};
 
 // A standard action that logs each run.
 template <class Action> class Logged : public Action {

@@ -1,0 +1,30 @@
+// The event log of the Xvfb demos: one line per event, flushed at once, since the driving
+// script waits on each line.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+class EventLog {
+public:
+    explicit EventLog(const std::string& path)
+        : m_file(std::fopen(path.c_str(), "w"))
+    {
+    }
+    ~EventLog()
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+    bool Open() const noexcept { return m_file != nullptr; }
+    void Line(const std::string& text)
+    {
+        std::fprintf(m_file, "%s\n", text.c_str());
+        std::fflush(m_file);
+    }
+
+private:
+    std::FILE* m_file;
+};
