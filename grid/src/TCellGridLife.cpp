@@ -102,6 +102,8 @@ void TCellGrid::CreateWnd()
     if (ColumnSize.Save)
         LoadColumnSizes();
     SetTimer(gridTimerId, gridTimerPeriod);
+    if (DragDropSettings.OleDropTarget)
+        SetOleDropTarget(true);
 }
 
 void TCellGrid::SetBounds(int left, int top, int width, int height)

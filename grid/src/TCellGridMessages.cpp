@@ -7,6 +7,7 @@
 //   TCellGridHints.cpp WM_SETCURSOR, CM_CURSORCHANGED, WM_SIZE -> TCellGridSizing.cpp
 //   WM_MBUTTONDOWN -> TCellGridWheel.cpp; while a pan runs any press or key ends it, nothing more
 //   (the key's characters and release included)
+//   CM_DATADRAG, the posted import of a dropped file -> TCellGridDrag.cpp
 //   WM_NCPAINT: the layer's frame, then the flat border of the glSoft and glVorn looks
 #include "grid/TCellGrid.h"
 
@@ -94,6 +95,12 @@ void TCellGrid::WndProc(TMessage& message)
         return;
     case CM_HINTSHOW:
         onHintShow(message);
+        return;
+    case CM_DATADRAG:
+        onDataDrag(message);
+        return;
+    case DropImportMessage:
+        onDropImport(message);
         return;
     case WM_SETCURSOR:
         onSetCursor(message);

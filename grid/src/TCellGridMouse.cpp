@@ -195,7 +195,11 @@ bool TCellGrid::leftPress(TGridCoord cell, TPoint point)
     // 6. Column 0 belongs to the nodes.
     if (col == 0 && HasNodes())
         return true;
-    // 7. A press inside the selection arms the drag the periphery starts.
+    // 7. A press on a column's header arms a drag of the column; one inside the selection a
+    // drag of its cells (dragMoved starts either).
+    if (fixed && row < FixedRows() && col >= FixedCols() && DragDropSettings.OleDropSource
+        && DragDropSettings.OleColumnDragDrop)
+        m_pointer.SetDragArmed(true, true);
     const TGridRect sel = Selection();
     if (!fixed && !Options().Contains(goEditing) && DragDropSettings.OleDropSource
         && !MouseActions.ColSelect && !MouseActions.AllSelect && col >= sel.Left && col <= sel.Right
@@ -547,6 +551,11 @@ void TCellGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 
 void TCellGrid::MouseMove(TShiftState shift, int x, int y)
 {
+    if (m_pointer.DragArmed()) {
+        dragMoved(shift, x, y);
+        if (!m_pointer.DragArmed())
+            return;
+    }
     TBaseGrid::MouseMove(shift, x, y);
     const TGridCoord pressed = m_pointer.PressedCell();
     if (pressed.X >= 0 && IsButtonCell(pressed.X, pressed.Y)) {

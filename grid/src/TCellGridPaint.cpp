@@ -519,6 +519,7 @@ void TCellGrid::Paint()
             canvas.Pen().SetStyle(psSolid);
         }
     }
+    paintDropMarker(canvas);
     canvas.Pen().SetColor(clBlack);
 }
 

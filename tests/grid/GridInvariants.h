@@ -1,9 +1,11 @@
 // Checks what must hold of a grid after any operation: merge lookups stay inside the grid and
 // land on a base covering the cell, the hidden-row store agrees with the index mapping, every
 // property object names the cell it sits in and is owned exactly once, and no property object
-// lives outside the grid; the footer panel, once made, follows FooterVisible.
+// lives outside the grid; the footer panel, once made, follows FooterVisible; dragged cells exist
+// only while the grid's own drag runs.
 #pragma once
 
+#include "grid/GridDragDrop.h"
 #include "grid/TCellGrid.h"
 
 #include <gtest/gtest.h>
@@ -79,5 +81,11 @@ inline void checkGridInvariants(const grid::TCellGrid& g, int liveBefore)
     } else if (const TFooterPanel* panel = g.FooterPanel()) {
         EXPECT_FALSE(panel->Visible());
         EXPECT_EQ(panel->Height(), 0);
+    }
+
+    // Dragged and pasted cells belong to a running drag of the grid's own.
+    if (const GridDragDrop* drag = g.DragDropState(); drag && !drag->Dragging()) {
+        EXPECT_FALSE(drag->Dragged()) << "a dragged rectangle outside a drag";
+        EXPECT_FALSE(drag->Pasted()) << "a pasted rectangle outside a drag";
     }
 }

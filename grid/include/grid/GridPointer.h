@@ -80,9 +80,15 @@ public:
         m_anchorSavedCursor = savedCursor;
     }
 
-    // -- A press in the selection armed a drag.
+    // -- A press in the selection armed a drag of its cells, or a press on a column's header a
+    // drag of the column.
     bool DragArmed() const noexcept { return m_dragArmed; }
-    void SetDragArmed(bool armed) noexcept { m_dragArmed = armed; }
+    bool ColumnDragArmed() const noexcept { return m_dragArmed && m_dragColumn; }
+    void SetDragArmed(bool armed, bool column = false) noexcept
+    {
+        m_dragArmed = armed;
+        m_dragColumn = armed && column;
+    }
 
     // -- Sizing: the border last asked (column or row index, -1: none) and the answer; a double
     // click that sized a column; the grid's split cursor.
@@ -124,6 +130,7 @@ private:
     TCursor m_anchorSavedCursor = crDefault;
 
     bool m_dragArmed = false;
+    bool m_dragColumn = false;
 
     int m_askedBorder = -1;
     bool m_askedColumns = false;

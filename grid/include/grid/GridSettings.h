@@ -190,7 +190,8 @@ struct TBackGround {
     TBackGroundCells Cells = bcNormal;
 };
 
-// Stored only: the grid takes no drops.
+// Read at each drag and drop; OleDropTarget registers the window for drops when the window is made
+// or through TCellGrid::SetOleDropTarget, and OleDropRTF acts through SetOleDropRTF.
 struct TDragDropSettings {
     bool OleAcceptFiles = true;
     bool OleAcceptText = true;

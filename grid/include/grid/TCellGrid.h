@@ -1017,6 +1017,8 @@ public:
     void SetOleDropTarget(bool value);
     void SetOleDropRTF(bool value);
     bool OleDropTargetRegistered() const;
+    // The drag and drop state; nullptr until the first drag, drop or registration.
+    const GridDragDrop* DragDropState() const noexcept { return m_dragDrop.get(); }
 
     // ---------------------------------------------------------------------------------------------
     // [SECTION] Footer panel and hint window (TCellGridFooter.cpp, TFooterPanel, THTMLHintWindow)
@@ -1405,7 +1407,30 @@ private:
     // ---- Import (TCellGridImport.cpp): the CSV settings and the delimiter the last load used.
     std::unique_ptr<GridImport> m_import;
 
-    // ---- Drag and drop (TCellGridDrag.cpp): the dragged rectangle, the drop target and source.
+    // ---- Drag and drop (TCellGridDrag.cpp): the dragged rectangle, the drop target and source,
+    // made at first use; the grid as they see it.
+    class DragOwner;
+    // A dropped file's import runs from this posted message, once the drop has returned.
+    static constexpr UINT DropImportMessage = WM_APP + 36;
+    GridDragDrop& dragDrop();
+    // An armed drag starts once the pointer is more than 3 pixels from the press.
+    void dragMoved(TShiftState shift, int x, int y);
+    void startColumnDrag(TGridCoord cell);
+    void startCellDrag(TGridCoord cell);
+    // After a move: the dragged rows removed, or the dragged cells the drop left cleared.
+    void dragMovedAway();
+    // Qt keeps the button's release for its drag loop; the grid's own handling runs after it.
+    void releaseAfterDrag();
+    void onDataDrag(TMessage& message);
+    void onDropImport(TMessage& message);
+    void dragOver(TPoint pt, bool& allow, std::uint8_t formats); // formats: TDropFormats
+    void dropText(TPoint pt, const std::string& text);
+    void dropRTF(TPoint pt, const std::string& rtf);
+    void dropCol(TPoint pt, int column);
+    void dropFiles(TPoint pt, const std::vector<std::string>& files);
+    void setDropMarker(std::optional<TGridRect> rect);
+    // The 2-pixel frame round the cells a drop would go to.
+    void paintDropMarker(TCanvas& canvas);
     std::unique_ptr<GridDragDrop> m_dragDrop;
 
     // ---- Footer panel and hint window (TCellGridFooter.cpp): the panel is a child component
