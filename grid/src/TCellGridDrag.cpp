@@ -240,6 +240,8 @@ void TCellGrid::dragMovedAway()
         return;
     for (const TGridRect& r : pasted ? GridRectMinus(*dragged, *pasted) : std::vector { *dragged })
         ClearRect(r.Left, r.Top, r.Right, r.Bottom);
+    // ClearRect leaves the repaint to its caller.
+    CellsChanged(rectOf(*dragged));
 }
 
 void TCellGrid::releaseAfterDrag()

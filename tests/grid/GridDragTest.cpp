@@ -89,6 +89,10 @@ public:
         };
         source->OnOleDragStop
             = [this](TObject&, int effect) { events.push_back("stop " + std::to_string(effect)); };
+        source->OnCellsChanged = [this](TObject&, const TRect& r) {
+            events.push_back("changed " + std::to_string(r.Left) + "," + std::to_string(r.Top) + "-"
+                + std::to_string(r.Right) + "," + std::to_string(r.Bottom));
+        };
         form->Show();
         ASSERT_TRUE(WaitWhilePumping([&] { return source->Showing() && target->Showing(); }));
         source->SetSelection({ 1, 1, 2, 2 });
@@ -160,9 +164,12 @@ TEST_F(GridDragTest, WhatAMoveOrCopyLeavesInTheSource)
         dropOn(*target, 2, 3, c.ctrl);
         dragFrom(1, 1);
         ASSERT_EQ(loop.Runs, 1);
-        EXPECT_EQ(events,
-            (std::vector<std::string> {
-                "drag 1,1 1.1", "start 1,1", "stop " + std::to_string(c.effect) }));
+        // Cleared cells are reported (and repainted) before the drag's end.
+        std::vector<std::string> expected { "drag 1,1 1.1", "start 1,1" };
+        if (c.cleared)
+            expected.push_back("changed 1,1-2,2");
+        expected.push_back("stop " + std::to_string(c.effect));
+        EXPECT_EQ(events, expected);
         EXPECT_EQ(cell(*target, 2, 3), "1.1");
         EXPECT_EQ(cell(*target, 2, 4), "1.2");
         EXPECT_EQ(source->RowCount(), c.rowCount);

@@ -1,5 +1,5 @@
 // The event log of the Xvfb demos: one line per event, flushed at once, since the driving
-// script waits on each line.
+// script waits on each line. A second process of a demo appends to the same log.
 #pragma once
 
 #include <cstdio>
@@ -7,8 +7,8 @@
 
 class EventLog {
 public:
-    explicit EventLog(const std::string& path)
-        : m_file(std::fopen(path.c_str(), "w"))
+    explicit EventLog(const std::string& path, bool append = false)
+        : m_file(std::fopen(path.c_str(), append ? "a" : "w"))
     {
     }
     ~EventLog()
