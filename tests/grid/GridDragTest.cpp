@@ -315,4 +315,32 @@ TEST_F(GridDragTest, AColumnIsDraggedByItsHeaderWithItsPicture)
     checkGridInvariants(*source, liveBefore);
 }
 
+TEST_F(GridDragTest, AColumnDroppedOnItsOwnHeaderIsNoSortClick)
+{
+    // The drag's release runs after the loop where the pointer is: over the header it was pressed
+    // on, which a press and release there would sort by.
+    source->DragDropSettings.OleColumnDragDrop = true;
+    source->SetOleDropTarget(true);
+    source->SetCells(3, 0, "C");
+    source->SortSettings.Show = true;
+    source->OnCanSort = [this](TObject&, int col, bool&) {
+        events.push_back("sort asked " + std::to_string(col));
+    };
+    source->OnOleDropCol = [this](TObject&, int row, int col, int dropCol) {
+        events.push_back("dropped " + std::to_string(row) + " " + std::to_string(col) + " "
+            + std::to_string(dropCol));
+    };
+    dropOn(*source, 3, 0);
+    dragFrom(3, 0);
+    ASSERT_EQ(loop.Runs, 1);
+    EXPECT_EQ(events,
+        (std::vector<std::string> { "drag 3,0 C", "start 3,0", "dropped 0 3 3", "stop 2" }));
+
+    // A click on the header still sorts.
+    events.clear();
+    const TPoint p = centre(*source, 3, 0);
+    Synthetic::Click(*source, p.X, p.Y);
+    EXPECT_EQ(events, (std::vector<std::string> { "sort asked 3" }));
+}
+
 } // namespace

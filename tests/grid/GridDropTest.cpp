@@ -257,6 +257,10 @@ TEST_F(GridDropTest, ADragScrollsAtTheEdgesAndMarksTheCellUnderIt)
     EXPECT_EQ(over(centre(3, 6)), DROPEFFECT_NONE);
     EXPECT_FALSE(grid->DragDropState()->Marker());
     EXPECT_EQ(over(centre(3, 5)), DROPEFFECT_COPY);
+    // With whole rows the row is marked from the first data column.
+    grid->DragDropSettings.OleEntireRows = true;
+    EXPECT_EQ(over(centre(3, 4)), DROPEFFECT_COPY);
+    EXPECT_EQ(grid->DragDropState()->Marker(), (TGridRect { 1, 4, 4, 4 }));
     DeliverDataDrag(*grid, ddLeave, data, grid->ClientToScreen(mid), 0, DROPEFFECT_COPY);
     EXPECT_FALSE(grid->DragDropState()->Marker());
     TBitmap left = RenderControl(*grid);
