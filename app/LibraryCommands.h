@@ -16,11 +16,18 @@
 //          the progress window -> every file's slot added or taken out, all put back if
 //          anything raises -> the progress window closed, Busy cleared -> the list changed
 //          (a deleted attribute let go by the owner first) -> Modified -> the owner shows it.
+// Queries: FillSearchIn copies the trees and tabs into the editor's search-in tree, with a map
+//          from each copy back to what it stands for -> the editor builds the query and the user
+//          ticks nodes -> RunQuery: the lines checked, nothing evaluated on an error -> Busy ->
+//          the checked nodes' library subtrees, then album subtrees, then tabs, each file
+//          evaluated once -> Busy cleared -> the counter -> the owner shows the result tab.
 #pragma once
 
 #include "Library.h"
+#include "QuerySearchIn.h"
 #include "ThumbTabs.h"
 #include "model/AttributeSlots.h"
+#include "model/Query.h"
 
 #include <cstddef>
 #include <functional>
@@ -28,6 +35,9 @@
 #include <vector>
 
 class TOVComboSelectDialog;
+namespace treeview {
+class TStringTree;
+}
 
 // What an attribute command changed, for the window to show.
 enum class AttributeChange { Added, Renamed, Deleted };
@@ -44,6 +54,13 @@ public:
     virtual void ReleaseAttribute(const TAttribute& attribute) { (void)attribute; }
     // The attribute list or the files' values changed; Busy is clear again.
     virtual void AttributesChanged(AttributeChange change) { (void)change; }
+    // Shows a copy of files in the thumbnail tab of that caption (found without regard to ASCII
+    // case, or appended) and selects it.
+    virtual void ShowFilesInTab(const std::string& caption, const TThumbFileList& files)
+    {
+        (void)caption;
+        (void)files;
+    }
 
 protected:
     ~ILibraryCommandsOwner() = default;
@@ -130,6 +147,26 @@ public:
     void EditAttribute();
     // Picks an attribute, asks, then takes its slot out of every file and frees it.
     void DeleteAttribute();
+
+    // ---- Queries.
+
+    // Fills the query editor's empty search-in tree: "Files" with a copy of the library tree,
+    // "Albums" with a copy of the album tree, "Open Queries" with one node per tab in tab order;
+    // every node a tri-state check box, unchecked. The map tells what each node stands for; it
+    // holds nodes of the library's trees, so it must not outlive them or a change to them.
+    SearchInMap FillSearchIn(treeview::TStringTree& searchIn);
+    // Adds under targetParent (nullptr: the top level) a copy of sourceNode's children and
+    // their subtrees, in their order, leaving out file nodes (and album references to files the
+    // library lacks); each copy is mapped to the node it copies, as kind.
+    void CopyTree(treeview::TBaseTree& source, treeview::PTreeNode sourceNode,
+        treeview::TStringTree& target, treeview::PTreeNode targetParent, SearchInMap& map,
+        SearchInSource::Kind kind);
+    // Runs query over what the checked nodes of searchIn stand for (a checked node covers its
+    // whole subtree) and opens the result in a new tab "Query NNN". A query line that cannot be
+    // matched is reported with its row before any file is looked at: then there is no tab, the
+    // counter stays and the answer is false.
+    bool RunQuery(
+        const TQuery& query, const treeview::TStringTree& searchIn, const SearchInMap& map);
 
 private:
     treeview::TBaseTree& files() const noexcept { return m_library.lstFiles; }

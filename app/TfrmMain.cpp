@@ -685,6 +685,41 @@ void TfrmMain::runCommand(const std::function<void()>& command)
     command();
 }
 
+bool TfrmMain::RunQuery(
+    const TQuery& query, const treeview::TStringTree& searchIn, const SearchInMap& map)
+{
+    // Inside another command (New Query's own) the run only adds to its guard. The window is
+    // disabled while the run pumps, so a click can neither move a tree's focus nor switch the
+    // tab under it; disabling takes the keyboard from the window, so it is handed back after.
+    CommandGuard guard(*this);
+    struct Disabled {
+        TfrmMain& form;
+        const bool was;
+        TWinControl* focused;
+        explicit Disabled(TfrmMain& f)
+            : form(f)
+            , was(f.Enabled())
+            , focused(FocusedControl())
+        {
+            TWinControl* c = focused;
+            while (c && c != &form)
+                c = c->Parent();
+            if (!c)
+                focused = nullptr;
+            form.SetEnabled(false);
+        }
+        Disabled(const Disabled&) = delete;
+        Disabled& operator=(const Disabled&) = delete;
+        ~Disabled()
+        {
+            form.SetEnabled(was);
+            if (focused && focused->CanFocus() && !focused->Focused())
+                focused->SetFocus();
+        }
+    } disabled(*this);
+    return m_commands->RunQuery(query, searchIn, map);
+}
+
 void TfrmMain::UpdateCaption()
 {
     SetCaption(Application->Title() + " - ["

@@ -241,6 +241,13 @@ public:
     // The library's commands, for tests and benchmarks that set their hooks.
     LibraryCommands& Commands() noexcept { return *m_commands; }
 
+    // ---- Queries (LibraryCommands runs them).
+    // Runs query over the checked nodes of searchIn (filled by Commands().FillSearchIn) into a
+    // new "Query NNN" tab, as a command: the window takes no input and no other command while
+    // the run pumps. False when the query was refused with a message.
+    bool RunQuery(
+        const TQuery& query, const treeview::TStringTree& searchIn, const SearchInMap& map);
+
     // ---- Updates.
     // Where downloaded updates go: $XDG_DATA_HOME/ovduderozuzozu/Updates (~/.local/share when
     // the variable is unset or not absolute).
@@ -357,6 +364,7 @@ private:
     void ShowFocusedFiles(treeview::TBaseTree& tree) override;
     void ReleaseAttribute(const TAttribute& attribute) override;
     void AttributesChanged(AttributeChange change) override;
+    void ShowFilesInTab(const std::string& caption, const TThumbFileList& files) override;
 
     // One per tab of tabThumbs, in its order.
     ThumbTabs m_tabs;

@@ -204,6 +204,11 @@ void TfrmMain::ShowFocusedFiles(TBaseTree& tree)
     lstTreesFocusChanged(tree, tree.FocusedNode(), tree.FocusedColumn());
 }
 
+void TfrmMain::ShowFilesInTab(const std::string& caption, const TThumbFileList& files)
+{
+    ShowFileList(caption, &files);
+}
+
 // ---- Tab commands
 
 void TfrmMain::actThumbsCloseTabExecute(TObject&)

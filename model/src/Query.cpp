@@ -271,6 +271,19 @@ TQueryMatcher::TQueryMatcher(const TQuery& query)
     }
 }
 
+std::optional<TQueryMatcher::LineError> TQueryMatcher::FirstError() const
+{
+    // Matches compares a line, then combines it with the connective of the line before.
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const PreparedLine& line = m_lines[i];
+        if (!line.compareError.empty())
+            return LineError { static_cast<int>(i), line.compareError };
+        if (!line.combineError.empty())
+            return LineError { static_cast<int>(i) - 1, line.combineError };
+    }
+    return std::nullopt;
+}
+
 bool TQueryMatcher::compareText(const PreparedLine& line, std::string_view fileValue)
 {
     if (line.valueAsInteger) {

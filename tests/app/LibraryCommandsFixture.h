@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ public:
 
     // In order: "release" and the removed files' names, sorted; "show" and the focused node's
     // caption ("none" for no focus); "release attribute" and its name; "attributes added",
-    // "attributes renamed" or "attributes deleted".
+    // "attributes renamed" or "attributes deleted"; "tab" and the caption of a tab shown.
     std::vector<std::string> Calls;
     // Runs on each release, while the records still exist.
     std::function<void(const RecordSet&)> OnRelease;
@@ -49,6 +50,18 @@ public:
     }
     // Runs on each AttributesChanged.
     std::function<void()> OnAttributesChanged;
+    // Where shown tabs go, as the window's tabs take them; nullptr records only "tab caption".
+    ThumbTabs* Tabs = nullptr;
+    void ShowFilesInTab(const std::string& caption, const TThumbFileList& files) override
+    {
+        Calls.push_back("tab " + caption);
+        if (!Tabs)
+            return;
+        int index = Tabs->IndexOf(caption);
+        if (index < 0)
+            index = Tabs->Add(caption);
+        Tabs->SetFiles(index, std::make_shared<const TThumbFileList>(files));
+    }
     void ShowFocusedFiles(treeview::TBaseTree& tree) override
     {
         treeview::PTreeNode node = tree.FocusedNode();
@@ -65,6 +78,7 @@ struct LibraryCommandsFixture : LibraryFixture {
     LibraryCommandsFixture()
     {
         using namespace treeview;
+        owner.Tabs = &tabs;
         for (TBaseTree* tree : { &files, &album })
             tree->TreeOptions().SetSelectionOptions({ toMultiSelect, toRightClickSelect });
         files.TreeOptions().SetAutoOptions(DefaultAutoOptions + TTreeAutoOptions { toAutoSort });

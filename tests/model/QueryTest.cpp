@@ -4,6 +4,7 @@
 #include "model/FileInfo.h"
 #include "platform/Exceptions.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -269,6 +270,74 @@ TEST_F(QueryFixture, ErrorsComeInEvaluationOrder)
     query.Lines.Clear();
     add(nullptr, "=", "AND");
     EXPECT_NE(errorOf([&] { FileMatchesQuery(query, file); }), "");
+}
+
+// What a run checks before it looks at any file: the first error matching would raise, with the
+// line that holds the fault. A bad connective belongs to the line it ends; a line is compared
+// before it is joined to the one above, so its own fault comes before that connective's.
+TEST_F(QueryFixture, FirstErrorIsWhatMatchingRaisesWithItsLine)
+{
+    TAttribute mood;
+    mood.Name = "Mood", mood.AttrType = 9;
+    struct Case {
+        const char* name;
+        std::function<void()> build;
+        int line; // -1: no error
+    } cases[] = {
+        { "clean",
+            [&] {
+                addOutcome(true, "OR");
+                addOutcome(false, "");
+            },
+            -1 },
+        { "trailing connective unused", [&] { addOutcome(true, "XOR"); }, -1 },
+        { "operator on the second line",
+            [&] {
+                addOutcome(true, "AND");
+                add(&text, "~", "AND");
+                add(&number, "~", "");
+            },
+            1 },
+        { "connective of the first line",
+            [&] {
+                addOutcome(true, "NAND");
+                addOutcome(true, "");
+            },
+            0 },
+        { "empty connective in the middle",
+            [&] {
+                addOutcome(true, "AND");
+                addOutcome(true, "");
+                addOutcome(true, "");
+            },
+            1 },
+        { "own fault before the next connective",
+            [&] {
+                add(&mood, "=", "NAND");
+                addOutcome(true, "");
+            },
+            0 },
+        { "the next line's fault before the connective that leads to it",
+            [&] {
+                addOutcome(true, "NAND");
+                add(nullptr, "=", "");
+            },
+            1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        query.Lines.Clear();
+        c.build();
+        const auto error = TQueryMatcher(query).FirstError();
+        if (c.line < 0) {
+            EXPECT_FALSE(error.has_value());
+            EXPECT_NO_THROW(FileMatchesQuery(query, file));
+            continue;
+        }
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->Line, c.line);
+        EXPECT_EQ(error->Message, errorOf([&] { FileMatchesQuery(query, file); }));
+    }
 }
 
 // The prepared matcher must agree with the line-by-line rules built from the public

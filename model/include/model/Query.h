@@ -58,6 +58,16 @@ public:
     explicit TQueryMatcher(const TQuery& query);
     bool Matches(const TFileInfo& f) const;
 
+    // An error Matches raises for every file, whatever its values: Line is the index of the
+    // query line that holds the fault (for a bad connective, the line it follows).
+    struct LineError {
+        int Line;
+        std::string Message;
+    };
+    // The first such error in the order Matches meets them, so a run can report it before it
+    // looks at any file; none when every line can be matched.
+    std::optional<LineError> FirstError() const;
+
     enum class Op : std::uint8_t {
         Eq,
         Ne,
