@@ -198,25 +198,33 @@ bool LibraryCommands::RunQuery(
         // Focus changes and the strip wait while the loop pumps.
         FlagGuard busy(m_library.Busy);
         // A file reached again (an album entry of a library file, a tab's file) is not looked
-        // at twice; records are one per path, shared by the albums and tabs.
+        // at twice; records are one per path, shared by the albums and tabs. The checked library
+        // subtrees are apart, so their files need the set only for what comes after them.
+        const bool laterSources = !sources.albums.empty() || !sources.tabs.empty();
         RecordSet seen;
-        auto consider = [&](TFileInfo* info) {
-            if (!seen.insert(info).second)
-                return;
+        auto evaluate = [&](TFileInfo* info) {
             if (matcher.Matches(*info))
                 result.push_back(info);
             if (m_library.OnPump)
                 m_library.OnPump();
         };
         for (PTreeNode top : sources.library)
-            forEachRecord(files(), top, consider);
+            forEachRecord(files(), top, [&](TFileInfo* info) {
+                if (laterSources)
+                    seen.insert(info);
+                evaluate(info);
+            });
+        auto unseen = [&](TFileInfo* info) {
+            if (seen.insert(info).second)
+                evaluate(info);
+        };
         for (PTreeNode top : sources.albums)
-            forEachRecord(albums(), top, consider);
+            forEachRecord(albums(), top, unseen);
         for (int tab : sources.tabs) {
             // Kept here, so a pump that rebuilds the tab cannot free the list under the walk.
             const ThumbTabs::Files list = m_tabs.TabFiles(tab);
             for (TFileInfo* info : *list)
-                consider(info);
+                unseen(info);
         }
     }
 
