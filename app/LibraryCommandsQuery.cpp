@@ -45,7 +45,7 @@ PTreeNode addSearchNode(TStringTree& tree, PTreeNode parent, std::string caption
 }
 
 // The editor makes its tree ready for the node records; one that has not yet is made so here,
-// so a filled tree never leaks or misreads its captions.
+// so a filled tree frees and shows its captions.
 void prepareSearchIn(TStringTree& tree)
 {
     if (tree.NodeDataSize() < static_cast<int>(sizeof(TNodeDataItem)))
@@ -53,6 +53,10 @@ void prepareSearchIn(TStringTree& tree)
     if (!tree.OnFreeNode)
         tree.OnFreeNode
             = [](TBaseTree& sender, PTreeNode node) { Library::Data(sender, node)->FreeStrings(); };
+    if (!tree.OnGetText)
+        tree.OnGetText
+            = [](TCustomStringTree& sender, PTreeNode node, TColumnIndex column, TVSTTextType,
+                  std::u16string& text) { lstTreesGetText(sender, node, column, text); };
 }
 
 // What the checked nodes of a search-in tree cover, in the order the run visits it.

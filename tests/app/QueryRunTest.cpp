@@ -321,6 +321,8 @@ TEST_F(QueryRun, TheSearchInTreeCopiesTheTreesWithoutFilesAndMapsEachNode)
         "  Query 001 = tab 2\n"
         "  Query 002 = tab 3\n");
     EXPECT_EQ(map.size(), searchIn.GetTotalCount());
+    EXPECT_EQ(searchIn.Text(searchIn.GetFirstNoInit(), NoColumn), u"Files")
+        << "a tree the editor left without a text handler shows the captions";
 
     // A subtree copied to the top level.
     searchIn.Clear();
