@@ -324,12 +324,21 @@ TEST_F(QueryRun, TheSearchInTreeCopiesTheTreesWithoutFilesAndMapsEachNode)
     EXPECT_EQ(searchIn.Text(searchIn.GetFirstNoInit(), NoColumn), u"Files")
         << "a tree the editor left without a text handler shows the captions";
 
-    // A subtree copied to the top level.
+    // A subtree copied to the top level, climbing back from its deepest directory.
     searchIn.Clear();
     map.clear();
     commands.CopyTree(
-        files, NodeAt(files, "/photos"), searchIn, nullptr, map, SearchInSource::Kind::LibraryNode);
-    EXPECT_EQ(dump(), "2004 = library |/|photos|2004\n");
+        files, NodeAt(files, "/"), searchIn, nullptr, map, SearchInSource::Kind::LibraryNode);
+    EXPECT_EQ(dump(),
+        "home = library |/|home\n"
+        "  u = library |/|home|u\n"
+        "    Albums = library |/|home|u|Albums\n"
+        "      Holiday = library |/|home|u|Albums|Holiday\n"
+        "other = library |/|other\n"
+        "p = library |/|p\n"
+        "photos = library |/|photos\n"
+        "  2004 = library |/|photos|2004\n"
+        "photos\tx = library |/|photos\tx\n");
 }
 
 namespace {
