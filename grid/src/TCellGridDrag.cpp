@@ -8,6 +8,7 @@
 //   target: CM_DATADRAG -> onDataDrag -> TCellDropTarget::HandleDataDrag -> DragOwner
 //           -> dragOver (scroll, rules, OnOleDragOver, marker) | dropText | dropRTF | dropCol
 //           | dropFiles -> posted DropImportMessage -> onDropImport (LoadFromCSV | LoadFromXLS)
+//           -> a drop that placed nothing answers no effect
 #include "grid/GridDragDrop.h"
 #include "grid/TCellGrid.h"
 #include "platform/Application.h"
@@ -270,7 +271,11 @@ void TCellGrid::onDataDrag(TMessage& message)
     target.AcceptCols = DragDropSettings.OleColumnDragDrop;
     const auto what = TDataDragMessage(message.WParam);
     state.SetIncoming(rec->Data.get());
+    state.SetDropTaken(false);
     target.HandleDataDrag(what, *rec);
+    // A drop that placed nothing took nothing: the source keeps what it would move.
+    if (what == ddDrop && !state.DropTaken())
+        rec->Effect = DROPEFFECT_NONE;
     if (what == ddDrop || what == ddLeave) {
         state.SetIncoming(nullptr);
         setDropMarker(std::nullopt);
@@ -353,6 +358,7 @@ void TCellGrid::dropText(TPoint pt, const std::string& text)
     if (pasted.Left > pasted.Right)
         return;
     SetSelection(pasted);
+    state.SetDropTaken(true);
     if (own)
         state.SetPasted(pasted);
     InvalidateGrid();
@@ -372,6 +378,7 @@ void TCellGrid::dropRTF(TPoint pt, const std::string& rtf)
     if (!allow)
         return;
     SetCellText(cell.X, cell.Y, rtf);
+    dragDrop().SetDropTaken(true);
     CellsChanged(rectOf({ cell.X, cell.Y, cell.X, cell.Y }));
 }
 
@@ -383,6 +390,7 @@ void TCellGrid::dropCol(TPoint pt, int column)
         return;
     if (OnOleDropCol)
         OnOleDropCol(*this, cell.Y, RealColIndex(cell.X), column);
+    dragDrop().SetDropTaken(true);
     InvalidateGrid();
 }
 
@@ -399,6 +407,7 @@ void TCellGrid::dropFiles(TPoint pt, const std::vector<std::string>& files)
         return;
     // The program that dragged the file waits until the drop returns: the import runs after.
     dragDrop().SetPendingImport(files.front());
+    dragDrop().SetDropTaken(true);
     PostMessage(Handle(), DropImportMessage);
 }
 

@@ -26,6 +26,14 @@ void TCellGrid::LastRowChanged()
     InvalidateFooter();
 }
 
+void TCellGrid::SetDefaultRowHeight(int value)
+{
+    TBaseGrid::SetDefaultRowHeight(value);
+    // The footer is one row high.
+    if (m_footerPanel)
+        showFooterPanel(m_footerVisible);
+}
+
 void TCellGrid::showFooterPanel(bool visible)
 {
     if (!m_footerPanel) {

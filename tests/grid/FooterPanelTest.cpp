@@ -75,10 +75,20 @@ TEST_F(FooterPanelTest, NoPanelUntilTheFooterShowsThenItCoversTheBottom)
     EXPECT_EQ(panel->Top() + panel->Height(), grid->ClientHeight());
     EXPECT_EQ(panel->Width(), grid->ClientWidth());
 
+    // The panel is one row high, whenever the rows' height changes.
+    grid->SetDefaultRowHeight(30);
+    EXPECT_EQ(panel->Height(), 29);
+    EXPECT_EQ(panel->Top() + panel->Height(), grid->ClientHeight());
+
     grid->SetFooterVisible(false);
     EXPECT_EQ(grid->FooterPanel(), panel) << "kept, hidden";
     EXPECT_EQ(panel->Height(), 0);
     EXPECT_FALSE(panel->Visible());
+    grid->SetDefaultRowHeight(25);
+    EXPECT_EQ(panel->Height(), 0) << "a hidden panel stays hidden";
+    EXPECT_FALSE(panel->Visible());
+    grid->SetFooterVisible(true);
+    EXPECT_EQ(panel->Height(), 24);
 }
 
 TEST_F(FooterPanelTest, LastRowModeDrawsTheLastRowAtItsColumnsInThePanel)
@@ -96,7 +106,7 @@ TEST_F(FooterPanelTest, LastRowModeDrawsTheLastRowAtItsColumnsInThePanel)
     EXPECT_GT(InkIn(shot, inShot(panelCell(2))), 10);
 }
 
-TEST_F(FooterPanelTest, AFooterCellWrittenRepaintsThePanel)
+TEST_F(FooterPanelTest, AFooterCellWrittenOrItsColumnSizedRepaintsThePanel)
 {
     grid->SetFooterVisible(true);
     form->Show();
@@ -108,6 +118,16 @@ TEST_F(FooterPanelTest, AFooterCellWrittenRepaintsThePanel)
     grid->FooterPanel()->Update();
     TBitmap after = ShownControl(*grid);
     EXPECT_GT(InkIn(after, inShot(panelCell(2))), 10);
+
+    // A wider column 1 moves the cell right, clear of where it was.
+    const TRect was = panelCell(2);
+    grid->SetColWidths(1, 150);
+    ASSERT_GT(panelCell(2).Left, was.Right);
+    grid->Update();
+    grid->FooterPanel()->Update();
+    TBitmap moved = ShownControl(*grid);
+    EXPECT_GT(InkIn(moved, inShot(panelCell(2))), 10);
+    EXPECT_EQ(InkIn(moved, inShot(was)), 0);
 }
 
 TEST_F(FooterPanelTest, PreviewsDrawTheirTextOnTheFooterColour)

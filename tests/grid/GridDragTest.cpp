@@ -235,6 +235,37 @@ TEST_F(GridDragTest, AVetoOrACancelLeavesEverything)
     EXPECT_EQ(events, (std::vector<std::string> { "start 1,1" }));
     EXPECT_EQ(cell(*source, 1, 1), "1.1");
     checkGridInvariants(*source, liveBefore);
+
+    // A move onto a grid that takes nothing moves nothing: one that may not paste, and this
+    // grid's own drop refused.
+    const std::vector<std::pair<const char*, std::function<TCellGrid&()>>> refusers = {
+        { "a target that may not paste",
+            [this]() -> TCellGrid& {
+                target->Navigation.AllowClipboardAlways = false;
+                return *target;
+            } },
+        { "the source's own drop refused",
+            [this]() -> TCellGrid& {
+                source->SetOleDropTarget(true);
+                source->OnOleDrop
+                    = [](TObject&, int, int, const std::string&, bool& allow) { allow = false; };
+                return *source;
+            } },
+    };
+    for (const auto& [name, refuser] : refusers) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        dropOn(refuser(), 3, 6);
+        dragFrom(1, 1);
+        ASSERT_EQ(loop.Runs, 1);
+        EXPECT_EQ(events, (std::vector<std::string> { "drag 1,1 1.1", "start 1,1" }));
+        for (int col = 1; col <= 2; ++col)
+            for (int row = 1; row <= 2; ++row)
+                EXPECT_EQ(cell(*source, col, row), std::to_string(col) + "." + std::to_string(row));
+        EXPECT_EQ(cell(*target, 3, 6), "");
+        checkGridInvariants(*source, liveBefore);
+    }
 }
 
 TEST_F(GridDragTest, AMoveWithinTheGridClearsOnlyWhatTheDropDidNotCover)

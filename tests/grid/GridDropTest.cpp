@@ -127,12 +127,15 @@ TEST_F(GridDropTest, WhereTextMayLandAndWhereItGoes)
                 g.OnOleDragOver = [](TObject&, int, int, bool& allow) { allow = false; };
             },
             2, 5, DROPEFFECT_NONE, -1, -1, 10 },
-        { "OnOleDrop refuses",
+        { "OnOleDrop refuses: nothing taken, no effect",
             [](TCellGrid& g) {
                 g.OnOleDrop
                     = [](TObject&, int, int, const std::string&, bool& allow) { allow = false; };
             },
-            2, 5, DROPEFFECT_MOVE, -1, -1, 10 },
+            2, 5, DROPEFFECT_NONE, -1, -1, 10 },
+        { "a grid that may not paste takes nothing",
+            [](TCellGrid& g) { g.Navigation.AllowClipboardAlways = false; }, 2, 5, DROPEFFECT_NONE,
+            -1, -1, 10 },
         { "OnOleDragOver opens the header row",
             [](TCellGrid& g) {
                 g.OnOleDragOver = [](TObject&, int, int, bool& allow) { allow = true; };
@@ -278,7 +281,7 @@ TEST_F(GridDropTest, ADroppedFileIsImportedByItsOwnExtensionAlone)
     struct Case {
         const char* name;
         std::string uris;
-        bool imported;
+        bool imported; // and so taken: a file that is not imported gives no effect
     };
     const std::vector<Case> cases = {
         { "one CSV file", url + "data.csv\r\n", true },
@@ -290,7 +293,7 @@ TEST_F(GridDropTest, ADroppedFileIsImportedByItsOwnExtensionAlone)
         TearDown();
         SetUp();
         grid->SetCells(2, 2, "kept");
-        dropFiles(c.uris);
+        EXPECT_EQ(dropFiles(c.uris), c.imported ? DROPEFFECT_COPY : DROPEFFECT_NONE);
         EXPECT_EQ(cell(1, 1), c.imported ? "x" : "");
         EXPECT_EQ(cell(2, 2), c.imported ? "2" : "kept")
             << "files alone paste no text into the cell under them";

@@ -104,6 +104,9 @@ public:
     // -- The data of the drag over the grid now, while it lasts.
     const IDataObject* Incoming() const noexcept { return m_incoming; }
     void SetIncoming(const IDataObject* data) noexcept { m_incoming = data; }
+    // Whether the drop being handled placed anything (cells, a column's report, an import).
+    bool DropTaken() const noexcept { return m_dropTaken; }
+    void SetDropTaken(bool value) noexcept { m_dropTaken = value; }
 
     // -- The cells marked as where a drop would go.
     const std::optional<TGridRect>& Marker() const noexcept { return m_marker; }
@@ -122,6 +125,7 @@ private:
     std::optional<TGridRect> m_dragged;
     std::optional<TGridRect> m_pasted;
     const IDataObject* m_incoming = nullptr;
+    bool m_dropTaken = false;
     std::optional<TGridRect> m_marker;
     std::string m_pendingImport;
 };

@@ -355,6 +355,8 @@ public:
     // and with the "always" flags one fixed row (column) stays once there are two.
     void SetRowCount(int value);
     void SetColCount(int value);
+    // Every row's height; a footer panel showing takes the new height too.
+    void SetDefaultRowHeight(int value);
 
     // Fixed counts read 1 when 0 and the "always" flag is set.
     int FixedRows() const noexcept;
