@@ -43,11 +43,11 @@ class QueryEdit : public GuiTest {
 protected:
     void SetUp() override
     {
-        caption = attribute("Caption", atText);
+        attribute("Caption", atText);
         seen = attribute("Seen", atYesNo);
         rating = attribute("Rating", atNumber);
-        mood = attribute("<i>Mood</i>", atText);
-        odd = attribute("Odd", 9);
+        attribute("<i>Mood</i>", atText);
+        attribute("Odd", 9); // a type no build knows
         show();
     }
     void TearDown() override
@@ -149,11 +149,8 @@ protected:
     int criteriaRows() const { return grid->RowCount() - grid->FixedRows(); }
 
     TStringList attributes { true };
-    TAttribute* caption = nullptr;
     TAttribute* seen = nullptr;
     TAttribute* rating = nullptr;
-    TAttribute* mood = nullptr;
-    TAttribute* odd = nullptr;
     std::unique_ptr<TfrmQueryEdit> owned;
     // The dialog the helpers drive: the fixture's own, or one shown modally.
     TfrmQueryEdit* form = nullptr;
