@@ -477,8 +477,13 @@ TEST_F(QueryEdit, SearchInHoldsTheCheckedNodesAndNothingBelowThem)
             searchIn.SetCheckType(node, treeview::ctTriStateCheck);
         }
         EXPECT_EQ(searchIn.Text(find({ "Albums", "Holiday" }), 0), u"Holiday");
-        for (const Texts& path : c.checked)
-            searchIn.SetCheckState(find(path), treeview::csCheckedNormal);
+        searchIn.FullExpand();
+        // Ticked as a user does: Space on the focused node.
+        for (const Texts& path : c.checked) {
+            searchIn.SetFocusedNode(find(path));
+            SendNativeKey(searchIn, NativeKey::Space, {}, u" ");
+            ASSERT_EQ(searchIn.CheckState(find(path)), treeview::csCheckedNormal);
+        }
         choose(Field, 1, "*File Name");
         grid->SetCellText(Operator, 1, "contains");
         click(*form->btnOK);
