@@ -77,7 +77,9 @@ void ClickNativeComboItem(TComboBox& combo, int index)
     }
     view->scrollTo(item);
     QWidget* viewport = view->viewport();
-    const QPoint at = view->visualRect(item).center();
+    // An item may reach past the right edge of a narrow list: the click lands on its part
+    // that shows, as a user's would.
+    const QPoint at = view->visualRect(item).intersected(viewport->rect()).center();
     // The pointer comes from the combo box, so the list takes the click as a new one.
     sendMouse(viewport, QEvent::MouseMove, at, Qt::NoButton);
     sendMouse(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton);
