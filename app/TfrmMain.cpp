@@ -383,7 +383,8 @@ void TfrmMain::createActions()
     actPreviewFull->SetChecked(true);
     actPreviewFullScreen = addAction("actPreviewFullScreen", "View Full Screen", "Preview", -1,
         [this](TObject& s) { actPreviewFullScreenExecute(s); });
-    actQueryNew = addAction("actQueryNew", "New Query", "Query", 6, later);
+    actQueryNew = addAction("actQueryNew", "New Query", "Query", 6,
+        [this](TObject& sender) { actQueryNewExecute(sender); });
     actSystemOptions = addAction("actSystemOptions", "Options", "System", 11,
         [this](TObject& sender) { actSystemOptionsExecute(sender); });
     actSystemCheckForUpdates = addAction("actSystemCheckForUpdates", "Check For Updates", "System",

@@ -241,7 +241,8 @@ public:
     // The library's commands, for tests and benchmarks that set their hooks.
     LibraryCommands& Commands() noexcept { return *m_commands; }
 
-    // ---- Queries (LibraryCommands runs them).
+    // ---- Queries (TfrmMainQueries.cpp; LibraryCommands runs them).
+    void actQueryNewExecute(TObject& Sender);
     // Runs query over the checked nodes of searchIn (filled by Commands().FillSearchIn) into a
     // new "Query NNN" tab, as a command: the window takes no input and no other command while
     // the run pumps. False when the query was refused with a message.

@@ -3,6 +3,7 @@
 // following the field, texts shown as typed, and OK, which refuses before it touches the query
 // and builds the lines and the search-in paths from the check states. With OV_TEST_RENDER_DIR
 // set, a picture of the filled dialog is written there.
+#include "MainWindowFixture.h"
 #include "NodeDataItems.h"
 #include "TfrmQueryEdit.h"
 #include "dialogs/TOVCellGridCombo.h"
@@ -17,6 +18,7 @@
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeControls.h"
 #include "platform/testing/NativeInput.h"
+#include "platform/testing/NativeMenu.h"
 #include "platform/testing/ScriptedPrompts.h"
 
 #include <cstdlib>
@@ -39,7 +41,7 @@ constexpr int Connective = TfrmQueryEdit::ConnectiveCol;
 
 const char* const Criteria = "You have not correctly set your query criteria.";
 
-class QueryEdit : public GuiTest {
+class QueryEdit : public MainWindowFixture {
 protected:
     void SetUp() override
     {
@@ -53,7 +55,7 @@ protected:
     void TearDown() override
     {
         owned.reset();
-        GuiTest::TearDown();
+        MainWindowFixture::TearDown();
     }
 
     TAttribute* attribute(const std::string& name, std::int8_t type)
@@ -577,4 +579,64 @@ TEST_F(QueryEdit, PictureOfTheFilledDialogForALookByEye)
     // The field list open on the last row, over its cell.
     ASSERT_TRUE(openList(Field, 3));
     RenderControl(*form).SaveToFile(std::string(out) + "/query-creator-field-list.png");
+}
+
+// The whole command as a user meets it: Query > New Query from the menu bar, a directory ticked
+// with Space, the field and operator picked from their lists, a value typed, OK; the files of
+// that directory and its subdirectories that match open as "Query 001".
+TEST_F(QueryEdit, NewQueryFromTheMenuOpensTheMatchingFilesOfTheTickedDirectoryInQuery001)
+{
+    owned.reset();
+    const std::unique_ptr<TfrmMain> window = makeWindow();
+    for (const char* path :
+        { "/photos/beach.raw", "/photos/2004/sea.raw", "/photos/2004/hill.raw", "/other/seal.raw" })
+        window->CurrentLibrary->AddFileToLibrary(path);
+    window->SetBounds(0, 0, 1000, 700);
+    window->Show();
+    ASSERT_TRUE(WaitWhilePumping([&] { return window->Showing(); }));
+
+    ScriptedPrompts prompts;
+    prompts.AnswerForm("Query Creator", [&](TForm& shown) {
+        form = &dynamic_cast<TfrmQueryEdit&>(shown);
+        grid = form->grdValues;
+        treeview::TStringTree& searchIn = *form->lstSearchIn;
+        searchIn.FullExpand();
+        PTreeNode photos = searchIn.RootNode();
+        for (const std::string caption : { "Files", "/", "photos" }) {
+            photos = photos->FirstChild;
+            while (photos && Library::Data(searchIn, photos)->GetCaption() != caption)
+                photos = photos->NextSibling;
+            ASSERT_NE(photos, nullptr) << caption;
+        }
+        ASSERT_NE(photos, nullptr);
+        searchIn.SetFocusedNode(photos);
+        SendNativeKey(searchIn, NativeKey::Space, {}, u" ");
+        ASSERT_EQ(searchIn.CheckState(photos), treeview::csCheckedNormal);
+        choose(Field, 1, "*File Name");
+        choose(Operator, 1, "contains");
+        typeValue(1, u"ea");
+        click(*form->btnOK);
+    });
+    RunIdle();
+    TMenuItem* bar = window->mnuMain->Items();
+    TMenuItem* query = nullptr;
+    for (int i = 0; i < bar->Count(); ++i)
+        if (bar->Items(i)->Caption() == "&Query")
+            query = bar->Items(i);
+    ASSERT_NE(query, nullptr);
+    OpenNativeSubmenu(*query);
+    ASSERT_EQ(query->Items(0)->Caption(), "&New Query");
+    ClickNativeMenuEntry(*query->Items(0));
+    RunIdle();
+
+    EXPECT_EQ(prompts.Pending(), 0);
+    const int tab = window->tabThumbs->TabIndex();
+    EXPECT_EQ(window->tabThumbs->Caption(tab), "Query 001");
+    Texts found;
+    for (const TFileInfo* f : window->scrThumbs->Files())
+        found.push_back(f->FileName);
+    // In the library's pre-order: the subdirectory before the files beside it.
+    EXPECT_EQ(found, (Texts { "/photos/2004/sea.raw", "/photos/beach.raw" }));
+    EXPECT_EQ(window->CurrentLibrary->QueryCounter, 1);
+    EXPECT_FALSE(window->CommandRunning());
 }
