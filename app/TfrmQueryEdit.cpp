@@ -130,6 +130,8 @@ void TfrmQueryEdit::setUpValues()
     grid.SetRowCount(2);
     grid.SetFixedCols(0);
     grid.SetFixedRows(1);
+    // The cursor starts where a row starts: on its field.
+    grid.SetCol(FieldCol);
     const int widths[] = { 120, 116, 125, 68 };
     for (int col = 0; col < 4; ++col)
         grid.SetColWidths(col, widths[col]);

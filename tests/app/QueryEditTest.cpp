@@ -541,6 +541,9 @@ TEST_F(QueryEdit, TheLayoutLeavesEveryPartItsRoom)
     EXPECT_FALSE(grid->CellRect(Connective, 1).IsEmpty());
     EXPECT_LE(grid->CellRect(Connective, 1).Right, grid->ClientWidth());
     EXPECT_EQ(grid->RowHeights(1), 21);
+    // The cursor starts on the first row's field, where typing a query begins.
+    EXPECT_EQ(grid->Col(), Field);
+    EXPECT_EQ(grid->Row(), 1);
 }
 
 TEST_F(QueryEdit, PictureOfTheFilledDialogForALookByEye)
