@@ -333,6 +333,15 @@ std::uint32_t TCellDropTarget::KeyEffect(std::uint32_t keyState, std::uint32_t a
                                                                     : DROPEFFECT_NONE;
 }
 
+std::uint32_t TCellDropTarget::effectFor(std::uint32_t keyState) const noexcept
+{
+    const std::uint32_t effect = KeyEffect(keyState, m_allowed);
+    if (effect == DROPEFFECT_MOVE && (m_formats & dfFiles) && AcceptFiles
+        && (m_allowed & DROPEFFECT_COPY))
+        return DROPEFFECT_COPY;
+    return effect;
+}
+
 HRESULT TCellDropTarget::DragEnter(
     const std::shared_ptr<IDataObject>& data, std::uint32_t keyState, TPoint, std::uint32_t& effect)
 {
@@ -350,7 +359,7 @@ HRESULT TCellDropTarget::DragEnter(
         || ((m_formats & dfRTF) && RichTextDrops() && AcceptText)
         || ((m_formats & dfCol) && AcceptCols);
     m_allowed = effect;
-    effect = m_accepted ? KeyEffect(keyState, m_allowed) : DROPEFFECT_NONE;
+    effect = m_accepted ? effectFor(keyState) : DROPEFFECT_NONE;
     DragMouseEnter();
     return S_OK;
 }
@@ -362,7 +371,7 @@ HRESULT TCellDropTarget::DragOver(std::uint32_t keyState, TPoint pt, std::uint32
         effect = DROPEFFECT_NONE;
         return S_OK;
     }
-    effect = KeyEffect(keyState, m_allowed);
+    effect = effectFor(keyState);
     bool allow = effect != DROPEFFECT_NONE;
     DragMouseMove(pt, allow, m_formats);
     if (!allow)
@@ -380,7 +389,7 @@ HRESULT TCellDropTarget::Drop(const std::shared_ptr<IDataObject>& data, std::uin
     TPoint pt, std::uint32_t& effect)
 {
     m_allowed = effect;
-    effect = m_accepted ? KeyEffect(keyState, m_allowed) : DROPEFFECT_NONE;
+    effect = m_accepted ? effectFor(keyState) : DROPEFFECT_NONE;
     if (effect == DROPEFFECT_NONE)
         return S_OK;
     TEnumFormats formats(data);

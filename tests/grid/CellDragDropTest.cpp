@@ -413,7 +413,12 @@ TEST(CellDragDropTarget, AcceptanceFollowsTheOfferAndTheSettings)
         EXPECT_EQ(target.DragEnter(offer(c.what), 0, { 1, 2 }, effect), S_OK);
         EXPECT_EQ(target.Formats(), c.formats);
         EXPECT_EQ(target.Accepted(), c.accepted);
-        EXPECT_EQ(effect, c.accepted ? DROPEFFECT_MOVE : DROPEFFECT_NONE);
+        // Files are only read: a drag the grid takes files from is a copy, never a move.
+        const bool filesTaken = (c.formats & dfFiles) && c.acceptFiles;
+        EXPECT_EQ(effect,
+            !c.accepted      ? DROPEFFECT_NONE
+                : filesTaken ? DROPEFFECT_COPY
+                             : DROPEFFECT_MOVE);
         EXPECT_EQ(target.Calls, std::vector<std::string> { "enter" });
     }
 }
@@ -508,9 +513,12 @@ TEST(CellDragDropTarget, ADropNotifiesInItsOrder)
         TDataDragRec rec { data, { 3, 4 }, 0, CopyOrMove };
         target.HandleDataDrag(ddEnter, rec);
         target.HandleDataDrag(ddOver, rec);
-        EXPECT_EQ(rec.Effect, DROPEFFECT_MOVE);
+        // A drag that brings files the grid takes is answered with a copy: they are only read.
+        const std::uint32_t effect
+            = !c.what.Files.empty() && target.AcceptFiles ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+        EXPECT_EQ(rec.Effect, effect);
         target.HandleDataDrag(ddDrop, rec);
-        EXPECT_EQ(rec.Effect, DROPEFFECT_MOVE);
+        EXPECT_EQ(rec.Effect, effect);
         std::vector<std::string> calls { "enter", "move allowed @3,4" };
         calls.insert(calls.end(), c.calls.begin(), c.calls.end());
         EXPECT_EQ(target.Calls, calls);

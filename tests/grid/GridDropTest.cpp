@@ -71,7 +71,7 @@ public:
     std::uint32_t dropFiles(const std::string& uriList, int col = 2, int row = 2)
     {
         const std::uint32_t effect = SendNativeDataDrag(
-            *grid, { { "text/uri-list", uriList } }, { centre(col, row) }, DROPEFFECT_COPY);
+            *grid, { { "text/uri-list", uriList } }, { centre(col, row) }, CopyOrMove);
         RunIdle(); // the import runs once the drop has returned
         return effect;
     }
@@ -281,7 +281,10 @@ TEST_F(GridDropTest, ADroppedFileIsImportedByItsOwnExtensionAlone)
     struct Case {
         const char* name;
         std::string uris;
-        bool imported; // and so taken: a file that is not imported gives no effect
+        // And so taken: a file that is not imported gives no effect. One imported is answered
+        // with a copy though the source offers a move too: the file is only read, and a file
+        // manager deletes what it moved.
+        bool imported;
     };
     const std::vector<Case> cases = {
         { "one CSV file", url + "data.csv\r\n", true },

@@ -201,6 +201,11 @@ protected:
     virtual void DragMouseLeave() { }
 
 private:
+    // KeyEffect for the current drag, except that files are only ever read: a drag that offers
+    // files the grid takes is answered with a copy where the source allows one, so that no file
+    // manager deletes the files it dragged in.
+    std::uint32_t effectFor(std::uint32_t keyState) const noexcept;
+
     bool m_accepted = false;
     TDropFormats m_formats = 0;
     std::uint32_t m_allowed = 0;
