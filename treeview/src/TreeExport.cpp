@@ -20,9 +20,9 @@ namespace {
 // ---- output
 
 // Bytes written into the container a writer returns (a std::string, or the vector a data object
-// hands out). Room is made a chunk at a time, so the zeroing of resize() stays in the cache and
-// what reserve() set aside costs no pages until it is written; a text goes in through a pointer
-// after one check for room.
+// hands out). Room is made a step at a time, as large as what is there up to a chunk, so a small
+// export stays small, the zeroing of resize() stays in the cache, and what reserve() set aside
+// costs no pages until it is written; a text goes in through a pointer after one check for room.
 template <class Bytes> class ByteSink {
 public:
     explicit ByteSink(Bytes& out)
@@ -64,7 +64,8 @@ private:
     char* base() noexcept { return reinterpret_cast<char*>(m_out.data()); }
     void grow(std::size_t n)
     {
-        const std::size_t want = m_used + std::max(n, Chunk);
+        const std::size_t step = std::clamp<std::size_t>(m_out.size(), 256, Chunk);
+        const std::size_t want = m_used + std::max(n, step);
         if (want > m_out.capacity())
             m_out.reserve(std::max(want, 2 * m_out.capacity()));
         m_out.resize(want);
