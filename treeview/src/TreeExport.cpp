@@ -35,19 +35,20 @@ public:
     ByteSink& operator=(const ByteSink&) = delete;
 
     // Room for up to n bytes at the pointer returned; wrote() takes where the writing ended.
-    char* room(std::size_t n)
+    // Inlined, so that a short literal is copied by a few moves rather than a call.
+    [[gnu::always_inline]] char* room(std::size_t n)
     {
         if (m_out.size() - m_used < n)
             grow(n);
         return base() + m_used;
     }
     void wrote(const char* end) noexcept { m_used = std::size_t(end - base()); }
-    void add(std::string_view s)
+    [[gnu::always_inline]] void add(std::string_view s)
     {
         std::memcpy(room(s.size()), s.data(), s.size());
         m_used += s.size();
     }
-    void add(char c)
+    [[gnu::always_inline]] void add(char c)
     {
         *room(1) = c;
         ++m_used;
