@@ -534,8 +534,10 @@ TGridRect TCellGrid::placeStream(const std::uint8_t* data, std::size_t size, TPo
     const std::int64_t dx = header->FullGrid ? 0 : std::int64_t(origin.X) - header->OriginCol;
     const std::int64_t dy = header->FullGrid ? 0 : std::int64_t(origin.Y) - header->OriginRow;
     PendingTexts pending;
-    // Room for as many texts as the bytes could hold: what stays unused is never touched.
-    pending.Reserve(size / TextRecordSize(0));
+    // Room for as many texts as the bytes could hold, at most one a cell of the range: what stays
+    // unused is never touched.
+    pending.Reserve(std::min(
+        size / TextRecordSize(0), std::size_t(header->ColCount) * std::size_t(header->RowCount)));
     const auto setCell
         = [this](int col, int row, std::string_view text) { SetCells(col, row, text); };
     TCellRecord record;
