@@ -23,7 +23,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <span>
 
 namespace grid {
 
@@ -420,20 +419,6 @@ void TCellGrid::SaveCellsToStream(TStream& stream, const TGridRect& rect)
     // would miss the cache at every cell. So the rows are walked twice, first to size each
     // column's records, then to write each record at its column's place in the stream's memory.
     const bool disjunct = MouseActions.DisjunctRowSelect;
-    TCellRecord cell;
-    std::vector<std::uint8_t> withProperties;
-    const auto encode = [&](int c, int r, std::string_view text, const TCellProperties& p) {
-        cell.Col = c;
-        cell.Row = r;
-        cell.Cell = text;
-        cell.Properties = valuesOf(p);
-        cell.Graphic.reset();
-        if (const TCellGraphic* g = p.Graphic(); g && g->CellType != ctEmpty)
-            cell.Graphic = valuesOf(*g);
-        withProperties.clear();
-        AppendCell(withProperties, cell);
-        return std::span<const std::uint8_t>(withProperties);
-    };
     // visit(column index in the range, col, row, text, properties) for each cell written.
     const auto eachCell = [&](const auto& visit) {
         for (int r = top; r <= bottom; ++r) {
@@ -447,9 +432,28 @@ void TCellGrid::SaveCellsToStream(TStream& stream, const TGridRect& rect)
             }
         }
     };
+    // The cells with properties are encoded once, on the first walk (a picture becomes a PNG),
+    // and their records taken in the same order on the second.
+    TCellRecord cell;
+    std::vector<std::uint8_t> withProperties;
+    std::vector<std::size_t> withPropertiesEnds;
     std::vector<std::size_t> columnBytes(std::size_t(header.ColCount), 0);
     eachCell([&](std::size_t k, int c, int r, std::string_view text, const TCellProperties* p) {
-        columnBytes[k] += p ? encode(c, r, text, *p).size() : TextRecordSize(text.size());
+        if (!p) {
+            columnBytes[k] += TextRecordSize(text.size());
+            return;
+        }
+        cell.Col = c;
+        cell.Row = r;
+        cell.Cell = text;
+        cell.Properties = valuesOf(*p);
+        cell.Graphic.reset();
+        if (const TCellGraphic* g = p->Graphic(); g && g->CellType != ctEmpty)
+            cell.Graphic = valuesOf(*g);
+        const std::size_t before = withProperties.size();
+        AppendCell(withProperties, cell);
+        columnBytes[k] += withProperties.size() - before;
+        withPropertiesEnds.push_back(withProperties.size());
     });
     std::size_t total = head.size();
     for (std::size_t bytes : columnBytes)
@@ -471,14 +475,16 @@ void TCellGrid::SaveCellsToStream(TStream& stream, const TGridRect& rect)
         at[k] = next;
         next += columnBytes[k];
     }
+    std::size_t encoded = 0, from = 0;
     eachCell([&](std::size_t k, int c, int r, std::string_view text, const TCellProperties* p) {
         if (!p) {
             at[k] = PutTextRecord(at[k], c, r, text);
             return;
         }
-        const std::span<const std::uint8_t> bytes = encode(c, r, text, *p);
-        std::memcpy(at[k], bytes.data(), bytes.size());
-        at[k] += bytes.size();
+        const std::size_t to = withPropertiesEnds[encoded++];
+        std::memcpy(at[k], withProperties.data() + from, to - from);
+        at[k] += to - from;
+        from = to;
     });
     target.Seek(end, TSeekOrigin::soBeginning);
     if (!memory)
