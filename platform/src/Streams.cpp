@@ -2,7 +2,6 @@
 #include "platform/Streams.h"
 
 #include "platform/Exceptions.h"
-#include "platform/HugePages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,7 +69,7 @@ std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count)
         return 0;
     std::int64_t end = m_position + count;
     if (end > static_cast<std::int64_t>(m_data.size()))
-        grow(static_cast<std::size_t>(end), 2 * m_data.capacity());
+        m_data.resize(static_cast<std::size_t>(end));
     std::memcpy(m_data.data() + m_position, buffer, static_cast<std::size_t>(count));
     m_position = end;
     return count;
@@ -92,19 +91,8 @@ void TMemoryStream::SetSize(std::int64_t size)
 {
     if (size < 0)
         throw EStreamError("A memory stream cannot have a negative size.");
-    grow(static_cast<std::size_t>(size), 0);
+    m_data.resize(static_cast<std::size_t>(size));
     m_position = std::min(m_position, size);
-}
-
-void TMemoryStream::grow(std::size_t size, std::size_t room)
-{
-    // A big stream is written once from start to end: its new pages are asked for as huge
-    // pages before the zeroing writes them.
-    if (size > m_data.capacity() && size >= HugePagesFrom) {
-        m_data.reserve(std::max(size, room));
-        AdviseHugePages(m_data.data() + m_data.size(), m_data.capacity() - m_data.size());
-    }
-    m_data.resize(size);
 }
 
 void TMemoryStream::Clear()

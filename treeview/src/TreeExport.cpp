@@ -3,7 +3,6 @@
 // costs linear time and is never copied.
 #include "treeview/TreeExport.h"
 
-#include "platform/HugePages.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Strings.h"
 
@@ -57,7 +56,7 @@ public:
     void reserve(std::size_t total)
     {
         if (total > m_out.capacity())
-            reserveRoom(total);
+            m_out.reserve(total);
     }
     std::size_t size() const noexcept { return m_used; }
 
@@ -69,14 +68,8 @@ private:
         const std::size_t step = std::clamp<std::size_t>(m_out.size(), 256, Chunk);
         const std::size_t want = m_used + std::max(n, step);
         if (want > m_out.capacity())
-            reserveRoom(std::max(want, 2 * m_out.capacity()));
+            m_out.reserve(std::max(want, 2 * m_out.capacity()));
         m_out.resize(want);
-    }
-    void reserveRoom(std::size_t capacity)
-    {
-        m_out.reserve(capacity);
-        // A big export's pages come as huge pages, whose faults are fewer.
-        AdviseHugePages(base() + m_out.size(), m_out.capacity() - m_out.size());
     }
 
     Bytes& m_out;

@@ -49,9 +49,6 @@ public:
     void SaveToFile(const std::string& fileName);
 
 private:
-    // Makes the size size, the room at least room when it must grow.
-    void grow(std::size_t size, std::size_t room);
-
     std::vector<std::uint8_t> m_data;
     std::int64_t m_position = 0;
 };
