@@ -239,6 +239,69 @@ bool GraphicIsWritten(TCellType type, bool cellCreated) noexcept
 
 // ---- writing
 
+void AppendHeader(std::vector<std::uint8_t>& out, const TGridPropIO& h)
+{
+    Encoder e(out);
+    e.Begin("TGridPropIO");
+    e.Int("ColCount", h.ColCount);
+    e.Int("RowCount", h.RowCount);
+    e.String("ColWidths", h.ColWidths);
+    e.String("RowHeights", h.RowHeights);
+    e.Bool("FullGrid", h.FullGrid);
+    e.Int("ID", h.ID);
+    e.Int("OriginCol", h.OriginCol);
+    e.Int("OriginRow", h.OriginRow);
+    e.End();
+}
+
+void AppendCell(std::vector<std::uint8_t>& out, const TCellRecord& cell)
+{
+    Encoder e(out);
+    e.Begin("TGridCellIO");
+    e.Int("Col", cell.Col);
+    e.Int("Row", cell.Row);
+    e.String("Cell", cell.Cell);
+    e.Bool("HasProp", cell.Properties.has_value());
+    e.End();
+    if (cell.Properties) {
+        const bool graphic = cell.Graphic
+            && GraphicIsWritten(
+                static_cast<TCellType>(cell.Graphic->CellType), cell.Graphic->CellCreated);
+        writeProperties(e, *cell.Properties, graphic);
+        if (graphic)
+            writeGraphic(e, *cell.Graphic);
+    }
+}
+
+std::size_t TextRecordSize(std::size_t textSize) noexcept
+{
+    using namespace TextCell;
+    return head.size() + rowName.size() + cellName.size() + tail.size() + 12 + textSize;
+}
+
+std::uint8_t* PutTextRecord(std::uint8_t* p, int col, int row, std::string_view text) noexcept
+{
+    using namespace TextCell;
+    const auto put = [&p](const void* data, std::size_t n) {
+        std::memcpy(p, data, n);
+        p += n;
+    };
+    const auto putU32 = [&put](std::uint32_t v) {
+        const std::uint8_t b[4] = { std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
+            std::uint8_t(v >> 24) };
+        put(b, 4);
+    };
+    put(head.data(), head.size());
+    putU32(std::uint32_t(col));
+    put(rowName.data(), rowName.size());
+    putU32(std::uint32_t(row));
+    put(cellName.data(), cellName.size());
+    putU32(std::uint32_t(text.size()));
+    put(text.data(), text.size());
+    put(tail.data(), tail.size());
+    return p;
+}
+
 TCellStreamWriter::TCellStreamWriter(TStream& stream)
     : m_stream(stream)
 {
@@ -259,64 +322,21 @@ void TCellStreamWriter::flushWhenFull()
 
 void TCellStreamWriter::WriteHeader(const TGridPropIO& h)
 {
-    Encoder e(m_buffer);
-    e.Begin("TGridPropIO");
-    e.Int("ColCount", h.ColCount);
-    e.Int("RowCount", h.RowCount);
-    e.String("ColWidths", h.ColWidths);
-    e.String("RowHeights", h.RowHeights);
-    e.Bool("FullGrid", h.FullGrid);
-    e.Int("ID", h.ID);
-    e.Int("OriginCol", h.OriginCol);
-    e.Int("OriginRow", h.OriginRow);
-    e.End();
+    AppendHeader(m_buffer, h);
     flushWhenFull();
 }
 
 void TCellStreamWriter::WriteText(int col, int row, std::string_view text)
 {
-    using namespace TextCell;
     const std::size_t start = m_buffer.size();
-    m_buffer.resize(
-        start + head.size() + rowName.size() + cellName.size() + tail.size() + 12 + text.size());
-    std::uint8_t* p = m_buffer.data() + start;
-    const auto put = [&p](const void* data, std::size_t n) {
-        std::memcpy(p, data, n);
-        p += n;
-    };
-    const auto putU32 = [&put](std::uint32_t v) {
-        const std::uint8_t b[4] = { std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
-            std::uint8_t(v >> 24) };
-        put(b, 4);
-    };
-    put(head.data(), head.size());
-    putU32(std::uint32_t(col));
-    put(rowName.data(), rowName.size());
-    putU32(std::uint32_t(row));
-    put(cellName.data(), cellName.size());
-    putU32(std::uint32_t(text.size()));
-    put(text.data(), text.size());
-    put(tail.data(), tail.size());
+    m_buffer.resize(start + TextRecordSize(text.size()));
+    PutTextRecord(m_buffer.data() + start, col, row, text);
     flushWhenFull();
 }
 
 void TCellStreamWriter::WriteCell(const TCellRecord& cell)
 {
-    Encoder e(m_buffer);
-    e.Begin("TGridCellIO");
-    e.Int("Col", cell.Col);
-    e.Int("Row", cell.Row);
-    e.String("Cell", cell.Cell);
-    e.Bool("HasProp", cell.Properties.has_value());
-    e.End();
-    if (cell.Properties) {
-        const bool graphic = cell.Graphic
-            && GraphicIsWritten(
-                static_cast<TCellType>(cell.Graphic->CellType), cell.Graphic->CellCreated);
-        writeProperties(e, *cell.Properties, graphic);
-        if (graphic)
-            writeGraphic(e, *cell.Graphic);
-    }
+    AppendCell(m_buffer, cell);
     flushWhenFull();
 }
 
@@ -499,10 +519,12 @@ std::optional<TCellRecord> TCellStreamReader::Next()
     return cell;
 }
 
-bool TCellStreamReader::nextTextCell(TCellRecord& cell)
+bool TCellStreamReader::NextText(int& col, int& row, std::string_view& text)
 {
     using namespace TextCell;
-    const std::size_t fixed = head.size() + rowName.size() + cellName.size() + tail.size() + 12;
+    if (m_failed)
+        return false;
+    const std::size_t fixed = TextRecordSize(0);
     const std::size_t left = m_size - m_pos;
     const std::uint8_t* p = m_data + m_pos;
     if (left < fixed || !bytesAre(p, head))
@@ -515,16 +537,14 @@ bool TCellStreamReader::nextTextCell(TCellRecord& cell)
     if (length > DataLimits::Text || left - fixed < length
         || !bytesAre(cellAt + cellName.size() + 4 + length, tail))
         return false;
-    const auto col = static_cast<std::int32_t>(u32At(p + head.size()));
-    const auto row = static_cast<std::int32_t>(u32At(rowAt + rowName.size()));
-    if (col < 0 || row < 0 || std::uint64_t(col) >= DataLimits::Cols
-        || std::uint64_t(row) >= DataLimits::Rows)
+    const auto c = static_cast<std::int32_t>(u32At(p + head.size()));
+    const auto r = static_cast<std::int32_t>(u32At(rowAt + rowName.size()));
+    if (c < 0 || r < 0 || std::uint64_t(c) >= DataLimits::Cols
+        || std::uint64_t(r) >= DataLimits::Rows)
         return false;
-    cell.Col = col;
-    cell.Row = row;
-    cell.Cell.assign(reinterpret_cast<const char*>(cellAt + cellName.size() + 4), length);
-    cell.Properties.reset();
-    cell.Graphic.reset();
+    col = c;
+    row = r;
+    text = std::string_view(reinterpret_cast<const char*>(cellAt + cellName.size() + 4), length);
     m_pos += fixed + length;
     return true;
 }
@@ -534,8 +554,13 @@ bool TCellStreamReader::Next(TCellRecord& cell)
     if (m_failed || m_pos >= m_size)
         return false;
     // Anything but a well-formed text cell in range takes the long road, which tells why.
-    if (nextTextCell(cell))
+    std::string_view text;
+    if (NextText(cell.Col, cell.Row, text)) {
+        cell.Cell.assign(text);
+        cell.Properties.reset();
+        cell.Graphic.reset();
         return true;
+    }
     if (!beginRecord("TGridCellIO"))
         return false;
     cell.Col = cell.Row = 0;

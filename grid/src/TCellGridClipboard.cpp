@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace grid {
 
@@ -253,17 +254,16 @@ std::optional<double> numberOf(std::string text)
 
 // Text cells of a stream, waiting to go into the grid a block of rows at a time: the stream's
 // order, column by column, would visit every row once per column, and rows far apart cost a
-// cache miss each.
+// cache miss each. The texts stay where they are in the stream's bytes.
 class PendingTexts {
 public:
-    void Add(int col, int row, std::string_view text)
-    {
-        m_items.push_back({ col, row, m_texts.size(), text.size() });
-        m_texts.append(text);
-    }
+    void Reserve(std::size_t count) { m_items.reserve(count); }
+    void Add(int col, int row, std::string_view text) { m_items.push_back({ col, row, text }); }
     // set(col, row, text) writes one cell.
     template <class Set> void PlaceInto(Set set)
     {
+        if (m_items.empty())
+            return;
         // Runs of one column with rows rising, as the writer gives them.
         std::vector<std::size_t> starts;
         for (std::size_t i = 0; i < m_items.size(); ++i)
@@ -273,7 +273,7 @@ public:
         if (starts.size() > 64) {
             // Not a writer's order: placed as it came.
             for (const Item& item : m_items)
-                set(item.Col, item.Row, text(item));
+                set(item.Col, item.Row, item.Text);
         } else {
             std::vector<std::size_t> cursor = starts;
             std::vector<std::size_t> ends(starts.begin() + (starts.empty() ? 0 : 1), starts.end());
@@ -290,26 +290,19 @@ public:
                 for (std::size_t k = 0; k < cursor.size(); ++k)
                     for (; cursor[k] < ends[k] && m_items[cursor[k]].Row < blockEnd; ++cursor[k])
                         set(m_items[cursor[k]].Col, m_items[cursor[k]].Row,
-                            text(m_items[cursor[k]]));
+                            m_items[cursor[k]].Text);
             }
         }
         m_items.clear();
-        m_texts.clear();
     }
 
 private:
     struct Item {
         int Col;
         int Row;
-        std::size_t Offset;
-        std::size_t Length;
+        std::string_view Text;
     };
-    std::string_view text(const Item& item) const
-    {
-        return std::string_view(m_texts).substr(item.Offset, item.Length);
-    }
     std::vector<Item> m_items;
-    std::string m_texts;
 };
 
 TRect rectOf(const TGridRect& r)
@@ -410,7 +403,6 @@ void TCellGrid::SaveCellsToStream(TStream& stream, const TGridRect& rect)
     const int right = std::min(std::max(rect.Left, rect.Right), ColCount() - 1);
     const int top = std::max(std::min(rect.Top, rect.Bottom), 0);
     const int bottom = std::min(std::max(rect.Top, rect.Bottom), RowCount() - 1);
-    TCellStreamWriter writer(stream);
     TGridPropIO header;
     header.ColCount = std::max(right - left + 1, 0);
     header.RowCount = std::max(bottom - top + 1, 0);
@@ -420,30 +412,83 @@ void TCellGrid::SaveCellsToStream(TStream& stream, const TGridRect& rect)
     header.OriginRow = top;
     header.ColWidths = joinSizes(left, right, [this](int c) { return ColWidths(c); });
     header.RowHeights = joinSizes(top, bottom, [this](int r) { return RowHeights(r); });
-    writer.WriteHeader(header);
+    std::vector<std::uint8_t> head;
+    AppendHeader(head, header);
+
+    // The records go column by column, the cells are kept row by row: a walk down each column
+    // would miss the cache at every cell. So the rows are walked twice, first to size each
+    // column's records, then to write each record at its column's place in the stream's memory.
     const bool disjunct = MouseActions.DisjunctRowSelect;
-    TCellRecord cell;
-    for (int c = left; c <= right; ++c) {
+    // visit(column index in the range, col, row, text, properties) for each cell written.
+    const auto eachCell = [&](const auto& visit) {
         for (int r = top; r <= bottom; ++r) {
-            const TCellProperties* p = FindCellProperties(c, r);
-            const std::string_view text = Cells(c, r);
-            if ((text.empty() && !p) || (disjunct && !m_selection.RowSelected(r)))
+            if (disjunct && !m_selection.RowSelected(r))
                 continue;
-            if (!p) {
-                writer.WriteText(c, r, text);
-                continue;
+            for (int c = left; c <= right; ++c) {
+                const TCellProperties* p = FindCellProperties(c, r);
+                const std::string_view text = Cells(c, r);
+                if (!text.empty() || p)
+                    visit(std::size_t(c - left), c, r, text, p);
             }
-            cell.Col = c;
-            cell.Row = r;
-            cell.Cell = text;
-            cell.Properties = valuesOf(*p);
-            cell.Graphic.reset();
-            if (const TCellGraphic* g = p->Graphic(); g && g->CellType != ctEmpty)
-                cell.Graphic = valuesOf(*g);
-            writer.WriteCell(cell);
         }
+    };
+    // The cells with properties are encoded once, on the first walk (a picture becomes a PNG),
+    // and their records taken in the same order on the second.
+    TCellRecord cell;
+    std::vector<std::uint8_t> withProperties;
+    std::vector<std::size_t> withPropertiesEnds;
+    std::vector<std::size_t> columnBytes(std::size_t(header.ColCount), 0);
+    eachCell([&](std::size_t k, int c, int r, std::string_view text, const TCellProperties* p) {
+        if (!p) {
+            columnBytes[k] += TextRecordSize(text.size());
+            return;
+        }
+        cell.Col = c;
+        cell.Row = r;
+        cell.Cell = text;
+        cell.Properties = valuesOf(*p);
+        cell.Graphic.reset();
+        if (const TCellGraphic* g = p->Graphic(); g && g->CellType != ctEmpty)
+            cell.Graphic = valuesOf(*g);
+        const std::size_t before = withProperties.size();
+        AppendCell(withProperties, cell);
+        columnBytes[k] += withProperties.size() - before;
+        withPropertiesEnds.push_back(withProperties.size());
+    });
+    std::size_t total = head.size();
+    for (std::size_t bytes : columnBytes)
+        total += bytes;
+
+    // A memory stream takes the records in place; another stream takes them in one write.
+    auto* memory = dynamic_cast<TMemoryStream*>(&stream);
+    TMemoryStream own;
+    TMemoryStream& target = memory ? *memory : own;
+    const std::int64_t start = target.Position();
+    const std::int64_t end = start + std::int64_t(total);
+    if (end > target.Size())
+        target.SetSize(end);
+    std::uint8_t* const base = target.Memory() + start;
+    std::memcpy(base, head.data(), head.size());
+    std::vector<std::uint8_t*> at(columnBytes.size());
+    std::uint8_t* next = base + head.size();
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        at[k] = next;
+        next += columnBytes[k];
     }
-    writer.Flush();
+    std::size_t encoded = 0, from = 0;
+    eachCell([&](std::size_t k, int c, int r, std::string_view text, const TCellProperties* p) {
+        if (!p) {
+            at[k] = PutTextRecord(at[k], c, r, text);
+            return;
+        }
+        const std::size_t to = withPropertiesEnds[encoded++];
+        std::memcpy(at[k], withProperties.data() + from, to - from);
+        at[k] += to - from;
+        from = to;
+    });
+    target.Seek(end, TSeekOrigin::soBeginning);
+    if (!memory)
+        stream.WriteBuffer(own.Memory(), std::int64_t(total));
 }
 
 void TCellGrid::LoadCellsFromStream(TStream& stream, TPoint origin)
@@ -495,12 +540,22 @@ TGridRect TCellGrid::placeStream(const std::uint8_t* data, std::size_t size, TPo
     const std::int64_t dx = header->FullGrid ? 0 : std::int64_t(origin.X) - header->OriginCol;
     const std::int64_t dy = header->FullGrid ? 0 : std::int64_t(origin.Y) - header->OriginRow;
     PendingTexts pending;
+    // Room for as many texts as the bytes could hold, at most one a cell of the range: what stays
+    // unused is never touched.
+    pending.Reserve(std::min(
+        size / TextRecordSize(0), std::size_t(header->ColCount) * std::size_t(header->RowCount)));
     const auto setCell
         = [this](int col, int row, std::string_view text) { SetCells(col, row, text); };
     TCellRecord record;
-    while (reader.Next(record)) {
-        const std::int64_t c = record.Col + dx;
-        const std::int64_t r = record.Row + dy;
+    for (;;) {
+        // Cells of text alone are most of a big stream: their texts are not copied out.
+        int textCol = 0, textRow = 0;
+        std::string_view text;
+        const bool textOnly = reader.NextText(textCol, textRow, text);
+        if (!textOnly && !reader.Next(record))
+            break;
+        const std::int64_t c = (textOnly ? textCol : record.Col) + dx;
+        const std::int64_t r = (textOnly ? textRow : record.Row) + dy;
         if (c < 0 || r < 0 || std::uint64_t(c) >= DataLimits::Cols
             || std::uint64_t(r) >= DataLimits::Rows)
             continue;
@@ -515,8 +570,13 @@ TGridRect TCellGrid::placeStream(const std::uint8_t* data, std::size_t size, TPo
             SetRowCount(int(r) + 1);
         }
         const int col = int(c), row = int(r);
-        if (!record.Properties) {
-            pending.Add(col, row, record.Cell);
+        if (textOnly) {
+            pending.Add(col, row, text);
+        } else if (!record.Properties) {
+            // A text cell written another way; its text lives in the record, which the next
+            // one reuses.
+            pending.PlaceInto(setCell);
+            SetCells(col, row, record.Cell);
         } else {
             auto p = std::make_unique<TCellProperties>(this, col, row);
             applyValues(*p, *record.Properties);

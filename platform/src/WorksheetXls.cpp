@@ -69,6 +69,8 @@ public:
                 cell.Col = int(c) + 1;
                 switch (value.type) {
                 case FREEXL_CELL_INT:
+                    // freexl has no boolean type: a boolean cell comes as the number 0 or 1,
+                    // which nothing here tells from a number typed in.
                     cell.Kind = TWorksheetValue::Number;
                     cell.Number = value.value.int_value;
                     break;

@@ -126,6 +126,65 @@ TEST_F(CellStreamTest, RangeCarriesTextsPropertiesAndGraphicsToAnotherPlace)
     checkGridInvariants(*target, TCellProperties::LiveCount() - target->PropertyCount());
 }
 
+// Writes into a vector through the plain stream calls alone.
+class PlainStream : public TStream {
+public:
+    std::vector<std::uint8_t> Bytes;
+    std::int64_t Read(void*, std::int64_t) override { return 0; }
+    std::int64_t Write(const void* buffer, std::int64_t count) override
+    {
+        const auto* b = static_cast<const std::uint8_t*>(buffer);
+        Bytes.insert(Bytes.end(), b, b + count);
+        return count;
+    }
+    std::int64_t Seek(std::int64_t, TSeekOrigin) override { return std::int64_t(Bytes.size()); }
+    void SetSize(std::int64_t) override { }
+};
+
+TEST_F(CellStreamTest, RecordsGoColumnByColumnWhateverTheStreamHolds)
+{
+    // Rows of differing lengths, holes, and cells with properties and a graphic among them.
+    auto source = newGrid(5, 300);
+    for (int r = 0; r < 300; ++r)
+        for (int c = 0; c < 5; ++c)
+            if ((r + c) % 4 != 0)
+                source->SetCellText(
+                    c, r, std::string(std::size_t(r % 30), 'a') + std::to_string(c));
+    source->GetCellProperties(2, 7)->FontName = "Serif";
+    source->GetCellProperties(0, 8)->FontSize = 11; // properties without a text
+    source->AddRadio(4, 150, { "one", "two" }, 1);
+    const TGridRect range { 1, 2, 4, 297 };
+    std::vector<std::pair<int, int>> expected;
+    for (int c = range.Left; c <= range.Right; ++c)
+        for (int r = range.Top; r <= range.Bottom; ++r)
+            if (!source->Cells(c, r).empty() || source->FindCellProperties(c, r))
+                expected.emplace_back(c, r);
+
+    const std::vector<std::uint8_t> bytes = save(*source, range);
+    TCellStreamReader reader(bytes.data(), bytes.size());
+    ASSERT_TRUE(reader.ReadHeader());
+    std::vector<std::pair<int, int>> order;
+    TCellRecord cell;
+    while (reader.Next(cell))
+        order.emplace_back(cell.Col, cell.Row);
+    EXPECT_FALSE(reader.Failed());
+    EXPECT_EQ(order, expected);
+
+    // After what a memory stream holds, overwriting what follows its position.
+    TMemoryStream memory;
+    memory.WriteBuffer("keep-this-tail", 14);
+    memory.SetPosition(4);
+    source->SaveCellsToStream(memory, range);
+    EXPECT_EQ(memory.Position(), std::int64_t(4 + bytes.size()));
+    ASSERT_EQ(memory.Bytes().size(), 4 + bytes.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), memory.Bytes().begin() + 4));
+    EXPECT_EQ(std::string(memory.Bytes().begin(), memory.Bytes().begin() + 4), "keep");
+
+    PlainStream plain;
+    source->SaveCellsToStream(plain, range);
+    EXPECT_EQ(plain.Bytes, bytes);
+}
+
 TEST_F(CellStreamTest, AnEmptyTopLeftCellKeepsTheRangeWhereItWas)
 {
     auto source = newGrid(5, 5);

@@ -3,6 +3,7 @@
 #include "TempDir.h"
 #include "platform/Exceptions.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -25,6 +26,46 @@ TEST(MemoryStream, ReadWriteSeekAndSize)
     EXPECT_THROW(s.Seek(-1, TSeekOrigin::soBeginning), EStreamError);
     s.SetSize(2);
     EXPECT_EQ(s.Position(), 2);
+}
+
+// Streams of tens of megabytes, as a cell stream of a big grid is: what they hold must not change
+// as they grow.
+TEST(MemoryStream, GrowingPastABigSizeKeepsTheBytesAndZeroesTheGap)
+{
+    constexpr std::size_t Big = std::size_t(8) << 20;
+    for (const std::size_t big : { Big - 1, Big, 3 * Big + 12345 }) {
+        SCOPED_TRACE(big);
+        TMemoryStream s;
+        s.WriteBuffer("head", 4);
+        s.SetSize(std::int64_t(big));
+        EXPECT_EQ(s.Position(), 4);
+        ASSERT_EQ(s.Bytes().size(), big);
+        EXPECT_EQ(std::string(s.Bytes().begin(), s.Bytes().begin() + 4), "head");
+        EXPECT_TRUE(
+            std::all_of(s.Bytes().begin() + 4, s.Bytes().end(), [](auto b) { return b == 0; }));
+        s.SetPosition(std::int64_t(big) + 10);
+        s.WriteBuffer("tail", 4);
+        ASSERT_EQ(s.Bytes().size(), big + 14);
+        EXPECT_TRUE(std::all_of(s.Bytes().begin() + std::ptrdiff_t(big), s.Bytes().end() - 4,
+            [](auto b) { return b == 0; }));
+        EXPECT_EQ(std::string(s.Bytes().end() - 4, s.Bytes().end()), "tail");
+    }
+    // Small writes far past that size: every byte kept, and the room doubles rather than
+    // growing by each write (which would copy the whole stream each time).
+    TMemoryStream s;
+    std::vector<std::uint8_t> expected;
+    std::vector<std::uint8_t> block(4096);
+    int moves = 0;
+    const std::uint8_t* at = nullptr;
+    for (std::size_t i = 0; expected.size() < 3 * Big; ++i) {
+        std::fill(block.begin(), block.end(), std::uint8_t(i * 7));
+        s.WriteBuffer(block.data(), std::int64_t(block.size()));
+        expected.insert(expected.end(), block.begin(), block.end());
+        moves += s.Memory() != at;
+        at = s.Memory();
+    }
+    EXPECT_EQ(s.Bytes(), expected);
+    EXPECT_LT(moves, 40);
 }
 
 TEST(FileStream, OpenErrorsNameTheFileAndTheReason)

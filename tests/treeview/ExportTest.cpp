@@ -281,6 +281,12 @@ TEST_F(ExportTree, TextAndCsvComeBackThroughAnRfc4180Reader)
             EXPECT_EQ(Utf8ToUtf16(utf8), tree.ContentToUnicode(tstAll, separator));
             EXPECT_EQ(readCsv(utf8, char(separator)), expectedRecords(columns));
         }
+        // A separator beyond ASCII is a character of the UTF-8 text like any other.
+        for (char16_t separator : { u'\u00a6', u'\u2016' }) {
+            SCOPED_TRACE(int(separator));
+            EXPECT_EQ(Utf8ToUtf16(tree.ContentToText(tstAll, separator)),
+                tree.ContentToUnicode(tstAll, separator));
+        }
     }
 }
 
@@ -419,6 +425,35 @@ TEST_F(ExportTree, TheTableShowsIndentCellsSpansAndColours)
     // b, level 0: no indent cell, the text spanning all three indent columns.
     ASSERT_EQ(rows[5].size(), 3u);
     EXPECT_EQ(rows[5][0].ColSpan, 3);
+}
+
+// The writers make room ahead by the size of the first row; rows that outgrow it by far, across
+// many steps of growth, must still come out whole and in order.
+TEST_F(ExportTree, RowsFarLongerThanTheFirstComeBackWhole)
+{
+    const int count = 400;
+    tree.Clear();
+    tree.SetRootNodeCount(count);
+    // Whole pieces, so that every text is valid UTF-16 whatever its length.
+    auto caption = [](unsigned index) {
+        static const std::u16string pieces[] = { u"\u00e9", u"&<x>", u"\"y\", ", u"\U0001F600 " };
+        std::u16string text = Utf8ToUtf16(std::to_string(index) + ":");
+        for (unsigned k = 0; k < index; ++k)
+            text += pieces[k % std::size(pieces)];
+        return Utf16ToUtf8(text);
+    };
+    tree.OnGetText = [&](TCustomStringTree&, PTreeNode node, TColumnIndex, TVSTTextType,
+                         std::u16string& text) { text = Utf8ToUtf16(caption(node->Index * 17)); };
+    Records expected;
+    for (int i = 0; i < count; ++i)
+        expected.push_back({ caption(unsigned(i) * 17) });
+    EXPECT_EQ(readCsv(tree.ContentToText(tstAll, u','), ','), expected);
+
+    const auto tables = HtmlTableCells(tree.ContentToHTML(tstAll));
+    ASSERT_EQ(tables.size(), 1u);
+    ASSERT_EQ(tables[0].size(), std::size_t(count));
+    for (int i = 0; i < count; i += 37)
+        EXPECT_EQ(tables[0][std::size_t(i)][0].Text, caption(unsigned(i) * 17)) << "row " << i;
 }
 
 TEST(CfHtml, TheHeaderCountsUtf8BytesFromItsFixedPlaces)

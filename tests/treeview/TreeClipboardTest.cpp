@@ -232,7 +232,9 @@ TEST(TreeClipboard, TheDataObjectRendersTheMarkedNodesWhileItIsTheLatest)
     EXPECT_EQ(asText(first->GetData(CF_TEXT)), "n0\r\n\tn0c\r\n");
     EXPECT_EQ(asText(first->GetData(CF_UNICODETEXT)), "n0\r\n\tn0c\r\n");
     EXPECT_EQ(asText(first->GetData(named("CSV"))), "n0\r\n,n0c\r\n");
-    EXPECT_NE(asText(first->GetData(named("HTML Format"))).find("<!DOCTYPE"), std::string::npos);
+    // text/html carries the document of the "HTML Format" block, its offsets left out.
+    EXPECT_EQ(asText(first->GetData(named("HTML Format"))),
+        WrapCfHtml(tree.ContentToHTML(tstCutCopySet)).substr(CfHtmlHeaderSize));
     EXPECT_EQ(asText(first->GetData(named("Rich Text Format"))).rfind("{\\rtf1", 0), 0u);
     EXPECT_TRUE(first->GetData(StringTreeDataFormat()));
     EXPECT_EQ(first->GetData(named("Test Owner Format")), std::nullopt) << "not offered";

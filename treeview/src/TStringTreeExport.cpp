@@ -187,21 +187,16 @@ std::optional<std::vector<std::uint8_t>> TCustomStringTree::RenderOLEData(
     // Nothing marked or selected: no data rather than an empty table.
     if (table.RowCount == 0)
         return std::nullopt;
-    std::string bytes;
-    std::size_t from = 0;
     if (format == CF_TEXT || format == CF_UNICODETEXT)
-        bytes = WriteTextExportUtf8(table, u'\t');
-    else if (format == Csv)
-        bytes = WriteTextExportUtf8(table, CsvSeparator());
-    else if (format == Html) {
-        // text/html carries the document; the offsets before it belong to another platform.
-        bytes = CfHtmlBlock([&](std::string& out) { AppendHtmlExport(out, table, {}); });
-        from = CfHtmlHeaderSize;
-    } else
-        bytes = WriteRtfExport(table);
+        return TextExportBytes(table, u'\t');
+    if (format == Csv)
+        return TextExportBytes(table, CsvSeparator());
+    if (format == Html)
+        return HtmlDocumentBytes(table);
+    const std::string bytes = WriteRtfExport(table);
     // As bytes of the same type, so that the copy is one block move.
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    return std::vector<std::uint8_t>(data + from, data + bytes.size());
+    return std::vector<std::uint8_t>(data, data + bytes.size());
 }
 
 } // namespace treeview

@@ -1,63 +1,157 @@
-// The writers of ExportTable: text and CSV, HTML (with its CF_HTML wrapping) and RTF. The
-// output grows in std::string, which doubles its room, so a big export costs no more than
-// linear time.
+// The writers of ExportTable: text and CSV, HTML (with its CF_HTML wrapping) and RTF. Text and
+// HTML are written straight into the bytes handed out, with room made ahead, so a big export
+// costs linear time and is never copied.
 #include "treeview/TreeExport.h"
 
 #include "platform/LocaleInfo.h"
 #include "platform/Strings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
 
 namespace treeview {
 
 namespace {
 
-// ---- text and CSV
+// ---- output
 
-// UTF-16 to UTF-8 onto out, runs of ASCII at once. An unpaired surrogate becomes U+FFFD.
-void appendUtf8(std::string& out, std::u16string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t ascii = i;
-        while (ascii < text.size() && text[ascii] < 0x80)
-            ++ascii;
-        if (ascii > i) {
-            const std::size_t at = out.size();
-            out.resize(at + (ascii - i));
-            for (std::size_t k = i; k < ascii; ++k)
-                out[at + (k - i)] = char(text[k]);
-            i = ascii;
-            continue;
-        }
-        char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
-            && text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF)
-            cp = 0xFFFD;
-        AppendUtf8(out, cp);
-        ++i;
+// Bytes written into the container a writer returns (a std::string, or the vector a data object
+// hands out). Room is made a step at a time, as large as what is there up to a chunk, so a small
+// export stays small, the zeroing of resize() stays in the cache, and what reserve() set aside
+// costs no pages until it is written; a text goes in through a pointer after one check for room.
+template <class Bytes> class ByteSink {
+public:
+    explicit ByteSink(Bytes& out)
+        : m_out(out)
+        , m_used(out.size())
+    {
     }
+    ~ByteSink() { m_out.resize(m_used); }
+    ByteSink(const ByteSink&) = delete;
+    ByteSink& operator=(const ByteSink&) = delete;
+
+    // Room for up to n bytes at the pointer returned; wrote() takes where the writing ended.
+    // Inlined, so that a short literal is copied by a few moves rather than a call.
+    [[gnu::always_inline]] char* room(std::size_t n)
+    {
+        if (m_out.size() - m_used < n)
+            grow(n);
+        return base() + m_used;
+    }
+    void wrote(const char* end) noexcept { m_used = std::size_t(end - base()); }
+    [[gnu::always_inline]] void add(std::string_view s)
+    {
+        std::memcpy(room(s.size()), s.data(), s.size());
+        m_used += s.size();
+    }
+    [[gnu::always_inline]] void add(char c)
+    {
+        *room(1) = c;
+        ++m_used;
+    }
+    void reserve(std::size_t total)
+    {
+        if (total > m_out.capacity())
+            m_out.reserve(total);
+    }
+    std::size_t size() const noexcept { return m_used; }
+
+private:
+    static constexpr std::size_t Chunk = 64 * 1024;
+    char* base() noexcept { return reinterpret_cast<char*>(m_out.data()); }
+    void grow(std::size_t n)
+    {
+        const std::size_t step = std::clamp<std::size_t>(m_out.size(), 256, Chunk);
+        const std::size_t want = m_used + std::max(n, step);
+        if (want > m_out.capacity())
+            m_out.reserve(std::max(want, 2 * m_out.capacity()));
+        m_out.resize(want);
+    }
+
+    Bytes& m_out;
+    std::size_t m_used;
+};
+
+// UTF-16 as it is, for the writers that also write UTF-16.
+class UnitSink {
+public:
+    explicit UnitSink(std::u16string& out)
+        : m_out(out)
+    {
+    }
+    void add(std::u16string_view text) { m_out.append(text); }
+    void add(std::size_t count, char16_t unit) { m_out.append(count, unit); }
+    void reserve(std::size_t total) { m_out.reserve(total); }
+    std::size_t size() const noexcept { return m_out.size(); }
+
+private:
+    std::u16string& m_out;
+};
+
+// The code point of the non-ASCII unit at text[i] as UTF-8 at p, moving i past a surrogate
+// pair; an unpaired surrogate becomes U+FFFD. At most 3 bytes for each unit read.
+char* putUtf8(char* p, std::u16string_view text, std::size_t& i) noexcept
+{
+    char32_t cp = text[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
+        && text[i + 1] <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF)
+        cp = 0xFFFD;
+    if (cp < 0x800) {
+        *p++ = char(0xC0 | (cp >> 6));
+    } else if (cp < 0x10000) {
+        *p++ = char(0xE0 | (cp >> 12));
+        *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+    } else {
+        *p++ = char(0xF0 | (cp >> 18));
+        *p++ = char(0x80 | ((cp >> 12) & 0x3F));
+        *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+    }
+    *p++ = char(0x80 | (cp & 0x3F));
+    return p;
 }
 
-void appendText(std::u16string& out, std::u16string_view text)
+template <class Bytes> void add(ByteSink<Bytes>& out, std::u16string_view text)
 {
-    out.append(text);
+    char* p = out.room(3 * text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] < 0x80)
+            *p++ = char(text[i]);
+        else
+            p = putUtf8(p, text, i);
+    }
+    out.wrote(p);
 }
 
-void appendText(std::string& out, std::u16string_view text)
+template <class Bytes> void add(ByteSink<Bytes>& out, std::size_t count, char16_t unit)
 {
-    appendUtf8(out, text);
+    for (std::size_t i = 0; i < count; ++i)
+        add(out, std::u16string_view(&unit, 1));
 }
 
-template <class String> void appendChar(String& out, char16_t c)
+void add(UnitSink& out, std::u16string_view text)
 {
-    out += typename String::value_type(c);
+    out.add(text);
 }
+
+void add(UnitSink& out, std::size_t count, char16_t unit)
+{
+    out.add(count, unit);
+}
+
+template <class Bytes> void addNumber(ByteSink<Bytes>& out, long long value)
+{
+    char* p = out.room(24);
+    out.wrote(std::to_chars(p, p + 24, value).ptr);
+}
+
+// ---- text and CSV
 
 bool needsQuotes(std::u16string_view text, char16_t separator) noexcept
 {
@@ -69,60 +163,58 @@ bool needsQuotes(std::u16string_view text, char16_t separator) noexcept
 
 // A field as RFC 4180 writes it: quoted, with its quotes doubled, when it holds the separator,
 // a quote or a line break, whose records would split otherwise.
-template <class String> void appendField(String& out, std::u16string_view text, char16_t separator)
+template <class Sink> void addField(Sink& out, std::u16string_view text, char16_t separator)
 {
     if (!needsQuotes(text, separator)) {
-        appendText(out, text);
+        add(out, text);
         return;
     }
-    appendChar(out, u'"');
+    add(out, u"\"");
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
         if (text[i] == u'"') {
-            appendText(out, text.substr(from, i + 1 - from));
-            appendChar(out, u'"');
+            add(out, text.substr(from, i + 1 - from));
+            add(out, u"\"");
             from = i + 1;
         }
-    appendText(out, text.substr(from));
-    appendChar(out, u'"');
+    add(out, text.substr(from));
+    add(out, u"\"");
 }
 
-template <class String> String writeText(const ExportTable& table, char16_t separator)
+template <class Sink> void writeText(Sink& out, const ExportTable& table, char16_t separator)
 {
-    String out;
-    const auto sep = typename String::value_type(separator);
-    auto separators = [&](int count) { out.append(std::size_t(std::max(count, 0)), sep); };
-    auto newLine = [&] {
-        appendChar(out, u'\r');
-        appendChar(out, u'\n');
-    };
+    auto separators = [&](int count) { add(out, std::size_t(std::max(count, 0)), separator); };
     const int deepest = table.DeepestLevel;
     const std::size_t columns = table.Columns.size();
     if (table.HasColumns) {
         for (std::size_t c = 0; c < columns; ++c) {
-            appendField(out, table.Columns[c].Text, separator);
+            addField(out, table.Columns[c].Text, separator);
             if (table.Columns[c].Main)
                 separators(deepest);
             if (c + 1 < columns)
-                out += sep;
+                separators(1);
         }
-        newLine();
+        add(out, u"\r\n");
     }
     ExportRow row;
+    std::size_t rows = 0;
+    const std::size_t start = out.size();
     while (table.NextRow(row)) {
+        // Rows are much alike: room for all of them once the first shows their size.
+        if (rows++ == 1)
+            out.reserve(out.size() + (out.size() - start) * (table.RowCount + 1) * 5 / 4);
         for (std::size_t c = 0; c < columns && c < row.Cells.size(); ++c) {
             const bool main = table.Columns[c].Main;
             if (main)
                 separators(row.Level);
-            appendField(out, row.Cells[c].Text, separator);
+            addField(out, row.Cells[c].Text, separator);
             if (main && table.HasColumns)
                 separators(deepest - row.Level);
             if (c + 1 < columns)
-                out += sep;
+                separators(1);
         }
-        newLine();
+        add(out, u"\r\n");
     }
-    return out;
 }
 
 // ---- HTML
@@ -140,50 +232,6 @@ std::string htmlColor(TColor rgb)
     std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", unsigned(rgb & 0xFF),
         unsigned((rgb >> 8) & 0xFF), unsigned((rgb >> 16) & 0xFF));
     return buffer;
-}
-
-// Text content and attribute values alike: the four characters markup gives a meaning to. Line
-// breaks become <br>, as the reader would fold them into blanks.
-void appendHtmlText(std::string& out, std::u16string_view text)
-{
-    std::size_t from = 0;
-    auto flush = [&](std::size_t to) {
-        appendUtf8(out, text.substr(from, to - from));
-        from = to + 1;
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        switch (text[i]) {
-        case u'&':
-            flush(i);
-            out += "&amp;";
-            break;
-        case u'<':
-            flush(i);
-            out += "&lt;";
-            break;
-        case u'>':
-            flush(i);
-            out += "&gt;";
-            break;
-        case u'"':
-            flush(i);
-            out += "&quot;";
-            break;
-        case u'\r':
-            flush(i);
-            out += "<br>";
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                from = ++i + 1;
-            break;
-        case u'\n':
-            flush(i);
-            out += "<br>";
-            break;
-        default:
-            break;
-        }
-    }
-    appendUtf8(out, text.substr(from));
 }
 
 // A font name as a CSS string. Quotes and backslashes are escaped the CSS way, and what would
@@ -258,8 +306,53 @@ std::string fontStyle(const ExportFont& font, std::string_view className)
     return out;
 }
 
-void appendAlignment(std::string& out, const ExportColumn& column)
+// Text content and attribute values alike: the four characters markup gives a meaning to. Line
+// breaks become <br>, as the reader would fold them into blanks.
+template <class Bytes> void addHtmlText(ByteSink<Bytes>& out, std::u16string_view text)
 {
+    // "&quot;" is the longest a unit becomes.
+    char* p = out.room(6 * text.size());
+    auto put = [&p](std::string_view s) {
+        std::memcpy(p, s.data(), s.size());
+        p += s.size();
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0x80) {
+            p = putUtf8(p, text, i);
+            continue;
+        }
+        switch (c) {
+        case u'&':
+            put("&amp;");
+            break;
+        case u'<':
+            put("&lt;");
+            break;
+        case u'>':
+            put("&gt;");
+            break;
+        case u'"':
+            put("&quot;");
+            break;
+        case u'\r':
+            put("<br>");
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            break;
+        case u'\n':
+            put("<br>");
+            break;
+        default:
+            *p++ = char(c);
+        }
+    }
+    out.wrote(p);
+}
+
+std::string alignment(const ExportColumn& column)
+{
+    std::string out;
     if (column.RightToLeft)
         out += " dir=\"rtl\"";
     switch (column.Alignment) {
@@ -272,6 +365,155 @@ void appendAlignment(std::string& out, const ExportColumn& column)
     default:
         out += " align=left";
     }
+    return out;
+}
+
+template <class Bytes>
+void writeHtml(ByteSink<Bytes>& out, const ExportTable& table, std::u16string_view caption)
+{
+    const std::string padding = "padding-left:" + std::to_string(table.Margin)
+        + "px;padding-right:" + std::to_string(table.Margin) + "px;";
+    std::string attributes = " ";
+    if (!caption.empty()) {
+        attributes += "caption=\"";
+        {
+            ByteSink<std::string> text(attributes);
+            addHtmlText(text, caption);
+        }
+        attributes += '"';
+    }
+    if (table.SingleBorder)
+        attributes += " border=\"" + std::to_string(table.BorderWidth + 1) + "\" frame=box";
+
+    out.add("<style type=\"text/css\">\r\n");
+    out.add(fontStyle(table.TreeFont, "default") + "\r\n");
+    out.add(fontStyle(table.HeaderFont, "header") + "\r\n");
+    const char* lineWord = table.SolidLines ? "solid;" : "dotted;";
+    if (table.HorzGridLines) {
+        out.add(".noborder{border-style:");
+        out.add(lineWord);
+        out.add(" border-bottom:1;border-left:0;border-right:0; border-top:0;}");
+    } else
+        out.add(".noborder{border-style:none;}");
+    out.add("\r\n.normalborder {border-top:none; border-left:none; ");
+    if (table.VertGridLines) {
+        out.add("border-right:1 ");
+        out.add(lineWord);
+    } else
+        out.add("border-right:none;");
+    if (table.HorzGridLines) {
+        out.add("border-bottom:1 ");
+        out.add(lineWord);
+    } else
+        out.add("border-bottom:none;");
+    out.add("}</style>\r\n");
+
+    out.add("<table class=\"default\" bgcolor=" + htmlColor(table.TreeColor) + attributes
+        + " cellspacing=\"0\" cellpadding=" + std::to_string(table.Margin) + ">\r\n");
+
+    const int deepest = table.DeepestLevel;
+    auto columnColor = [&](const ExportColumn& column) {
+        return htmlColor(column.Color.value_or(table.TreeColor));
+    };
+    if (table.HasColumns) {
+        out.add("<tr class=\"header\" style=\"" + padding + "\">\r\n");
+        for (const ExportColumn& column : table.Columns) {
+            out.add("<th height=\"" + std::to_string(table.HeaderHeight) + "px\"");
+            out.add(alignment(column));
+            if (column.Main && deepest > 0)
+                out.add(" colspan=\"" + std::to_string(deepest + 1) + '"');
+            out.add(" bgcolor=" + columnColor(column));
+            out.add(" width=\"" + std::to_string(column.Width) + "px\">");
+            addHtmlText(out, column.Text);
+            out.add("</th>");
+        }
+        out.add("</tr>\r\n");
+    }
+    // What repeats on every row is put together once: a cell's alignment and own colour, which
+    // the main column's span goes between, and the tail of an indent cell in that colour.
+    struct ColumnParts {
+        std::string align;
+        std::string color;
+        std::string indentTail;
+    };
+    std::vector<ColumnParts> parts(table.Columns.size());
+    for (std::size_t c = 0; c < table.Columns.size(); ++c) {
+        const ExportColumn& column = table.Columns[c];
+        parts[c].align = alignment(column);
+        if (table.HasColumns && column.Color) {
+            parts[c].color = " bgcolor=" + columnColor(column);
+            parts[c].indentTail = "px\"" + parts[c].color + ">&nbsp;</td>";
+        }
+    }
+    const std::string indentHead
+        = "<td class=\"noborder\" width=\"" + std::to_string(table.Indent) + "\" height=\"";
+    ExportRow row;
+    std::size_t rows = 0;
+    const std::size_t start = out.size();
+    while (table.NextRow(row)) {
+        // Rows are much alike: room for all of them once the first shows their size.
+        if (rows++ == 1)
+            out.reserve(out.size() + (out.size() - start) * (table.RowCount + 1) * 5 / 4);
+        char heightDigits[24];
+        const std::string_view height(
+            heightDigits, std::to_chars(heightDigits, heightDigits + 24, row.Height).ptr);
+        out.add(" <tr class=\"default\">\r\n");
+        for (std::size_t c = 0; c < table.Columns.size() && c < row.Cells.size(); ++c) {
+            const ExportColumn& column = table.Columns[c];
+            const ExportCell& cell = row.Cells[c];
+            const ColumnParts& part = parts[c];
+            if (column.Main) {
+                for (int i = 0; i < row.Level; ++i) {
+                    if (!part.indentTail.empty()) {
+                        out.add(indentHead);
+                        out.add(height);
+                        out.add(part.indentTail);
+                    } else if (i == 0) {
+                        out.add(" <td height=\"");
+                        out.add(height);
+                        out.add("px\">&nbsp;</td>");
+                    } else
+                        out.add(" <td>&nbsp;</td>");
+                }
+            }
+            if (cell.Font) {
+                out.add(" <td class=\"normalborder\" ");
+                out.add(fontStyle(*cell.Font, {}));
+                out.add(" height=\"");
+            } else
+                out.add(" <td class=\"normalborder\"  height=\"");
+            out.add(height);
+            out.add("px\"");
+            out.add(part.align);
+            if (column.Main) {
+                // The span between the alignment, as the header writes it, and the colour.
+                out.add(" colspan=\"");
+                addNumber(out, deepest - row.Level + 1);
+                out.add('"');
+            }
+            out.add(part.color);
+            out.add('>');
+            addHtmlText(out, cell.Text);
+            out.add("</td>");
+        }
+        out.add(" </tr>\r\n");
+    }
+    out.add("</table>");
+}
+
+// The CF_HTML document round a fragment written in place; where the fragment starts and ends.
+template <class Bytes, class WriteFragment>
+std::pair<std::size_t, std::size_t> writeCfHtmlDocument(
+    ByteSink<Bytes>& out, const WriteFragment& writeFragment)
+{
+    out.add("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">");
+    out.add("<html><head><META http-equiv=Content-Type "
+            "content=\"text/html; charset=utf-8\"></head><body><!--StartFragment-->");
+    const std::size_t start = out.size();
+    writeFragment(out);
+    const std::size_t end = out.size();
+    out.add("<!--EndFragment--></body></html>");
+    return { start, end };
 }
 
 // ---- RTF
@@ -393,141 +635,51 @@ int twips(int pixels)
 
 std::u16string WriteTextExport(const ExportTable& table, char16_t separator)
 {
-    return writeText<std::u16string>(table, separator);
+    std::u16string text;
+    UnitSink out(text);
+    writeText(out, table, separator);
+    return text;
 }
 
 std::string WriteTextExportUtf8(const ExportTable& table, char16_t separator)
 {
-    return writeText<std::string>(table, separator);
+    std::string bytes;
+    {
+        ByteSink out(bytes);
+        writeText(out, table, separator);
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> TextExportBytes(const ExportTable& table, char16_t separator)
+{
+    std::vector<std::uint8_t> bytes;
+    {
+        ByteSink out(bytes);
+        writeText(out, table, separator);
+    }
+    return bytes;
 }
 
 std::string WriteHtmlExport(const ExportTable& table, std::u16string_view caption)
 {
-    std::string out;
-    AppendHtmlExport(out, table, caption);
-    return out;
+    std::string bytes;
+    {
+        ByteSink out(bytes);
+        writeHtml(out, table, caption);
+    }
+    return bytes;
 }
 
-void AppendHtmlExport(std::string& out, const ExportTable& table, std::u16string_view caption)
+std::vector<std::uint8_t> HtmlDocumentBytes(const ExportTable& table)
 {
-    const std::string padding = "padding-left:" + std::to_string(table.Margin)
-        + "px;padding-right:" + std::to_string(table.Margin) + "px;";
-    std::string attributes = " ";
-    if (!caption.empty()) {
-        attributes += "caption=\"";
-        appendHtmlText(attributes, caption);
-        attributes += '"';
+    std::vector<std::uint8_t> bytes;
+    {
+        ByteSink out(bytes);
+        writeCfHtmlDocument(out,
+            [&](ByteSink<std::vector<std::uint8_t>>& fragment) { writeHtml(fragment, table, {}); });
     }
-    if (table.SingleBorder)
-        attributes += " border=\"" + std::to_string(table.BorderWidth + 1) + "\" frame=box";
-
-    out += "<style type=\"text/css\">\r\n";
-    out += fontStyle(table.TreeFont, "default") + "\r\n";
-    out += fontStyle(table.HeaderFont, "header") + "\r\n";
-    const char* lineWord = table.SolidLines ? "solid;" : "dotted;";
-    if (table.HorzGridLines) {
-        out += ".noborder{border-style:";
-        out += lineWord;
-        out += " border-bottom:1;border-left:0;border-right:0; border-top:0;}";
-    } else
-        out += ".noborder{border-style:none;}";
-    out += "\r\n.normalborder {border-top:none; border-left:none; ";
-    if (table.VertGridLines) {
-        out += "border-right:1 ";
-        out += lineWord;
-    } else
-        out += "border-right:none;";
-    if (table.HorzGridLines) {
-        out += "border-bottom:1 ";
-        out += lineWord;
-    } else
-        out += "border-bottom:none;";
-    out += "}</style>\r\n";
-
-    out += "<table class=\"default\" bgcolor=" + htmlColor(table.TreeColor) + attributes
-        + " cellspacing=\"0\" cellpadding=" + std::to_string(table.Margin) + ">\r\n";
-
-    const int deepest = table.DeepestLevel;
-    auto columnColor = [&](const ExportColumn& column) {
-        return htmlColor(column.Color.value_or(table.TreeColor));
-    };
-    if (table.HasColumns) {
-        out += "<tr class=\"header\" style=\"" + padding + "\">\r\n";
-        for (const ExportColumn& column : table.Columns) {
-            out += "<th height=\"" + std::to_string(table.HeaderHeight) + "px\"";
-            appendAlignment(out, column);
-            if (column.Main && deepest > 0)
-                out += " colspan=\"" + std::to_string(deepest + 1) + '"';
-            out += " bgcolor=" + columnColor(column);
-            out += " width=\"" + std::to_string(column.Width) + "px\">";
-            appendHtmlText(out, column.Text);
-            out += "</th>";
-        }
-        out += "</tr>\r\n";
-    }
-    // What repeats on every row is put together once.
-    std::vector<std::string> cellTail(table.Columns.size());
-    for (std::size_t c = 0; c < table.Columns.size(); ++c) {
-        const ExportColumn& column = table.Columns[c];
-        appendAlignment(cellTail[c], column);
-        if (table.HasColumns && column.Color)
-            cellTail[c] += " bgcolor=" + columnColor(column);
-    }
-    ExportRow row;
-    std::size_t rows = 0;
-    const std::size_t start = out.size();
-    while (table.NextRow(row)) {
-        // Rows are much alike: room for all of them once the first shows their size.
-        if (rows++ == 1)
-            out.reserve(out.size() + (out.size() - start) * (table.RowCount + 1) * 9 / 8);
-        out += " <tr class=\"default\">\r\n";
-        for (std::size_t c = 0; c < table.Columns.size() && c < row.Cells.size(); ++c) {
-            const ExportColumn& column = table.Columns[c];
-            const ExportCell& cell = row.Cells[c];
-            const bool ownColor = table.HasColumns && column.Color;
-            if (column.Main) {
-                for (int i = 0; i < row.Level; ++i) {
-                    if (ownColor) {
-                        out += "<td class=\"noborder\" width=\"";
-                        appendNumber(out, table.Indent);
-                        out += "\" height=\"";
-                        appendNumber(out, row.Height);
-                        out += "px\" bgcolor=" + columnColor(column) + ">&nbsp;</td>";
-                    } else if (i == 0) {
-                        out += " <td height=\"";
-                        appendNumber(out, row.Height);
-                        out += "px\">&nbsp;</td>";
-                    } else
-                        out += " <td>&nbsp;</td>";
-                }
-            }
-            if (cell.Font) {
-                out += " <td class=\"normalborder\" ";
-                out += fontStyle(*cell.Font, {});
-                out += " height=\"";
-            } else
-                out += " <td class=\"normalborder\"  height=\"";
-            appendNumber(out, row.Height);
-            out += "px\"";
-            if (column.Main) {
-                // Alignment first, as the header writes it; the colour after the span.
-                std::string_view tail = cellTail[c];
-                const std::size_t colour = tail.find(" bgcolor=");
-                out += tail.substr(0, colour);
-                out += " colspan=\"";
-                appendNumber(out, deepest - row.Level + 1);
-                out += '"';
-                if (colour != std::string_view::npos)
-                    out += tail.substr(colour);
-            } else
-                out += cellTail[c];
-            out += '>';
-            appendHtmlText(out, cell.Text);
-            out += "</td>";
-        }
-        out += " </tr>\r\n";
-    }
-    out += "</table>";
+    return bytes;
 }
 
 std::string WriteRtfExport(const ExportTable& table)
@@ -585,32 +737,21 @@ std::string WriteRtfExport(const ExportTable& table)
 
 std::string WrapCfHtml(std::string_view fragment)
 {
-    return CfHtmlBlock([&](std::string& out) { out += fragment; });
-}
-
-std::string CfHtmlBlock(const std::function<void(std::string& out)>& writeFragment)
-{
-    static constexpr std::string_view DocType
-        = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">";
-    static constexpr std::string_view Head = "<html><head><META http-equiv=Content-Type "
-                                             "content=\"text/html; charset=utf-8\"></head><body>"
-                                             "<!--StartFragment-->";
-    static constexpr std::string_view Tail = "<!--EndFragment--></body></html>";
     // The offsets go in once the fragment's length is known; their places are fixed.
-    std::string out(CfHtmlHeaderSize, ' ');
-    out += DocType;
-    out += Head;
-    const std::size_t startFragment = out.size();
-    writeFragment(out);
-    const std::size_t endFragment = out.size();
-    out += Tail;
+    std::string block(CfHtmlHeaderSize, ' ');
+    std::pair<std::size_t, std::size_t> at;
+    {
+        ByteSink out(block);
+        at = writeCfHtmlDocument(
+            out, [&](ByteSink<std::string>& document) { document.add(fragment); });
+    }
     char header[CfHtmlHeaderSize + 1];
     std::snprintf(header, sizeof header,
         "Version:1.0\r\nStartHTML:%.8zu\r\nEndHTML:%.8zu\r\nStartFragment:%.8zu\r\n"
         "EndFragment:%.8zu\r\n",
-        CfHtmlHeaderSize, out.size(), startFragment, endFragment);
-    out.replace(0, CfHtmlHeaderSize, header, CfHtmlHeaderSize);
-    return out;
+        CfHtmlHeaderSize, block.size(), at.first, at.second);
+    block.replace(0, CfHtmlHeaderSize, header, CfHtmlHeaderSize);
+    return block;
 }
 
 char16_t CsvSeparator()

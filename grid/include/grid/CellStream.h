@@ -89,6 +89,15 @@ struct TCellRecord {
 bool GraphicHasObject(TCellType type, bool cellCreated) noexcept;
 bool GraphicIsWritten(TCellType type, bool cellCreated) noexcept;
 
+// The records laid out by a writer that places them itself, as a walk in another order than the
+// records' (rows first, records column by column) does; the bytes are TCellStreamWriter's.
+void AppendHeader(std::vector<std::uint8_t>& out, const TGridPropIO& header);
+// A cell's records, its properties and graphic included.
+void AppendCell(std::vector<std::uint8_t>& out, const TCellRecord& cell);
+// A cell of text alone: its size, and the record written at `at`, returning where it ends.
+std::size_t TextRecordSize(std::size_t textSize) noexcept;
+std::uint8_t* PutTextRecord(std::uint8_t* at, int col, int row, std::string_view text) noexcept;
+
 class TCellStreamWriter {
 public:
     explicit TCellStreamWriter(TStream& stream);
@@ -117,14 +126,16 @@ public:
     std::optional<TCellRecord> Next();
     // The same into cell, whose storage is reused: false at the end or at a bad record.
     bool Next(TCellRecord& cell);
+    // The next record when it is a cell of text alone laid out as the writer lays it, its text
+    // seen in the data, which must outlive it; false (nothing read) for any other, which Next
+    // then reads.
+    bool NextText(int& col, int& row, std::string_view& text);
     bool Failed() const noexcept { return m_failed; }
 
 private:
     struct Field;
     // Reads "TPF0" and the class name; false (not failed) at the end of the data.
     bool beginRecord(std::string_view expectedClass);
-    // A cell of text alone laid out as the writer lays it; false (nothing read) for any other.
-    bool nextTextCell(TCellRecord& cell);
     bool nextField(Field& field);
     bool endRecord();
     bool readProperties(TCellPropValues& values, bool& hasGraphic);

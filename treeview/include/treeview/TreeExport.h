@@ -81,22 +81,23 @@ struct ExportTable {
 // separators. A text holding the separator, a double quote, CR or LF is written in double
 // quotes with its quotes doubled.
 std::u16string WriteTextExport(const ExportTable& table, char16_t separator);
-// The same as UTF-8.
+// The same as UTF-8, as a string or as the bytes a data object hands out.
 std::string WriteTextExportUtf8(const ExportTable& table, char16_t separator);
+std::vector<std::uint8_t> TextExportBytes(const ExportTable& table, char16_t separator);
 // The style sheet and table of the content as UTF-8 HTML; texts and the caption with & < > "
 // escaped, font names as CSS strings.
 std::string WriteHtmlExport(const ExportTable& table, std::u16string_view caption);
-void AppendHtmlExport(std::string& out, const ExportTable& table, std::u16string_view caption);
 // An RTF document with the content as a table; every UTF-16 unit as \uN\'3f with N signed.
 std::string WriteRtfExport(const ExportTable& table);
 
 // A fragment of HTML as the "HTML Format" block: the 97-byte header of offsets, then the
 // document, the fragment starting at byte 269. Offsets count UTF-8 bytes.
 std::string WrapCfHtml(std::string_view fragment);
-// The same with the fragment written in place, sparing a copy of a big one.
-std::string CfHtmlBlock(const std::function<void(std::string& out)>& writeFragment);
 // Where the document starts in a WrapCfHtml block.
 inline constexpr std::size_t CfHtmlHeaderSize = 97;
+// The document of that block with the table (no caption) as its fragment, from CfHtmlHeaderSize
+// on: what text/html carries.
+std::vector<std::uint8_t> HtmlDocumentBytes(const ExportTable& table);
 
 // The separator of CSV: "," unless the locale's decimal point is ",", then ";".
 char16_t CsvSeparator();
