@@ -123,7 +123,7 @@ public:
 
 TEST_F(OverLimitTest, DataOverALimitIsRefusedWholeAndNamedAndDataAtItIsTaken)
 {
-    const std::string text16 = "16 MiB of text.";
+    const std::string ofText = "16 MiB of text.";
     // Each source offers the data, pastes it at the current cell (2, 2) or drops it there, and
     // answers the drop's effect (none for a paste).
     using Offer = std::function<std::uint32_t(OverLimitTest&, const std::string& value)>;
@@ -149,23 +149,24 @@ TEST_F(OverLimitTest, DataOverALimitIsRefusedWholeAndNamedAndDataAtItIsTaken)
         // The data over the limit and just at it, and what (2, 2) holds once the latter is taken.
         std::string over, at, taken;
         std::string message;
+        std::uint32_t takenEffect; // of the data at the limit
     };
     const std::string over = textOf(DataLimits::Text + 1);
     const std::string at = textOf(DataLimits::Text);
     const std::string rtfAt = "{\\rtf1 " + textOf(DataLimits::Text - 8) + "}";
     const Case cases[] = {
         { "clipboard text", paste("text/plain"), over, at, at,
-            "The clipboard exceeds the limit of " + text16 },
+            "The clipboard exceeds the limit of " + ofText, DROPEFFECT_NONE },
         { "clipboard cells, a value after others in a whole grid", paste(cellsType),
             wholeGridCells(over), wholeGridCells(at), at,
-            "The clipboard exceeds the limit of " + text16 },
+            "The clipboard exceeds the limit of " + ofText, DROPEFFECT_NONE },
         { "clipboard cells, a header over the rows", paste(cellsType),
             rangeCells(DataLimits::Rows + 1, "y"), rangeCells(DataLimits::Rows, "y"), "y",
-            "The clipboard exceeds the limit of 1,048,576 rows." },
+            "The clipboard exceeds the limit of 1,048,576 rows.", DROPEFFECT_NONE },
         { "dropped text", drop("text/plain"), over, at, at,
-            "The dropped data exceeds the limit of " + text16 },
+            "The dropped data exceeds the limit of " + ofText, DROPEFFECT_MOVE },
         { "dropped rich text", drop("text/rtf"), "{\\rtf1 " + over + "}", rtfAt, rtfAt,
-            "The dropped data exceeds the limit of " + text16 },
+            "The dropped data exceeds the limit of " + ofText, DROPEFFECT_MOVE },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,7 +186,7 @@ TEST_F(OverLimitTest, DataOverALimitIsRefusedWholeAndNamedAndDataAtItIsTaken)
         EXPECT_EQ(grid->DragDropState()->Incoming(), nullptr);
 
         errors.clear();
-        c.offer(*this, c.at);
+        EXPECT_EQ(c.offer(*this, c.at), c.takenEffect);
         EXPECT_EQ(errors, std::vector<std::string> {});
         EXPECT_TRUE(grid->Cells(2, 2) == c.taken) << grid->Cells(2, 2).size() << " bytes";
         checkGridInvariants(*grid, liveBefore);
