@@ -1,6 +1,7 @@
 // Cell streams from untrusted bytes (a paste of another program's "TCellGrid Cells"): loading
 // must not crash or read past the data, must keep the grid within the limits with every property
-// object in its own cell, and what was loaded must save and load again to the same cells.
+// object in its own cell (or leave it as it was when the data is over a limit), and what was
+// loaded must save and load again to the same cells.
 #include "grid/CellStream.h"
 #include "grid/TCellGrid.h"
 #include "platform/DataLimits.h"
@@ -21,12 +22,18 @@ namespace {
     std::abort();
 }
 
-void load(grid::TCellGrid& g, const std::uint8_t* data, std::size_t size)
+// False when the data was over a limit, which is refused whole.
+bool load(grid::TCellGrid& g, const std::uint8_t* data, std::size_t size)
 {
     TMemoryStream stream;
     stream.WriteBuffer(data, static_cast<std::int64_t>(size));
     stream.SetPosition(0);
-    g.LoadCellsFromStream(stream, { 1, 1 });
+    try {
+        g.LoadCellsFromStream(stream, { 1, 1 });
+    } catch (const grid::ECellGridError&) {
+        return false;
+    }
+    return true;
 }
 
 // The texts and what the stream carries of each cell's properties, row by row.
@@ -80,7 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     first.SetRowCount(4);
     first.Navigation.AllowClipboardColGrow = false;
     first.Navigation.AllowClipboardRowGrow = false;
-    load(first, data, size);
+    if (!load(first, data, size)) {
+        if (first.ColCount() != 4 || first.RowCount() != 4 || !cellsOf(first).empty())
+            broken("a load refused over a limit changed the grid");
+        return 0;
+    }
     checkGrid(first);
 
     // A whole grid may bring any size within the limits; the round trip walks every cell, so it

@@ -283,13 +283,18 @@ int TEnumFormats::GetInteger(TClipFormat format) const
         | std::uint32_t(b[3]) << 24);
 }
 
-std::optional<std::string> TEnumFormats::GetString(TClipFormat format) const
+std::optional<std::string> TEnumFormats::GetString(TClipFormat format)
 {
+    m_stringOverLimit = false;
     if (!HasFormat(format))
         return std::nullopt;
     std::optional<std::vector<std::uint8_t>> bytes = m_data->GetData(format);
-    if (!bytes || bytes->size() > DataLimits::Text)
+    if (!bytes)
         return std::nullopt;
+    if (bytes->size() > DataLimits::Text) {
+        m_stringOverLimit = true;
+        return std::nullopt;
+    }
     const auto zero = std::find(bytes->begin(), bytes->end(), std::uint8_t(0));
     return std::string(bytes->begin(), zero);
 }
@@ -404,6 +409,8 @@ HRESULT TCellDropTarget::Drop(const std::shared_ptr<IDataObject>& data, std::uin
             if (std::optional<std::string> s = formats.GetString(text))
                 DropText(pt, *s);
         }
+        if (formats.StringOverLimit())
+            DropOverLimit(pt, DataLimits::TLimit::TextSize);
     } else if (AcceptCols) {
         DropCol(pt, formats.GetInteger(GridFormatColumn()));
     }

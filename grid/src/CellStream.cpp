@@ -401,8 +401,12 @@ bool TCellStreamReader::nextField(Field& f)
     };
     const auto text = [&](std::string_view& out) {
         std::uint32_t n = 0;
-        if (!u32(n) || n > DataLimits::Text || m_size - m_pos < n)
+        if (!u32(n) || m_size - m_pos < n)
             return false;
+        if (n > DataLimits::Text) {
+            m_overLimit = DataLimits::TLimit::TextSize;
+            return false;
+        }
         out = std::string_view(reinterpret_cast<const char*>(m_data + m_pos), n);
         m_pos += n;
         return true;
@@ -452,8 +456,10 @@ bool TCellStreamReader::nextField(Field& f)
             if (!text(item))
                 return fail();
             total += item.size();
-            if (total > DataLimits::Text)
+            if (total > DataLimits::Text) {
+                m_overLimit = DataLimits::TLimit::TextSize;
                 return fail();
+            }
             f.List.emplace_back(item);
         }
         return true;
@@ -501,6 +507,10 @@ std::optional<TGridPropIO> TCellStreamReader::ReadHeader()
     if (m_failed || !endRecord())
         return std::nullopt;
     // A header over a limit is a bad header.
+    if (h.ColCount > int(DataLimits::Cols))
+        m_overLimit = DataLimits::TLimit::ColCount;
+    else if (h.RowCount > int(DataLimits::Rows))
+        m_overLimit = DataLimits::TLimit::RowCount;
     if (h.ColCount < 0 || h.RowCount < 0 || std::uint64_t(h.ColCount) > DataLimits::Cols
         || std::uint64_t(h.RowCount) > DataLimits::Rows || h.OriginCol < 0 || h.OriginRow < 0
         || std::uint64_t(h.OriginCol) >= DataLimits::Cols
@@ -728,6 +738,18 @@ bool TCellStreamReader::readObject(TCellGraphicValues& g)
             g.Strings = std::move(f.List);
     }
     return !m_failed && endRecord();
+}
+
+std::optional<DataLimits::TLimit> CellStreamOverLimit(const std::uint8_t* data, std::size_t size)
+{
+    TCellStreamReader reader(data, size);
+    if (!reader.ReadHeader())
+        return reader.OverLimit();
+    if (size <= DataLimits::Text)
+        return std::nullopt;
+    TCellRecord cell;
+    while (reader.Next(cell)) { }
+    return reader.OverLimit();
 }
 
 } // namespace grid

@@ -2,6 +2,7 @@
 // object, so a reader never sees the text of one copy beside the cells of another.
 #include "grid/GridClipboard.h"
 
+#include "grid/CellStream.h"
 #include "grid/GridFormats.h"
 #include "platform/Clipboard.h"
 #include "platform/DataLimits.h"
@@ -68,6 +69,11 @@ template <class Emit> void splitFields(std::string_view text, bool unquote, Emit
 
 } // namespace
 
+std::string LimitMessage(std::string_view source, DataLimits::TLimit limit)
+{
+    return std::string(source) + " exceeds the limit of " + DataLimits::LimitText(limit) + ".";
+}
+
 GridClipboard::GridClipboard()
 {
     static int s_serial = 0;
@@ -108,6 +114,9 @@ TClipboardContent GridClipboard::Read(bool cells)
     if (cells && offered(GridFormatCells())) {
         if (std::optional<std::vector<std::uint8_t>> bytes
             = clipboard.GetBytes(GridFormatCells())) {
+            content.OverLimit = CellStreamOverLimit(bytes->data(), bytes->size());
+            if (content.OverLimit)
+                return content;
             content.What = TPasteResult::Cells;
             content.Bytes = std::move(*bytes);
             return content;
@@ -117,8 +126,13 @@ TClipboardContent GridClipboard::Read(bool cells)
         if (!offered(format))
             continue;
         std::optional<std::vector<std::uint8_t>> bytes = clipboard.GetBytes(format);
-        if (!bytes || bytes->size() > DataLimits::Text)
+        if (!bytes)
             continue;
+        if (bytes->size() > DataLimits::Text) {
+            content.OverLimit = DataLimits::TLimit::TextSize;
+            continue;
+        }
+        content.OverLimit.reset();
         content.What = TPasteResult::Text;
         content.Bytes = std::move(*bytes);
         return content;

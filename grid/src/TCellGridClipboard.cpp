@@ -497,8 +497,12 @@ void TCellGrid::LoadCellsFromStream(TStream& stream, TPoint origin)
     if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
         const std::int64_t position
             = std::clamp<std::int64_t>(memory->Position(), 0, memory->Size());
+        const std::uint8_t* data = memory->Memory() + position;
+        const std::size_t size = std::size_t(memory->Size() - position);
+        if (const std::optional<DataLimits::TLimit> limit = CellStreamOverLimit(data, size))
+            throw ECellGridError(LimitMessage("The cell data", *limit));
         memory->Seek(0, TSeekOrigin::soEnd);
-        placeStream(memory->Memory() + position, std::size_t(memory->Size() - position), origin);
+        placeStream(data, size, origin);
         return;
     }
     std::vector<std::uint8_t> bytes;
@@ -510,6 +514,9 @@ void TCellGrid::LoadCellsFromStream(TStream& stream, TPoint origin)
     } catch (const EStreamError&) {
         return;
     }
+    if (const std::optional<DataLimits::TLimit> limit
+        = CellStreamOverLimit(bytes.data(), bytes.size()))
+        throw ECellGridError(LimitMessage("The cell data", *limit));
     placeStream(bytes.data(), bytes.size(), origin);
 }
 
@@ -675,6 +682,8 @@ void TCellGrid::PasteFromClipboard()
 {
     ClipboardOwner owner(*this);
     const TClipboardContent content = clipboardState().Read(Navigation.AllowFmtClipboard);
+    if (content.OverLimit)
+        throw ECellGridError(LimitMessage("The clipboard", *content.OverLimit));
     if (content.What == TPasteResult::Cells) {
         placeStream(content.Bytes.data(), content.Bytes.size(), { Col(), Row() });
         return;

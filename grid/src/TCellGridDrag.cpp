@@ -8,7 +8,9 @@
 //   target: CM_DATADRAG -> onDataDrag -> TCellDropTarget::HandleDataDrag -> DragOwner
 //           -> dragOver (scroll, rules, OnOleDragOver, marker) | dropText | dropRTF | dropCol
 //           | dropFiles -> posted DropImportMessage -> onDropImport (LoadFromCSV | LoadFromXLS)
+//           | dropOverLimit -> posted DropErrorMessage -> onDropError (the message shown)
 //           -> a drop that placed nothing answers no effect
+#include "grid/GridClipboard.h"
 #include "grid/GridDragDrop.h"
 #include "grid/TCellGrid.h"
 #include "platform/Application.h"
@@ -42,6 +44,21 @@ private:
     GridDragDrop& m_state;
 };
 
+// Runs its function when it leaves scope, also when an exception passes.
+template <class F> class ScopeEnd {
+public:
+    explicit ScopeEnd(F f) noexcept
+        : m_f(std::move(f))
+    {
+    }
+    ScopeEnd(const ScopeEnd&) = delete;
+    ScopeEnd& operator=(const ScopeEnd&) = delete;
+    ~ScopeEnd() { m_f(); }
+
+private:
+    F m_f;
+};
+
 } // namespace
 
 class TCellGrid::DragOwner final : public IGridDragOwner {
@@ -57,6 +74,7 @@ public:
     {
         m_grid.dropFiles(pt, files);
     }
+    void DropOverLimit(TPoint, DataLimits::TLimit limit) override { m_grid.dropOverLimit(limit); }
     void DragOver(TPoint pt, bool& allow, TDropFormats formats) override
     {
         m_grid.dragOver(pt, allow, formats);
@@ -272,14 +290,18 @@ void TCellGrid::onDataDrag(TMessage& message)
     const auto what = TDataDragMessage(message.WParam);
     state.SetIncoming(rec->Data.get());
     state.SetDropTaken(false);
+    // A drop or a leave ends the drag over the grid, also when a handler throws (the effect
+    // stays none then).
+    const ScopeEnd end([&] {
+        if (what == ddDrop || what == ddLeave) {
+            state.SetIncoming(nullptr);
+            setDropMarker(std::nullopt);
+        }
+    });
     target.HandleDataDrag(what, *rec);
     // A drop that placed nothing took nothing: the source keeps what it would move.
     if (what == ddDrop && !state.DropTaken())
         rec->Effect = DROPEFFECT_NONE;
-    if (what == ddDrop || what == ddLeave) {
-        state.SetIncoming(nullptr);
-        setDropMarker(std::nullopt);
-    }
 }
 
 void TCellGrid::dragOver(TPoint pt, bool& allow, std::uint8_t formats)
@@ -409,6 +431,22 @@ void TCellGrid::dropFiles(TPoint pt, const std::vector<std::string>& files)
     dragDrop().SetPendingImport(files.front());
     dragDrop().SetDropTaken(true);
     PostMessage(Handle(), DropImportMessage);
+}
+
+void TCellGrid::dropOverLimit(DataLimits::TLimit limit)
+{
+    // Nothing is taken, so the source keeps its data; the message waits until the drop returned.
+    dragDrop().SetPendingError(LimitMessage("The dropped data", limit));
+    PostMessage(Handle(), DropErrorMessage);
+}
+
+void TCellGrid::onDropError(TMessage&)
+{
+    if (!m_dragDrop)
+        return;
+    const std::string message = m_dragDrop->TakePendingError();
+    if (!message.empty())
+        Application->HandleException(std::make_exception_ptr(ECellGridError(message)));
 }
 
 void TCellGrid::onDropImport(TMessage&)

@@ -102,6 +102,9 @@ void TCellGrid::WndProc(TMessage& message)
     case DropImportMessage:
         onDropImport(message);
         return;
+    case DropErrorMessage:
+        onDropError(message);
+        return;
     case WM_SETCURSOR:
         onSetCursor(message);
         return;

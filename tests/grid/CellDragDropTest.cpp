@@ -542,7 +542,9 @@ TEST(CellDragDropTarget, DroppedContentsStayWithinWhatIsOffered)
     EXPECT_EQ(formats.GetInteger(GridFormatColumn()), -1);
     EXPECT_EQ(formats.GetInteger(CF_UNICODETEXT), -1);
     EXPECT_FALSE(formats.GetString(CF_TEXT));
+    EXPECT_TRUE(formats.StringOverLimit());
     EXPECT_FALSE(formats.GetString(GridFormatRTF()));
+    EXPECT_FALSE(formats.StringOverLimit()) << "not offered is not over the limit";
     EXPECT_FALSE(formats.GetFiles());
 
     auto ok = std::make_shared<TBytesDataObject>();
@@ -550,6 +552,7 @@ TEST(CellDragDropTarget, DroppedContentsStayWithinWhatIsOffered)
     ok->SetData(GridFormatColumn(), { 0xFF, 0xFF, 0xFF, 0xFF, 9 });
     TEnumFormats okFormats(ok);
     EXPECT_EQ(okFormats.GetString(CF_TEXT)->size(), DataLimits::Text);
+    EXPECT_FALSE(okFormats.StringOverLimit());
     EXPECT_EQ(okFormats.GetInteger(GridFormatColumn()), -1);
 }
 

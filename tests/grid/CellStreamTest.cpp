@@ -275,12 +275,17 @@ TEST_F(CellStreamTest, ReaderRefusesHeadersOverTheLimitsAndSkipsUnknownFields)
         writer.Flush();
         return stream.Bytes();
     };
-    for (const auto& [cols, rows, good] :
-        { std::tuple { 16'384, 1'048'576, true }, std::tuple { 16'385, 1, false },
-            std::tuple { 1, 1'048'577, false }, std::tuple { -1, 1, false } }) {
+    using DataLimits::TLimit;
+    const std::optional<TLimit> none;
+    for (const auto& [cols, rows, good, over] : { std::tuple { 16'384, 1'048'576, true, none },
+             std::tuple { 16'385, 1, false, std::optional(TLimit::ColCount) },
+             std::tuple { 1, 1'048'577, false, std::optional(TLimit::RowCount) },
+             std::tuple { -1, 1, false, none } }) {
         const std::vector<std::uint8_t> bytes = header(cols, rows);
         TCellStreamReader reader(bytes.data(), bytes.size());
         EXPECT_EQ(reader.ReadHeader().has_value(), good) << cols << " x " << rows;
+        EXPECT_EQ(reader.OverLimit(), over) << cols << " x " << rows;
+        EXPECT_EQ(CellStreamOverLimit(bytes.data(), bytes.size()), over) << cols << " x " << rows;
     }
     // A field this reader does not know, of every tag, before the known ones.
     std::vector<std::uint8_t> bytes = header(2, 3);
@@ -296,4 +301,59 @@ TEST_F(CellStreamTest, ReaderRefusesHeadersOverTheLimitsAndSkipsUnknownFields)
     EXPECT_EQ(h->ColCount, 2);
     EXPECT_EQ(h->RowCount, 3);
     EXPECT_FALSE(reader.Failed());
+}
+
+TEST_F(CellStreamTest, ALoadOverALimitRaisesBeforeAnyCellIsPlaced)
+{
+    const auto stream = [](const TGridPropIO& header, const std::vector<std::string>& texts) {
+        TMemoryStream out;
+        TCellStreamWriter writer(out);
+        writer.WriteHeader(header);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            writer.WriteText(1, int(i) + 1, texts[i]);
+        writer.Flush();
+        return out.Bytes();
+    };
+    const std::string over(std::size_t(DataLimits::Text) + 1, 'x');
+    const std::string at(std::size_t(DataLimits::Text), 'x');
+    TGridPropIO whole;
+    whole.ColCount = 3;
+    whole.RowCount = 4;
+    whole.FullGrid = true;
+    TGridPropIO tooManyRows;
+    tooManyRows.ColCount = 1;
+    tooManyRows.RowCount = int(DataLimits::Rows) + 1;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* message; // nullptr: taken
+    };
+    const Case cases[] = {
+        { "a value over the text after others, in a whole grid", stream(whole, { "a", over }),
+            "The cell data exceeds the limit of 16 MiB of text." },
+        { "a value at the text limit", stream(whole, { "a", at }), nullptr },
+        { "a header over the rows", stream(tooManyRows, { "a" }),
+            "The cell data exceeds the limit of 1,048,576 rows." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = newGrid(5, 5);
+        target->SetCellText(4, 4, "kept");
+        if (!c.message) {
+            load(*target, c.bytes, { 1, 1 });
+            EXPECT_EQ(target->GetCellText(1, 1), "a");
+            EXPECT_EQ(target->Cells(1, 2).size(), std::size_t(DataLimits::Text));
+            continue;
+        }
+        try {
+            load(*target, c.bytes, { 1, 1 });
+            ADD_FAILURE() << "no error";
+        } catch (const ECellGridError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_EQ(target->ColCount(), 5);
+        EXPECT_EQ(target->RowCount(), 5);
+        EXPECT_EQ(target->GetCellText(4, 4), "kept");
+        EXPECT_EQ(target->GetCellText(1, 1), "");
+    }
 }

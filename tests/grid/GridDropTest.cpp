@@ -329,6 +329,20 @@ TEST_F(GridDropTest, AFileThatDoesNotLoadShowsWhyAndLeavesTheGrid)
     EXPECT_EQ(errors.size(), 1u);
 }
 
+TEST_F(GridDropTest, AHandlerThatThrowsOnADropStillEndsTheDragOverTheGrid)
+{
+    grid->SetCells(2, 2, "kept");
+    grid->OnOleDrop = [](TObject&, int, int, const std::string&, bool&) {
+        throw Exception("refused by the program");
+    };
+    EXPECT_EQ(dropText("x", { centre(3, 3), centre(2, 2) }), DROPEFFECT_NONE);
+    EXPECT_EQ(errors, std::vector<std::string> { "refused by the program" });
+    EXPECT_EQ(cell(2, 2), "kept");
+    ASSERT_NE(grid->DragDropState(), nullptr);
+    EXPECT_FALSE(grid->DragDropState()->Marker());
+    EXPECT_EQ(grid->DragDropState()->Incoming(), nullptr);
+}
+
 TEST_F(GridDropTest, AGridNotRegisteredTakesNoDrop)
 {
     grid->SetOleDropTarget(false);

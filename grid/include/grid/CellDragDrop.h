@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/DataDrag.h"
+#include "platform/DataLimits.h"
 #include "platform/TBitmap.h"
 #include "platform/Types.h"
 
@@ -151,8 +152,10 @@ public:
     bool HasFormat(TClipFormat format) const;
     // The first 4 bytes, little-endian; -1 when fewer are offered.
     int GetInteger(TClipFormat format) const;
-    // The bytes up to the first zero; nothing when not offered or over the text limit.
-    std::optional<std::string> GetString(TClipFormat format) const;
+    // The bytes up to the first zero; nothing when not offered or over the text limit, which
+    // StringOverLimit() then tells until the next GetString.
+    std::optional<std::string> GetString(TClipFormat format);
+    bool StringOverLimit() const noexcept { return m_stringOverLimit; }
     // The files of CF_HDROP into Files(); true when there is at least one.
     bool GetFiles();
     const std::vector<std::string>& Files() const noexcept { return m_files; }
@@ -161,6 +164,7 @@ private:
     std::shared_ptr<IDataObject> m_data;
     std::vector<TClipFormat> m_formats;
     std::vector<std::string> m_files;
+    bool m_stringOverLimit = false;
 };
 
 // Decides a drag over a control: what it takes, the effect, and which notification a drop
@@ -196,6 +200,8 @@ protected:
     virtual void DropCol(TPoint /*pt*/, int /*column*/) { }
     virtual void DropRTF(TPoint /*pt*/, const std::string& /*rtf*/) { }
     virtual void DropFiles(TPoint /*pt*/, const std::vector<std::string>& /*files*/) { }
+    // A dropped text or rich text over a limit, which no other notification gets.
+    virtual void DropOverLimit(TPoint /*pt*/, DataLimits::TLimit /*limit*/) { }
     virtual void DragMouseMove(TPoint /*pt*/, bool& /*allow*/, TDropFormats /*formats*/) { }
     virtual void DragMouseEnter() { }
     virtual void DragMouseLeave() { }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "grid/TCellGraphic.h"
+#include "platform/DataLimits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -131,6 +132,9 @@ public:
     // then reads.
     bool NextText(int& col, int& row, std::string_view& text);
     bool Failed() const noexcept { return m_failed; }
+    // The limit a failed read found a count or value of the data over; nothing when it failed
+    // for another reason or did not fail.
+    std::optional<DataLimits::TLimit> OverLimit() const noexcept { return m_overLimit; }
 
 private:
     struct Field;
@@ -147,6 +151,12 @@ private:
     std::size_t m_size;
     std::size_t m_pos = 0;
     bool m_failed = false;
+    std::optional<DataLimits::TLimit> m_overLimit;
 };
+
+// The limit the header or a value of a stream goes over, so that data over a limit is refused
+// before anything is placed. Only the header of data within the text limit is read: no value in
+// it can be over.
+std::optional<DataLimits::TLimit> CellStreamOverLimit(const std::uint8_t* data, std::size_t size);
 
 } // namespace grid

@@ -4,6 +4,7 @@
 // through IGridClipboardOwner.
 #pragma once
 
+#include "platform/DataLimits.h"
 #include "platform/TStringGrid.h"
 #include "platform/Types.h"
 
@@ -45,11 +46,17 @@ struct TPasteResult {
     int ValueCount = 0;
 };
 
-// The bytes a paste takes, and which kind they are (Cells or Text; None for nothing).
+// The bytes a paste takes, and which kind they are (Cells or Text; None for nothing). Data over
+// a limit gives None and the limit.
 struct TClipboardContent {
     TPasteResult::Kind What = TPasteResult::None;
     std::vector<std::uint8_t> Bytes;
+    std::optional<DataLimits::TLimit> OverLimit;
 };
+
+// The message for data from elsewhere than a file that is over a limit, source naming it with
+// a capital: "The clipboard exceeds the limit of 16 MiB of text."
+std::string LimitMessage(std::string_view source, DataLimits::TLimit limit);
 
 // Which formats a copy offers beside the text.
 struct TCopyFormats {
@@ -63,7 +70,8 @@ public:
     // it (nothing is remembered then).
     bool Copy(IGridClipboardOwner& owner, const TGridRect& rect, TCopyFormats formats);
     // What a paste takes from the clipboard: the cell stream when cells is set and it is offered,
-    // else the text (even beside rich text); rich text alone gives nothing.
+    // else the text (even beside rich text); rich text alone gives nothing. Cells over a limit
+    // are not passed over for the text.
     TClipboardContent Read(bool cells);
     // Splits text into fields at TAB and lines at CR LF, CR or LF and stores them from (col,
     // row), growing the grid where the owner allows. With unquote a field opening with a double

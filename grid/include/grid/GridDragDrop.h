@@ -1,8 +1,8 @@
 // The grid's drag and drop state: the drag this grid started (its data object, the rectangle it
 // carries and the rectangle its own drop pasted), the drop target and source that hand the
 // notifications of CellDragDrop to the grid, whether the window is registered for drops, the
-// marked drop cell, and a dropped file waiting for its import. State only; the grid decides the
-// order of things (TCellGridDrag.cpp).
+// marked drop cell, and a dropped file waiting for its import or a refused drop's message. State
+// only; the grid decides the order of things (TCellGridDrag.cpp).
 #pragma once
 
 #include "grid/CellDragDrop.h"
@@ -24,6 +24,7 @@ public:
     virtual void DropCol(TPoint pt, int column) = 0;
     virtual void DropRTF(TPoint pt, const std::string& rtf) = 0;
     virtual void DropFiles(TPoint pt, const std::vector<std::string>& files) = 0;
+    virtual void DropOverLimit(TPoint pt, DataLimits::TLimit limit) = 0;
     virtual void DragOver(TPoint pt, bool& allow, TDropFormats formats) = 0;
     virtual void DragLeft() = 0;
 };
@@ -42,6 +43,10 @@ protected:
     void DropFiles(TPoint pt, const std::vector<std::string>& files) override
     {
         m_owner.DropFiles(pt, files);
+    }
+    void DropOverLimit(TPoint pt, DataLimits::TLimit limit) override
+    {
+        m_owner.DropOverLimit(pt, limit);
     }
     void DragMouseMove(TPoint pt, bool& allow, TDropFormats formats) override
     {
@@ -115,6 +120,9 @@ public:
     // -- A dropped file waiting for its import, which runs once the drop has returned.
     void SetPendingImport(std::string path) { m_pendingImport = std::move(path); }
     std::string TakePendingImport() { return std::exchange(m_pendingImport, {}); }
+    // -- Why a drop was refused, waiting to be shown once the drop has returned.
+    void SetPendingError(std::string message) { m_pendingError = std::move(message); }
+    std::string TakePendingError() { return std::exchange(m_pendingError, {}); }
 
 private:
     std::unique_ptr<IGridDragOwner> m_owner;
@@ -128,6 +136,7 @@ private:
     bool m_dropTaken = false;
     std::optional<TGridRect> m_marker;
     std::string m_pendingImport;
+    std::string m_pendingError;
 };
 
 } // namespace grid

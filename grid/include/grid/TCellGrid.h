@@ -56,6 +56,7 @@
 #include "grid/TBaseGrid.h"
 #include "grid/TCellGraphic.h"
 #include "grid/TIntList.h"
+#include "platform/DataLimits.h"
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
 #include "platform/TImageList.h"
@@ -966,13 +967,14 @@ public:
 
     // The cells of rect, with their properties and graphics, as a cell stream.
     void SaveCellsToStream(TStream& stream, const TGridRect& rect);
-    // Places a cell stream's cells relative to origin; a bad record ends it, the cells before it
-    // stay, and nothing is raised.
+    // Places a cell stream's cells relative to origin; a bad record ends it and the cells before
+    // it stay. A header or value over a limit raises ECellGridError before anything is placed.
     void LoadCellsFromStream(TStream& stream, TPoint origin);
     // False when the clipboard refused the data.
     bool CopySelectionToClipboard(const TGridRect& rect);
     void CopyToClipboard();
     void CutToClipboard();
+    // Text or cells over a limit raise ECellGridError naming the clipboard; the grid stays.
     void PasteFromClipboard();
     // Pastes TAB- and line-separated text at (col, row); the rectangle pasted, Left > Right when
     // nothing was.
@@ -1414,6 +1416,8 @@ private:
     class DragOwner;
     // A dropped file's import runs from this posted message, once the drop has returned.
     static constexpr UINT DropImportMessage = WM_APP + 36;
+    // And the message of a drop refused for its size, shown the same way.
+    static constexpr UINT DropErrorMessage = WM_APP + 37;
     GridDragDrop& dragDrop();
     // An armed drag starts once the pointer is more than 3 pixels from the press.
     void dragMoved(TShiftState shift, int x, int y);
@@ -1425,11 +1429,13 @@ private:
     void releaseAfterDrag();
     void onDataDrag(TMessage& message);
     void onDropImport(TMessage& message);
+    void onDropError(TMessage& message);
     void dragOver(TPoint pt, bool& allow, std::uint8_t formats); // formats: TDropFormats
     void dropText(TPoint pt, const std::string& text);
     void dropRTF(TPoint pt, const std::string& rtf);
     void dropCol(TPoint pt, int column);
     void dropFiles(TPoint pt, const std::vector<std::string>& files);
+    void dropOverLimit(DataLimits::TLimit limit);
     void setDropMarker(std::optional<TGridRect> rect);
     // The 2-pixel frame round the cells a drop would go to.
     void paintDropMarker(TCanvas& canvas);
