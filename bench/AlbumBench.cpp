@@ -2,15 +2,11 @@
 // a 10,000-file group dropped on an empty album and dropped again (every file there already),
 // and the whole tree removed while its files sit in albums and a tab.
 #include "BenchSize.h"
-#include "TfrmMain.h"
-#include "platform/testing/GuiTest.h"
+#include "BenchWindow.h"
 #include "platform/testing/ScriptedPrompts.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <unistd.h>
 
 using namespace treeview;
 
@@ -37,28 +33,7 @@ std::string pathOf(int i)
     return path;
 }
 
-struct Window {
-    std::string settings = (std::filesystem::temp_directory_path()
-        / ("ovbench-" + std::to_string(getpid()) + "-Settings.ini"))
-                               .string();
-    std::unique_ptr<TfrmMain> form;
-
-    Window()
-    {
-        StartGuiForTests();
-        MainStartUp startUp;
-        startUp.SettingsFileName = settings;
-        startUp.ReadFileVersion = [] { return std::string("1.0.0.0"); };
-        form = std::make_unique<TfrmMain>(nullptr, startUp);
-        form->CurrentLibrary->CheckFileExists = nullptr;
-    }
-    ~Window()
-    {
-        form->CurrentLibrary->Modified = false;
-        form.reset();
-        std::filesystem::remove(settings);
-    }
-
+struct Window : BenchWindow {
     void fill()
     {
         TBaseTree& files = *form->lstFiles;

@@ -3,22 +3,18 @@
 // the walk under the progress window with the pump, and the refills after it. One directory's
 // files show in the strip; the names are of no supported type, so no picture is decoded.
 #include "BenchSize.h"
+#include "BenchWindow.h"
 #include "TfrmAttributeEdit.h"
-#include "TfrmMain.h"
 #include "platform/Application.h"
 #include "platform/TButton.h"
 #include "platform/TEdit.h"
 #include "platform/TRadioGroup.h"
-#include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeControls.h"
 #include "platform/testing/NativeInput.h"
 #include "platform/testing/ScriptedPrompts.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <unistd.h>
 
 using namespace treeview;
 
@@ -31,20 +27,9 @@ std::string pathOf(int i)
     return path;
 }
 
-struct Window {
-    std::string settings = (std::filesystem::temp_directory_path()
-        / ("ovbench-" + std::to_string(getpid()) + "-Settings.ini"))
-                               .string();
-    std::unique_ptr<TfrmMain> form;
-
+struct Window : BenchWindow {
     Window()
     {
-        StartGuiForTests();
-        MainStartUp startUp;
-        startUp.SettingsFileName = settings;
-        startUp.ReadFileVersion = [] { return std::string("1.0.0.0"); };
-        form = std::make_unique<TfrmMain>(nullptr, startUp);
-        form->CurrentLibrary->CheckFileExists = nullptr;
         for (int i = 0; i < 20; ++i) {
             auto* a = new TAttribute;
             a->Name = "attr" + std::to_string(i);
@@ -61,12 +46,6 @@ struct Window {
         form->Show();
         files.SetFocusedNode(form->CurrentLibrary->FindFileNode(pathOf(0))->Parent);
         Application->ProcessMessages();
-    }
-    ~Window()
-    {
-        form->CurrentLibrary->Modified = false;
-        form.reset();
-        std::filesystem::remove(settings);
     }
 
     void newAttribute()

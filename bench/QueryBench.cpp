@@ -5,17 +5,14 @@
 // is decoded. Without a window: the run's own part over 100,000 and 1,000,000 files, and filling
 // the editor's search-in tree from 100,000 and 1,000,000 files in directories of ten.
 #include "BenchSize.h"
+#include "BenchWindow.h"
 #include "LibraryCommands.h"
-#include "TfrmMain.h"
 #include "platform/Application.h"
-#include "platform/testing/GuiTest.h"
 #include "treeview/TStringTree.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 using namespace treeview;
 
@@ -79,31 +76,14 @@ PTreeNode topNode(const TStringTree& tree, const std::string& caption)
     return nullptr;
 }
 
-struct Window {
-    std::string settings = (std::filesystem::temp_directory_path()
-        / ("ovbench-" + std::to_string(getpid()) + "-Settings.ini"))
-                               .string();
-    std::unique_ptr<TfrmMain> form;
-
+struct Window : BenchWindow {
     Window()
     {
-        StartGuiForTests();
-        MainStartUp startUp;
-        startUp.SettingsFileName = settings;
-        startUp.ReadFileVersion = [] { return std::string("1.0.0.0"); };
-        form = std::make_unique<TfrmMain>(nullptr, startUp);
-        form->CurrentLibrary->CheckFileExists = nullptr;
         addAttributes(form->Attributes);
         addFiles(*form->CurrentLibrary, benchSize(100000, 1000), 100);
         form->Show();
         form->pagAttributeEditors->SetActivePage(form->tabQuickEdit);
         Application->ProcessMessages();
-    }
-    ~Window()
-    {
-        form->CurrentLibrary->Modified = false;
-        form.reset();
-        std::filesystem::remove(settings);
     }
 
     // Runs the query over searchIn, which is filled afresh, with the node of that caption

@@ -12,6 +12,13 @@
 # one step on leaves the others' blocks as they are.
 set -euo pipefail
 
+DEMO_USAGE="DEMO EXPECTED"
+DEMO_TOOLS=(xvfb-run xauth xdotool)
+DEMO_WINDOW='Grid input demo'
+SHOT_PREFIX=grid-input
+# shellcheck source=SCRIPTDIR/../../support/xvfb-demo.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/xvfb-demo.sh"
+
 # Steps whose feature has not landed yet: they print "SKIP step" and run nothing. Take a name
 # out of this list once its feature is in, and check its block in EXPECTED.
 WAITING_FOR_FEATURE=(
@@ -34,68 +41,25 @@ steps() {
   step close xdotool key Escape
 }
 
-if [ "${1:-}" != --on-display ]; then
-  [ $# -eq 2 ] || { echo "usage: $0 DEMO EXPECTED" >&2; exit 2; }
-  missing=()
-  for tool in xvfb-run xauth xdotool; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    if [ "${CI:-}" = true ]; then
-      echo "Missing under CI: ${missing[*]} (scripts/setup.sh installs them)" >&2
-      exit 1
-    fi
-    echo "SKIP: ${missing[*]} not installed (scripts/setup.sh installs them)"
-    exit 77
-  fi
-  # The server's own default US keymap; no window manager, so the demo's window never moves.
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$0" --on-display "$@"
-fi
+on_own_display "$@"
 
 demo=$2
 expected_file=$3
-work=$(mktemp -d)
-# Qt wants a private runtime folder and warns without one.
-[ -n "${XDG_RUNTIME_DIR:-}" ] || export XDG_RUNTIME_DIR=$work
-log=$work/events.txt
 targets=$work/targets.txt
 want=$work/expected.txt
 : >"$want"
-demo_pid=
-trap '[ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- expected so far / +++ logged:" >&2
-  diff -u "$want" <(events) >&2 || true
-  exit 1
+fail_details() {
+  echo "--- expected so far / +++ logged:"
+  diff -u "$want" <(events) || true
 }
 
 # The logged event lines (screenshot notes left out).
 events() { grep -v '^SHOT ' "$log" 2>/dev/null || true; }
 
-# Waits up to 10 s for condition (a command) to hold, checking every 20 ms; false on time-out.
-wait_for() {
-  local tries=500
-  until "$@"; do
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || return 1
-    kill -0 "$demo_pid" 2>/dev/null || [ "$*" = demo_ended ] || fail "the demo ended early"
-    sleep 0.02
-  done
-}
 logged_at_least() { [ "$(events | wc -l)" -ge "$1" ]; }
-demo_ended() { ! kill -0 "$demo_pid" 2>/dev/null; }
-shots_more_than() { [ "$(grep -c '^SHOT ' "$log")" -gt "$1" ]; }
 targets_ready() { [ -f "$targets" ] && grep -qx READY "$targets"; }
 
-focus_window() {
-  local window
-  window=$(xdotool search --sync --onlyvisible --name '^Grid input demo$' | head -n 1)
-  # No window manager: the focus is set directly instead of activating the window.
-  xdotool windowfocus --sync "$window"
-}
 type_then_return() {
   xdotool type -- "$1"
   xdotool key Return
@@ -126,16 +90,13 @@ drag_border() {
   xdotool mouseup 1
 }
 
+# Here a step waits for its block of EXPECTED, not for one line.
 step() {
   local name=$1
   shift
-  local w
-  for w in "${WAITING_FOR_FEATURE[@]}"; do
-    if [ "$w" = "$name" ]; then
-      echo "SKIP step $name (waits for its feature)"
-      return
-    fi
-  done
+  if waiting_for_feature "$name"; then
+    return
+  fi
   grep -q "^\[$name\]\$" "$expected_file" || fail "no block [$name] in $expected_file"
   awk -v head="[$name]" '$0 == head { on = 1; next } /^\[/ { on = 0 } on && NF && !/^#/' \
     "$expected_file" >>"$want"
@@ -146,21 +107,6 @@ step() {
   # Comparing what has come so far names the step whose events went wrong.
   diff -q "$want" <(events | head -n "$(wc -l <"$want")") >/dev/null \
     || fail "step $name: other events"
-}
-
-# With OV_TEST_RENDER_DIR, the demo saves the screen (F12) and the picture takes name.
-shot() {
-  [ -n "${OV_TEST_RENDER_DIR:-}" ] || return 0
-  local before
-  before=$(grep -c '^SHOT ' "$log" || true)
-  xdotool key F12
-  wait_for shots_more_than "$before" || fail "no screenshot"
-  local path
-  path=$(grep '^SHOT ' "$log" | tail -n 1 | cut -d' ' -f2-)
-  case "$path" in
-    failed*) echo "screenshot failed: $path" >&2 ;;
-    *) mv "$path" "$OV_TEST_RENDER_DIR/grid-input-$1.png" && echo "shot $OV_TEST_RENDER_DIR/grid-input-$1.png" ;;
-  esac
 }
 
 # The demo writes the places again with every event: a dragged border moves the columns right
@@ -181,10 +127,6 @@ wait_for targets_ready || fail "the demo did not get ready"
 
 steps
 
-wait_for demo_ended || fail "the demo did not close"
-status=0
-wait "$demo_pid" || status=$?
-demo_pid=
-[ $status -eq 0 ] || fail "the demo exited with $status"
+wait_demo_closed
 diff -u "$want" <(events) || fail "events after the last step"
 echo "all steps passed"

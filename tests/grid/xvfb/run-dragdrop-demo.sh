@@ -9,6 +9,15 @@
 # With OV_TEST_RENDER_DIR set, screenshots go there as grid-dragdrop-<name>.png.
 set -euo pipefail
 
+DEMO_USAGE=DEMO
+DEMO_TOOLS=(xvfb-run xauth xdotool)
+DEMO_WINDOW='Grid drag and drop demo'
+SHOT_PREFIX=grid-dragdrop
+# The main demo saves the screen: it takes the focus back from the source demo first.
+SHOT_FOCUS=1
+# shellcheck source=SCRIPTDIR/../../support/xvfb-demo.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/xvfb-demo.sh"
+
 # Steps whose feature has not landed yet: they print "SKIP step" and run nothing. Take a name
 # out of this list once its feature is in.
 WAITING_FOR_FEATURE=(
@@ -31,63 +40,21 @@ steps() {
   step close "EVENT Close from" close_window 'Grid drag and drop demo'
 }
 
-if [ "${1:-}" != --on-display ]; then
-  [ $# -eq 1 ] || { echo "usage: $0 DEMO" >&2; exit 2; }
-  missing=()
-  for tool in xvfb-run xauth xdotool; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    if [ "${CI:-}" = true ]; then
-      echo "Missing under CI: ${missing[*]} (scripts/setup.sh installs them)" >&2
-      exit 1
-    fi
-    echo "SKIP: ${missing[*]} not installed (scripts/setup.sh installs them)"
-    exit 77
-  fi
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$0" --on-display "$@"
-fi
+on_own_display "$@"
 
 demo=$2
-work=$(mktemp -d)
-# Qt wants a private runtime folder and warns without one.
-[ -n "${XDG_RUNTIME_DIR:-}" ] || export XDG_RUNTIME_DIR=$work
-log=$work/events.txt
-demo_pid=
 source_pid=
-trap '[ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null; [ -n "$source_pid" ] && kill "$source_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$source_pid" ] && kill "$source_pid" 2>/dev/null; close_work' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- logged:" >&2
-  grep -v '^PLACE ' "$log" >&2 || true
-  exit 1
+fail_details() {
+  echo "--- logged:"
+  grep -v '^PLACE ' "$log" || true
 }
 
-# Waits up to 10 s for condition (a command) to hold, checking every 20 ms; false on time-out.
-wait_for() {
-  local tries=500
-  until "$@"; do
-    tries=$((tries - 1))
-    [ $tries -gt 0 ] || return 1
-    kill -0 "$demo_pid" 2>/dev/null || [ "$*" = demo_ended ] || fail "the demo ended early"
-    sleep 0.02
-  done
-}
-logged() { grep -qxF -- "$1" "$log" 2>/dev/null; }
-demo_ended() { ! kill -0 "$demo_pid" 2>/dev/null; }
 source_ended() { ! kill -0 "$source_pid" 2>/dev/null; }
-shots_more_than() { [ "$(grep -c '^SHOT ' "$log")" -gt "$1" ]; }
 # The last place of that name the demos wrote: "x y".
 place() { grep "^PLACE $1 " "$log" | tail -n 1 | cut -d' ' -f3-; }
 
-focus_window() {
-  local window
-  window=$(xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)
-  # No window manager: the focus is set directly instead of activating the window.
-  xdotool windowfocus --sync "$window"
-}
 close_window() {
   focus_window "$1"
   xdotool key Escape
@@ -124,37 +91,6 @@ start_source() {
   source_pid=$!
 }
 
-step() {
-  local name=$1 expected=$2
-  shift 2
-  local w
-  for w in "${WAITING_FOR_FEATURE[@]}"; do
-    if [ "$w" = "$name" ]; then
-      echo "SKIP step $name (waits for its feature)"
-      return
-    fi
-  done
-  echo "step $name"
-  "$@"
-  wait_for logged "$expected" || fail "step $name: no '$expected'"
-}
-
-# With OV_TEST_RENDER_DIR, the main demo saves the screen (F12) and the picture takes name.
-shot() {
-  [ -n "${OV_TEST_RENDER_DIR:-}" ] || return 0
-  local before
-  before=$(grep -c '^SHOT ' "$log" || true)
-  focus_window 'Grid drag and drop demo'
-  xdotool key F12
-  wait_for shots_more_than "$before" || fail "no screenshot"
-  local path
-  path=$(grep '^SHOT ' "$log" | tail -n 1 | cut -d' ' -f2-)
-  case "$path" in
-    failed*) echo "screenshot failed: $path" >&2 ;;
-    *) mv "$path" "$OV_TEST_RENDER_DIR/grid-dragdrop-$1.png" && echo "shot $OV_TEST_RENDER_DIR/grid-dragdrop-$1.png" ;;
-  esac
-}
-
 : >"$log"
 "$demo" --log "$log" &
 demo_pid=$!
@@ -164,9 +100,5 @@ steps
 wait_for source_ended || fail "the source demo did not close"
 wait "$source_pid" || fail "the source demo exited with $?"
 source_pid=
-wait_for demo_ended || fail "the demo did not close"
-status=0
-wait "$demo_pid" || status=$?
-demo_pid=
-[ $status -eq 0 ] || fail "the demo exited with $status"
+wait_demo_closed
 echo "all steps passed"
