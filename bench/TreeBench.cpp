@@ -1,8 +1,9 @@
 // Building and clearing a tree of 1,000 parents with 1,000 children each (1,001,000 nodes, 16
-// bytes of user data), and the memory the nodes take; sorting, walking, expanding and
-// collapsing that tree, building its position cache here and on the worker thread, and finding
-// nodes by position in it (and in a flat list of a million nodes), with captions as user data;
-// saving and loading it with its captions through the tree stream.
+// bytes of user data), again and as the first build of a fresh process, and the memory the nodes
+// take; sorting, walking, expanding and collapsing that tree, building its position cache here
+// and on the worker thread, and finding nodes by position in it (and in a flat list of a million
+// nodes), with captions as user data; saving and loading it with its captions through the tree
+// stream.
 #include "BenchSize.h"
 #include "platform/Streams.h"
 #include "platform/TThread.h"
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -88,6 +91,68 @@ void BM_BuildWithAddChild(benchmark::State& state)
     state.counters["reserved_bytes_per_node"] = bytesPerNode;
     state.counters["resident_bytes_per_node"] = residentPerNode;
     state.counters["peak_rss_MB"] = peakResidentBytes() / (1024 * 1024);
+}
+
+// The first build of a process meets no memory any earlier tree left: every node chunk is new to
+// the kernel. Each run starts this program afresh with the variable below naming a file; that
+// program has one benchmark only, which builds once and writes its milliseconds to the file.
+constexpr const char* FirstBuildVariable = "OV_TREE_BENCH_FIRST_BUILD";
+
+void firstBuildChildSide(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto tree = newTree();
+        auto start = std::chrono::steady_clock::now();
+        build(*tree);
+        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        if (FILE* out = std::fopen(std::getenv(FirstBuildVariable), "w")) {
+            std::fprintf(out, "%f\n", took.count());
+            std::fclose(out);
+        }
+    }
+}
+
+const bool firstBuildChild = [] {
+    if (!std::getenv(FirstBuildVariable))
+        return false;
+    benchmark::RegisterBenchmark("FirstBuildChildSide", firstBuildChildSide)->Iterations(1);
+    return true;
+}();
+
+void BM_FirstBuildInFreshProcess(benchmark::State& state)
+{
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
+        state.SkipWithError("cannot find the program itself");
+        return;
+    }
+    char figure[] = "/tmp/ov-first-build-XXXXXX";
+    int figureFile = mkstemp(figure);
+    if (figureFile < 0) {
+        state.SkipWithError("cannot make a file for the figure");
+        return;
+    }
+    close(figureFile);
+    std::string command = std::string(FirstBuildVariable) + "='" + figure + "' '" + self
+        + "' --benchmark_filter=^FirstBuildChildSide >/dev/null 2>&1";
+    for (auto _ : state) {
+        double milliseconds = -1;
+        if (std::system(command.c_str()) == 0) {
+            if (FILE* in = std::fopen(figure, "r")) {
+                if (std::fscanf(in, "%lf", &milliseconds) != 1)
+                    milliseconds = -1;
+                std::fclose(in);
+            }
+        }
+        if (milliseconds < 0) {
+            std::remove(figure);
+            state.SkipWithError("the fresh program reported no build");
+            return;
+        }
+        state.SetIterationTime(milliseconds / 1000);
+    }
+    std::remove(figure);
+    state.counters["nodes"] = NodeCount;
 }
 
 void BM_BuildInsideUpdateBracket(benchmark::State& state)
@@ -514,6 +579,7 @@ BENCHMARK_CAPTURE(BM_SortTreeByCaption, strncmp, compareCaptionTexts)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_BuildWithAddChild)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstBuildInFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_BuildInsideUpdateBracket)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ClearWithOnFreeNode)->Unit(benchmark::kMillisecond)->UseRealTime();
