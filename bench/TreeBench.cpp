@@ -59,11 +59,11 @@ std::unique_ptr<TBaseTree> newTree()
     return tree;
 }
 
-void build(TBaseTree& tree)
+void build(TBaseTree& tree, int parents = Parents, int childrenPerParent = ChildrenPerParent)
 {
-    for (int p = 0; p < Parents; ++p) {
+    for (int p = 0; p < parents; ++p) {
         PTreeNode parent = tree.AddChild(nullptr);
-        for (int c = 0; c < ChildrenPerParent; ++c)
+        for (int c = 0; c < childrenPerParent; ++c)
             tree.AddChild(parent);
     }
 }
@@ -227,26 +227,27 @@ int compareCaptionTexts(TBaseTree& sender, PTreeNode a, PTreeNode b)
         sender.GetNodeData<CaptionRecord>(b)->Caption, UserDataSize);
 }
 
-// The 1,001,000-node tree with a caption per node ("IMG_" and six digits), compared through
-// OnCompareNodes.
+// The 1,001,000-node tree (or another number of parents with their children) with a caption per
+// node ("IMG_" and six digits), compared through OnCompareNodes.
 struct CaptionTree {
     std::unique_ptr<TBaseTree> tree = newTree();
     std::vector<std::string> captions;
     std::vector<PTreeNode> nodes;
     std::mt19937 rng { 42 };
 
-    CaptionTree()
+    explicit CaptionTree(int parents = Parents, int childrenPerParent = ChildrenPerParent)
     {
         tree->OnCompareNodes = [](TBaseTree& sender, PTreeNode a, PTreeNode b, TColumnIndex,
                                    int& result) { result = compareCaptions(sender, a, b); };
-        captions.reserve(std::size_t(NodeCount));
+        std::size_t count = std::size_t(parents) * std::size_t(childrenPerParent + 1);
+        captions.reserve(count);
         std::uniform_int_distribution<int> number(0, 999999);
-        for (int i = 0; i < int(NodeCount); ++i)
+        for (std::size_t i = 0; i < count; ++i)
             captions.push_back("IMG_" + std::to_string(number(rng)) + ".jpg");
         tree->BeginUpdate();
-        build(*tree);
+        build(*tree, parents, childrenPerParent);
         tree->EndUpdate();
-        nodes.reserve(std::size_t(NodeCount));
+        nodes.reserve(count);
         for (PTreeNode n = tree->GetFirstNoInit(); n; n = tree->GetNextNoInit(n))
             nodes.push_back(n);
         shuffleCaptions();
@@ -279,6 +280,25 @@ void BM_SortTreeByCaption(benchmark::State& state, int (*compare)(TBaseTree&, PT
         t.tree->SortTree(NoColumn, sdAscending, true);
     }
     state.counters["nodes"] = NodeCount;
+}
+
+// The same sort of trees of 100, 1,000 and 4,000 lists of 1,000 children: the work per node is the
+// same in each, so the time per node shows what the size of the tree alone costs (the caches it
+// outgrows).
+void BM_SortTreeByCaptionGrowth(benchmark::State& state)
+{
+    CaptionTree t(int(state.range(0)), benchSize(1000, 400));
+    t.tree->SortTree(NoColumn, sdAscending, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.shuffleCaptions();
+        state.ResumeTiming();
+        t.tree->SortTree(NoColumn, sdAscending, true);
+    }
+    double nodes = double(t.nodes.size());
+    state.counters["nodes"] = nodes;
+    state.counters["time_per_node"] = benchmark::Counter(
+        nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Expanding the whole tree, whose nodes were all initialised before (as after they were first
@@ -576,6 +596,13 @@ BENCHMARK_CAPTURE(BM_SortTreeByCaption, memcmp, compareCaptions)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_SortTreeByCaption, strncmp, compareCaptionTexts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SortTreeByCaptionGrowth)
+    ->Arg(benchSize(100, 2))
+    ->Arg(benchSize(1000, 10))
+    ->Arg(benchSize(4000, 20))
+    ->ArgName("lists")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_BuildWithAddChild)->Unit(benchmark::kMillisecond)->UseRealTime();
