@@ -121,6 +121,8 @@ struct NodeStore::Chunk {
     std::size_t liveBlocks;
     std::size_t bumpOffset; // first block that was never handed out
     bool available;
+    // The blocks from bumpOffset on are zero: the chunk came fresh from the system.
+    bool zeroed;
 
     std::byte* base() noexcept { return reinterpret_cast<std::byte*>(this); }
 };
@@ -161,12 +163,14 @@ void* NodeStore::Allocate()
         block = chunk->freeList;
         unpoison(block, m_blockSize);
         std::memcpy(&chunk->freeList, block, sizeof(void*));
+        std::memset(block, 0, m_blockSize);
     } else {
         block = chunk->base() + chunk->bumpOffset;
         chunk->bumpOffset += m_blockSize;
         unpoison(block, m_blockSize);
+        if (!chunk->zeroed)
+            std::memset(block, 0, m_blockSize);
     }
-    std::memset(block, 0, m_blockSize);
     ++chunk->liveBlocks;
     ++m_liveBlocks;
     if (!chunk->freeList && chunk->bumpOffset + m_blockSize > ChunkSize)
@@ -195,6 +199,7 @@ void NodeStore::Release(void* block) noexcept
         // The last chunk stays; starting it afresh keeps later blocks in address order.
         chunk->freeList = nullptr;
         chunk->bumpOffset = HeaderSize;
+        chunk->zeroed = false;
         poison(chunk->base() + HeaderSize, ChunkSize - HeaderSize);
         makeAvailable(chunk);
         return;
@@ -211,6 +216,7 @@ NodeStore::Chunk* NodeStore::newChunk()
     // has every page made present at once; its first chunk fills page by page, so that a small
     // tree stays small.
     void* memory = chunkPool().Take();
+    bool zeroed = !memory;
     if (memory)
         unpoison(memory, HeaderSize);
     else
@@ -219,6 +225,7 @@ NodeStore::Chunk* NodeStore::newChunk()
     static_assert(sizeof(Chunk) <= HeaderSize && HeaderSize % Alignment == 0);
     auto* chunk = new (memory) Chunk {};
     chunk->bumpOffset = HeaderSize;
+    chunk->zeroed = zeroed;
     poison(chunk->base() + HeaderSize, ChunkSize - HeaderSize);
     chunk->nextChunk = m_chunks;
     if (m_chunks)
