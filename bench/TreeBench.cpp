@@ -1,8 +1,9 @@
 // Building and clearing a tree of 1,000 parents with 1,000 children each (1,001,000 nodes, 16
-// bytes of user data), and the memory the nodes take; sorting, walking, expanding and
-// collapsing that tree, building its position cache here and on the worker thread, and finding
-// nodes by position in it (and in a flat list of a million nodes), with captions as user data;
-// saving and loading it with its captions through the tree stream.
+// bytes of user data), again and as the first build of a fresh process, and the memory the nodes
+// take; sorting, walking, expanding and collapsing that tree, building its position cache here
+// and on the worker thread, and finding nodes by position in it (and in a flat list of a million
+// nodes), with captions as user data; saving and loading it with its captions through the tree
+// stream.
 #include "BenchSize.h"
 #include "platform/Streams.h"
 #include "platform/TThread.h"
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -56,11 +59,11 @@ std::unique_ptr<TBaseTree> newTree()
     return tree;
 }
 
-void build(TBaseTree& tree)
+void build(TBaseTree& tree, int parents = Parents, int childrenPerParent = ChildrenPerParent)
 {
-    for (int p = 0; p < Parents; ++p) {
+    for (int p = 0; p < parents; ++p) {
         PTreeNode parent = tree.AddChild(nullptr);
-        for (int c = 0; c < ChildrenPerParent; ++c)
+        for (int c = 0; c < childrenPerParent; ++c)
             tree.AddChild(parent);
     }
 }
@@ -88,6 +91,68 @@ void BM_BuildWithAddChild(benchmark::State& state)
     state.counters["reserved_bytes_per_node"] = bytesPerNode;
     state.counters["resident_bytes_per_node"] = residentPerNode;
     state.counters["peak_rss_MB"] = peakResidentBytes() / (1024 * 1024);
+}
+
+// The first build of a process meets no memory any earlier tree left: every node chunk is new to
+// the kernel. Each run starts this program afresh with the variable below naming a file; that
+// program has one benchmark only, which builds once and writes its milliseconds to the file.
+constexpr const char* FirstBuildVariable = "OV_TREE_BENCH_FIRST_BUILD";
+
+void firstBuildChildSide(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto tree = newTree();
+        auto start = std::chrono::steady_clock::now();
+        build(*tree);
+        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        if (FILE* out = std::fopen(std::getenv(FirstBuildVariable), "w")) {
+            std::fprintf(out, "%f\n", took.count());
+            std::fclose(out);
+        }
+    }
+}
+
+const bool firstBuildChild = [] {
+    if (!std::getenv(FirstBuildVariable))
+        return false;
+    benchmark::RegisterBenchmark("FirstBuildChildSide", firstBuildChildSide)->Iterations(1);
+    return true;
+}();
+
+void BM_FirstBuildInFreshProcess(benchmark::State& state)
+{
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
+        state.SkipWithError("cannot find the program itself");
+        return;
+    }
+    char figure[] = "/tmp/ov-first-build-XXXXXX";
+    int figureFile = mkstemp(figure);
+    if (figureFile < 0) {
+        state.SkipWithError("cannot make a file for the figure");
+        return;
+    }
+    close(figureFile);
+    std::string command = std::string(FirstBuildVariable) + "='" + figure + "' '" + self
+        + "' --benchmark_filter=^FirstBuildChildSide >/dev/null 2>&1";
+    for (auto _ : state) {
+        double milliseconds = -1;
+        if (std::system(command.c_str()) == 0) {
+            if (FILE* in = std::fopen(figure, "r")) {
+                if (std::fscanf(in, "%lf", &milliseconds) != 1)
+                    milliseconds = -1;
+                std::fclose(in);
+            }
+        }
+        if (milliseconds < 0) {
+            std::remove(figure);
+            state.SkipWithError("the fresh program reported no build");
+            return;
+        }
+        state.SetIterationTime(milliseconds / 1000);
+    }
+    std::remove(figure);
+    state.counters["nodes"] = NodeCount;
 }
 
 void BM_BuildInsideUpdateBracket(benchmark::State& state)
@@ -162,26 +227,27 @@ int compareCaptionTexts(TBaseTree& sender, PTreeNode a, PTreeNode b)
         sender.GetNodeData<CaptionRecord>(b)->Caption, UserDataSize);
 }
 
-// The 1,001,000-node tree with a caption per node ("IMG_" and six digits), compared through
-// OnCompareNodes.
+// The 1,001,000-node tree (or another number of parents with their children) with a caption per
+// node ("IMG_" and six digits), compared through OnCompareNodes.
 struct CaptionTree {
     std::unique_ptr<TBaseTree> tree = newTree();
     std::vector<std::string> captions;
     std::vector<PTreeNode> nodes;
     std::mt19937 rng { 42 };
 
-    CaptionTree()
+    explicit CaptionTree(int parents = Parents, int childrenPerParent = ChildrenPerParent)
     {
         tree->OnCompareNodes = [](TBaseTree& sender, PTreeNode a, PTreeNode b, TColumnIndex,
                                    int& result) { result = compareCaptions(sender, a, b); };
-        captions.reserve(std::size_t(NodeCount));
+        std::size_t count = std::size_t(parents) * std::size_t(childrenPerParent + 1);
+        captions.reserve(count);
         std::uniform_int_distribution<int> number(0, 999999);
-        for (int i = 0; i < int(NodeCount); ++i)
+        for (std::size_t i = 0; i < count; ++i)
             captions.push_back("IMG_" + std::to_string(number(rng)) + ".jpg");
         tree->BeginUpdate();
-        build(*tree);
+        build(*tree, parents, childrenPerParent);
         tree->EndUpdate();
-        nodes.reserve(std::size_t(NodeCount));
+        nodes.reserve(count);
         for (PTreeNode n = tree->GetFirstNoInit(); n; n = tree->GetNextNoInit(n))
             nodes.push_back(n);
         shuffleCaptions();
@@ -214,6 +280,25 @@ void BM_SortTreeByCaption(benchmark::State& state, int (*compare)(TBaseTree&, PT
         t.tree->SortTree(NoColumn, sdAscending, true);
     }
     state.counters["nodes"] = NodeCount;
+}
+
+// The same sort of trees of 100, 1,000 and 4,000 lists of 1,000 children: the work per node is the
+// same in each, so the time per node shows what the size of the tree alone costs (the caches it
+// outgrows).
+void BM_SortTreeByCaptionGrowth(benchmark::State& state)
+{
+    CaptionTree t(int(state.range(0)), benchSize(1000, 400));
+    t.tree->SortTree(NoColumn, sdAscending, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.shuffleCaptions();
+        state.ResumeTiming();
+        t.tree->SortTree(NoColumn, sdAscending, true);
+    }
+    double nodes = double(t.nodes.size());
+    state.counters["nodes"] = nodes;
+    state.counters["time_per_node"] = benchmark::Counter(
+        nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Expanding the whole tree, whose nodes were all initialised before (as after they were first
@@ -513,7 +598,15 @@ BENCHMARK_CAPTURE(BM_SortTreeByCaption, memcmp, compareCaptions)
 BENCHMARK_CAPTURE(BM_SortTreeByCaption, strncmp, compareCaptionTexts)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_SortTreeByCaptionGrowth)
+    ->Arg(benchSize(100, 2))
+    ->Arg(benchSize(1000, 10))
+    ->Arg(benchSize(4000, 20))
+    ->ArgName("lists")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_BuildWithAddChild)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstBuildInFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_BuildInsideUpdateBracket)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Clear)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ClearWithOnFreeNode)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,14 +3,33 @@
 #include "TreeTestSupport.h"
 #include "platform/Exceptions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/mman.h>
 #include <vector>
 
 using treetest::allZero;
 using treeview::NodeStore;
+
+namespace {
+
+std::uintptr_t chunkOf(void* block)
+{
+    return reinterpret_cast<std::uintptr_t>(block) & ~(NodeStore::ChunkSize - 1);
+}
+
+// Whether the page at address is mapped in the process (mincore fails for unmapped memory).
+bool isMapped(std::uintptr_t address)
+{
+    unsigned char resident = 0;
+    return mincore(reinterpret_cast<void*>(address), 1, &resident) == 0;
+}
+
+} // namespace
 
 TEST(NodeStore, BlocksAreZeroFilledAlignedAndDistinctEvenWhenReused)
 {
@@ -39,22 +58,89 @@ TEST(NodeStore, BlocksAreZeroFilledAlignedAndDistinctEvenWhenReused)
 
 TEST(NodeStore, EmptyChunksGoBackToTheSystemExceptTheLast)
 {
+    // Emptied chunks pass through the process's pool, which keeps up to PoolLimit bytes: a store
+    // grown well past that gives all the rest back to the system.
     NodeStore store;
     store.SetBlockSize(80);
     std::vector<void*> blocks;
-    while (store.ReservedBytes() < 4 * NodeStore::ChunkSize)
+    while (store.ReservedBytes() < NodeStore::PoolLimit + 4 * NodeStore::ChunkSize)
         blocks.push_back(store.Allocate());
     std::size_t peak = store.ReservedBytes();
+    std::set<std::uintptr_t> chunks;
+    for (void* b : blocks)
+        chunks.insert(chunkOf(b));
 
     for (void* b : blocks)
         store.Release(b);
     EXPECT_EQ(store.LiveBlocks(), 0u);
     EXPECT_LT(store.ReservedBytes(), peak);
     EXPECT_EQ(store.ReservedBytes(), NodeStore::ChunkSize);
+    EXPECT_LE(NodeStore::PooledBytes(), NodeStore::PoolLimit);
+    std::size_t unmapped = std::size_t(std::count_if(
+        chunks.begin(), chunks.end(), [](std::uintptr_t chunk) { return !isMapped(chunk); }));
+    EXPECT_GE(unmapped * NodeStore::ChunkSize, peak - NodeStore::ChunkSize - NodeStore::PoolLimit);
 
     // The kept chunk serves the next allocations; the node size may change while empty.
     EXPECT_TRUE(allZero(store.Allocate(), store.BlockSize()));
     EXPECT_THROW(store.SetBlockSize(160), EAssertionFailed);
+}
+
+TEST(NodeStore, AGrowingStoreTakesTheChunksAnotherEmptiedAndZeroesTheirBlocks)
+{
+    // A store grown past the pool takes whatever it held; freeing it fills the pool with its own
+    // chunks, full of data.
+    std::set<std::uintptr_t> emptied;
+    {
+        NodeStore first;
+        first.SetBlockSize(80);
+        while (first.ReservedBytes() < NodeStore::PoolLimit + NodeStore::ChunkSize) {
+            void* b = first.Allocate();
+            std::memset(b, 0xAB, first.BlockSize());
+            emptied.insert(chunkOf(b));
+        }
+        EXPECT_EQ(NodeStore::PooledBytes(), 0u);
+    }
+    ASSERT_EQ(NodeStore::PooledBytes(), NodeStore::PoolLimit);
+
+    // Another tree, another node size: its chunks come from the pool, its blocks zero-filled.
+    NodeStore second;
+    second.SetBlockSize(48);
+    while (second.ReservedBytes() < 3 * NodeStore::ChunkSize) {
+        void* b = second.Allocate();
+        ASSERT_TRUE(allZero(b, second.BlockSize()));
+        EXPECT_TRUE(emptied.count(chunkOf(b)));
+    }
+    EXPECT_EQ(NodeStore::PooledBytes(), NodeStore::PoolLimit - 3 * NodeStore::ChunkSize);
+}
+
+TEST(NodeStore, StoresOnSeveralThreadsShareThePoolWithoutSharingAChunk)
+{
+    // Each thread fills its blocks with its own mark and checks them while others come and go:
+    // a chunk handed to two stores at once shows as a foreign mark.
+    auto work = [](unsigned char mark) {
+        bool clean = true;
+        for (int round = 0; round < 40; ++round) {
+            NodeStore store;
+            store.SetBlockSize(64);
+            std::vector<void*> blocks;
+            while (store.ReservedBytes() < 3 * NodeStore::ChunkSize) {
+                blocks.push_back(store.Allocate());
+                std::memset(blocks.back(), mark, store.BlockSize());
+            }
+            for (void* b : blocks)
+                clean = clean
+                    && std::all_of(static_cast<unsigned char*>(b),
+                        static_cast<unsigned char*>(b) + store.BlockSize(),
+                        [mark](unsigned char c) { return c == mark; });
+        }
+        return clean;
+    };
+    std::vector<std::future<bool>> threads;
+    for (unsigned char mark = 1; mark <= 4; ++mark)
+        threads.push_back(std::async(std::launch::async, work, mark));
+    for (auto& t : threads)
+        EXPECT_TRUE(t.get());
+    EXPECT_LE(NodeStore::PooledBytes(), NodeStore::PoolLimit);
 }
 
 TEST(NodeStore, LargeBlocksAreAllocatedOneByOne)

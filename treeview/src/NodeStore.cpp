@@ -1,5 +1,6 @@
 // Chunked block allocation for tree nodes. Chunks are mapped at an address that is a multiple of
-// their size, so the chunk of a block is found by masking the block's address.
+// their size, so the chunk of a block is found by masking the block's address; emptied chunks
+// pass through a pool the process's stores share.
 #include "treeview/NodeStore.h"
 
 #include "platform/Exceptions.h"
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 
@@ -41,6 +43,73 @@ void unpoison(void* p, std::size_t size) noexcept
 #endif
 }
 
+// Takes a chunk from the system, at an address that is a multiple of its size.
+void* mapChunk(bool populate)
+{
+    // Map twice the size and trim both ends, which leaves a chunk aligned to its size.
+    void* raw = mmap(nullptr, 2 * NodeStore::ChunkSize, PROT_READ | PROT_WRITE,
+        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    constexpr std::size_t size = NodeStore::ChunkSize;
+    auto rawAddress = reinterpret_cast<std::uintptr_t>(raw);
+    std::uintptr_t start = (rawAddress + size - 1) & ~(size - 1);
+    std::size_t head = start - rawAddress;
+    if (head)
+        munmap(raw, head);
+    if (size - head)
+        munmap(reinterpret_cast<void*>(start + size), size - head);
+#ifdef MADV_POPULATE_WRITE
+    // One system call instead of a page fault per page; a kernel without this advice faults the
+    // pages in as usual.
+    if (populate)
+        madvise(reinterpret_cast<void*>(start), size, MADV_POPULATE_WRITE);
+#else
+    (void)populate;
+#endif
+    return reinterpret_cast<void*>(start);
+}
+
+// The chunks the stores of the process emptied, most recent last, for the next store that grows.
+// Transparent huge pages were tried for the chunks instead and left out: where memory is
+// fragmented, the kernel compacts it for the first huge page faults, which took a second for
+// 80 MiB of nodes against 30 ms with small pages.
+class ChunkPool {
+public:
+    void* Take() noexcept
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_count ? m_chunks[--m_count] : nullptr;
+    }
+    // False when the pool is full: the chunk stays the caller's.
+    bool Give(void* chunk) noexcept
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_count == Capacity)
+            return false;
+        m_chunks[m_count++] = chunk;
+        return true;
+    }
+    std::size_t Count() noexcept
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_count;
+    }
+
+private:
+    static constexpr std::size_t Capacity = NodeStore::PoolLimit / NodeStore::ChunkSize;
+    std::mutex m_mutex;
+    void* m_chunks[Capacity] {};
+    std::size_t m_count = 0;
+};
+
+ChunkPool& chunkPool() noexcept
+{
+    // Never destroyed: a static tree's store may give its chunks back while the process exits.
+    static ChunkPool* pool = new ChunkPool;
+    return *pool;
+}
+
 } // namespace
 
 struct NodeStore::Chunk {
@@ -52,6 +121,8 @@ struct NodeStore::Chunk {
     std::size_t liveBlocks;
     std::size_t bumpOffset; // first block that was never handed out
     bool available;
+    // The blocks from bumpOffset on are zero: the chunk came fresh from the system.
+    bool zeroed;
 
     std::byte* base() noexcept { return reinterpret_cast<std::byte*>(this); }
 };
@@ -92,12 +163,14 @@ void* NodeStore::Allocate()
         block = chunk->freeList;
         unpoison(block, m_blockSize);
         std::memcpy(&chunk->freeList, block, sizeof(void*));
+        std::memset(block, 0, m_blockSize);
     } else {
         block = chunk->base() + chunk->bumpOffset;
         chunk->bumpOffset += m_blockSize;
         unpoison(block, m_blockSize);
+        if (!chunk->zeroed)
+            std::memset(block, 0, m_blockSize);
     }
-    std::memset(block, 0, m_blockSize);
     ++chunk->liveBlocks;
     ++m_liveBlocks;
     if (!chunk->freeList && chunk->bumpOffset + m_blockSize > ChunkSize)
@@ -126,6 +199,7 @@ void NodeStore::Release(void* block) noexcept
         // The last chunk stays; starting it afresh keeps later blocks in address order.
         chunk->freeList = nullptr;
         chunk->bumpOffset = HeaderSize;
+        chunk->zeroed = false;
         poison(chunk->base() + HeaderSize, ChunkSize - HeaderSize);
         makeAvailable(chunk);
         return;
@@ -138,29 +212,20 @@ void NodeStore::Release(void* block) noexcept
 
 NodeStore::Chunk* NodeStore::newChunk()
 {
-    // Map twice the size and trim both ends, which leaves a chunk aligned to its size.
-    void* raw
-        = mmap(nullptr, 2 * ChunkSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        throw std::bad_alloc();
-    auto rawAddress = reinterpret_cast<std::uintptr_t>(raw);
-    std::uintptr_t start = (rawAddress + ChunkSize - 1) & ~(ChunkSize - 1);
-    std::size_t head = start - rawAddress;
-    if (head)
-        munmap(raw, head);
-    if (ChunkSize - head)
-        munmap(reinterpret_cast<void*>(start + ChunkSize), ChunkSize - head);
-#ifdef MADV_POPULATE_WRITE
-    // A growing store makes every page of its next chunk present with one system call instead
-    // of a page fault per page; the first chunk fills page by page, so that a small tree stays
-    // small. A kernel without this advice faults the pages in as usual.
-    if (m_chunkCount > 0)
-        madvise(reinterpret_cast<void*>(start), ChunkSize, MADV_POPULATE_WRITE);
-#endif
+    // A pooled chunk's pages are present already. Of a chunk from the system, a growing store
+    // has every page made present at once; its first chunk fills page by page, so that a small
+    // tree stays small.
+    void* memory = chunkPool().Take();
+    bool zeroed = !memory;
+    if (memory)
+        unpoison(memory, HeaderSize);
+    else
+        memory = mapChunk(m_chunkCount > 0);
 
     static_assert(sizeof(Chunk) <= HeaderSize && HeaderSize % Alignment == 0);
-    auto* chunk = new (reinterpret_cast<void*>(start)) Chunk {};
+    auto* chunk = new (memory) Chunk {};
     chunk->bumpOffset = HeaderSize;
+    chunk->zeroed = zeroed;
     poison(chunk->base() + HeaderSize, ChunkSize - HeaderSize);
     chunk->nextChunk = m_chunks;
     if (m_chunks)
@@ -181,8 +246,17 @@ void NodeStore::freeChunk(Chunk* chunk) noexcept
     if (chunk->nextChunk)
         chunk->nextChunk->prevChunk = chunk->prevChunk;
     --m_chunkCount;
+    // Poisoned while pooled, so that a node used after its tree freed it is still reported.
+    poison(chunk->base(), ChunkSize);
+    if (chunkPool().Give(chunk))
+        return;
     unpoison(chunk->base(), ChunkSize);
     munmap(chunk, ChunkSize);
+}
+
+std::size_t NodeStore::PooledBytes() noexcept
+{
+    return chunkPool().Count() * ChunkSize;
 }
 
 void NodeStore::freeAllChunks() noexcept

@@ -143,7 +143,11 @@ void PositionCache::Queue()
 void PositionCache::Interrupt(bool ownerDestroying)
 {
     NoteShapeChange();
-    m_stop.store(true);
+    // Every change of the tree comes here; once raised, the flag stays up until the next build
+    // is queued (by this thread), so it is not written again: a write costs a locked
+    // instruction, a sizeable part of adding a node.
+    if (!m_stop.load(std::memory_order_relaxed))
+        m_stop.store(true);
     NotifyValidationStop();
     // Inside one of the worker's calls into this thread the worker waits for that call to
     // return, and it tests the stop flag before it reads a node again; waiting here would never

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace treeview {
@@ -19,25 +20,39 @@ namespace {
 constexpr std::size_t MinimumKeptList = 64;
 
 // takeSecond(a, b) tells whether b, from the later run, goes before a, from the earlier one;
-// equal nodes keep their order.
+// equal nodes keep their order. Sorts the count (at least 2) nodes of from into to; on entry both
+// hold the same nodes in the same order, and from is left in any order. Each level of the split
+// merges from one array into the other, so no merge copies its result back. Both arrays have a
+// slot past count that the fetches ahead may read. The comparisons are those of the plain
+// top-down merge sort, in the same order: the owner sees every one of them.
 template <class TakeSecond>
-void mergeSort(PTreeNode* nodes, PTreeNode* scratch, std::size_t count, TakeSecond& takeSecond)
+void mergeSort(PTreeNode* from, PTreeNode* to, std::size_t count, TakeSecond& takeSecond,
+    std::size_t dataOffset)
 {
-    if (count < 2)
+    if (count == 2) {
+        std::size_t second = takeSecond(from[0], from[1]);
+        to[0] = from[second];
+        to[1] = from[second ^ 1];
         return;
+    }
     std::size_t half = count / 2;
-    mergeSort(nodes, scratch, half, takeSecond);
-    mergeSort(nodes + half, scratch, count - half, takeSecond);
-    PTreeNode* a = nodes;
-    PTreeNode* aEnd = nodes + half;
+    if (half > 1)
+        mergeSort(to, from, half, takeSecond, dataOffset);
+    mergeSort(to + half, from + half, count - half, takeSecond, dataOffset);
+    PTreeNode* a = from;
+    PTreeNode* aEnd = from + half;
     PTreeNode* b = aEnd;
-    PTreeNode* bEnd = nodes + count;
-    PTreeNode* out = scratch;
-    while (a != aEnd && b != bEnd)
+    PTreeNode* bEnd = from + count;
+    PTreeNode* out = to;
+    do {
+        // The next compare reads the node after a or the one after b: both are fetched while
+        // the owner compares these two.
+        __builtin_prefetch(reinterpret_cast<const std::byte*>(a[1]) + dataOffset);
+        __builtin_prefetch(reinterpret_cast<const std::byte*>(b[1]) + dataOffset);
         *out++ = takeSecond(*a, *b) ? *b++ : *a++;
-    // What is left of the later run is in place already.
+    } while (a != aEnd && b != bEnd);
     out = std::copy(a, aEnd, out);
-    std::copy(scratch, out, nodes);
+    std::copy(b, bEnd, out);
 }
 
 } // namespace
@@ -155,14 +170,23 @@ void TBaseTree::Sort(PTreeNode node, TColumnIndex column, TSortDirection directi
     }
 
     if (children.size() > 1) {
-        std::vector<PTreeNode> scratch(children.size());
+        // Two copies of the list, each with a slot past its end (holding a node, as any slot
+        // the fetches ahead read must); the sorted order ends in the second.
+        std::size_t count = children.size();
+        std::unique_ptr<PTreeNode[]> buffer(new PTreeNode[2 * (count + 1)]);
+        PTreeNode* from = buffer.get();
+        PTreeNode* to = from + count + 1;
+        std::copy(children.begin(), children.end(), from);
+        std::copy(children.begin(), children.end(), to);
+        from[count] = to[count] = children.back();
         if (direction == sdAscending) {
             auto takeSecond = [&](PTreeNode a, PTreeNode b) { return DoCompare(a, b, column) > 0; };
-            mergeSort(children.data(), scratch.data(), children.size(), takeSecond);
+            mergeSort(from, to, count, takeSecond, m_userDataOffset);
         } else {
             auto takeSecond = [&](PTreeNode a, PTreeNode b) { return DoCompare(a, b, column) < 0; };
-            mergeSort(children.data(), scratch.data(), children.size(), takeSecond);
+            mergeSort(from, to, count, takeSecond, m_userDataOffset);
         }
+        std::copy(to, to + count, children.begin());
 
         PTreeNode previous = children.front();
         previous->Index = 0;

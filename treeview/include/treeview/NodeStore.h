@@ -9,14 +9,18 @@ namespace treeview {
 // Hands out zero-filled blocks of one size, aligned to 16 bytes, without a per-block header.
 // Eight would save 8 bytes on some node sizes, but the sibling walks of a click in a large
 // string tree measured a fifth slower with it.
-// Blocks come from 256 KiB chunks taken from the system; a chunk whose blocks are all released
-// goes back to the system, except the last one, which is kept for the next allocation. Blocks
-// larger than an eighth of a chunk are allocated one by one. Single-threaded: the owning tree
-// serialises every call.
+// Blocks come from 256 KiB chunks; a chunk whose blocks are all released leaves the store,
+// except the last one, which is kept for the next allocation. A chunk that leaves goes to a pool
+// the stores of the process share, whose pages are present already, so that the next tree to grow
+// is spared the kernel's mapping and zeroing; the pool keeps at most PoolLimit bytes and a chunk
+// beyond that goes back to the system, so freeing a huge tree still returns its memory. Blocks
+// larger than an eighth of a chunk are allocated one by one. A store is single-threaded (the
+// owning tree serialises every call); the pool is shared safely by stores on any thread.
 class NodeStore {
 public:
     static constexpr std::size_t ChunkSize = 256 * 1024;
     static constexpr std::size_t Alignment = 16;
+    static constexpr std::size_t PoolLimit = 16 * ChunkSize;
 
     NodeStore() = default;
     NodeStore(const NodeStore&) = delete;
@@ -35,6 +39,8 @@ public:
     std::size_t LiveBlocks() const noexcept { return m_liveBlocks; }
     // Bytes currently taken from the system for blocks (whole chunks, or the large blocks).
     std::size_t ReservedBytes() const noexcept;
+    // Bytes of the chunks the process's pool holds for the next store that grows.
+    static std::size_t PooledBytes() noexcept;
 
 private:
     struct Chunk;
