@@ -8,6 +8,7 @@
 #include "platform/DataLimits.h"
 #include "platform/Messages.h"
 #include "platform/TCustomControl.h"
+#include "platform/testing/ScriptedDragLoop.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -213,28 +214,10 @@ TEST(CellDragDropSource, TheSourceAnswersAndNotifiesEveryTime)
             "feedback " + std::to_string(DROPEFFECT_MOVE | DROPEFFECT_SCROLL) }));
 }
 
-// The drag loop of the tests: Script plays the user's part and the toolkit's.
-class ScriptedLoop : public IDataDragLoop {
-public:
-    std::function<std::uint32_t(const std::shared_ptr<IDataObject>&, std::uint32_t)> Script;
-    ScriptedLoop() { m_old = SetDataDragLoop(this); }
-    ~ScriptedLoop() override { SetDataDragLoop(m_old); }
-    ScriptedLoop(const ScriptedLoop&) = delete;
-    ScriptedLoop& operator=(const ScriptedLoop&) = delete;
-    std::uint32_t Run(TWinControl&, const std::shared_ptr<IDataObject>& data,
-        std::uint32_t allowedEffects, const TBitmap&, TPoint) override
-    {
-        return Script(data, allowedEffects);
-    }
-
-private:
-    IDataDragLoop* m_old = nullptr;
-};
-
 TEST(CellDragDropSource, ADragEndsInADropOrACancel)
 {
     RichTextSwitch rtf(false);
-    ScriptedLoop loop;
+    ScriptedDragLoop loop;
     RecordingSource source;
     TCustomControl from(nullptr);
     std::uint32_t effect = 0;

@@ -9,6 +9,7 @@
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeInput.h"
+#include "platform/testing/ScriptedDragLoop.h"
 #include "platform/testing/SyntheticInput.h"
 
 #include <functional>
@@ -21,30 +22,6 @@ using namespace grid;
 
 namespace {
 
-// The drag loop of the tests: Script plays the user's part and the toolkit's.
-class ScriptedLoop : public IDataDragLoop {
-public:
-    std::function<std::uint32_t(const std::shared_ptr<IDataObject>&, std::uint32_t)> Script;
-    TBitmap Image;
-    TPoint HotSpot {};
-    int Runs = 0;
-    ScriptedLoop() { m_old = SetDataDragLoop(this); }
-    ~ScriptedLoop() override { SetDataDragLoop(m_old); }
-    ScriptedLoop(const ScriptedLoop&) = delete;
-    ScriptedLoop& operator=(const ScriptedLoop&) = delete;
-    std::uint32_t Run(TWinControl&, const std::shared_ptr<IDataObject>& data,
-        std::uint32_t allowedEffects, const TBitmap& image, TPoint hotSpot) override
-    {
-        ++Runs;
-        Image = image;
-        HotSpot = hotSpot;
-        return Script ? Script(data, allowedEffects) : DROPEFFECT_NONE;
-    }
-
-private:
-    IDataDragLoop* m_old = nullptr;
-};
-
 // Two 5 x 10 grids side by side, one fixed row and column each. The source holds "c.r" in every
 // data cell with rows 1-2 of columns 1-2 selected and drags; the target takes drops.
 class GridDragTest : public GuiTest {
@@ -52,7 +29,7 @@ public:
     std::unique_ptr<TForm> form;
     TCellGrid* source = nullptr;
     TCellGrid* target = nullptr;
-    ScriptedLoop loop;
+    ScriptedDragLoop loop;
     std::vector<std::string> events;
     int liveBefore = 0;
 

@@ -9,6 +9,7 @@
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeInput.h"
+#include "platform/testing/ScriptedDragLoop.h"
 #include "platform/testing/SyntheticInput.h"
 #include "treeview/TStringTree.h"
 #include "treeview/TTreeDataObject.h"
@@ -26,28 +27,6 @@ using namespace treetest;
 
 namespace {
 
-// The drag loop of the tests: Script plays the user's part and the toolkit's.
-class ScriptedLoop : public IDataDragLoop {
-public:
-    std::function<std::uint32_t(const std::shared_ptr<IDataObject>&, std::uint32_t)> Script;
-    TBitmap Image;
-    TPoint HotSpot {};
-    ScriptedLoop() { m_old = SetDataDragLoop(this); }
-    ~ScriptedLoop() override { SetDataDragLoop(m_old); }
-    ScriptedLoop(const ScriptedLoop&) = delete;
-    ScriptedLoop& operator=(const ScriptedLoop&) = delete;
-    std::uint32_t Run(TWinControl&, const std::shared_ptr<IDataObject>& data,
-        std::uint32_t allowedEffects, const TBitmap& image, TPoint hotSpot) override
-    {
-        Image = image;
-        HotSpot = hotSpot;
-        return Script ? Script(data, allowedEffects) : DROPEFFECT_NONE;
-    }
-
-private:
-    IDataDragLoop* m_old = nullptr;
-};
-
 // What the target's OnDragDrop saw.
 struct Drop {
     bool SourceKnown = false;
@@ -63,7 +42,7 @@ struct Windows {
     std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
     TStringTree* source = nullptr;
     TStringTree* target = nullptr;
-    ScriptedLoop loop;
+    ScriptedDragLoop loop;
     std::vector<Drop> drops;
     std::vector<std::string> errors;
 

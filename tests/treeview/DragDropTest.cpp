@@ -8,6 +8,7 @@
 #include "platform/DataDrag.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
+#include "platform/testing/ScriptedDragLoop.h"
 #include "platform/testing/SyntheticInput.h"
 #include "treeview/TStringTree.h"
 #include "treeview/TTreeDataObject.h"
@@ -132,30 +133,12 @@ TEST(DragOver, TheDropTargetExpandsAfterTheDelayAndTheEdgeScrollsWhileThePointer
 // ---------------------------------------------------------------------------------------------
 // Data drags through a scripted loop
 
-// The drag loop of the tests: Script plays the user's part.
-class ScriptedLoop : public IDataDragLoop {
-public:
-    std::function<std::uint32_t(const std::shared_ptr<IDataObject>&, std::uint32_t)> Script;
-    std::uint32_t Allowed = 0;
-    ScriptedLoop() { m_old = SetDataDragLoop(this); }
-    ~ScriptedLoop() override { SetDataDragLoop(m_old); }
-    std::uint32_t Run(TWinControl&, const std::shared_ptr<IDataObject>& data,
-        std::uint32_t allowedEffects, const TBitmap&, TPoint) override
-    {
-        Allowed = allowedEffects;
-        return Script ? Script(data, allowedEffects) : DROPEFFECT_NONE;
-    }
-
-private:
-    IDataDragLoop* m_old = nullptr;
-};
-
 // Source: 1 (with 11), 2, 3, 4, 5 with 1 and 3 selected. Target: 100, 200. The target takes
 // drops after the node under the pointer, moving the nodes when the effect is a move.
 struct DataDragStage {
     DragTree source;
     DragTree target;
-    ScriptedLoop loop;
+    ScriptedDragLoop loop;
     std::vector<std::string> drops;
 
     DataDragStage()
