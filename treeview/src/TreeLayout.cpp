@@ -19,6 +19,9 @@ int clampToInt(std::int64_t value) noexcept
     return int(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
+// The sibling steps beyond which a node's top is found sooner from the position cache.
+constexpr std::int64_t CachedWalkWorth = 4 * PositionCache::MarkSpacing;
+
 } // namespace
 
 int TreeLayout::RangeY() const
@@ -125,8 +128,8 @@ std::int64_t TreeLayout::NodeTop(PTreeNode node) const
     m_owner.LayoutSettleHeights();
     const PTreeNode root = m_owner.LayoutRoot();
     // Summing the earlier siblings at every level costs as many steps as there are siblings
-    // on the nearer side; from the nearest checkpoint it is at most the spacing, with whole
-    // branches stepped over.
+    // on the nearer side; from the nearest mark it is at most the marks' spacing, with whole
+    // branches stepped over, after two searches that compare tree positions.
     // The stored indexes are good enough for choosing a side, and reading them renumbers
     // nothing.
     std::int64_t direct = 0;
@@ -135,7 +138,7 @@ std::int64_t TreeLayout::NodeTop(PTreeNode node) const
         std::int64_t after = std::int64_t(run->Parent->ChildCount) - index;
         direct += std::max<std::int64_t>(0, std::min<std::int64_t>(index, after));
     }
-    if (direct > PositionCache::Spacing) {
+    if (direct > CachedWalkWorth) {
         if (const LayoutCheckpoint cached = m_owner.LayoutCheckpointTop(node); cached.Node)
             return cached.Top;
     }
