@@ -127,8 +127,18 @@ public:
         // The sibling after node, where the walk is, and the walk there; nullptr after the last.
         PTreeNode Next(PTreeNode node)
         {
-            if (!m_list)
-                return node->NextSibling;
+            if (!m_list) {
+                PTreeNode next = node->NextSibling;
+                // A list built in order lies in memory in that order: what lies as far ahead
+                // along the same step is most likely its node WalkAhead places on. Only a hint,
+                // which costs nothing where it is wrong.
+                const std::ptrdiff_t step
+                    = reinterpret_cast<const char*>(next) - reinterpret_cast<const char*>(node);
+                if (next && step > 0 && step < 4096)
+                    fetch(reinterpret_cast<PTreeNode>(
+                        reinterpret_cast<std::uintptr_t>(next) + std::uintptr_t(step) * WalkAhead));
+                return next;
+            }
             if (++m_at >= m_size) {
                 m_list = nullptr;
                 return nullptr;
