@@ -5,6 +5,7 @@
 // ancestors' own heights. The hidden root's own row lies above the first node.
 #include "treeview/TreeLayout.h"
 
+#include "treeview/ChildOrder.h"
 #include "treeview/PositionCache.h"
 
 #include <algorithm>
@@ -18,6 +19,9 @@ int clampToInt(std::int64_t value) noexcept
 {
     return int(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
+
+// How many siblings ahead a walk over a long list fetches.
+constexpr std::size_t WalkAhead = 16;
 
 // The sibling steps beyond which a node's top is found sooner from the position cache.
 constexpr std::int64_t CachedWalkWorth = 4 * PositionCache::MarkSpacing;
@@ -118,7 +122,10 @@ PTreeNode TreeLayout::WalkFrom(
         }
         while (run != root && !run->NextSibling)
             run = run->Parent;
-        run = run == root ? nullptr : run->NextSibling;
+        if (run == root)
+            return nullptr;
+        ChildOrder::FetchAlongStep(run, run->NextSibling, WalkAhead);
+        run = run->NextSibling;
     }
     return nullptr;
 }

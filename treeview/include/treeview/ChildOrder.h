@@ -94,6 +94,21 @@ public:
         const std::vector<PTreeNode>* m_list = nullptr;
     };
 
+    // For a walk that steps from node to next, its next sibling: fetches what lies distance
+    // such steps further on in memory. A list built in order lies in memory in that order, so
+    // that is most likely the node distance places on; only a hint, which costs nothing where
+    // it is wrong (nothing is read there).
+    static void FetchAlongStep(PTreeNode node, PTreeNode next, std::size_t distance) noexcept
+    {
+        const auto from = reinterpret_cast<std::uintptr_t>(node);
+        const auto to = reinterpret_cast<std::uintptr_t>(next);
+        if (to > from && to - from < 4096) {
+            const char* ahead = reinterpret_cast<const char*>(to + (to - from) * distance);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(TTreeNode) - 1);
+        }
+    }
+
     // Steps along sibling lists, taking the next node of a list that has its array from the
     // array. The cursor keeps its place there, so the next node's address does not wait for the
     // current node's links to arrive from memory, and it fetches the node Ahead places on
@@ -129,14 +144,7 @@ public:
         {
             if (!m_list) {
                 PTreeNode next = node->NextSibling;
-                // A list built in order lies in memory in that order: what lies as far ahead
-                // along the same step is most likely its node WalkAhead places on. Only a hint,
-                // which costs nothing where it is wrong.
-                const std::ptrdiff_t step
-                    = reinterpret_cast<const char*>(next) - reinterpret_cast<const char*>(node);
-                if (next && step > 0 && step < 4096)
-                    fetch(reinterpret_cast<PTreeNode>(
-                        reinterpret_cast<std::uintptr_t>(next) + std::uintptr_t(step) * WalkAhead));
+                FetchAlongStep(node, next, WalkAhead);
                 return next;
             }
             if (++m_at >= m_size) {
