@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <malloc.h>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -467,17 +468,30 @@ void Library::adopt(LibraryFile::Contents&& contents)
         // whole library.
         decltype(contents.files)().swap(contents.files);
 
+        // Each entry's file first, its path freed once found, and the freed paths given back:
+        // read last, they lie together at the end of the heap, as large as a tenth of the
+        // library's records, and the album nodes would otherwise come on top of them.
+        auto& albums = contents.albums;
+        std::vector<PTreeNode> entryFiles(albums.size());
+        for (std::size_t i = 0; i < albums.size(); ++i) {
+            LibraryFile::AlbumEntry& entry = albums[i];
+            // Album entries name files all over the library: the index slot of the file of an
+            // entry a few ahead is fetched while this one is looked up.
+            if (i + 8 < albums.size() && albums[i + 8].hasFile)
+                prefetchReadFile(albums[i + 8].path, directories);
+            if (entry.hasFile)
+                entryFiles[i] = findReadFile(entry.path, directories);
+            if (entryFiles[i])
+                std::string().swap(entry.path);
+        }
+        malloc_trim(0);
+
         // The previous node's level is carried along, so that deep albums cost no more per
         // entry than flat ones.
         PTreeNode previous = nullptr;
         std::uint32_t previousLevel = 0;
-        auto& albums = contents.albums;
         for (std::size_t i = 0; i < albums.size(); ++i) {
             LibraryFile::AlbumEntry& entry = albums[i];
-            // Album entries name files all over the library: the index slot of the file of an
-            // entry a few ahead is fetched while this one is placed.
-            if (i + 8 < albums.size() && albums[i + 8].hasFile)
-                prefetchReadFile(albums[i + 8].path, directories);
             PTreeNode parent = nullptr;
             std::uint32_t level = 0;
             if (previous) {
@@ -498,7 +512,7 @@ void Library::adopt(LibraryFile::Contents&& contents)
             }
             PTreeNode node = lstAlbum.AddChild(parent);
             TNodeDataItem* data = Data(lstAlbum, node);
-            PTreeNode fileNode = entry.hasFile ? findReadFile(entry.path, directories) : nullptr;
+            PTreeNode fileNode = entryFiles[i];
             data->FileInfo = fileNode ? Data(lstFiles, fileNode)->FileInfo : nullptr;
             if (data->FileInfo && entry.caption == ExtractFileName(data->FileInfo->FileName))
                 data->SetCaptionFromFile();
@@ -513,6 +527,8 @@ void Library::adopt(LibraryFile::Contents&& contents)
             std::string().swap(entry.caption);
             std::string().swap(entry.path);
         }
+        // Nor is the list held while the trees are sorted.
+        decltype(contents.albums)().swap(contents.albums);
 
         for (auto& attribute : contents.attributes) {
             std::string name = attribute->Name;

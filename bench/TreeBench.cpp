@@ -426,6 +426,36 @@ void BM_BuildPositionCacheAfterSort(benchmark::State& state)
     buildPositionCache(state, true);
 }
 
+// The two builds above taken in turn, so that both see the machine alike: after_sort_over_built
+// is the ratio of their times.
+void BM_PositionCacheAfterSortOverAsBuilt(benchmark::State& state)
+{
+    CaptionTree built;
+    CaptionTree sorted;
+    sorted.tree->SortTree(NoColumn, sdAscending, true);
+    double builtMs = 0;
+    double sortedMs = 0;
+    for (CaptionTree* t : { &built, &sorted }) {
+        t->tree->SetBackgroundValidationMinimum(TBaseTree::NoBackgroundValidation);
+        t->tree->FullExpand();
+    }
+    const auto timedBuild = [](CaptionTree& t) {
+        TBaseTree& tree = *t.tree;
+        tree.SetNodeHeight(tree.GetFirst(), tree.GetFirst()->NodeHeight == 18 ? 19 : 18);
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(tree.UpdatePositionCache());
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    for (auto _ : state) {
+        builtMs += timedBuild(built);
+        sortedMs += timedBuild(sorted);
+    }
+    state.counters["as_built_ms"] = builtMs / double(state.iterations());
+    state.counters["after_sort_ms"] = sortedMs / double(state.iterations());
+    state.counters["after_sort_over_built"] = sortedMs / builtMs;
+}
+
 void BM_BuildPositionCacheInBackground(benchmark::State& state)
 {
     CaptionTree t;
@@ -453,6 +483,40 @@ void BM_GetNodeAtWithCache(benchmark::State& state)
         benchmark::DoNotOptimize(node);
     }
     state.counters["cached"] = t.tree->UsesPositionCache() ? 1 : 0;
+}
+
+// The first lookup after a change, on its own: the change (a height) leaves the cache stale, so
+// the lookup walks from the top without it, and on these big trees hands the build to the
+// worker. range(0) 1 is the fully expanded tree, 0 the flat list of a million nodes.
+void BM_GetNodeAtFirstAfterChange(benchmark::State& state)
+{
+    std::unique_ptr<CaptionTree> square;
+    std::unique_ptr<TBaseTree> flat;
+    TBaseTree* tree = nullptr;
+    if (state.range(0)) {
+        square = std::make_unique<CaptionTree>();
+        square->tree->FullExpand();
+        tree = square->tree.get();
+    } else {
+        flat = newTree();
+        flat->SetRootNodeCount(std::uint32_t(benchSize(1000000, 4000)));
+        tree = flat.get();
+    }
+    // The worker waits for the smoke run's small trees too.
+    tree->SetBackgroundValidationMinimum(
+        std::min(tree->BackgroundValidationMinimum(), tree->VisibleCount()));
+    std::mt19937 rng { 42 };
+    std::uniform_int_distribution<int> position(0, tree->RangeY() - 1);
+    PTreeNode first = tree->GetFirst();
+    int top = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree->SetNodeHeight(first, first->NodeHeight == 18 ? 19 : 18);
+        const int y = position(rng);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(tree->GetNodeAt(0, y, false, top));
+    }
+    state.counters["visible"] = double(tree->VisibleCount());
 }
 
 // The display rectangle of a random node of the fully expanded tree, without and with the cache
@@ -583,6 +647,12 @@ BENCHMARK(BM_GetNodeAt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildPositionCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BuildPositionCacheAfterSort)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetNodeAtWithCache)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PositionCacheAfterSortOverAsBuilt)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_GetNodeAtFirstAfterChange)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("tree")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildPositionCacheInBackground)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetDisplayRect)->Arg(0)->Arg(1)->ArgName("cached")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlatListLookup)

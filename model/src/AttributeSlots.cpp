@@ -32,8 +32,8 @@ template <typename Body> bool withValues(std::int8_t type, Body&& body)
     }
 }
 
-template <typename T>
-void addSlot(const TAttribute& a, const FileRecords& files, std::vector<T> TFileInfo::*values,
+template <typename Values>
+void addSlot(const TAttribute& a, const FileRecords& files, Values TFileInfo::*values,
     const std::function<void(std::size_t)>& step)
 {
     if (a.Index < 0)
@@ -49,7 +49,7 @@ void addSlot(const TAttribute& a, const FileRecords& files, std::vector<T> TFile
         // File k may have grown before its default failed to store, so it goes back too.
         const auto index = static_cast<std::size_t>(a.Index);
         for (std::size_t j = 0; j <= k && j < files.size(); ++j) {
-            std::vector<T>& v = files[j]->*values;
+            Values& v = files[j]->*values;
             if (v.size() > index)
                 v.resize(index);
         }
@@ -57,10 +57,11 @@ void addSlot(const TAttribute& a, const FileRecords& files, std::vector<T> TFile
     }
 }
 
-template <typename T>
-void removeSlot(const TAttribute& a, const FileRecords& files, std::vector<T> TFileInfo::*values,
+template <typename Values>
+void removeSlot(const TAttribute& a, const FileRecords& files, Values TFileInfo::*values,
     const std::function<void(std::size_t)>& step)
 {
+    using T = typename Values::value_type;
     // Room for every removed value before anything changes, so that keeping them, and putting
     // them back, allocates nothing.
     std::vector<T> removed;
@@ -69,7 +70,7 @@ void removeSlot(const TAttribute& a, const FileRecords& files, std::vector<T> TF
         for (std::size_t k = 0; k < files.size(); ++k) {
             if (step)
                 step(k);
-            std::vector<T>& v = files[k]->*values;
+            Values& v = files[k]->*values;
             CheckIndex(a.Index, v.size());
             T value = std::move(v[static_cast<std::size_t>(a.Index)]);
             try {
@@ -83,7 +84,7 @@ void removeSlot(const TAttribute& a, const FileRecords& files, std::vector<T> TF
     } catch (...) {
         // erase kept each array's capacity, so the insert cannot reallocate.
         for (std::size_t j = 0; j < removed.size(); ++j) {
-            std::vector<T>& v = files[j]->*values;
+            Values& v = files[j]->*values;
             v.insert(v.begin() + a.Index, std::move(removed[j]));
         }
         throw;

@@ -53,10 +53,12 @@ void TFileInfo::LoadFromStream(TLibraryFileStream& stream, std::uint16_t version
     std::vector<std::string> texts(stream.ReadWord());
     for (std::string& value : texts)
         value = stream.ReadString();
-    std::vector<std::uint8_t> bools(stream.ReadWord());
+    ShortArray<std::uint8_t> bools;
+    bools.resize(stream.ReadWord());
     for (std::uint8_t& value : bools)
         value = stream.ReadByte();
-    std::vector<std::int16_t> numbers(stream.ReadWord());
+    ShortArray<std::int16_t> numbers;
+    numbers.resize(stream.ReadWord());
     for (std::int16_t& value : numbers)
         value = stream.ReadSmallInt();
     FileName = std::move(fileName);

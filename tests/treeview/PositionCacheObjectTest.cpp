@@ -91,6 +91,18 @@ struct CacheFixture {
     std::vector<DisplayRow> Rows;
 };
 
+// An owner that collects the marks too, as the tree does.
+struct MarkingOwner : RecordingOwner {
+    using RecordingOwner::RecordingOwner;
+    bool CacheCollectMarked(const CacheWalk& walk, std::vector<TCacheEntry>& entries,
+        CacheMarks& marks, const std::atomic<bool>* stop) const override
+    {
+        return PositionCache::Collect(
+            walk.First, walk.VisibleCount, entries, stop,
+            [this](PTreeNode node) { return Tree.GetNextVisibleNoInit(node); }, &marks);
+    }
+};
+
 // Lifts a pause the test left behind, so that a failing test does not hold the worker.
 struct PauseGuard {
     ~PauseGuard() { vt::ResumeValidation(); }
@@ -149,6 +161,55 @@ TEST(PositionCacheObject, CheckpointsAndLookupsMatchTheRowsOnDisplay)
         ASSERT_EQ(f.Cache.FindNode(row.Node, top), entries[holder].Node) << r;
         ASSERT_EQ(top, entries[holder].AbsoluteTop) << r;
         ASSERT_EQ(f.Cache.NodeTop(row.Node), row.Top) << NodePath(f.Tree, row.Node);
+    }
+}
+
+// The marks are every MarkSpacing-th row up to the last one, also where the checkpoints stop
+// well short of it (SizeFor rounded down); a lookup by position or by node starts at the mark
+// of the row's run, and a top walked from there is the row's.
+TEST(PositionCacheObject, MarksCoverEveryRowAndLookupsStartAtTheNearest)
+{
+    constexpr std::size_t MarkSpacing = PositionCache::MarkSpacing;
+    // The mixed tree shows 11 rows for every 6 top-level nodes.
+    for (int count : { 2700, 3000 }) {
+        SCOPED_TRACE(count);
+        TestTree tree;
+        buildMixedTree(tree, count);
+        MarkingOwner owner(tree);
+        PositionCache cache(owner);
+        const std::vector<DisplayRow> rows = rowsOnDisplay(tree);
+        ASSERT_TRUE(cache.Build(tree.GetFirstVisibleNoInit(), tree.VisibleCount()));
+        expectCheckpointsOfTheRows(cache, rows);
+        if (count == 2700) {
+            ASSERT_GT(rows.size(), cache.Entries().size() * PositionCache::Spacing)
+                << "rows past the last checkpoint's run";
+        }
+
+        const CacheMarks& marks = cache.Marks();
+        ASSERT_EQ(marks.Nodes.size(), (rows.size() + MarkSpacing - 1) / MarkSpacing);
+        ASSERT_EQ(marks.Tops.size(), marks.Nodes.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const DisplayRow& row = rows[r];
+            const std::size_t holder = r / MarkSpacing;
+            if (r % MarkSpacing == 0) {
+                ASSERT_EQ(marks.Nodes[holder], row.Node) << r;
+                ASSERT_EQ(marks.Tops[holder], row.Top) << r;
+            }
+            std::uint32_t top = 99;
+            for (std::int64_t y : { row.Top, row.Top + row.Height - 1 }) {
+                ASSERT_EQ(cache.FindMark(y, top), marks.Nodes[holder]) << r << " at " << y;
+                ASSERT_EQ(top, marks.Tops[holder]);
+            }
+            ASSERT_EQ(cache.NodeTop(row.Node), row.Top) << NodePath(tree, row.Node);
+        }
+        std::uint32_t top = 99;
+        EXPECT_EQ(cache.FindMark(-1, top), nullptr);
+        EXPECT_EQ(top, 0u);
+        EXPECT_EQ(cache.FindMark(rows.back().Top + 1000, top), marks.Nodes.back());
+
+        cache.NoteShapeChange();
+        EXPECT_FALSE(cache.Build(tree.GetFirstVisibleNoInit(), 2999));
+        EXPECT_TRUE(cache.Marks().Nodes.empty()) << "a failed build keeps no marks";
     }
 }
 

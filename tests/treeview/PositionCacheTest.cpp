@@ -205,6 +205,82 @@ TEST(PositionCache, TogglingAndSettingHeightsStopValidationFirst)
     expectLookupsMatchTheRows(tree);
 }
 
+// A sorted tree keeps the order of its long lists in arrays, which the cache's walk reads in
+// place of the links: hidden and collapsed nodes inside such a list, a list inside another, and
+// every change that leaves an array out of step with its list (or drops it) must still give the
+// rows on display. The invariant checker compares the checkpoints and marks with the rows.
+TEST(PositionCache, TheCacheOfASortedTreeMatchesTheRows)
+{
+    struct Case {
+        const char* name;
+        // parent has a long sorted list, nested one as well inside that list.
+        std::function<void(TestTree&, PTreeNode parent, PTreeNode nested)> change;
+    } cases[] = {
+        { "sorted", [](TestTree&, PTreeNode, PTreeNode) {} },
+        { "children hidden, the first and last among them",
+            [](TestTree& t, PTreeNode p, PTreeNode) {
+                for (PTreeNode c = p->FirstChild; c; c = c->NextSibling)
+                    t.SetNodeVisible(c, c == p->FirstChild || c == p->LastChild || c->Index % 3);
+            } },
+        { "a nested list collapsed", [](TestTree& t, PTreeNode, PTreeNode n) { t.ToggleNode(n); } },
+        { "a nested list's first child hidden",
+            [](TestTree& t, PTreeNode, PTreeNode n) { t.SetNodeVisible(n->FirstChild, false); } },
+        { "a child deleted",
+            [](TestTree& t, PTreeNode p, PTreeNode) { t.DeleteNode(p->LastChild); } },
+        { "a child moved within its list",
+            [](TestTree& t, PTreeNode p, PTreeNode) {
+                t.MoveTo(p->LastChild, p->FirstChild, amInsertAfter, false);
+            } },
+        { "a child moved to another list",
+            [](TestTree& t, PTreeNode p, PTreeNode) {
+                t.MoveTo(p->FirstChild, p->NextSibling->FirstChild, amInsertBefore, false);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingHost host;
+        TestTree tree(&host);
+        tree.SetNodeDataSize(sizeof(int));
+        tree.OnCompareNodes = [](TBaseTree& t, PTreeNode a, PTreeNode b, TColumnIndex, int& r) {
+            r = *t.GetNodeData<int>(a) - *t.GetNodeData<int>(b);
+        };
+        // Keys in an order unrelated to the one they were added in; varied heights.
+        int key = 0;
+        auto add = [&](PTreeNode parent) {
+            PTreeNode node = tree.AddChild(parent);
+            *tree.GetNodeData<int>(node) = (key++ * 7919) % 10007;
+            tree.SetNodeHeight(node, std::uint32_t(10 + key % 5));
+            return node;
+        };
+        tree.BeginUpdate();
+        for (int p = 0; p < 30; ++p) {
+            PTreeNode parent = add(nullptr);
+            for (int i = 0; i < 100; ++i) {
+                PTreeNode child = add(parent);
+                if (i % 40 == 1) {
+                    for (int g = 0; g < 70; ++g)
+                        add(child);
+                    tree.ToggleNode(child);
+                }
+            }
+            tree.ToggleNode(parent);
+        }
+        tree.EndUpdate();
+        tree.SortTree(NoColumn, sdAscending);
+        PTreeNode parent = tree.GetFirst()->NextSibling;
+        PTreeNode nested = parent->FirstChild;
+        while (nested->ChildCount == 0)
+            nested = nested->NextSibling;
+        ASSERT_NE(tree.KeptChildOrder().Find(parent), nullptr);
+        ASSERT_NE(tree.KeptChildOrder().Find(nested), nullptr);
+
+        c.change(tree, parent, nested);
+        ASSERT_TRUE(tree.UpdatePositionCache());
+        EXPECT_EQ(CheckTreeInvariants(tree), "");
+        expectLookupsMatchTheRows(tree);
+    }
+}
+
 // Display rectangles taken from the nearest checkpoint agree with the rows on display: in long
 // sibling lists, across hidden nodes and expanded branches, with mixed heights.
 TEST(PositionCache, DisplayRectanglesFromTheCacheMatchTheRows)

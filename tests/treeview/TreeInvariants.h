@@ -1,6 +1,7 @@
 // Checks everything a tree keeps exact: links both ways, sibling indexes, ChildCount, TotalCount,
 // TotalHeight by visibility and expansion, VisibleCount, vsAllChildrenHidden, the selection
-// store against the vsSelected bits, and that the tree's node references point into the tree.
+// store against the vsSelected bits, the position cache in use against the rows on display, and
+// that the tree's node references point into the tree.
 // CheckNavigation checks the walks and the node positions against the links.
 #pragma once
 
@@ -183,6 +184,34 @@ inline std::string CheckTreeInvariants(const TBaseTree& tree, InvariantOptions o
         return failed(root,
             "node store holds " + std::to_string(tree.NodeMemory().LiveBlocks()) + " nodes, tree "
                 + std::to_string(order.size() - 1));
+
+    // A position cache in use holds the rows on display at its spacings, with their tops.
+    const treeview::PositionCache& cache = tree.PositionCacheState();
+    if (tree.TreeStates().Contains(tsUseCache) && cache.Current()) {
+        const auto& entries = cache.Entries();
+        const CacheMarks& marks = cache.Marks();
+        std::uint64_t top = 0;
+        std::size_t row = 0;
+        std::size_t entry = 0;
+        std::size_t mark = 0;
+        for (PTreeNode n = tree.GetFirstVisibleNoInit(); n; n = tree.GetNextVisibleNoInit(n)) {
+            if (row % treeview::PositionCache::Spacing == 0 && entry < entries.size()) {
+                if (entries[entry].Node != n || entries[entry].AbsoluteTop != top)
+                    return failed(n, "checkpoint " + std::to_string(entry) + " is not this row");
+                ++entry;
+            }
+            if (row % treeview::PositionCache::MarkSpacing == 0 && !marks.Nodes.empty()) {
+                if (mark >= marks.Nodes.size() || marks.Nodes[mark] != n || marks.Tops[mark] != top)
+                    return failed(n, "mark " + std::to_string(mark) + " is not this row");
+                ++mark;
+            }
+            top += n->NodeHeight;
+            ++row;
+        }
+        if (entry != entries.size() || mark != marks.Nodes.size()
+            || marks.Tops.size() != marks.Nodes.size())
+            return failed(root, "the position cache holds rows past the last one");
+    }
 
     // Cut and copy marks only while a cut or copy is pending; no check or full operation left
     // half done.

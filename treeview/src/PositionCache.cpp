@@ -86,8 +86,10 @@ bool PositionCache::Build(PTreeNode first, std::uint32_t visibleCount)
     m_uncachedLookups = 0;
     // The walk empties the entries first, so that a failed one leaves none current.
     m_cacheStamp = NoStamp;
-    if (!m_owner.CacheCollect({ first, visibleCount }, m_entries, nullptr))
+    if (!m_owner.CacheCollectMarked({ first, visibleCount }, m_entries, m_marks, nullptr)) {
+        m_marks.Clear();
         return false;
+    }
     m_cacheStamp = m_shapeStamp;
     return true;
 }
@@ -95,23 +97,42 @@ bool PositionCache::Build(PTreeNode first, std::uint32_t visibleCount)
 // ---------------------------------------------------------------------------------------------
 // Lookups
 
+std::size_t PositionCache::entriesUpTo(PTreeNode node) const
+{
+    // Lookups by node compare tree positions, which climbs both nodes' paths: as few as the
+    // checkpoints allow.
+    return std::size_t(std::upper_bound(m_entries.begin(), m_entries.end(), node,
+                           [this](PTreeNode n, const TCacheEntry& entry) {
+                               return m_owner.CacheNodeOrder(n, entry.Node) < 0;
+                           })
+        - m_entries.begin());
+}
+
 PTreeNode PositionCache::FindNode(PTreeNode node, std::uint32_t& top) const
 {
-    auto after = std::upper_bound(
-        m_entries.begin(), m_entries.end(), node, [this](PTreeNode n, const TCacheEntry& entry) {
-            return m_owner.CacheNodeOrder(n, entry.Node) < 0;
-        });
-    top = after == m_entries.begin() ? 0 : std::prev(after)->AbsoluteTop;
-    return after == m_entries.begin() ? nullptr : std::prev(after)->Node;
+    const std::size_t count = entriesUpTo(node);
+    top = count == 0 ? 0 : m_entries[count - 1].AbsoluteTop;
+    return count == 0 ? nullptr : m_entries[count - 1].Node;
 }
 
 std::int64_t PositionCache::NodeTop(PTreeNode node) const
 {
-    std::uint32_t checkpointTop = 0;
-    PTreeNode run = FindNode(node, checkpointTop);
+    const std::size_t count = entriesUpTo(node);
     // The first checkpoint is the first node on display, so one always lies at or before it.
-    Assert(run != nullptr, "Node must be on display.");
-    std::int64_t top = checkpointTop;
+    Assert(count > 0, "Node must be on display.");
+    PTreeNode run = m_entries[count - 1].Node;
+    std::int64_t top = m_entries[count - 1].AbsoluteTop;
+    if (!m_marks.Nodes.empty() && run != node) {
+        // The checkpoint's run of marks starts with the checkpoint itself.
+        const auto [from, to] = marksOf(count - 1);
+        const auto nodes = m_marks.Nodes.begin();
+        const auto mark = std::prev(std::upper_bound(nodes + std::ptrdiff_t(from) + 1,
+            nodes + std::ptrdiff_t(to), node, [this](PTreeNode n, PTreeNode markNode) {
+                return m_owner.CacheNodeOrder(n, markNode) < 0;
+            }));
+        run = *mark;
+        top = m_marks.Tops[std::size_t(mark - nodes)];
+    }
     while (run != node) {
         if (isAncestor(run, node)) {
             top += run->NodeHeight;
@@ -172,7 +193,7 @@ void PositionCache::BeginBackgroundBuild(BackgroundJob& job)
 
 bool PositionCache::BuildInBackground(BackgroundJob& job) const
 {
-    return job.Proceed && m_owner.CacheCollect(job.Walk, job.Entries, &m_stop);
+    return job.Proceed && m_owner.CacheCollectMarked(job.Walk, job.Entries, job.Marks, &m_stop);
 }
 
 void PositionCache::EndBackgroundBuild(BackgroundJob& job, bool completed)
@@ -184,6 +205,7 @@ void PositionCache::EndBackgroundBuild(BackgroundJob& job, bool completed)
     TTreeStates leave { tsStopValidation, tsValidating };
     if (usable) {
         m_entries = std::move(job.Entries);
+        m_marks = std::move(job.Marks);
         m_cacheStamp = job.Stamp;
         m_uncachedLookups = 0;
         enter.Include(tsUseCache);

@@ -537,4 +537,10 @@ bool TBaseTree::CacheOwner::CacheCollect(
     return m_tree.DoValidateCache(walk.First, walk.VisibleCount, entries, stop);
 }
 
+bool TBaseTree::CacheOwner::CacheCollectMarked(const CacheWalk& walk,
+    std::vector<TCacheEntry>& entries, CacheMarks& marks, const std::atomic<bool>* stop) const
+{
+    return m_tree.DoValidateCache(walk.First, walk.VisibleCount, entries, stop, &marks);
+}
+
 } // namespace treeview

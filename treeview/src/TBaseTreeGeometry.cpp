@@ -203,17 +203,34 @@ std::uint32_t TBaseTree::positionCacheSize(std::uint32_t visibleCount) noexcept
 }
 
 bool TBaseTree::DoValidateCache(PTreeNode first, std::uint32_t visibleCount,
-    std::vector<TCacheEntry>& cache, const std::atomic<bool>* stop) const
+    std::vector<TCacheEntry>& cache, const std::atomic<bool>* stop, CacheMarks* marks) const
 {
-    // The reader is the walk's own: the worker thread may run this.
-    ChildOrder::Reader ahead(m_childOrder);
-    return treeview::PositionCache::Collect(
-        first, visibleCount, cache, stop, [this, &ahead](PTreeNode node) {
-            PTreeNode next = GetNextVisibleNoInit(node);
-            if (next)
-                ahead.FetchAhead(next);
-            return next;
-        });
+    // The nodes on display in order, as GetNextVisibleNoInit steps, but knowing that each node
+    // it steps from is on display. The cursor is the walk's own: the worker thread may run this.
+    ChildOrder::SiblingCursor cursor(m_childOrder);
+    cursor.MoveTo(first);
+    const PTreeNode root = m_root;
+    const auto next = [root, &cursor](PTreeNode node) -> PTreeNode {
+        if ((node->States & vsExpanded) && node->FirstChild) {
+            cursor.EnterList(node, node->FirstChild);
+            for (PTreeNode child = node->FirstChild; child; child = cursor.Next(child)) {
+                if (child->States & vsVisible)
+                    return child;
+            }
+            cursor.MoveTo(node);
+        }
+        for (;;) {
+            for (PTreeNode sibling = cursor.Next(node); sibling; sibling = cursor.Next(sibling)) {
+                if (sibling->States & vsVisible)
+                    return sibling;
+            }
+            node = node->Parent;
+            if (node == root)
+                return nullptr;
+            cursor.MoveTo(node);
+        }
+    };
+    return treeview::PositionCache::Collect(first, visibleCount, cache, stop, next, marks);
 }
 
 bool TBaseTree::buildPositionCache()
@@ -547,7 +564,7 @@ LayoutCheckpoint TBaseTree::LayoutOwner::LayoutCheckpointAt(std::int64_t positio
     if (!tree.UsesPositionCache())
         return {};
     std::uint32_t top = 0;
-    PTreeNode checkpoint = tree.m_positionCache.FindPosition(position, top);
+    PTreeNode checkpoint = tree.m_positionCache.FindMark(position, top);
     return { checkpoint, top };
 }
 

@@ -5,6 +5,7 @@
 // ancestors' own heights. The hidden root's own row lies above the first node.
 #include "treeview/TreeLayout.h"
 
+#include "treeview/ChildOrder.h"
 #include "treeview/PositionCache.h"
 
 #include <algorithm>
@@ -18,6 +19,12 @@ int clampToInt(std::int64_t value) noexcept
 {
     return int(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
+
+// How many siblings ahead a walk over a long list fetches.
+constexpr std::size_t WalkAhead = 16;
+
+// The sibling steps beyond which a node's top is found sooner from the position cache.
+constexpr std::int64_t CachedWalkWorth = 4 * PositionCache::MarkSpacing;
 
 } // namespace
 
@@ -115,7 +122,10 @@ PTreeNode TreeLayout::WalkFrom(
         }
         while (run != root && !run->NextSibling)
             run = run->Parent;
-        run = run == root ? nullptr : run->NextSibling;
+        if (run == root)
+            return nullptr;
+        ChildOrder::FetchAlongStep(run, run->NextSibling, WalkAhead);
+        run = run->NextSibling;
     }
     return nullptr;
 }
@@ -125,8 +135,8 @@ std::int64_t TreeLayout::NodeTop(PTreeNode node) const
     m_owner.LayoutSettleHeights();
     const PTreeNode root = m_owner.LayoutRoot();
     // Summing the earlier siblings at every level costs as many steps as there are siblings
-    // on the nearer side; from the nearest checkpoint it is at most the spacing, with whole
-    // branches stepped over.
+    // on the nearer side; from the nearest mark it is at most the marks' spacing, with whole
+    // branches stepped over, after two searches that compare tree positions.
     // The stored indexes are good enough for choosing a side, and reading them renumbers
     // nothing.
     std::int64_t direct = 0;
@@ -135,7 +145,7 @@ std::int64_t TreeLayout::NodeTop(PTreeNode node) const
         std::int64_t after = std::int64_t(run->Parent->ChildCount) - index;
         direct += std::max<std::int64_t>(0, std::min<std::int64_t>(index, after));
     }
-    if (direct > PositionCache::Spacing) {
+    if (direct > CachedWalkWorth) {
         if (const LayoutCheckpoint cached = m_owner.LayoutCheckpointTop(node); cached.Node)
             return cached.Top;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/ImageCache.h"
+#include "model/ShortArray.h"
 #include "platform/TObject.h"
 
 #include <cstdint>
@@ -20,9 +21,10 @@ public:
 
     std::vector<std::string> TextValues;
     // Yes/No values in the byte they are held in: 0 is No, any other byte Yes. A byte read from
-    // a library file is written back as it was.
-    std::vector<std::uint8_t> BoolValues;
-    std::vector<std::int16_t> NumberValues;
+    // a library file is written back as it was. A library has few of either type, so they are
+    // held in the record itself.
+    ShortArray<std::uint8_t> BoolValues;
+    ShortArray<std::int16_t> NumberValues;
     std::string FileName;
 
     // Built-in field 1 "File Name" or 2 "Path" of FileName; "Unknown" for any other number.

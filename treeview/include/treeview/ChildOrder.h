@@ -94,6 +94,104 @@ public:
         const std::vector<PTreeNode>* m_list = nullptr;
     };
 
+    // For a walk that steps from node to next, its next sibling: fetches what lies distance
+    // such steps further on in memory. A list built in order lies in memory in that order, so
+    // that is most likely the node distance places on; only a hint, which costs nothing where
+    // it is wrong (nothing is read there).
+    static void FetchAlongStep(PTreeNode node, PTreeNode next, std::size_t distance) noexcept
+    {
+        const auto from = reinterpret_cast<std::uintptr_t>(node);
+        const auto to = reinterpret_cast<std::uintptr_t>(next);
+        if (to > from && to - from < 4096) {
+            const char* ahead = reinterpret_cast<const char*>(to + (to - from) * distance);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(TTreeNode) - 1);
+        }
+    }
+
+    // Steps along sibling lists, taking the next node of a list that has its array from the
+    // array. The cursor keeps its place there, so the next node's address does not wait for the
+    // current node's links to arrive from memory, and it fetches the node Ahead places on
+    // meanwhile: in a sorted list, whose nodes lie all over memory, the walk then has many
+    // nodes on their way at once. One cursor belongs to one walk (or one thread).
+    class SiblingCursor {
+    public:
+        explicit SiblingCursor(const ChildOrder& order) noexcept
+            : m_order(order)
+        {
+        }
+        // The walk is at first, the first child of parent.
+        void EnterList(PTreeNode parent, PTreeNode first)
+        {
+            m_list = nullptr;
+            if (!(parent->ChildFlags & cfChildOrder))
+                return;
+            place(parent, 0, first);
+            for (std::size_t i = 1; m_list && i < m_size && i <= WalkAhead; ++i)
+                fetch((*m_list)[i]);
+        }
+        // The walk is at node, coming to it from elsewhere (from its children, say).
+        void MoveTo(PTreeNode node)
+        {
+            m_list = nullptr;
+            PTreeNode parent = node->Parent;
+            // The stored index may be out of date; the array says whether it holds.
+            if (parent && (parent->ChildFlags & cfChildOrder))
+                place(parent, node->Index.Stored(), node);
+        }
+        // The sibling after node, where the walk is, and the walk there; nullptr after the last.
+        PTreeNode Next(PTreeNode node)
+        {
+            if (!m_list) {
+                PTreeNode next = node->NextSibling;
+                FetchAlongStep(node, next, WalkAhead);
+                return next;
+            }
+            if (++m_at >= m_size) {
+                m_list = nullptr;
+                return nullptr;
+            }
+            if (m_at + WalkAhead < m_size)
+                fetch((*m_list)[m_at + WalkAhead]);
+            return (*m_list)[m_at];
+        }
+
+    private:
+        // Walks whose steps do little (the position cache's) get further ahead than Ahead.
+        static constexpr std::size_t WalkAhead = 32;
+
+        static void fetch(PTreeNode node) noexcept
+        {
+            const char* bytes = reinterpret_cast<const char*>(node);
+            __builtin_prefetch(bytes);
+            __builtin_prefetch(bytes + sizeof(TTreeNode) - 1);
+        }
+        // node at in the list of parent, which has an array.
+        void place(PTreeNode parent, std::size_t at, PTreeNode node)
+        {
+            if (parent != m_parent || m_generation != m_order.m_generation) {
+                m_parent = parent;
+                m_generation = m_order.m_generation;
+                m_found = m_order.find(parent);
+            }
+            if (!m_found || at >= m_found->size() || (*m_found)[at] != node)
+                return;
+            m_list = m_found;
+            m_size = m_found->size();
+            m_at = at;
+        }
+
+        const ChildOrder& m_order;
+        // The last list looked up.
+        PTreeNode m_parent = nullptr;
+        std::uint64_t m_generation = 0;
+        const std::vector<PTreeNode>* m_found = nullptr;
+        // The list the walk is in, when it has an array, and the walk's place in it.
+        const std::vector<PTreeNode>* m_list = nullptr;
+        std::size_t m_size = 0;
+        std::size_t m_at = 0;
+    };
+
 private:
     const std::vector<PTreeNode>* find(PTreeNode parent) const;
     void erase(PTreeNode parent);

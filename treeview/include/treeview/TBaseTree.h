@@ -363,6 +363,8 @@ public:
     {
         return m_positionCache.Entries();
     }
+    // The cache with its marks and stamps (for checks).
+    const treeview::PositionCache& PositionCacheState() const noexcept { return m_positionCache; }
     // Trees with at least this many visible nodes have their stale cache built by the worker
     // thread; smaller ones build it on their own thread when lookups have repaid its cost.
     // NoBackgroundValidation keeps the tree off the worker.
@@ -1162,11 +1164,13 @@ protected:
     }
     void noteShapeChange() const noexcept { m_positionCache.NoteShapeChange(); }
     bool buildPositionCache();
-    // Fills cache with the checkpoints of the visible nodes from first on; false when the tree
-    // gets no cache or stop was raised. Reads only links, visibility and expansion flags and
-    // stored heights, so that the worker may run it.
+    // Fills cache with the checkpoints of the visible nodes from first on, and marks (when
+    // given) with the lookups' marks; false when the tree gets no cache or stop was raised.
+    // Reads only links, visibility and expansion flags, stored heights and the child-order
+    // arrays, so that the worker may run it.
     bool DoValidateCache(PTreeNode first, std::uint32_t visibleCount,
-        std::vector<TCacheEntry>& cache, const std::atomic<bool>* stop) const;
+        std::vector<TCacheEntry>& cache, const std::atomic<bool>* stop,
+        CacheMarks* marks = nullptr) const;
     // Asks the worker to build the cache when it is stale on a big tree and not queued yet.
     void queueValidation();
     // Checkpoints for this many visible nodes: one per spacing, rounded half to even.
@@ -1393,6 +1397,8 @@ private:
         int CacheNodeOrder(PTreeNode a, PTreeNode b) const override;
         bool CacheCollect(const CacheWalk& walk, std::vector<TCacheEntry>& entries,
             const std::atomic<bool>* stop) const override;
+        bool CacheCollectMarked(const CacheWalk& walk, std::vector<TCacheEntry>& entries,
+            CacheMarks& marks, const std::atomic<bool>* stop) const override;
 
     private:
         TBaseTree& m_tree;
