@@ -29,9 +29,9 @@ case "${1:-}" in
     ;;
 esac
 
-# Qt stays inside platform/: every other folder speaks the layer's own types. Qt's headers are
-# QClass or QtModule/...; a header of our own may start with a Q too (QuerySearchIn.h).
-qt_leaks=$(grep -rlE '^\s*#\s*include\s*[<"]Q([A-Z]|t[A-Za-z]*/)' --include='*.h' --include='*.cpp' \
+# Qt stays inside platform/: every other folder speaks the layer's own types. Headers of our own
+# never start with a Q, so any such include is taken for Qt's.
+qt_leaks=$(grep -rlE '^\s*#\s*include\s*[<"]Q[A-Za-z]' --include='*.h' --include='*.cpp' \
   --exclude-dir=platform --exclude-dir='build*' --exclude-dir=.git . 2>/dev/null || true)
 if [ -n "$qt_leaks" ]; then
   echo "Qt headers included outside platform/:" >&2

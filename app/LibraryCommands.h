@@ -24,7 +24,7 @@
 #pragma once
 
 #include "Library.h"
-#include "QuerySearchIn.h"
+#include "SearchInSources.h"
 #include "ThumbTabs.h"
 #include "model/AttributeSlots.h"
 #include "model/Query.h"
