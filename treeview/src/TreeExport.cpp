@@ -76,6 +76,25 @@ private:
     std::size_t m_used;
 };
 
+// Rows are much alike: once the first row shows its size, room is made for all of them.
+class RowRoom {
+public:
+    explicit RowRoom(std::size_t start) noexcept
+        : m_start(start)
+    {
+    }
+    // Called before each row is written.
+    template <class Sink> void Next(Sink& out, std::size_t rowCount)
+    {
+        if (m_rows++ == 1)
+            out.reserve(out.size() + (out.size() - m_start) * (rowCount + 1) * 5 / 4);
+    }
+
+private:
+    std::size_t m_start;
+    std::size_t m_rows = 0;
+};
+
 // UTF-16 as it is, for the writers that also write UTF-16.
 class UnitSink {
 public:
@@ -197,12 +216,9 @@ template <class Sink> void writeText(Sink& out, const ExportTable& table, char16
         add(out, u"\r\n");
     }
     ExportRow row;
-    std::size_t rows = 0;
-    const std::size_t start = out.size();
+    RowRoom room(out.size());
     while (table.NextRow(row)) {
-        // Rows are much alike: room for all of them once the first shows their size.
-        if (rows++ == 1)
-            out.reserve(out.size() + (out.size() - start) * (table.RowCount + 1) * 5 / 4);
+        room.Next(out, table.RowCount);
         for (std::size_t c = 0; c < columns && c < row.Cells.size(); ++c) {
             const bool main = table.Columns[c].Main;
             if (main)
@@ -448,12 +464,9 @@ void writeHtml(ByteSink<Bytes>& out, const ExportTable& table, std::u16string_vi
     const std::string indentHead
         = "<td class=\"noborder\" width=\"" + std::to_string(table.Indent) + "\" height=\"";
     ExportRow row;
-    std::size_t rows = 0;
-    const std::size_t start = out.size();
+    RowRoom room(out.size());
     while (table.NextRow(row)) {
-        // Rows are much alike: room for all of them once the first shows their size.
-        if (rows++ == 1)
-            out.reserve(out.size() + (out.size() - start) * (table.RowCount + 1) * 5 / 4);
+        room.Next(out, table.RowCount);
         char heightDigits[24];
         const std::string_view height(
             heightDigits, std::to_chars(heightDigits, heightDigits + 24, row.Height).ptr);
