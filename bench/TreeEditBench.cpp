@@ -43,7 +43,6 @@ std::unique_ptr<TBaseTree> newTree(ITreeHost* host)
     return tree;
 }
 
-// The top-level nodes of tree, in list order.
 // 1,000 parents with 1,000 children each (fewer in the smoke run), all expanded, with the
 // position cache built as after the tree has been on screen for a moment.
 void fillExpandedSquare(TBaseTree& tree)
@@ -60,6 +59,7 @@ void fillExpandedSquare(TBaseTree& tree)
     tree.UpdatePositionCache();
 }
 
+// The top-level nodes of tree, in list order.
 std::vector<PTreeNode> topLevelNodes(TBaseTree& tree)
 {
     std::vector<PTreeNode> nodes;
@@ -194,15 +194,40 @@ void BM_ShiftArrowWithHugeSelection(benchmark::State& state)
     state.counters["selected"] = double(tree->SelectedCount());
 }
 
+// Deletes a random half of each parent's children and adds as many again: the new nodes take
+// the freed places, so the children of a list lie in memory in no order, as in a tree that has
+// seen edits.
+void scatterChildren(TBaseTree& tree)
+{
+    std::mt19937 rng { 7 };
+    tree.BeginUpdate();
+    for (PTreeNode parent : topLevelNodes(tree)) {
+        std::vector<PTreeNode> children;
+        for (PTreeNode n = parent->FirstChild; n; n = n->NextSibling)
+            children.push_back(n);
+        std::shuffle(children.begin(), children.end(), rng);
+        children.resize(children.size() / 2);
+        for (PTreeNode n : children)
+            tree.DeleteNode(n);
+        for (std::size_t i = 0; i < children.size(); ++i)
+            tree.AddChild(parent);
+    }
+    tree.EndUpdate();
+    tree.FullExpand();
+    tree.UpdatePositionCache();
+}
+
 // The first Shift+Up alone after Shift+End has selected every node of the tree of
 // BM_ShiftArrowWithHugeSelection: the mean over many steps hides what that step pays for the
-// huge range the previous one added.
+// huge range the previous one added. range(0) 1 scatters the children in memory first.
 void BM_FirstShiftStepAfterHugeSelection(benchmark::State& state)
 {
     QuietHost host;
     auto tree = newTree(&host);
     tree->TreeOptions().SetSelectionOptions({ toMultiSelect });
     fillExpandedSquare(*tree);
+    if (state.range(0))
+        scatterChildren(*tree);
     for (auto _ : state) {
         state.PauseTiming();
         tree->ClearSelection();
@@ -238,6 +263,9 @@ BENCHMARK(BM_SelectOneAtATime)
     ->UseRealTime();
 BENCHMARK(BM_ShiftArrowWithHugeSelection)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_FirstShiftStepAfterHugeSelection)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("scattered")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(benchSize(10, 1));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -139,6 +140,9 @@ TEST(NodeSelection, BatchesOfAscendingRunsComeOutInAddressOrder)
         { "runs in descending spans", join({ run(800, 1100), run(400, 800), run(100, 400) }) },
         { "runs in mixed spans", join({ run(400, 800), run(100, 400), run(800, 1100) }) },
         { "overlapping runs", join({ run(100, 1100, 2), run(101, 1100, 2) }) },
+        // Two chunks that lie in ascending order with a third between them, which comes later.
+        { "ascending runs around a later one",
+            join({ run(100, 400), run(800, 1100), run(400, 800) }) },
         { "no order", shuffled },
     };
     for (const Case& c : cases) {
@@ -157,6 +161,44 @@ TEST(NodeSelection, BatchesOfAscendingRunsComeOutInAddressOrder)
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(liveNodes(s), expected);
             EXPECT_TRUE(s.Contains(&pool[700]));
+        }
+    }
+}
+
+TEST(NodeSelection, BigBatchesInNoOrderComeOutInAddressOrder)
+{
+    // Batches big enough to be sorted by their address bits rather than one against another:
+    // nodes of one block, and of two blocks far apart, with entries there before and after.
+    static std::vector<TTreeNode> near(6000);
+    static auto far = std::make_unique<TTreeNode[]>(6000);
+    std::mt19937 rng { 11 };
+    for (bool twoBlocks : { false, true }) {
+        for (bool before : { false, true }) {
+            SCOPED_TRACE(std::string(twoBlocks ? "two blocks" : "one block")
+                + (before ? ", after entries" : ""));
+            std::vector<PTreeNode> batch;
+            for (std::size_t i = 10; i < near.size(); ++i)
+                batch.push_back(&near[i]);
+            if (twoBlocks) {
+                for (std::size_t i = 0; i < 6000; ++i)
+                    batch.push_back(&far[i]);
+            }
+            std::shuffle(batch.begin(), batch.end(), rng);
+            NodeSelection s;
+            std::vector<PTreeNode> expected = batch;
+            if (before) {
+                s.Merge({ &near[3], &near[1] });
+                EXPECT_TRUE(s.MarkRemoved(&near[1]));
+                (void)s.Entries();
+                expected.push_back(&near[3]);
+            }
+            s.Merge(batch);
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(liveNodes(s), expected);
+            auto entries = s.Entries();
+            EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end()));
+            EXPECT_TRUE(s.Contains(&near[4000]));
+            EXPECT_FALSE(s.Contains(&near[1]));
         }
     }
 }

@@ -1,6 +1,8 @@
 // The address-ordered selection array: search, merging added nodes, removal and compaction.
 #include "treeview/NodeSelection.h"
 
+#include "AddressSort.h"
+
 #include <algorithm>
 
 namespace treeview {
@@ -33,8 +35,9 @@ void NodeSelection::Merge(std::vector<PTreeNode> nodes)
         return;
     ++m_changeStamp;
     const bool first = m_added.empty();
+    // Room for the few entries a big batch often meets, so that they merge into it in place.
     if (first)
-        m_added.reserve(nodes.size());
+        m_added.reserve(nodes.size() + OneByOne);
     for (PTreeNode n : nodes)
         m_added.push_back(reinterpret_cast<std::uintptr_t>(n));
     // A big batch is put in order now, while it is in the cache, if that takes one pass (see
@@ -54,7 +57,7 @@ void NodeSelection::mergeAdded() const
         return;
     }
     if (!m_addedSorted && !orderRuns())
-        std::sort(m_added.begin(), m_added.end());
+        SortByAddress(m_added);
     m_addedSorted = false;
     if (m_entries.empty()) {
         // The batch is the whole store: no merge, and no second array to fault in.
@@ -62,6 +65,9 @@ void NodeSelection::mergeAdded() const
     } else if (m_entries.back() < m_added.front()) {
         m_entries.insert(m_entries.end(), m_added.begin(), m_added.end());
     } else {
+        // The smaller array is merged into the larger one, which a big batch has room for.
+        if (m_entries.size() < m_added.size())
+            m_entries.swap(m_added);
         std::size_t old = m_entries.size();
         m_entries.resize(old + m_added.size());
         std::size_t i = old, j = m_added.size(), k = m_entries.size();
@@ -88,9 +94,13 @@ bool NodeSelection::orderRuns() const
     std::vector<Run> runs;
     const std::size_t count = m_added.size();
     const std::size_t fewRuns = count / 64 + 1;
+    // A run ends where the addresses jump: chunks that happen to lie in ascending order are
+    // runs of their own, and so cannot span a chunk that comes later in the batch.
+    constexpr std::uintptr_t RunStep = 4096;
     for (std::size_t begin = 0; begin < count;) {
         std::size_t end = begin + 1;
-        while (end < count && m_added[end - 1] < m_added[end])
+        while (end < count && m_added[end - 1] < m_added[end]
+            && m_added[end] - m_added[end - 1] <= RunStep)
             ++end;
         runs.push_back({ begin, end });
         if (runs.size() > fewRuns)
@@ -105,6 +115,12 @@ bool NodeSelection::orderRuns() const
         if (m_added[runs[r - 1].End - 1] > m_added[runs[r].Begin])
             return false;
     }
+    // Runs that came in the order of their spans are the sorted batch already.
+    bool ascending = true;
+    for (std::size_t r = 1; r < runs.size() && ascending; ++r)
+        ascending = runs[r - 1].Begin < runs[r].Begin;
+    if (ascending)
+        return true;
     // Runs in descending order of their spans (chunks mapped downwards) turn in place: the whole
     // batch reversed, then each run back.
     bool descending = true;

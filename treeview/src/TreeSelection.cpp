@@ -1,5 +1,7 @@
 #include "treeview/TreeSelection.h"
 
+#include "AddressSort.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -15,7 +17,7 @@ bool TreeSelection::Add(
 
     if (forceInsert) {
         // A node already in the store, or twice in the batch, must not get a second entry.
-        std::sort(nodes.begin(), nodes.end());
+        SortByAddress(nodes);
         nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
         std::erase_if(nodes, [this](PTreeNode n) { return m_nodes.Contains(n); });
         for (PTreeNode n : nodes)
@@ -100,7 +102,7 @@ void TreeSelection::UnselectAll(const TNodeArray& nodes)
 bool TreeSelection::UnselectOutside(const TNodeArray& range)
 {
     TNodeArray inRange = range;
-    std::sort(inRange.begin(), inRange.end());
+    SortByAddress(inRange);
     TNodeArray outside;
     for (std::uintptr_t entry : m_nodes.Entries()) {
         PTreeNode n = NodeSelection::NodeOf(entry);
