@@ -267,10 +267,12 @@ struct CaptionTree {
 
 // Each run sorts captions given out in a new random order; the previous sort has left the
 // sibling lists in an order unrelated to where the nodes lie in memory.
-void BM_SortTreeByCaption(benchmark::State& state, int (*compare)(TBaseTree&, PTreeNode, PTreeNode))
+// The handler calls the compare function as an owner's handler calls its own: directly.
+template <int (*compare)(TBaseTree&, PTreeNode, PTreeNode)>
+void BM_SortTreeByCaption(benchmark::State& state)
 {
     CaptionTree t;
-    t.tree->OnCompareNodes = [compare](TBaseTree& sender, PTreeNode a, PTreeNode b, TColumnIndex,
+    t.tree->OnCompareNodes = [](TBaseTree& sender, PTreeNode a, PTreeNode b, TColumnIndex,
                                  int& result) { result = compare(sender, a, b); };
     t.tree->SortTree(NoColumn, sdAscending, true);
     for (auto _ : state) {
@@ -662,10 +664,12 @@ BENCHMARK(BM_FlatListLookup)
     ->Args({ 1, 1 })
     ->ArgNames({ "rect", "cached" })
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SortTreeByCaption, memcmp, compareCaptions)
+BENCHMARK(BM_SortTreeByCaption<compareCaptions>)
+    ->Name("BM_SortTreeByCaption/memcmp")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_SortTreeByCaption, strncmp, compareCaptionTexts)
+BENCHMARK(BM_SortTreeByCaption<compareCaptionTexts>)
+    ->Name("BM_SortTreeByCaption/strncmp")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SortTreeByCaptionGrowth)

@@ -2,10 +2,12 @@
 // automatic sorting and a compare handler that raises.
 #include "TreeInvariants.h"
 #include "TreeTestSupport.h"
+#include "treeview/TStringTree.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -114,6 +116,64 @@ TEST(Sort, MergesRunsSplitAtHalf)
     single.Sort(nullptr, NoColumn, sdAscending);
     EXPECT_TRUE(single.Compared.empty());
     EXPECT_EQ(only->Index, 7u);
+}
+
+namespace {
+
+// A tree class of an owner's that decides compares itself, here the other way round.
+class ReversingTree : public TStringTree {
+protected:
+    int DoCompare(PTreeNode node1, PTreeNode node2, TColumnIndex column) override
+    {
+        return -TStringTree::DoCompare(node1, node2, column);
+    }
+};
+
+} // namespace
+
+TEST(Sort, EveryTreeClassComparesThroughItsOwnDoCompare)
+{
+    // The tree classes as owners use them, whose compares may skip the virtual call, and a
+    // class that overrides DoCompare, whose override must decide.
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TBaseTree>()> make;
+        std::string order;
+        std::string compared;
+    } cases[] = {
+        { "TBaseTree", [] { return std::make_unique<TBaseTree>(); }, "bdace",
+            "ab de cd ce bd ad ac " },
+        { "TStringTree", [] { return std::make_unique<TStringTree>(); }, "bdace",
+            "ab de cd ce bd ad ac " },
+        { "DoCompare overridden", [] { return std::make_unique<ReversingTree>(); }, "acebd",
+            "ab de ce ac bc be bd " },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TBaseTree> tree = c.make();
+        tree->SetNodeDataSize(sizeof(std::uintptr_t));
+        std::string compared;
+        auto name
+            = [&](PTreeNode n) { return char('a' + *tree->GetNodeData<std::uintptr_t>(n) % 10); };
+        tree->OnCompareNodes
+            = [&](TBaseTree& sender, PTreeNode a, PTreeNode b, TColumnIndex column, int& result) {
+                  EXPECT_EQ(&sender, tree.get());
+                  EXPECT_EQ(column, 3);
+                  compared += std::string { name(a), name(b), ' ' };
+                  result = int(*sender.GetNodeData<std::uintptr_t>(a) / 10)
+                      - int(*sender.GetNodeData<std::uintptr_t>(b) / 10);
+              };
+        int position = 0;
+        for (int key : { 1, 0, 1, 0, 1 })
+            tree->AddChild(nullptr, reinterpret_cast<void*>(std::uintptr_t(key * 10 + position++)));
+        tree->Sort(nullptr, 3, sdAscending);
+        std::string order;
+        for (PTreeNode n = tree->GetFirstChild(nullptr); n; n = tree->GetNextSibling(n))
+            order += name(n);
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(compared, c.compared) << "the merges' compares, in the merges' order";
+        EXPECT_EQ(CheckTreeInvariants(*tree), "");
+    }
 }
 
 TEST(Sort, SortTreeSortsEveryListAndTheColumnDecidesWhether)

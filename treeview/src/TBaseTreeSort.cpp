@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace treeview {
@@ -179,12 +180,25 @@ void TBaseTree::Sort(PTreeNode node, TColumnIndex column, TSortDirection directi
         std::copy(children.begin(), children.end(), from);
         std::copy(children.begin(), children.end(), to);
         from[count] = to[count] = children.back();
-        if (direction == sdAscending) {
-            auto takeSecond = [&](PTreeNode a, PTreeNode b) { return DoCompare(a, b, column) > 0; };
-            mergeSort(from, to, count, takeSecond, m_userDataOffset);
+        auto sortWith = [&](auto compare) {
+            if (direction == sdAscending) {
+                auto takeSecond = [&](PTreeNode a, PTreeNode b) { return compare(a, b) > 0; };
+                mergeSort(from, to, count, takeSecond, m_userDataOffset);
+            } else {
+                auto takeSecond = [&](PTreeNode a, PTreeNode b) { return compare(a, b) < 0; };
+                mergeSort(from, to, count, takeSecond, m_userDataOffset);
+            }
+        };
+        // Every compare a sort makes goes to the owner; where DoCompare is known to do nothing
+        // else, the handler is called straight from the merge.
+        if (OnCompareNodes && typeid(*this) == *m_directCompareType) {
+            sortWith([this, column](PTreeNode a, PTreeNode b) {
+                int result = 0;
+                OnCompareNodes(*this, a, b, column, result);
+                return result;
+            });
         } else {
-            auto takeSecond = [&](PTreeNode a, PTreeNode b) { return DoCompare(a, b, column) < 0; };
-            mergeSort(from, to, count, takeSecond, m_userDataOffset);
+            sortWith([this, column](PTreeNode a, PTreeNode b) { return DoCompare(a, b, column); });
         }
         std::copy(to, to + count, children.begin());
 

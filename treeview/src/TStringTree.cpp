@@ -56,6 +56,8 @@ TCustomStringTree::TCustomStringTree(TComponent* owner)
     : TBaseTree(owner)
     , m_textWidthOffset(AllocateInternalDataArea(sizeof(std::uint32_t)))
 {
+    // TStringTree adds nothing to this class.
+    m_directCompareType = &typeid(TStringTree);
 }
 
 TCustomStringTree::TCustomStringTree(ITreeHost* host)

@@ -68,6 +68,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 class TImageList;
@@ -777,6 +778,11 @@ protected:
     virtual void DoCollapsed(PTreeNode node);
     virtual bool DoExpanding(PTreeNode node);
     virtual void DoExpanded(PTreeNode node);
+    // The class whose trees compare with this class's DoCompare, so that a sort calls
+    // OnCompareNodes directly for a tree of exactly that class, without the virtual call and
+    // the checks around it. A derived class that keeps DoCompare may name itself in its
+    // constructor; a class derived from it again is of another type and takes the virtual call.
+    const std::type_info* m_directCompareType = &typeid(TBaseTree);
     virtual int DoCompare(PTreeNode node1, PTreeNode node2, TColumnIndex column);
     virtual bool DoFocusChanging(
         PTreeNode oldNode, PTreeNode newNode, TColumnIndex oldColumn, TColumnIndex newColumn);
