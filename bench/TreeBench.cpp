@@ -74,14 +74,18 @@ void BM_BuildWithAddChild(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto tree = newTree();
+        // Chunks the pool holds are resident already: the ones the build takes count too.
         double before = residentBytes();
+        double pooledBefore = double(NodeStore::PooledBytes());
         state.ResumeTiming();
 
         build(*tree);
 
         state.PauseTiming();
         bytesPerNode = double(tree->NodeMemory().ReservedBytes()) / NodeCount;
-        residentPerNode = (residentBytes() - before) / NodeCount;
+        residentPerNode
+            = (residentBytes() - before + pooledBefore - double(NodeStore::PooledBytes()))
+            / NodeCount;
         benchmark::DoNotOptimize(tree->RootNode()->TotalCount);
         tree.reset();
         state.ResumeTiming();

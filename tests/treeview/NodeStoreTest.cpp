@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
 #include <sys/mman.h>
 #include <vector>
 
@@ -27,6 +29,20 @@ bool isMapped(std::uintptr_t address)
 {
     unsigned char resident = 0;
     return mincore(reinterpret_cast<void*>(address), 1, &resident) == 0;
+}
+
+// Bytes of the process's memory the system may take back at will (MADV_FREE), -1 where the
+// kernel does not tell.
+long long lazyFreeBytes()
+{
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string field;
+    long long kib = 0;
+    while (rollup >> field) {
+        if (field == "LazyFree:" && rollup >> kib)
+            return kib * 1024;
+    }
+    return -1;
 }
 
 } // namespace
@@ -111,6 +127,36 @@ TEST(NodeStore, AGrowingStoreTakesTheChunksAnotherEmptiedAndZeroesTheirBlocks)
         EXPECT_TRUE(emptied.count(chunkOf(b)));
     }
     EXPECT_EQ(NodeStore::PooledBytes(), NodeStore::PoolLimit - 3 * NodeStore::ChunkSize);
+}
+
+TEST(NodeStore, ThePoolOffersChunksPastItsResidentPartBackToTheSystem)
+{
+    if (lazyFreeBytes() < 0)
+        GTEST_SKIP() << "the kernel does not report memory given back lazily";
+    // Whatever earlier stores left in the pool is taken, and kept, first.
+    NodeStore drain;
+    drain.SetBlockSize(NodeStore::ChunkSize / 8);
+    while (NodeStore::PooledBytes() > 0)
+        drain.Allocate();
+
+    constexpr std::size_t Chunks = 48;
+    const long long before = lazyFreeBytes();
+    {
+        NodeStore big;
+        big.SetBlockSize(NodeStore::ChunkSize / 8);
+        while (big.ReservedBytes() < Chunks * NodeStore::ChunkSize)
+            std::memset(big.Allocate(), 0xAB, big.BlockSize());
+    }
+    EXPECT_EQ(NodeStore::PooledBytes(), Chunks * NodeStore::ChunkSize);
+    const long long offered = Chunks * NodeStore::ChunkSize - NodeStore::ResidentLimit;
+    EXPECT_GE(lazyFreeBytes() - before, offered * 9 / 10);
+
+    // They serve the next store like any pooled chunk, zero-filled.
+    NodeStore next;
+    next.SetBlockSize(NodeStore::ChunkSize / 8);
+    while (next.ReservedBytes() < Chunks * NodeStore::ChunkSize)
+        ASSERT_TRUE(allZero(next.Allocate(), next.BlockSize()));
+    EXPECT_EQ(NodeStore::PooledBytes(), 0u);
 }
 
 TEST(NodeStore, StoresOnSeveralThreadsShareThePoolWithoutSharingAChunk)

@@ -84,6 +84,21 @@ public:
     // False when the pool is full: the chunk stays the caller's.
     bool Give(void* chunk) noexcept
     {
+        bool offer;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_count == Capacity)
+                return false;
+            offer = m_count >= ResidentCapacity;
+        }
+        // Before the chunk is in the pool: once there, another store may take it and write to
+        // it, and the advice would discard what it wrote.
+#ifdef MADV_FREE
+        if (offer)
+            madvise(chunk, NodeStore::ChunkSize, MADV_FREE);
+#else
+        (void)offer;
+#endif
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_count == Capacity)
             return false;
@@ -98,6 +113,7 @@ public:
 
 private:
     static constexpr std::size_t Capacity = NodeStore::PoolLimit / NodeStore::ChunkSize;
+    static constexpr std::size_t ResidentCapacity = NodeStore::ResidentLimit / NodeStore::ChunkSize;
     std::mutex m_mutex;
     void* m_chunks[Capacity] {};
     std::size_t m_count = 0;

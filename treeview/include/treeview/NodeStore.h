@@ -12,15 +12,18 @@ namespace treeview {
 // Blocks come from 256 KiB chunks; a chunk whose blocks are all released leaves the store,
 // except the last one, which is kept for the next allocation. A chunk that leaves goes to a pool
 // the stores of the process share, whose pages are present already, so that the next tree to grow
-// is spared the kernel's mapping and zeroing; the pool keeps at most PoolLimit bytes and a chunk
-// beyond that goes back to the system, so freeing a huge tree still returns its memory. Blocks
+// (a library opened after another, say) is spared the kernel's mapping and zeroing. The pool
+// keeps ResidentLimit bytes as they are; the chunks beyond, up to PoolLimit bytes, are offered
+// back to the system (MADV_FREE), which takes their pages whenever it needs memory and otherwise
+// leaves them for the next tree; a chunk beyond PoolLimit goes back to the system at once. Blocks
 // larger than an eighth of a chunk are allocated one by one. A store is single-threaded (the
 // owning tree serialises every call); the pool is shared safely by stores on any thread.
 class NodeStore {
 public:
     static constexpr std::size_t ChunkSize = 256 * 1024;
     static constexpr std::size_t Alignment = 16;
-    static constexpr std::size_t PoolLimit = 16 * ChunkSize;
+    static constexpr std::size_t ResidentLimit = 16 * ChunkSize;
+    static constexpr std::size_t PoolLimit = 512 * ChunkSize;
 
     NodeStore() = default;
     NodeStore(const NodeStore&) = delete;
