@@ -23,7 +23,7 @@ void TBaseTree::AdviseChangeEvent(bool structureChange, PTreeNode node, TChangeR
 {
     if (structureChange) {
         if (m_states.Contains(tsStructureChangePending))
-            m_host->StopTimer(StructureChangeTimer);
+            stopStructureTimer();
         else
             m_states.Include(tsStructureChangePending);
         m_lastStructureChangeNode = node;
@@ -49,9 +49,20 @@ void TBaseTree::StructureChange(PTreeNode node, TChangeReason reason)
 
 void TBaseTree::flushStructureChange()
 {
-    if (m_changeDelay == 0 || m_states.Contains(tsSynchMode)
-        || !m_host->StartTimer(StructureChangeTimer, m_changeDelay))
-        DoStructureChange(m_lastStructureChangeNode, m_lastStructureChangeReason);
+    if (m_changeDelay > 0 && !m_states.Contains(tsSynchMode)
+        && m_host->StartTimer(StructureChangeTimer, m_changeDelay)) {
+        m_structureTimerStarted = true;
+        return;
+    }
+    DoStructureChange(m_lastStructureChangeNode, m_lastStructureChangeReason);
+}
+
+void TBaseTree::stopStructureTimer()
+{
+    if (m_structureTimerStarted) {
+        m_structureTimerStarted = false;
+        m_host->StopTimer(StructureChangeTimer);
+    }
 }
 
 void TBaseTree::Change(PTreeNode node)
@@ -100,7 +111,7 @@ void TBaseTree::DoChange(PTreeNode node)
 
 void TBaseTree::DoStructureChange(PTreeNode node, TChangeReason reason)
 {
-    m_host->StopTimer(StructureChangeTimer);
+    stopStructureTimer();
     m_states.Exclude(tsStructureChangePending);
     m_lastStructureChangeNode = nullptr;
     m_lastStructureChangeReason = crIgnore;

@@ -99,7 +99,7 @@ void TBaseTree::CreateWnd()
         if (m_states.Contains(tsChangePending) && m_changeDelay > 0)
             m_host->StartTimer(ChangeTimer, m_changeDelay);
         if (m_states.Contains(tsStructureChangePending) && m_changeDelay > 0)
-            m_host->StartTimer(StructureChangeTimer, m_changeDelay);
+            m_structureTimerStarted = m_host->StartTimer(StructureChangeTimer, m_changeDelay);
     }
     UpdateScrollBars(true);
     UpdateHeaderRect();
@@ -385,6 +385,7 @@ void TBaseTree::WndProc(TMessage& message)
         InterruptValidation();
         m_host->StopTimer(ChangeTimer);
         m_host->StopTimer(StructureChangeTimer);
+        m_structureTimerStarted = false;
         if (m_options->MiscOptions().Contains(toAcceptOLEDrop))
             m_host->SetDropTarget(false);
         TCustomControl::WndProc(message);

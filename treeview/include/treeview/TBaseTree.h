@@ -1252,6 +1252,7 @@ private:
         PTreeNode parent, std::int64_t count, std::int64_t height, std::int64_t visible) noexcept;
     void addChildren(PTreeNode parent, std::uint32_t count);
     void flushStructureChange();
+    void stopStructureTimer();
 
     // Stream reading helpers.
     void readBaseChunk(TStream& stream, std::uint32_t version, PTreeNode node, int chunkSize);
@@ -1421,6 +1422,9 @@ private:
     // While Clear frees every node: the references were all dropped at once before.
     bool m_forgettingAll = false;
     TChangeReason m_lastStructureChangeReason = crIgnore;
+    // The structure change timer was started and not stopped since: a report made at once (no
+    // delay, no window) has no timer to stop, and skips the host's call.
+    bool m_structureTimerStarted = false;
     PTreeNode m_lastChangedNode = nullptr;
 
     // [SECTION] Selection and focus (TreeSelection)
