@@ -2,8 +2,8 @@
 // bytes of user data), again and as the first build of a fresh process, and the memory the nodes
 // take; sorting, walking, expanding and collapsing that tree, building its position cache here
 // and on the worker thread, and finding nodes by position in it (and in a flat list of a million
-// nodes), with captions as user data; saving and loading it with its captions through the tree
-// stream.
+// nodes), with captions as user data; what reading its nodes in tree order costs for memory
+// alone; saving and loading it with its captions through the tree stream.
 #include "BenchSize.h"
 #include "platform/Streams.h"
 #include "platform/TThread.h"
@@ -462,6 +462,45 @@ void BM_PositionCacheAfterSortOverAsBuilt(benchmark::State& state)
     state.counters["after_sort_over_built"] = sortedMs / builtMs;
 }
 
+// What any walk in tree order pays for memory alone, on the trees of the benchmark above: one
+// read of each node's height and states, in the order of the rows, from an array of the rows'
+// nodes with the next nodes fetched ahead as the cache's walk does. After a sort the rows lie in
+// memory in an order unrelated to theirs; after_sort_over_built is the ratio of the two reads.
+void BM_TreeOrderReadFloor(benchmark::State& state)
+{
+    CaptionTree built;
+    CaptionTree sorted;
+    sorted.tree->SortTree(NoColumn, sdAscending, true);
+    std::vector<PTreeNode> builtRows, sortedRows;
+    for (auto [t, rows] : { std::pair(&built, &builtRows), std::pair(&sorted, &sortedRows) }) {
+        t->tree->FullExpand();
+        for (PTreeNode n = t->tree->GetFirstVisible(); n; n = t->tree->GetNextVisible(n))
+            rows->push_back(n);
+    }
+    const auto timedRead = [](const std::vector<PTreeNode>& rows) {
+        constexpr std::size_t Ahead = 32;
+        const auto start = std::chrono::steady_clock::now();
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (i + Ahead < rows.size())
+                __builtin_prefetch(&rows[i + Ahead]->NodeHeight);
+            sum += rows[i]->NodeHeight + (rows[i]->States & vsVisible);
+        }
+        benchmark::DoNotOptimize(sum);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    double builtMs = 0;
+    double sortedMs = 0;
+    for (auto _ : state) {
+        builtMs += timedRead(builtRows);
+        sortedMs += timedRead(sortedRows);
+    }
+    state.counters["as_built_ms"] = builtMs / double(state.iterations());
+    state.counters["after_sort_ms"] = sortedMs / double(state.iterations());
+    state.counters["after_sort_over_built"] = sortedMs / builtMs;
+}
+
 void BM_BuildPositionCacheInBackground(benchmark::State& state)
 {
     CaptionTree t;
@@ -654,6 +693,7 @@ BENCHMARK(BM_BuildPositionCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BuildPositionCacheAfterSort)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetNodeAtWithCache)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PositionCacheAfterSortOverAsBuilt)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TreeOrderReadFloor)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_GetNodeAtFirstAfterChange)
     ->Arg(0)
     ->Arg(1)
