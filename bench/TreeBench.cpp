@@ -288,6 +288,62 @@ void BM_SortTreeByCaption(benchmark::State& state)
     state.counters["nodes"] = NodeCount;
 }
 
+// The compares BM_SortTreeByCaption/memcmp makes, alone: each list's compares are taken down
+// while it is sorted (untimed), then made again through the owner's handler in the same order,
+// with no merge around them and the list's nodes in the cache. The time has each compare wait
+// for the result of the one before, as in a merge, whose next pair depends on it; the counter
+// independent_ms lets them overlap. The sort cannot take less than the first; what it takes
+// beyond it is its own.
+void BM_SortComparesAlone(benchmark::State& state)
+{
+    CaptionTree t;
+    const TTreeCompareEvent handler = t.tree->OnCompareNodes;
+    std::vector<std::pair<PTreeNode, PTreeNode>> pairs;
+    t.tree->OnCompareNodes
+        = [&pairs](TBaseTree& sender, PTreeNode a, PTreeNode b, TColumnIndex, int& result) {
+              pairs.emplace_back(a, b);
+              result = compareCaptions(sender, a, b);
+          };
+    t.tree->SortTree(NoColumn, sdAscending, true);
+    std::vector<PTreeNode> parents { nullptr };
+    for (PTreeNode n = t.tree->GetFirstChild(nullptr); n; n = t.tree->GetNextSibling(n))
+        parents.push_back(n);
+    // Zero, unknown to the compiler: adding a result masked by it makes the next compare's
+    // node wait for that result.
+    std::uintptr_t zero = 0;
+    asm volatile("" : "+r"(zero));
+    const auto replay = [&](bool chained) {
+        int sum = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (auto [a, b] : pairs) {
+            if (chained)
+                a = reinterpret_cast<PTreeNode>(
+                    reinterpret_cast<std::uintptr_t>(a) + (std::uintptr_t(sum) & zero));
+            int result = 0;
+            handler(*t.tree, a, b, NoColumn, result);
+            sum += result;
+        }
+        benchmark::DoNotOptimize(sum);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double compares = 0;
+    double independent = 0;
+    for (auto _ : state) {
+        t.shuffleCaptions();
+        double chained = 0;
+        for (PTreeNode parent : parents) {
+            pairs.clear();
+            t.tree->Sort(parent, NoColumn, sdAscending, false);
+            chained += replay(true);
+            independent += replay(false);
+            compares += double(pairs.size());
+        }
+        state.SetIterationTime(chained);
+    }
+    state.counters["compares"] = compares / double(state.iterations());
+    state.counters["independent_ms"] = independent * 1000 / double(state.iterations());
+}
+
 // The same sort of trees of 100, 1,000 and 4,000 lists of 1,000 children: the work per node is the
 // same in each, so the time per node shows what the size of the tree alone costs (the caches it
 // outgrows).
@@ -716,6 +772,7 @@ BENCHMARK(BM_SortTreeByCaption<compareCaptionTexts>)
     ->Name("BM_SortTreeByCaption/strncmp")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_SortComparesAlone)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_SortTreeByCaptionGrowth)
     ->Arg(benchSize(100, 2))
     ->Arg(benchSize(1000, 10))
