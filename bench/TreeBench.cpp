@@ -488,6 +488,22 @@ void BM_BuildPositionCacheAfterSort(benchmark::State& state)
     buildPositionCache(state, true);
 }
 
+// Times built and sorted (each giving its milliseconds) in turn every run, so that both see the
+// machine alike; reports their means and after_sort_over_built, the ratio of their times.
+template <class Built, class Sorted>
+void timeBuiltAndSorted(benchmark::State& state, Built built, Sorted sorted)
+{
+    double builtMs = 0;
+    double sortedMs = 0;
+    for (auto _ : state) {
+        builtMs += built();
+        sortedMs += sorted();
+    }
+    state.counters["as_built_ms"] = builtMs / double(state.iterations());
+    state.counters["after_sort_ms"] = sortedMs / double(state.iterations());
+    state.counters["after_sort_over_built"] = sortedMs / builtMs;
+}
+
 // The two builds above taken in turn, so that both see the machine alike: after_sort_over_built
 // is the ratio of their times.
 void BM_PositionCacheAfterSortOverAsBuilt(benchmark::State& state)
@@ -495,8 +511,6 @@ void BM_PositionCacheAfterSortOverAsBuilt(benchmark::State& state)
     CaptionTree built;
     CaptionTree sorted;
     sorted.tree->SortTree(NoColumn, sdAscending, true);
-    double builtMs = 0;
-    double sortedMs = 0;
     for (CaptionTree* t : { &built, &sorted }) {
         t->tree->SetBackgroundValidationMinimum(TBaseTree::NoBackgroundValidation);
         t->tree->FullExpand();
@@ -509,13 +523,8 @@ void BM_PositionCacheAfterSortOverAsBuilt(benchmark::State& state)
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count();
     };
-    for (auto _ : state) {
-        builtMs += timedBuild(built);
-        sortedMs += timedBuild(sorted);
-    }
-    state.counters["as_built_ms"] = builtMs / double(state.iterations());
-    state.counters["after_sort_ms"] = sortedMs / double(state.iterations());
-    state.counters["after_sort_over_built"] = sortedMs / builtMs;
+    timeBuiltAndSorted(
+        state, [&] { return timedBuild(built); }, [&] { return timedBuild(sorted); });
 }
 
 // What any walk in tree order pays for memory alone, on the trees of the benchmark above: one
@@ -546,15 +555,8 @@ void BM_TreeOrderReadFloor(benchmark::State& state)
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count();
     };
-    double builtMs = 0;
-    double sortedMs = 0;
-    for (auto _ : state) {
-        builtMs += timedRead(builtRows);
-        sortedMs += timedRead(sortedRows);
-    }
-    state.counters["as_built_ms"] = builtMs / double(state.iterations());
-    state.counters["after_sort_ms"] = sortedMs / double(state.iterations());
-    state.counters["after_sort_over_built"] = sortedMs / builtMs;
+    timeBuiltAndSorted(
+        state, [&] { return timedRead(builtRows); }, [&] { return timedRead(sortedRows); });
 }
 
 void BM_BuildPositionCacheInBackground(benchmark::State& state)
