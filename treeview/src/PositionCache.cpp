@@ -169,7 +169,9 @@ void PositionCache::Interrupt(bool ownerDestroying)
     // instruction, a sizeable part of adding a node.
     if (!m_stop.load(std::memory_order_relaxed))
         m_stop.store(true);
-    NotifyValidationStop();
+    // Only the worker's walk of a queued cache waits on this flag.
+    if (m_queued || ownerDestroying)
+        NotifyValidationStop();
     // Inside one of the worker's calls into this thread the worker waits for that call to
     // return, and it tests the stop flag before it reads a node again; waiting here would never
     // end. An owner being destroyed waits whatever the flags say.
