@@ -139,7 +139,7 @@ TEST(NodeStore, ThePoolOffersChunksPastItsResidentPartBackToTheSystem)
     while (NodeStore::PooledBytes() > 0)
         drain.Allocate();
 
-    constexpr std::size_t Chunks = 48;
+    constexpr std::size_t Chunks = NodeStore::ResidentLimit / NodeStore::ChunkSize + 32;
     const long long before = lazyFreeBytes();
     {
         NodeStore big;

@@ -22,7 +22,7 @@ class NodeStore {
 public:
     static constexpr std::size_t ChunkSize = 256 * 1024;
     static constexpr std::size_t Alignment = 16;
-    static constexpr std::size_t ResidentLimit = 16 * ChunkSize;
+    static constexpr std::size_t ResidentLimit = 256 * ChunkSize;
     static constexpr std::size_t PoolLimit = 512 * ChunkSize;
 
     NodeStore() = default;
