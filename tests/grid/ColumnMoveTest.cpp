@@ -30,11 +30,6 @@ protected:
                 grid->SetCells(c, r, "c" + std::to_string(c) + "r" + std::to_string(r));
         }
     }
-    TPoint centre(int col, int row)
-    {
-        const TRect r = grid->CellRect(col, row);
-        return { (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 };
-    }
     // Native moves carry no held button: drags go through the layer's synthetic input.
     void drag(TPoint from, TPoint to)
     {

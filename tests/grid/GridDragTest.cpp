@@ -2,6 +2,7 @@
 // the drag carries, the events, what a move leaves in the source (cleared, kept, rows removed,
 // the part its own drop covered), a veto and a cancel, and a column dragged by its header.
 #include "GridInvariants.h"
+#include "GridWindowFixture.h"
 #include "grid/CellDragDrop.h"
 #include "grid/GridDragDrop.h"
 #include "grid/GridFormats.h"
@@ -80,15 +81,10 @@ public:
         GuiTest::TearDown();
     }
 
-    static TPoint centre(TCellGrid& g, int col, int row)
-    {
-        const TRect r = g.CellRect(col, row);
-        return { (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 };
-    }
     // Presses the source at a cell and moves with the button held: 3 pixels start nothing, 10 do.
     void dragFrom(int col, int row)
     {
-        const TPoint p = centre(*source, col, row);
+        const TPoint p = CellCentre(*source, col, row);
         Synthetic::MouseDown(*source, mbLeft, p.X, p.Y);
         Synthetic::MouseMove(*source, p.X + 2, p.Y + 3, { ssLeft });
         Synthetic::MouseMove(*source, p.X + 10, p.Y + 1, { ssLeft });
@@ -98,7 +94,7 @@ public:
     {
         loop.Script = [&g, col, row, ctrl](
                           const std::shared_ptr<IDataObject>& data, std::uint32_t allowed) {
-            return SendNativeDataDrag(g, data, { centre(g, col, row) }, allowed,
+            return SendNativeDataDrag(g, data, { CellCentre(g, col, row) }, allowed,
                 NativeModifiers { false, ctrl, false, false });
         };
     }
@@ -302,7 +298,7 @@ TEST_F(GridDragTest, AColumnIsDraggedByItsHeaderWithItsPicture)
     loop.Script = [&](const std::shared_ptr<IDataObject>& data, std::uint32_t allowed) {
         formats = data->Formats();
         bytes = data->GetData(GridFormatColumn());
-        return SendNativeDataDrag(*target, data, { centre(*target, 2, 0) }, allowed);
+        return SendNativeDataDrag(*target, data, { CellCentre(*target, 2, 0) }, allowed);
     };
     dragFrom(3, 0);
     ASSERT_EQ(loop.Runs, 1);
@@ -315,7 +311,7 @@ TEST_F(GridDragTest, AColumnIsDraggedByItsHeaderWithItsPicture)
     const TRect r = source->CellRect(3, 0);
     ASSERT_EQ(loop.Image.Width(), r.Right - r.Left);
     ASSERT_EQ(loop.Image.Height(), r.Bottom - r.Top);
-    const TPoint press = centre(*source, 3, 0);
+    const TPoint press = CellCentre(*source, 3, 0);
     EXPECT_EQ(loop.HotSpot, (TPoint { press.X - r.Left, press.Y - r.Top }));
     EXPECT_GT(InkIn(loop.Image, { 2, 2, loop.Image.Width() - 2, loop.Image.Height() - 2 }), 10)
         << "the header's text";
@@ -346,7 +342,7 @@ TEST_F(GridDragTest, AColumnDroppedOnItsOwnHeaderIsNoSortClick)
 
     // A click on the header still sorts.
     events.clear();
-    const TPoint p = centre(*source, 3, 0);
+    const TPoint p = CellCentre(*source, 3, 0);
     Synthetic::Click(*source, p.X, p.Y);
     EXPECT_EQ(events, (std::vector<std::string> { "sort asked 3" }));
 }

@@ -26,13 +26,11 @@ class GridDropTest : public GridWindowFixture {
 public:
     int liveBefore = 0;
     std::vector<std::string> events;
-    std::vector<std::string> errors;
 
     void SetUp() override
     {
         liveBefore = TCellProperties::LiveCount();
         events.clear();
-        errors.clear();
         GridWindowFixture::SetUp();
         grid->SetFixedCols(1);
         grid->SetFixedRows(1);
@@ -48,22 +46,11 @@ public:
             events.push_back("dropped " + std::to_string(r.Left) + "," + std::to_string(r.Top) + "-"
                 + std::to_string(r.Right) + "," + std::to_string(r.Bottom));
         };
-        Application->OnException
-            = [this](TObject&, const Exception& error) { errors.push_back(error.Message()); };
+        CollectErrors();
         form->Show();
         ASSERT_TRUE(WaitWhilePumping([&] { return grid->Showing(); }));
     }
-    void TearDown() override
-    {
-        Application->OnException = nullptr;
-        GridWindowFixture::TearDown();
-    }
 
-    TPoint centre(int col, int row) const
-    {
-        const TRect r = grid->CellRect(col, row);
-        return { (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 };
-    }
     std::uint32_t dropText(const std::string& text, std::vector<TPoint> path)
     {
         return SendNativeDataDrag(*grid, { { "text/plain", text } }, path, CopyOrMove);

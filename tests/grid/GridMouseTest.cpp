@@ -17,11 +17,6 @@ namespace {
 
 class GridMouseTest : public GridWindowFixture {
 public:
-    TPoint centre(int col, int row) const
-    {
-        const TRect r = grid->CellRect(col, row);
-        return { (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 };
-    }
     void click(TPoint p, NativeModifiers modifiers = {})
     {
         SendNativeMouse(*grid, NativeMouseAction::Press, NativeButton::Left, p, modifiers);

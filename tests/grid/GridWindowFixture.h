@@ -2,15 +2,28 @@
 #pragma once
 
 #include "grid/TCellGrid.h"
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
 
 #include <memory>
+#include <string>
+#include <vector>
+
+// The centre of a cell, where a click, a drag or a drop aimed at it lands.
+inline TPoint CellCentre(grid::TCellGrid& g, int col, int row)
+{
+    const TRect r = g.CellRect(col, row);
+    return { (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 };
+}
 
 class GridWindowFixture : public GuiTest {
 public:
     std::unique_ptr<TForm> form;
     grid::TCellGrid* grid = nullptr;
+    // The messages of the exceptions the application would have shown, once CollectErrors ran.
+    std::vector<std::string> errors;
 
     void SetUp() override
     {
@@ -25,7 +38,15 @@ public:
     }
     void TearDown() override
     {
+        Application->OnException = nullptr;
         form.reset();
         GuiTest::TearDown();
+    }
+
+    TPoint centre(int col, int row) const { return CellCentre(*grid, col, row); }
+    void CollectErrors()
+    {
+        Application->OnException
+            = [this](TObject&, const Exception& error) { errors.push_back(error.Message()); };
     }
 };

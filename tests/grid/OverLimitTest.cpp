@@ -72,7 +72,6 @@ std::string rangeCells(std::int64_t rows, const std::string& value)
 class OverLimitTest : public GridWindowFixture {
 public:
     int liveBefore = 0;
-    std::vector<std::string> errors;
 
     void SetUp() override
     {
@@ -85,24 +84,13 @@ public:
         grid->Navigation.AllowFmtClipboard = true;
         grid->SetOleDropTarget(true);
         grid->SetOleDropRTF(true);
-        Application->OnException
-            = [this](TObject&, const Exception& error) { errors.push_back(error.Message()); };
+        CollectErrors();
         Clipboard().Clear();
         form->Show();
         grid->SetFocus();
         ASSERT_TRUE(WaitWhilePumping([&] { return grid->Showing() && grid->Focused(); }));
     }
-    void TearDown() override
-    {
-        Application->OnException = nullptr;
-        GridWindowFixture::TearDown();
-    }
 
-    TPoint centre(int col, int row) const
-    {
-        const TRect r = grid->CellRect(col, row);
-        return { (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 };
-    }
     // The counts, the selection and every text, short enough to compare.
     std::string snapshot() const
     {
