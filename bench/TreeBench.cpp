@@ -52,6 +52,15 @@ double peakResidentBytes()
     return double(usage.ru_maxrss) * 1024;
 }
 
+// How long f takes, in milliseconds.
+template <class F> double millisecondsOf(F&& f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
 std::unique_ptr<TBaseTree> newTree()
 {
     auto tree = std::make_unique<TBaseTree>();
@@ -106,11 +115,9 @@ void firstBuildChildSide(benchmark::State& state)
 {
     for (auto _ : state) {
         auto tree = newTree();
-        auto start = std::chrono::steady_clock::now();
-        build(*tree);
-        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        const double took = millisecondsOf([&] { build(*tree); });
         if (FILE* out = std::fopen(std::getenv(FirstBuildVariable), "w")) {
-            std::fprintf(out, "%f\n", took.count());
+            std::fprintf(out, "%f\n", took);
             std::fclose(out);
         }
     }
@@ -314,17 +321,18 @@ void BM_SortComparesAlone(benchmark::State& state)
     asm volatile("" : "+r"(zero));
     const auto replay = [&](bool chained) {
         int sum = 0;
-        const auto start = std::chrono::steady_clock::now();
-        for (auto [a, b] : pairs) {
-            if (chained)
-                a = reinterpret_cast<PTreeNode>(
-                    reinterpret_cast<std::uintptr_t>(a) + (std::uintptr_t(sum) & zero));
-            int result = 0;
-            handler(*t.tree, a, b, NoColumn, result);
-            sum += result;
-        }
+        const double took = millisecondsOf([&] {
+            for (auto [a, b] : pairs) {
+                if (chained)
+                    a = reinterpret_cast<PTreeNode>(
+                        reinterpret_cast<std::uintptr_t>(a) + (std::uintptr_t(sum) & zero));
+                int result = 0;
+                handler(*t.tree, a, b, NoColumn, result);
+                sum += result;
+            }
+        });
         benchmark::DoNotOptimize(sum);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return took;
     };
     double compares = 0;
     double independent = 0;
@@ -338,10 +346,10 @@ void BM_SortComparesAlone(benchmark::State& state)
             independent += replay(false);
             compares += double(pairs.size());
         }
-        state.SetIterationTime(chained);
+        state.SetIterationTime(chained / 1000);
     }
     state.counters["compares"] = compares / double(state.iterations());
-    state.counters["independent_ms"] = independent * 1000 / double(state.iterations());
+    state.counters["independent_ms"] = independent / double(state.iterations());
 }
 
 // The same sort of trees of 100, 1,000 and 4,000 lists of 1,000 children: the work per node is the
@@ -518,10 +526,7 @@ void BM_PositionCacheAfterSortOverAsBuilt(benchmark::State& state)
     const auto timedBuild = [](CaptionTree& t) {
         TBaseTree& tree = *t.tree;
         tree.SetNodeHeight(tree.GetFirst(), tree.GetFirst()->NodeHeight == 18 ? 19 : 18);
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(tree.UpdatePositionCache());
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        return millisecondsOf([&] { benchmark::DoNotOptimize(tree.UpdatePositionCache()); });
     };
     timeBuiltAndSorted(
         state, [&] { return timedBuild(built); }, [&] { return timedBuild(sorted); });
@@ -544,16 +549,15 @@ void BM_TreeOrderReadFloor(benchmark::State& state)
     }
     const auto timedRead = [](const std::vector<PTreeNode>& rows) {
         constexpr std::size_t Ahead = 32;
-        const auto start = std::chrono::steady_clock::now();
-        std::uint64_t sum = 0;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (i + Ahead < rows.size())
-                __builtin_prefetch(&rows[i + Ahead]->NodeHeight);
-            sum += rows[i]->NodeHeight + (rows[i]->States & vsVisible);
-        }
-        benchmark::DoNotOptimize(sum);
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        return millisecondsOf([&] {
+            std::uint64_t sum = 0;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (i + Ahead < rows.size())
+                    __builtin_prefetch(&rows[i + Ahead]->NodeHeight);
+                sum += rows[i]->NodeHeight + (rows[i]->States & vsVisible);
+            }
+            benchmark::DoNotOptimize(sum);
+        });
     };
     timeBuiltAndSorted(
         state, [&] { return timedRead(builtRows); }, [&] { return timedRead(sortedRows); });
