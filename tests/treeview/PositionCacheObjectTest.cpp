@@ -50,9 +50,11 @@ struct RecordingOwner : IPositionCacheOwner {
     {
         return Tree.CompareNodePositions(a, b);
     }
-    bool CacheCollect(const CacheWalk& walk, std::vector<TCacheEntry>& entries,
+    // No marks: lookups step from the checkpoints.
+    bool CacheCollect(const CacheWalk& walk, std::vector<TCacheEntry>& entries, CacheMarks& marks,
         const std::atomic<bool>* stop) const override
     {
+        marks.Clear();
         return PositionCache::Collect(walk.First, walk.VisibleCount, entries, stop,
             [this](PTreeNode node) { return Tree.GetNextVisibleNoInit(node); });
     }
@@ -94,8 +96,8 @@ struct CacheFixture {
 // An owner that collects the marks too, as the tree does.
 struct MarkingOwner : RecordingOwner {
     using RecordingOwner::RecordingOwner;
-    bool CacheCollectMarked(const CacheWalk& walk, std::vector<TCacheEntry>& entries,
-        CacheMarks& marks, const std::atomic<bool>* stop) const override
+    bool CacheCollect(const CacheWalk& walk, std::vector<TCacheEntry>& entries, CacheMarks& marks,
+        const std::atomic<bool>* stop) const override
     {
         return PositionCache::Collect(
             walk.First, walk.VisibleCount, entries, stop,

@@ -86,7 +86,7 @@ bool PositionCache::Build(PTreeNode first, std::uint32_t visibleCount)
     m_uncachedLookups = 0;
     // The walk empties the entries first, so that a failed one leaves none current.
     m_cacheStamp = NoStamp;
-    if (!m_owner.CacheCollectMarked({ first, visibleCount }, m_entries, m_marks, nullptr)) {
+    if (!m_owner.CacheCollect({ first, visibleCount }, m_entries, m_marks, nullptr)) {
         m_marks.Clear();
         return false;
     }
@@ -195,7 +195,7 @@ void PositionCache::BeginBackgroundBuild(BackgroundJob& job)
 
 bool PositionCache::BuildInBackground(BackgroundJob& job) const
 {
-    return job.Proceed && m_owner.CacheCollectMarked(job.Walk, job.Entries, job.Marks, &m_stop);
+    return job.Proceed && m_owner.CacheCollect(job.Walk, job.Entries, job.Marks, &m_stop);
 }
 
 void PositionCache::EndBackgroundBuild(BackgroundJob& job, bool completed)

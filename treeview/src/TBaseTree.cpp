@@ -531,14 +531,8 @@ int TBaseTree::CacheOwner::CacheNodeOrder(PTreeNode a, PTreeNode b) const
     return m_tree.CompareNodePositions(a, b);
 }
 
-bool TBaseTree::CacheOwner::CacheCollect(
-    const CacheWalk& walk, std::vector<TCacheEntry>& entries, const std::atomic<bool>* stop) const
-{
-    return m_tree.DoValidateCache(walk.First, walk.VisibleCount, entries, stop);
-}
-
-bool TBaseTree::CacheOwner::CacheCollectMarked(const CacheWalk& walk,
-    std::vector<TCacheEntry>& entries, CacheMarks& marks, const std::atomic<bool>* stop) const
+bool TBaseTree::CacheOwner::CacheCollect(const CacheWalk& walk, std::vector<TCacheEntry>& entries,
+    CacheMarks& marks, const std::atomic<bool>* stop) const
 {
     return m_tree.DoValidateCache(walk.First, walk.VisibleCount, entries, stop, &marks);
 }

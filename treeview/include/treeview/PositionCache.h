@@ -53,18 +53,11 @@ public:
     virtual CacheWalk CacheWalkStart() = 0;
     // The tree order of two nodes: negative when a comes first, 0 for the same node.
     virtual int CacheNodeOrder(PTreeNode a, PTreeNode b) const = 0;
-    // PositionCache::Collect over the tree's nodes on display from walk.First. The worker runs
-    // it while the owner's thread goes on, so its walk reads only links and flags.
+    // PositionCache::Collect over the tree's nodes on display from walk.First, with the marks.
+    // The worker runs it while the owner's thread goes on, so its walk reads only links and
+    // flags. An owner that has no walk of its own for the marks leaves them empty.
     virtual bool CacheCollect(const CacheWalk& walk, std::vector<TCacheEntry>& entries,
-        const std::atomic<bool>* stop) const = 0;
-    // CacheCollect with the marks as well. An owner that has no walk of its own for them leaves
-    // them empty.
-    virtual bool CacheCollectMarked(const CacheWalk& walk, std::vector<TCacheEntry>& entries,
-        CacheMarks& marks, const std::atomic<bool>* stop) const
-    {
-        marks.Clear();
-        return CacheCollect(walk, entries, stop);
-    }
+        CacheMarks& marks, const std::atomic<bool>* stop) const = 0;
 };
 
 // The checkpoints of one tree and the stamps, counts and flags that decide when they are built

@@ -1403,8 +1403,6 @@ private:
         CacheWalk CacheWalkStart() override;
         int CacheNodeOrder(PTreeNode a, PTreeNode b) const override;
         bool CacheCollect(const CacheWalk& walk, std::vector<TCacheEntry>& entries,
-            const std::atomic<bool>* stop) const override;
-        bool CacheCollectMarked(const CacheWalk& walk, std::vector<TCacheEntry>& entries,
             CacheMarks& marks, const std::atomic<bool>* stop) const override;
 
     private:
