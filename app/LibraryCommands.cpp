@@ -1,5 +1,6 @@
 #include "LibraryCommands.h"
 
+#include "LibraryWalk.h"
 #include "ScopeGuards.h"
 #include "TfrmScanDirectorySettings.h"
 #include "dialogs/TOVComboSelectDialog.h"
@@ -17,29 +18,6 @@
 using namespace treeview;
 
 namespace {
-
-// The node after node's subtree in a walk that stays within top's subtree; nullptr at its end.
-PTreeNode nextOutside(PTreeNode node, PTreeNode top)
-{
-    for (; node && node != top; node = node->Parent)
-        if (node->NextSibling)
-            return node->NextSibling;
-    return nullptr;
-}
-
-// Calls visit(fileNode, record) for every file node at or below node, in tree order. File
-// nodes are leaves; the walk follows the links, so nothing is initialised or asked of the owner.
-template <typename Visit> void forEachFile(const TBaseTree& files, PTreeNode node, Visit&& visit)
-{
-    for (PTreeNode n = node; n;) {
-        if (TFileInfo* info = Library::Data(files, n)->FileInfo) {
-            visit(n, info);
-            n = nextOutside(n, node);
-        } else {
-            n = n->FirstChild ? n->FirstChild : nextOutside(n, node);
-        }
-    }
-}
 
 // Whether a file at or below node passes test; the walk stops at the first that does.
 template <typename Test> bool anyFile(const TBaseTree& files, PTreeNode node, Test&& test)

@@ -5,6 +5,7 @@
 // paths, so a name holding a tab, or one that merely starts like a checked directory's, cannot
 // pull in files from elsewhere.
 #include "LibraryCommands.h"
+#include "LibraryWalk.h"
 #include "ScopeGuards.h"
 #include "platform/Checked.h"
 #include "platform/Prompts.h"
@@ -20,15 +21,6 @@ using namespace treeview;
 namespace {
 
 using Kind = SearchInSource::Kind;
-
-// The node after node's subtree in a walk that stays within top's subtree; nullptr at its end.
-PTreeNode nextOutside(PTreeNode node, PTreeNode top)
-{
-    for (; node && node != top; node = node->Parent)
-        if (node->NextSibling)
-            return node->NextSibling;
-    return nullptr;
-}
 
 bool isChecked(TCheckState state)
 {
@@ -111,19 +103,6 @@ Sources checkedSources(const TStringTree& searchIn, const SearchInMap& map, cons
     std::sort(sources.tabs.begin(), sources.tabs.end());
     sources.tabs.erase(std::unique(sources.tabs.begin(), sources.tabs.end()), sources.tabs.end());
     return sources;
-}
-
-// Calls visit(record) for every file node in top's subtree (top may be the root), in tree order.
-template <typename Visit> void forEachRecord(const TBaseTree& tree, PTreeNode top, Visit&& visit)
-{
-    for (PTreeNode n = top == tree.RootNode() ? top->FirstChild : top; n;) {
-        if (TFileInfo* info = Library::Data(tree, n)->FileInfo) {
-            visit(info);
-            n = nextOutside(n, top);
-        } else {
-            n = n->FirstChild ? n->FirstChild : nextOutside(n, top);
-        }
-    }
 }
 
 std::string queryCaption(int number)
@@ -213,7 +192,7 @@ bool LibraryCommands::RunQuery(
                 m_library.OnPump();
         };
         for (PTreeNode top : sources.library)
-            forEachRecord(files(), top, [&](TFileInfo* info) {
+            forEachFile(files(), top, [&](PTreeNode, TFileInfo* info) {
                 if (laterSources)
                     seen.insert(info);
                 evaluate(info);
@@ -223,7 +202,7 @@ bool LibraryCommands::RunQuery(
                 evaluate(info);
         };
         for (PTreeNode top : sources.albums)
-            forEachRecord(albums(), top, unseen);
+            forEachFile(albums(), top, [&](PTreeNode, TFileInfo* info) { unseen(info); });
         for (int tab : sources.tabs) {
             // Kept here, so a pump that rebuilds the tab cannot free the list under the walk.
             const ThumbTabs::Files list = m_tabs.TabFiles(tab);

@@ -8,6 +8,7 @@
 //           field).
 #include "TfrmQueryEdit.h"
 
+#include "LibraryWalk.h"
 #include "NodeDataItems.h"
 #include "dialogs/TOVCellGridCombo.h"
 #include "grid/GridSpin.h"
@@ -37,20 +38,6 @@ const char* const CriteriaMessage = "You have not correctly set your query crite
 std::string rowMessage(int row, const std::string& text)
 {
     return "Row " + std::to_string(row) + ": " + text;
-}
-
-TNodeDataItem* nodeData(const treeview::TBaseTree& tree, PTreeNode node)
-{
-    return tree.GetNodeData<TNodeDataItem>(node);
-}
-
-// The node after node's whole subtree in pre-order, or nullptr.
-PTreeNode afterSubtree(const treeview::TBaseTree& tree, PTreeNode node)
-{
-    for (; node && node != tree.RootNode(); node = node->Parent)
-        if (node->NextSibling)
-            return node->NextSibling;
-    return nullptr;
 }
 
 } // namespace
@@ -113,7 +100,7 @@ void TfrmQueryEdit::setUpSearchIn()
     using namespace treeview;
     lstSearchIn->SetNodeDataSize(static_cast<int>(sizeof(TNodeDataItem)));
     lstSearchIn->OnFreeNode
-        = [](TBaseTree& sender, PTreeNode node) { nodeData(sender, node)->FreeStrings(); };
+        = [](TBaseTree& sender, PTreeNode node) { Library::Data(sender, node)->FreeStrings(); };
     lstSearchIn->OnGetText
         = [this](TCustomStringTree& sender, PTreeNode node, TColumnIndex column, TVSTTextType,
               std::u16string& text) { lstSearchInGetText(sender, node, column, text); };
@@ -266,9 +253,9 @@ void TfrmQueryEdit::fitValueCell(int row)
 // -- Search-in tree -----------------------------------------------------------------------------
 
 void TfrmQueryEdit::lstSearchInGetText(treeview::TCustomStringTree& Sender,
-    treeview::PTreeNode Node, treeview::TColumnIndex, std::u16string& CellText)
+    treeview::PTreeNode Node, treeview::TColumnIndex Column, std::u16string& CellText)
 {
-    CellText = Utf8ToUtf16(nodeData(Sender, Node)->GetCaption());
+    lstTreesGetText(Sender, Node, Column, CellText);
 }
 
 std::vector<std::string> TfrmQueryEdit::checkedPaths() const
@@ -283,12 +270,12 @@ std::vector<std::string> TfrmQueryEdit::checkedPaths() const
         }
         std::vector<std::string_view> captions;
         for (PTreeNode up = node; up && up != tree.RootNode(); up = up->Parent)
-            captions.push_back(nodeData(tree, up)->GetCaption());
+            captions.push_back(Library::Data(tree, up)->GetCaption());
         std::string path;
         for (auto it = captions.rbegin(); it != captions.rend(); ++it)
             path.append(*it).push_back('\t');
         paths.push_back(std::move(path));
-        node = afterSubtree(tree, node);
+        node = nextOutside(node, tree.RootNode());
     }
     return paths;
 }
