@@ -17,7 +17,6 @@
 #include "model/SmallInt.h"
 #include "platform/FormControls.h"
 #include "platform/Prompts.h"
-#include "platform/Strings.h"
 #include "platform/TBevel.h"
 #include "platform/TButton.h"
 #include "platform/TComboBox.h"

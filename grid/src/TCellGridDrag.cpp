@@ -14,6 +14,7 @@
 #include "grid/GridDragDrop.h"
 #include "grid/TCellGrid.h"
 #include "platform/Application.h"
+#include "platform/ScopeExit.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,21 +43,6 @@ public:
 
 private:
     GridDragDrop& m_state;
-};
-
-// Runs its function when it leaves scope, also when an exception passes.
-template <class F> class ScopeEnd {
-public:
-    explicit ScopeEnd(F f) noexcept
-        : m_f(std::move(f))
-    {
-    }
-    ScopeEnd(const ScopeEnd&) = delete;
-    ScopeEnd& operator=(const ScopeEnd&) = delete;
-    ~ScopeEnd() { m_f(); }
-
-private:
-    F m_f;
 };
 
 } // namespace
@@ -292,7 +278,7 @@ void TCellGrid::onDataDrag(TMessage& message)
     state.SetDropTaken(false);
     // A drop or a leave ends the drag over the grid, also when a handler throws (the effect
     // stays none then).
-    const ScopeEnd end([&] {
+    const ScopeExit end([&] {
         if (what == ddDrop || what == ddLeave) {
             state.SetIncoming(nullptr);
             setDropMarker(std::nullopt);

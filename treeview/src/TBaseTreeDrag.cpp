@@ -10,6 +10,7 @@
 //   target:        CM_DRAG / CM_DATADRAG -> DragEnter | DragOver | DragLeave | DragDrop
 //                  DragOver: auto-scroll test, hit -> drop target and mode (expand timer),
 //                  suggested effect -> OnDragOver; DragDrop: OnDragDrop -> ProcessOLEData (owner)
+#include "platform/ScopeExit.h"
 #include "platform/TControl.h"
 #include "treeview/TBaseTree.h"
 #include "treeview/TTreeDataObject.h"
@@ -20,21 +21,6 @@
 namespace treeview {
 
 namespace {
-
-// Runs f when the scope ends, also by an exception.
-template <class F> class Finally {
-public:
-    explicit Finally(F f)
-        : m_f(std::move(f))
-    {
-    }
-    Finally(const Finally&) = delete;
-    Finally& operator=(const Finally&) = delete;
-    ~Finally() { m_f(); }
-
-private:
-    F m_f;
-};
 
 std::uint32_t allowedEffects(TDragOperations operations)
 {
@@ -143,7 +129,7 @@ void TBaseTree::DoDragging(TPoint p)
 
     const std::shared_ptr<IDataObject> data = DoCreateDataObject();
     m_dragManager.BeginDrag(GetSortedSelection(true), data);
-    Finally end([&] {
+    ScopeExit end([&] {
         DoStateChange({}, { tsOLEDragging });
         m_dragManager.EndDrag();
     });
@@ -205,7 +191,7 @@ void TBaseTree::deleteMovedNodes()
     if (m_dragManager.DragSelectionCount() == 0)
         return;
     BeginUpdate();
-    Finally end([&] { EndUpdate(); });
+    ScopeExit end([&] { EndUpdate(); });
     while (PTreeNode node = m_dragManager.TakeFirst())
         DeleteNode(node);
 }
@@ -289,7 +275,7 @@ void TBaseTree::DragLeave()
 
 bool TBaseTree::DragDrop(std::uint32_t keyState, TPoint pt, std::uint32_t& effect)
 {
-    Finally end([&] {
+    ScopeExit end([&] {
         clearDropTarget();
         m_dropTarget.Leave();
     });
@@ -373,7 +359,7 @@ void TBaseTree::CMDrag(TMessage& message)
         const TDropMode mode = LastDropMode();
         SetDropTarget(m_dropTarget.RememberedNode(), mode);
         std::uint32_t effect = m_dropTarget.RememberedEffect();
-        Finally end([&] {
+        ScopeExit end([&] {
             DoStateChange({}, { tsVCLDragging });
             clearDropTarget();
             m_dropTarget.Leave();
@@ -438,7 +424,7 @@ bool TBaseTree::ProcessOLEData(TBaseTree* source, IDataObject& data, PTreeNode t
         if (mode != amInsertBefore && mode != amAddChildLast)
             std::reverse(nodes.begin(), nodes.end());
         BeginUpdate();
-        Finally end([&] { EndUpdate(); });
+        ScopeExit end([&] { EndUpdate(); });
         // Every node stays within the program, moved or (the target's own ancestors) left where
         // it is: none may be deleted as moved away when the drag ends.
         for (PTreeNode node : nodes) {
