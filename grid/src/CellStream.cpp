@@ -747,8 +747,11 @@ std::optional<DataLimits::TLimit> CellStreamOverLimit(const std::uint8_t* data, 
         return reader.OverLimit();
     if (size <= DataLimits::Text)
         return std::nullopt;
+    // A cell of text alone that NextText takes is within every limit: it passes uncopied.
     TCellRecord cell;
-    while (reader.Next(cell)) { }
+    int col = 0, row = 0;
+    std::string_view text;
+    while (reader.NextText(col, row, text) || reader.Next(cell)) { }
     return reader.OverLimit();
 }
 
