@@ -302,44 +302,6 @@ std::uint8_t* PutTextRecord(std::uint8_t* p, int col, int row, std::string_view 
     return p;
 }
 
-TCellStreamWriter::TCellStreamWriter(TStream& stream)
-    : m_stream(stream)
-{
-}
-
-void TCellStreamWriter::Flush()
-{
-    if (!m_buffer.empty())
-        m_stream.WriteBuffer(m_buffer.data(), static_cast<std::int64_t>(m_buffer.size()));
-    m_buffer.clear();
-}
-
-void TCellStreamWriter::flushWhenFull()
-{
-    if (m_buffer.size() >= (1u << 20))
-        Flush();
-}
-
-void TCellStreamWriter::WriteHeader(const TGridPropIO& h)
-{
-    AppendHeader(m_buffer, h);
-    flushWhenFull();
-}
-
-void TCellStreamWriter::WriteText(int col, int row, std::string_view text)
-{
-    const std::size_t start = m_buffer.size();
-    m_buffer.resize(start + TextRecordSize(text.size()));
-    PutTextRecord(m_buffer.data() + start, col, row, text);
-    flushWhenFull();
-}
-
-void TCellStreamWriter::WriteCell(const TCellRecord& cell)
-{
-    AppendCell(m_buffer, cell);
-    flushWhenFull();
-}
-
 // ---- reading
 
 struct TCellStreamReader::Field {

@@ -2,6 +2,7 @@
 // their pictures), where it lands, and what a damaged stream leaves.
 #include "grid/CellStream.h"
 
+#include "CellStreamBytes.h"
 #include "GridInvariants.h"
 #include "grid/PictureContainer.h"
 #include "grid/TCellGrid.h"
@@ -266,14 +267,10 @@ TEST_F(CellStreamTest, EveryCutOfAStreamKeepsTheCellsBeforeIt)
 TEST_F(CellStreamTest, ReaderRefusesHeadersOverTheLimitsAndSkipsUnknownFields)
 {
     const auto header = [](int cols, int rows) {
-        TMemoryStream stream;
-        TCellStreamWriter writer(stream);
         TGridPropIO h;
         h.ColCount = cols;
         h.RowCount = rows;
-        writer.WriteHeader(h);
-        writer.Flush();
-        return stream.Bytes();
+        return CellStreamBytes(h);
     };
     using DataLimits::TLimit;
     const std::optional<TLimit> none;
@@ -306,13 +303,10 @@ TEST_F(CellStreamTest, ReaderRefusesHeadersOverTheLimitsAndSkipsUnknownFields)
 TEST_F(CellStreamTest, ALoadOverALimitRaisesBeforeAnyCellIsPlaced)
 {
     const auto stream = [](const TGridPropIO& header, const std::vector<std::string>& texts) {
-        TMemoryStream out;
-        TCellStreamWriter writer(out);
-        writer.WriteHeader(header);
+        std::vector<StreamTextCell> cells;
         for (std::size_t i = 0; i < texts.size(); ++i)
-            writer.WriteText(1, int(i) + 1, texts[i]);
-        writer.Flush();
-        return out.Bytes();
+            cells.push_back({ 1, int(i) + 1, texts[i] });
+        return CellStreamBytes(header, cells);
     };
     const std::string over(std::size_t(DataLimits::Text) + 1, 'x');
     const std::string at(std::size_t(DataLimits::Text), 'x');

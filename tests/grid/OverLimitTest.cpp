@@ -1,6 +1,7 @@
 // Outside data over the size limits: a paste of text or cells and a drop of text or rich text
 // are refused whole with a message that names where the data came from and the limit, and data
 // just at the limit is taken.
+#include "CellStreamBytes.h"
 #include "GridInvariants.h"
 #include "GridWindowFixture.h"
 #include "grid/CellStream.h"
@@ -40,33 +41,25 @@ std::string textOf(std::uint64_t n)
 // The whole grid as a copy of another grid's cells: a small cell first, then value at (2, 2).
 std::string wholeGridCells(const std::string& value)
 {
-    TMemoryStream stream;
-    TCellStreamWriter writer(stream);
     TGridPropIO header;
     header.ColCount = 10;
     header.RowCount = 100;
     header.FullGrid = true;
-    writer.WriteHeader(header);
-    writer.WriteText(1, 1, "first");
-    writer.WriteText(2, 2, value);
-    writer.Flush();
-    return { stream.Bytes().begin(), stream.Bytes().end() };
+    const std::vector<std::uint8_t> bytes
+        = CellStreamBytes(header, { { 1, 1, "first" }, { 2, 2, value } });
+    return { bytes.begin(), bytes.end() };
 }
 
 // A range of one cell, value, copied from (2, 2) of a grid of rows rows.
 std::string rangeCells(std::int64_t rows, const std::string& value)
 {
-    TMemoryStream stream;
-    TCellStreamWriter writer(stream);
     TGridPropIO header;
     header.ColCount = 1;
     header.RowCount = int(rows);
     header.OriginCol = 2;
     header.OriginRow = 2;
-    writer.WriteHeader(header);
-    writer.WriteText(2, 2, value);
-    writer.Flush();
-    return { stream.Bytes().begin(), stream.Bytes().end() };
+    const std::vector<std::uint8_t> bytes = CellStreamBytes(header, { { 2, 2, value } });
+    return { bytes.begin(), bytes.end() };
 }
 
 class OverLimitTest : public GridWindowFixture {

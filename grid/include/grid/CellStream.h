@@ -16,8 +16,6 @@
 #include <string_view>
 #include <vector>
 
-class TStream;
-
 namespace grid {
 
 // The header: the range's size, whether it is the whole grid, and where it was copied from.
@@ -91,32 +89,13 @@ bool GraphicHasObject(TCellType type, bool cellCreated) noexcept;
 bool GraphicIsWritten(TCellType type, bool cellCreated) noexcept;
 
 // The records laid out by a writer that places them itself, as a walk in another order than the
-// records' (rows first, records column by column) does; the bytes are TCellStreamWriter's.
+// records' (rows first, records column by column) does.
 void AppendHeader(std::vector<std::uint8_t>& out, const TGridPropIO& header);
 // A cell's records, its properties and graphic included.
 void AppendCell(std::vector<std::uint8_t>& out, const TCellRecord& cell);
 // A cell of text alone: its size, and the record written at `at`, returning where it ends.
 std::size_t TextRecordSize(std::size_t textSize) noexcept;
 std::uint8_t* PutTextRecord(std::uint8_t* at, int col, int row, std::string_view text) noexcept;
-
-class TCellStreamWriter {
-public:
-    explicit TCellStreamWriter(TStream& stream);
-    void WriteHeader(const TGridPropIO& header);
-    // The cell, its properties when it has them, and its graphic when it has one to write.
-    void WriteCell(const TCellRecord& cell);
-    // A cell of text alone.
-    void WriteText(int col, int row, std::string_view text);
-    // Records are gathered and written in large pieces; Flush writes what is left, and the
-    // stream has every record only after it.
-    void Flush();
-
-private:
-    void flushWhenFull();
-
-    TStream& m_stream;
-    std::vector<std::uint8_t> m_buffer;
-};
 
 class TCellStreamReader {
 public:
