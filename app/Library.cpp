@@ -281,6 +281,15 @@ void Library::clearTrees()
 
 // -- Tree handlers ------------------------------------------------------------------------------
 
+void PrepareRecordTree(TBaseTree& tree)
+{
+    if (tree.NodeDataSize() < static_cast<int>(sizeof(TNodeDataItem)))
+        tree.SetNodeDataSize(static_cast<int>(sizeof(TNodeDataItem)));
+    if (!tree.OnFreeNode)
+        tree.OnFreeNode
+            = [](TBaseTree& sender, PTreeNode node) { Library::Data(sender, node)->FreeStrings(); };
+}
+
 void lstTreesGetText(TBaseTree& Sender, PTreeNode Node, TColumnIndex, std::u16string& CellText)
 {
     CellText = Utf8ToUtf16(Library::Data(Sender, Node)->GetCaption());

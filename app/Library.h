@@ -192,6 +192,10 @@ private:
 // (so C:\Photos\a.jpg ends in a.jpg, and /a/b\c.jpg in b\c.jpg).
 std::string_view LibraryCaption(std::string_view fileName);
 
+// Makes a tree other than the library's hold node records: room for them, and their strings
+// freed with the nodes. What the tree has already is kept.
+void PrepareRecordTree(treeview::TBaseTree& tree);
+
 // The text of a node of either tree: its caption, for every column and text type.
 void lstTreesGetText(treeview::TBaseTree& Sender, treeview::PTreeNode Node,
     treeview::TColumnIndex Column, std::u16string& CellText);

@@ -40,11 +40,7 @@ PTreeNode addSearchNode(TStringTree& tree, PTreeNode parent, std::string caption
 // so a filled tree frees and shows its captions.
 void prepareSearchIn(TStringTree& tree)
 {
-    if (tree.NodeDataSize() < static_cast<int>(sizeof(TNodeDataItem)))
-        tree.SetNodeDataSize(static_cast<int>(sizeof(TNodeDataItem)));
-    if (!tree.OnFreeNode)
-        tree.OnFreeNode
-            = [](TBaseTree& sender, PTreeNode node) { Library::Data(sender, node)->FreeStrings(); };
+    PrepareRecordTree(tree);
     if (!tree.OnGetText)
         tree.OnGetText
             = [](TCustomStringTree& sender, PTreeNode node, TColumnIndex column, TVSTTextType,

@@ -97,9 +97,7 @@ TfrmQueryEdit::~TfrmQueryEdit()
 void TfrmQueryEdit::setUpSearchIn()
 {
     using namespace treeview;
-    lstSearchIn->SetNodeDataSize(static_cast<int>(sizeof(TNodeDataItem)));
-    lstSearchIn->OnFreeNode
-        = [](TBaseTree& sender, PTreeNode node) { Library::Data(sender, node)->FreeStrings(); };
+    PrepareRecordTree(*lstSearchIn);
     lstSearchIn->OnGetText
         = [this](TCustomStringTree& sender, PTreeNode node, TColumnIndex column, TVSTTextType,
               std::u16string& text) { lstSearchInGetText(sender, node, column, text); };
