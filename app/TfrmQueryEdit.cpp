@@ -9,7 +9,6 @@
 #include "TfrmQueryEdit.h"
 
 #include "LibraryWalk.h"
-#include "NodeDataItems.h"
 #include "dialogs/TOVCellGridCombo.h"
 #include "grid/GridSpin.h"
 #include "model/Attributes.h"
