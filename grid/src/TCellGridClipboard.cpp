@@ -494,30 +494,32 @@ void TCellGrid::SaveCellsToStream(TStream& stream, const TGridRect& rect)
 void TCellGrid::LoadCellsFromStream(TStream& stream, TPoint origin)
 {
     // A memory stream is read in place: a paste of many cells is not copied once more.
-    if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
+    auto* memory = dynamic_cast<TMemoryStream*>(&stream);
+    std::vector<std::uint8_t> bytes;
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    if (memory) {
         const std::int64_t position
             = std::clamp<std::int64_t>(memory->Position(), 0, memory->Size());
-        const std::uint8_t* data = memory->Memory() + position;
-        const std::size_t size = std::size_t(memory->Size() - position);
-        if (const std::optional<DataLimits::TLimit> limit = CellStreamOverLimit(data, size))
-            throw ECellGridError(LimitMessage("The cell data", *limit));
-        memory->Seek(0, TSeekOrigin::soEnd);
-        placeStream(data, size, origin);
-        return;
+        data = memory->Memory() + position;
+        size = std::size_t(memory->Size() - position);
+    } else {
+        try {
+            const std::int64_t left = stream.Size() - stream.Position();
+            bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(left, 0)));
+            bytes.resize(static_cast<std::size_t>(
+                std::max<std::int64_t>(stream.Read(bytes.data(), std::int64_t(bytes.size())), 0)));
+        } catch (const EStreamError&) {
+            return;
+        }
+        data = bytes.data();
+        size = bytes.size();
     }
-    std::vector<std::uint8_t> bytes;
-    try {
-        const std::int64_t left = stream.Size() - stream.Position();
-        bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(left, 0)));
-        bytes.resize(static_cast<std::size_t>(
-            std::max<std::int64_t>(stream.Read(bytes.data(), std::int64_t(bytes.size())), 0)));
-    } catch (const EStreamError&) {
-        return;
-    }
-    if (const std::optional<DataLimits::TLimit> limit
-        = CellStreamOverLimit(bytes.data(), bytes.size()))
+    if (const std::optional<DataLimits::TLimit> limit = CellStreamOverLimit(data, size))
         throw ECellGridError(LimitMessage("The cell data", *limit));
-    placeStream(bytes.data(), bytes.size(), origin);
+    if (memory)
+        memory->Seek(0, TSeekOrigin::soEnd);
+    placeStream(data, size, origin);
 }
 
 TGridRect TCellGrid::placeStream(const std::uint8_t* data, std::size_t size, TPoint origin)
