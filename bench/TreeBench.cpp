@@ -276,15 +276,11 @@ struct CaptionTree {
     }
 };
 
-// Each run sorts captions given out in a new random order; the previous sort has left the
-// sibling lists in an order unrelated to where the nodes lie in memory.
-// The handler calls the compare function as an owner's handler calls its own: directly.
-template <int (*compare)(TBaseTree&, PTreeNode, PTreeNode)>
-void BM_SortTreeByCaption(benchmark::State& state)
+// Sorts t once, then once a run, with the captions given out in a new random order before each
+// (untimed): the previous sort has left the sibling lists in an order unrelated to where the
+// nodes lie in memory.
+void sortEachRun(benchmark::State& state, CaptionTree& t)
 {
-    CaptionTree t;
-    t.tree->OnCompareNodes = [](TBaseTree& sender, PTreeNode a, PTreeNode b, TColumnIndex,
-                                 int& result) { result = compare(sender, a, b); };
     t.tree->SortTree(NoColumn, sdAscending, true);
     for (auto _ : state) {
         state.PauseTiming();
@@ -292,6 +288,17 @@ void BM_SortTreeByCaption(benchmark::State& state)
         state.ResumeTiming();
         t.tree->SortTree(NoColumn, sdAscending, true);
     }
+}
+
+// The tree of captions sorted each run (sortEachRun). The handler calls the compare function as
+// an owner's handler calls its own: directly.
+template <int (*compare)(TBaseTree&, PTreeNode, PTreeNode)>
+void BM_SortTreeByCaption(benchmark::State& state)
+{
+    CaptionTree t;
+    t.tree->OnCompareNodes = [](TBaseTree& sender, PTreeNode a, PTreeNode b, TColumnIndex,
+                                 int& result) { result = compare(sender, a, b); };
+    sortEachRun(state, t);
     state.counters["nodes"] = NodeCount;
 }
 
@@ -358,13 +365,7 @@ void BM_SortComparesAlone(benchmark::State& state)
 void BM_SortTreeByCaptionGrowth(benchmark::State& state)
 {
     CaptionTree t(int(state.range(0)), benchSize(1000, 400));
-    t.tree->SortTree(NoColumn, sdAscending, true);
-    for (auto _ : state) {
-        state.PauseTiming();
-        t.shuffleCaptions();
-        state.ResumeTiming();
-        t.tree->SortTree(NoColumn, sdAscending, true);
-    }
+    sortEachRun(state, t);
     double nodes = double(t.nodes.size());
     state.counters["nodes"] = nodes;
     state.counters["time_per_node"] = benchmark::Counter(

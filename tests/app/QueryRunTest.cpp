@@ -89,18 +89,7 @@ protected:
         return Library::Data(files, library.FindFileNode(path))->FileInfo;
     }
     // The search-in node along captions from the top level.
-    PTreeNode searchNode(const CaptionPath& captions)
-    {
-        PTreeNode node = searchIn.RootNode();
-        for (const std::string& caption : captions) {
-            node = node->FirstChild;
-            while (node && Library::Data(searchIn, node)->GetCaption() != caption)
-                node = node->NextSibling;
-            if (!node)
-                return nullptr;
-        }
-        return node;
-    }
+    PTreeNode searchNode(const CaptionPath& captions) { return NodeAlong(searchIn, captions); }
     void fill()
     {
         searchIn.Clear();

@@ -4,6 +4,23 @@
 #include "Library.h"
 
 #include <string>
+#include <vector>
+
+// The node along captions from the top level, each a child of the one before; nullptr when
+// there is none.
+inline treeview::PTreeNode NodeAlong(
+    const treeview::TBaseTree& tree, const std::vector<std::string>& captions)
+{
+    treeview::PTreeNode node = tree.RootNode();
+    for (const std::string& caption : captions) {
+        node = node->FirstChild;
+        while (node && Library::Data(tree, node)->GetCaption() != caption)
+            node = node->NextSibling;
+        if (!node)
+            return nullptr;
+    }
+    return node;
+}
 
 // The node along a path of captions split at "/" ("Holiday/Kids"); a path starting with "/"
 // starts at the library's top node "/" ("/p/sub", "/"). nullptr when there is none.
@@ -20,15 +37,7 @@ inline treeview::PTreeNode NodeAt(const treeview::TBaseTree& tree, const std::st
             captions.push_back(path.substr(start, end - start));
         start = end + 1;
     }
-    treeview::PTreeNode node = tree.RootNode();
-    for (const std::string& caption : captions) {
-        node = node->FirstChild;
-        while (node && Library::Data(tree, node)->GetCaption() != caption)
-            node = node->NextSibling;
-        if (!node)
-            return nullptr;
-    }
-    return node;
+    return NodeAlong(tree, captions);
 }
 
 // Adds an album (file nullptr) or a file reference to the album tree.
