@@ -328,8 +328,8 @@ TAction* TfrmMain::addAction(
 
 void TfrmMain::createActions()
 {
-    // Commands still to come run nothing yet; the actions and menus are all in place.
-    const TNotifyEvent later = [](TObject&) {};
+    // The album, removal and attribute commands get their handlers where their forms' code is
+    // (TfrmMainAlbums.cpp, TfrmMainAttributes.cpp).
     actThumbsCloseTab = addAction("actThumbsCloseTab", "Close", "Thumbs", 9,
         [this](TObject& s) { actThumbsCloseTabExecute(s); });
     actThumbsExportList = addAction("actThumbsExportList", "Export File List", "Thumbs", 2,
@@ -363,13 +363,13 @@ void TfrmMain::createActions()
     actLibraryAddDirectory = addAction("actLibraryAddDirectory", "Add Directory To Library",
         "Library", 13, [this](TObject& s) { runCommand([&] { actLibraryAddDirExecute(s); }); });
     actLibraryRemoveItems
-        = addAction("actLibraryRemoveItems", "Remove Items From Library", "Library", 5, later);
+        = addAction("actLibraryRemoveItems", "Remove Items From Library", "Library", 5);
     actLibraryScanDirectory = addAction("actLibraryScanDirectory", "Scan Selected Directory",
         "Library", 14, [this](TObject& s) { runCommand([&] { actLibraryScanDirExecute(s); }); });
-    actAlbumNew = addAction("actAlbumNew", "Create New Album", "Albums", 15, later);
-    actAlbumNewSub = addAction("actAlbumNewSub", "Create New Sub-Album", "Albums", -1, later);
-    actAlbumRename = addAction("actAlbumRename", "Rename Album", "Albums", -1, later);
-    actAlbumRemove = addAction("actAlbumRemove", "Remove Items From Album", "Albums", 16, later);
+    actAlbumNew = addAction("actAlbumNew", "Create New Album", "Albums", 15);
+    actAlbumNewSub = addAction("actAlbumNewSub", "Create New Sub-Album", "Albums", -1);
+    actAlbumRename = addAction("actAlbumRename", "Rename Album", "Albums", -1);
+    actAlbumRemove = addAction("actAlbumRemove", "Remove Items From Album", "Albums", 16);
     actAttributeNew = addAction("actAttributeNew", "New Attribute", "Attributes", 17);
     actAttributeEdit = addAction("actAttributeEdit", "Edit Attribute", "Attributes", -1);
     actAttributeDelete = addAction("actAttributeDelete", "Delete Attribute", "Attributes", 18);
@@ -522,7 +522,7 @@ void TfrmMain::setUpTrees()
     lstFiles->TreeOptions().SetAutoOptions(DefaultAutoOptions + TTreeAutoOptions { toAutoSort });
     lstFiles->SetPopupMenu(mnuPopLibrary);
     lstAlbum->SetPopupMenu(mnuPopAlbum);
-    // The library tree's drags are started by the program (album filing, later).
+    // The library tree's drags are in-process ones: its files go onto the album tree.
     lstFiles->SetDragType(dtVCL);
 }
 
