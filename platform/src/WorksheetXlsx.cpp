@@ -10,7 +10,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <memory>
+#include <new>
 #include <set>
 #include <zip.h>
 
@@ -26,6 +30,28 @@ const QString RelationshipsNs
 {
     throw EWorksheetDamaged(what);
 }
+
+// A part's bytes unpacked, grown in place (realloc moves large blocks without copying them).
+struct TPart {
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::unique_ptr<char, Free> Data;
+    std::size_t Size = 0;
+    std::size_t Capacity = 0;
+
+    void Reserve(std::size_t capacity)
+    {
+        if (capacity <= Capacity)
+            return;
+        char* grown = static_cast<char*>(std::realloc(Data.get(), capacity));
+        if (!grown)
+            throw std::bad_alloc();
+        static_cast<void>(Data.release());
+        Data.reset(grown);
+        Capacity = capacity;
+    }
+};
 
 // The archive, closed on every path.
 class Archive {
@@ -54,7 +80,8 @@ public:
     bool Has(const std::string& name) const { return zip_name_locate(m_zip, name.c_str(), 0) >= 0; }
 
     // The part unpacked: at most PartUnpacked bytes, and at most PartRatio times its packed size.
-    std::string Read(const std::string& name) const
+    // It is refused as soon as it passes either, having held no more than that.
+    TPart Read(const std::string& name) const
     {
         const zip_int64_t index = zip_name_locate(m_zip, name.c_str(), 0);
         if (index < 0)
@@ -66,28 +93,46 @@ public:
             damaged("the part " + name + " cannot be read");
         const std::uint64_t byRatio
             = std::max<std::uint64_t>(stat.comp_size, 1) * DataLimits::PartRatio;
+        const std::size_t most = std::size_t(std::min(DataLimits::PartUnpacked, byRatio));
         zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
         if (!file)
             damaged("the part " + name + " cannot be read");
-        std::string out;
-        char buffer[65536];
+        TPart part;
+        // The claimed size is only a first guess, taken when it is within the limits.
+        if ((stat.valid & ZIP_STAT_SIZE) && stat.size <= most)
+            part.Reserve(std::size_t(stat.size));
         for (;;) {
-            const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+            zip_int64_t n = 0;
+            if (part.Size < part.Capacity) {
+                n = zip_fread(file, part.Data.get() + part.Size, part.Capacity - part.Size);
+                if (n > 0)
+                    part.Size += std::size_t(n);
+            } else {
+                // Full: a chunk read aside shows the end without growing, or what to grow by.
+                char chunk[65536];
+                n = zip_fread(file, chunk, sizeof chunk);
+                if (n > 0 && std::size_t(n) <= most - part.Size) {
+                    part.Reserve(std::min(
+                        std::max({ part.Capacity * 2, part.Size + std::size_t(n), sizeof chunk }),
+                        most));
+                    std::memcpy(part.Data.get() + part.Size, chunk, std::size_t(n));
+                    part.Size += std::size_t(n);
+                } else if (n > 0) {
+                    zip_fclose(file);
+                    throw EWorksheetLimit(LimitText(
+                        part.Size + std::size_t(n) > DataLimits::PartUnpacked ? TLimit::PartSize
+                                                                              : TLimit::PackRatio));
+                }
+            }
             if (n < 0) {
                 zip_fclose(file);
                 damaged("the part " + name + " cannot be unpacked");
             }
             if (n == 0)
                 break;
-            out.append(buffer, std::size_t(n));
-            if (out.size() > DataLimits::PartUnpacked || out.size() > byRatio) {
-                zip_fclose(file);
-                throw EWorksheetLimit(LimitText(
-                    out.size() > DataLimits::PartUnpacked ? TLimit::PartSize : TLimit::PackRatio));
-            }
         }
         zip_fclose(file);
-        return out;
+        return part;
     }
 
 private:
@@ -98,8 +143,8 @@ private:
 // A reader over one part that refuses a DOCTYPE, nesting past the limit and over-long texts.
 class Xml {
 public:
-    explicit Xml(const std::string& bytes)
-        : m_data(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())))
+    explicit Xml(const TPart& bytes)
+        : m_data(QByteArray::fromRawData(bytes.Data.get(), qsizetype(bytes.Size)))
         , m_reader(m_data)
     {
     }
@@ -223,7 +268,7 @@ Relationships readRelationships(const Archive& archive, const std::string& part)
         = directoryOf(part) + "_rels/" + part.substr(directoryOf(part).size()) + ".rels";
     if (!archive.Has(relsName))
         return rels;
-    const std::string bytes = archive.Read(relsName);
+    const TPart bytes = archive.Read(relsName);
     Xml xml(bytes);
     while (xml.NextStart()) {
         if (xml.Name() != u"Relationship")
@@ -345,7 +390,7 @@ public:
     {
         if (index < 0 || index >= int(m_sheets.size()))
             throw EWorksheetError("No sheet " + std::to_string(index));
-        const std::string bytes = m_archive.Read(m_sheets[std::size_t(index)].Part);
+        const TPart bytes = m_archive.Read(m_sheets[std::size_t(index)].Part);
         Xml xml(bytes);
         TWorksheet sheet;
         int row = 0;
@@ -387,7 +432,7 @@ private:
 
     void readWorkbook(const Relationships& rels)
     {
-        const std::string bytes = m_archive.Read(m_workbook);
+        const TPart bytes = m_archive.Read(m_workbook);
         Xml xml(bytes);
         while (xml.NextStart()) {
             if (xml.Name() == u"sheet") {
@@ -413,7 +458,7 @@ private:
 
     void readSharedStrings(const std::string& part)
     {
-        const std::string bytes = m_archive.Read(part);
+        const TPart bytes = m_archive.Read(part);
         Xml xml(bytes);
         while (xml.NextStart()) {
             if (xml.Name() == u"si")
@@ -440,7 +485,7 @@ private:
 
     void readStyles(const std::string& part)
     {
-        const std::string bytes = m_archive.Read(part);
+        const TPart bytes = m_archive.Read(part);
         Xml xml(bytes);
         std::set<int> customDates;
         int cellXfsDepth = -1;

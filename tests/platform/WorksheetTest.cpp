@@ -226,6 +226,43 @@ TEST(WorksheetTest, TheUnpackedSizeIsCountedNotTrusted)
     }
 }
 
+TEST(WorksheetTest, ABombStopsAtThePartLimit)
+{
+    // Parts grown with spaces deflated at about 160 to 1, under the ratio limit: only the
+    // unpacked size stops them, whatever size the archive claims. Read whole, they are sound.
+    XlsxBook book;
+    book.Sheets = { { "S", "<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>" } };
+    book.SharedStrings = { "<t>x</t>" };
+    const std::uint64_t over = DataLimits::PartUnpacked + 1;
+    struct Case {
+        const char* name;
+        const char* part;
+        std::uint64_t size;
+        std::uint64_t claimed;
+    };
+    const Case cases[] = {
+        { "a sheet one byte over", "xl/worksheets/sheet1.xml", over, 0 },
+        { "shared strings claiming 1 KiB", "xl/sharedStrings.xml", 300u << 20, 1024 },
+    };
+    for (const Case& c : cases) {
+        try {
+            OpenXlsxFromMemory(ZipWithSpaces(book.Parts(), c.part, c.size, c.claimed))
+                ->ReadSheet(0);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const EWorksheetLimit& e) {
+            EXPECT_EQ(std::string(e.what()), DataLimits::LimitText(DataLimits::TLimit::PartSize))
+                << c.name;
+        } catch (const EWorksheetError& e) {
+            ADD_FAILURE() << c.name << ": " << e.what();
+        }
+    }
+    // A claim past the limit is no reason to refuse, nor to reserve that much.
+    const TWorksheet sheet = OpenXlsxFromMemory(
+        ZipWithSpaces(book.Parts(), "xl/worksheets/sheet1.xml", 4096, 3u << 30))
+                                 ->ReadSheet(0);
+    EXPECT_EQ(cells(sheet), "A1=x");
+}
+
 TEST(WorksheetTest, FilesByMagic)
 {
     EXPECT_THROW(OpenWorkbook("/nonexistent/book.xlsx"), EWorksheetOpen);

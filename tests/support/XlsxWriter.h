@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include <zip.h>
+#include <zlib.h>
 
 // An archive of the parts, deflated (or stored), in memory.
 inline std::vector<std::uint8_t> ZipParts(
@@ -40,6 +41,134 @@ inline std::vector<std::uint8_t> ZipParts(
     zip_source_free(buffer);
     zip_error_fini(&error);
     return bytes;
+}
+
+// The text (ASCII) and spaces after it up to `size` bytes, deflated by hand: the text and one
+// space as literals, then back references of 258 bytes at distance 1 in the fixed codes, 13 bits
+// each: about 160 unpacked bytes per packed byte, under the packed-size ratio, so that only the
+// unpacked size stops them.
+inline std::string DeflatedWithSpaces(const std::string& text, std::uint64_t size)
+{
+    if (size <= text.size())
+        throw std::invalid_argument("DeflatedWithSpaces: no room for spaces");
+    std::string out;
+    std::uint32_t bits = 0;
+    int count = 0;
+    // A Huffman code goes in from its top bit, the block header from the bottom.
+    auto put = [&](std::uint32_t value, int length, bool code) {
+        for (int i = 0; i < length; ++i) {
+            bits |= (code ? value >> (length - 1 - i) & 1 : value >> i & 1) << count;
+            if (++count == 8) {
+                out += char(bits);
+                bits = 0;
+                count = 0;
+            }
+        }
+    };
+    out.reserve(std::size_t(size / 158 + 64));
+    put(1, 1, false); // the last block
+    put(1, 2, false); // fixed codes
+    for (const char c : text) {
+        if (std::uint8_t(c) >= 144)
+            throw std::invalid_argument("DeflatedWithSpaces: a byte past ASCII");
+        put(0x30 + std::uint8_t(c), 8, true);
+    }
+    const std::uint32_t space = 0x30 + ' ';
+    put(space, 8, true);
+    std::uint64_t left = size - text.size() - 1;
+    for (; left >= 258; left -= 258) {
+        put(0xC5, 8, true); // length 258
+        put(0, 5, true); // distance 1
+    }
+    for (; left > 0; --left)
+        put(space, 8, true);
+    put(0, 7, true); // end of block
+    if (count > 0)
+        out += char(bits);
+    return out;
+}
+
+// An archive of the parts, stored, but the part `name` grown with spaces to `size` bytes and
+// deflated by hand (DeflatedWithSpaces), its headers claiming `claimed` bytes unpacked (its
+// real size by default).
+inline std::vector<std::uint8_t> ZipWithSpaces(const std::map<std::string, std::string>& parts,
+    const std::string& name, std::uint64_t size, std::uint64_t claimed = 0)
+{
+    struct Entry {
+        std::string name;
+        std::string data;
+        std::uint32_t crc;
+        std::uint64_t size;
+        std::uint16_t method;
+        std::uint32_t offset;
+    };
+    std::vector<Entry> entries;
+    for (const auto& [partName, text] : parts) {
+        if (partName != name)
+            entries.push_back({ partName, text,
+                std::uint32_t(
+                    crc32(0, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size()))),
+                text.size(), 0, 0 });
+    }
+    // The crc of the text and then of the spaces, by doubling.
+    const std::string& text = parts.at(name);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size()));
+    uLong run = crc32(0, reinterpret_cast<const Bytef*>(" "), 1);
+    z_off_t runLength = 1;
+    for (std::uint64_t n = size - text.size(); n > 0; n >>= 1) {
+        if (n & 1)
+            crc = crc32_combine(crc, run, runLength);
+        run = crc32_combine(run, run, runLength);
+        runLength *= 2;
+    }
+    entries.push_back({ name, DeflatedWithSpaces(text, size), std::uint32_t(crc),
+        claimed ? claimed : size, 8, 0 });
+
+    std::string out;
+    auto le = [&out](std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char(value >> (8 * i) & 0xFF);
+    };
+    auto header = [&](const Entry& e, bool central) {
+        le(central ? 0x02014b50 : 0x04034b50, 4);
+        if (central)
+            le(20, 2); // made by
+        le(20, 2); // needed
+        le(0, 2); // flags
+        le(e.method, 2);
+        le(0, 2); // time
+        le(0x21, 2); // 1980-01-01
+        le(e.crc, 4);
+        le(e.data.size(), 4);
+        le(e.size, 4);
+        le(e.name.size(), 2);
+        le(0, 2); // extra
+        if (central) {
+            le(0, 2); // comment
+            le(0, 2); // disk
+            le(0, 2); // internal attributes
+            le(0, 4); // external attributes
+            le(e.offset, 4);
+        }
+        out += e.name;
+    };
+    for (Entry& e : entries) {
+        e.offset = std::uint32_t(out.size());
+        header(e, false);
+        out += e.data;
+    }
+    const std::size_t directory = out.size();
+    for (const Entry& e : entries)
+        header(e, true);
+    const std::size_t directorySize = out.size() - directory;
+    le(0x06054b50, 4);
+    le(0, 4); // disks
+    le(entries.size(), 2);
+    le(entries.size(), 2);
+    le(directorySize, 4);
+    le(directory, 4);
+    le(0, 2); // comment
+    return std::vector<std::uint8_t>(out.begin(), out.end());
 }
 
 // A workbook of sheets (name, the sheetData's inner XML), with shared strings, styles and the
