@@ -1,6 +1,7 @@
 // Reading .xlsx workbooks at the part limit: refusing a 2 GiB zip bomb (a sheet of spaces), with
-// the archive claiming the bomb's real size or 1 KiB, and reading a sheet exactly at the limit.
-// The files are made once and kept in the temporary directory.
+// the archive claiming the bomb's real size or 1 KiB, and reading a sheet exactly at the limit
+// (stored, of rows of one cell with a long formula). The files are made once and kept in the
+// temporary directory.
 //
 // Memory: the counter peak_MiB is the process's peak resident size (VmHWM of /proc/self/status)
 // over one open, with the peak reset (writing 5 to /proc/self/clear_refs) after the allocator
@@ -60,6 +61,40 @@ std::string workbookFile(std::uint64_t size, std::uint64_t claimed)
     return name;
 }
 
+// A stored workbook whose sheet is `size` bytes of rows of one cell with a formula, written once.
+std::string sheetFile(std::uint64_t size)
+{
+    const std::string name = (std::filesystem::temp_directory_path()
+        / ("ov-bench-rows-" + std::to_string(size) + ".xlsx"))
+                                 .string();
+    if (std::filesystem::exists(name))
+        return name;
+    XlsxBook book;
+    book.Sheets = { { "S", "" } };
+    const std::string sheetPart = "xl/worksheets/sheet1.xml";
+    const std::size_t frame = book.Parts()[sheetPart].size();
+    std::string formula;
+    for (int i = 0; formula.size() < 500; ++i)
+        formula += "SUM(B" + std::to_string(i + 1) + ":C" + std::to_string(i + 2) + ")+";
+    formula += "0";
+    std::string& rows = book.Sheets[0].second;
+    rows.reserve(std::size_t(size));
+    for (int r = 1;; ++r) {
+        const std::string row = "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r)
+            + "\"><f>" + formula + "</f><v>" + std::to_string(r) + "</v></c></row>";
+        if (frame + rows.size() + row.size() > size)
+            break;
+        rows += row;
+    }
+    rows.append(std::size_t(size - frame - rows.size()), ' ');
+    const std::vector<std::uint8_t> bytes = ZipParts(book.Parts(), true);
+    const std::string part = name + ".part";
+    std::ofstream(part, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::filesystem::rename(part, name);
+    return name;
+}
+
 // Opens the file and reads its sheet each iteration, expecting the part limit or not, and
 // reports the peak resident size.
 void readMeasuringPeak(benchmark::State& state, const std::string& file, bool refused)
@@ -92,14 +127,18 @@ void BM_XlsxBombRefusal(benchmark::State& state)
     const std::uint64_t size = benchSize(2048, 300) * (std::uint64_t(1) << 20);
     readMeasuringPeak(state, workbookFile(size, state.range(0) ? 1024 : 0), true);
 }
-BENCHMARK(BM_XlsxBombRefusal)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_XlsxBombRefusal)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchSize(3, 1));
 
 void BM_XlsxSheetAtThePartLimit(benchmark::State& state)
 {
     const std::uint64_t size = std::uint64_t(benchSize(int(DataLimits::PartUnpacked >> 20), 16))
         << 20;
-    readMeasuringPeak(state, workbookFile(size, 0), false);
+    readMeasuringPeak(state, sheetFile(size), false);
 }
-BENCHMARK(BM_XlsxSheetAtThePartLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_XlsxSheetAtThePartLimit)->Unit(benchmark::kMillisecond)->Iterations(benchSize(3, 1));
 
 } // namespace

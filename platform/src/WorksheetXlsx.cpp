@@ -6,6 +6,7 @@
 #include "platform/DataLimits.h"
 #include "platform/Worksheet.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <charconv>
@@ -141,12 +142,16 @@ private:
 };
 
 // A reader over one part that refuses a DOCTYPE, nesting past the limit and over-long texts.
+// It reads the bytes through a device, which it decodes a few KiB at a time: given the bytes
+// whole, the reader decodes them whole, twice their size.
 class Xml {
 public:
     explicit Xml(const TPart& bytes)
         : m_data(QByteArray::fromRawData(bytes.Data.get(), qsizetype(bytes.Size)))
-        , m_reader(m_data)
     {
+        m_device.setBuffer(&m_data);
+        m_device.open(QIODevice::ReadOnly);
+        m_reader.setDevice(&m_device);
     }
 
     // The next start element (true), or false at the end of the part or of the element open at
@@ -220,6 +225,7 @@ public:
 
 private:
     QByteArray m_data;
+    QBuffer m_device;
     QXmlStreamReader m_reader;
     int m_depth = 0;
 };
