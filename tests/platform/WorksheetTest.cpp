@@ -256,11 +256,18 @@ TEST(WorksheetTest, ABombStopsAtThePartLimit)
             ADD_FAILURE() << c.name << ": " << e.what();
         }
     }
-    // A claim past the limit is no reason to refuse, nor to reserve that much.
-    const TWorksheet sheet = OpenXlsxFromMemory(
-        ZipWithSpaces(book.Parts(), "xl/worksheets/sheet1.xml", 4096, 3u << 30))
-                                 ->ReadSheet(0);
-    EXPECT_EQ(cells(sheet), "A1=x");
+    // Under the limits a part is read whole whatever it claims: a claim past the limit is no
+    // reason to refuse (nor to reserve that much), and one short of the part no reason to stop.
+    const Case read[] = {
+        { "a sheet claiming 3 GiB", "xl/worksheets/sheet1.xml", 4096, 3u << 30 },
+        { "a sheet claiming 64 bytes", "xl/worksheets/sheet1.xml", 1u << 20, 64 },
+    };
+    for (const Case& c : read) {
+        EXPECT_EQ(cells(OpenXlsxFromMemory(ZipWithSpaces(book.Parts(), c.part, c.size, c.claimed))
+                            ->ReadSheet(0)),
+            "A1=x")
+            << c.name;
+    }
 }
 
 TEST(WorksheetTest, FilesByMagic)
