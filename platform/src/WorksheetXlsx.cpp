@@ -32,7 +32,7 @@ const QString RelationshipsNs
     throw EWorksheetDamaged(what);
 }
 
-// A part's bytes unpacked, grown in place (realloc moves large blocks without copying them).
+// A part's bytes unpacked, grown in place (glibc's realloc remaps large blocks, copying nothing).
 struct TPart {
     struct Free {
         void operator()(char* p) const { std::free(p); }
@@ -95,44 +95,38 @@ public:
         const std::uint64_t byRatio
             = std::max<std::uint64_t>(stat.comp_size, 1) * DataLimits::PartRatio;
         const std::size_t most = std::size_t(std::min(DataLimits::PartUnpacked, byRatio));
-        zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+        const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
+            zip_fopen_index(m_zip, zip_uint64_t(index), 0), zip_fclose);
         if (!file)
             damaged("the part " + name + " cannot be read");
         TPart part;
         // The claimed size is only a first guess, taken when it is within the limits.
         if ((stat.valid & ZIP_STAT_SIZE) && stat.size <= most)
             part.Reserve(std::size_t(stat.size));
+        char chunk[65536];
         for (;;) {
-            zip_int64_t n = 0;
-            if (part.Size < part.Capacity) {
-                n = zip_fread(file, part.Data.get() + part.Size, part.Capacity - part.Size);
-                if (n > 0)
-                    part.Size += std::size_t(n);
-            } else {
-                // Full: a chunk read aside shows the end without growing, or what to grow by.
-                char chunk[65536];
-                n = zip_fread(file, chunk, sizeof chunk);
-                if (n > 0 && std::size_t(n) <= most - part.Size) {
-                    part.Reserve(std::min(
-                        std::max({ part.Capacity * 2, part.Size + std::size_t(n), sizeof chunk }),
-                        most));
-                    std::memcpy(part.Data.get() + part.Size, chunk, std::size_t(n));
-                    part.Size += std::size_t(n);
-                } else if (n > 0) {
-                    zip_fclose(file);
+            // Into the room left; when full, into a chunk aside, which shows the end without
+            // growing, or what to grow by.
+            const bool full = part.Size == part.Capacity;
+            const zip_int64_t n = full
+                ? zip_fread(file.get(), chunk, sizeof chunk)
+                : zip_fread(file.get(), part.Data.get() + part.Size, part.Capacity - part.Size);
+            if (n < 0)
+                damaged("the part " + name + " cannot be unpacked");
+            if (n == 0)
+                break;
+            if (full) {
+                if (std::size_t(n) > most - part.Size)
                     throw EWorksheetLimit(LimitText(
                         part.Size + std::size_t(n) > DataLimits::PartUnpacked ? TLimit::PartSize
                                                                               : TLimit::PackRatio));
-                }
+                part.Reserve(std::min(
+                    std::max({ part.Capacity * 2, part.Size + std::size_t(n), sizeof chunk }),
+                    most));
+                std::memcpy(part.Data.get() + part.Size, chunk, std::size_t(n));
             }
-            if (n < 0) {
-                zip_fclose(file);
-                damaged("the part " + name + " cannot be unpacked");
-            }
-            if (n == 0)
-                break;
+            part.Size += std::size_t(n);
         }
-        zip_fclose(file);
         return part;
     }
 
