@@ -53,6 +53,12 @@ if [ ${#unformatted[@]} -gt 0 ]; then
   exit 1
 fi
 
+# The fuzz targets are built by clang, which the normal build does not use: prove that it
+# compiles their sources, so that a construct only g++ accepts cannot break them unseen.
+if [ "$build_dir" = build ]; then
+  scripts/clang-check.sh "$build_dir"
+fi
+
 export QT_QPA_PLATFORM=offscreen
 # The fuzz targets are sanitizer builds too: the same suppressions hold for them.
 source scripts/sanitizer-options.sh

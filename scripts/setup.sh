@@ -22,7 +22,9 @@ packages+=(xdotool xclip)
 packages+=(fonts-liberation2)
 # Worksheet import: xlsx archives through libzip, xls through freexl (found with pkg-config).
 packages+=(libzip-dev libfreexl-dev pkg-config)
-$fuzz && packages+=(clang libclang-rt-14-dev)
+# clang builds the fuzz targets; the test command also checks that clang compiles their sources.
+packages+=(clang)
+$fuzz && packages+=(libclang-rt-14-dev)
 
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)

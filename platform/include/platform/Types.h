@@ -4,15 +4,29 @@
 #include <algorithm>
 #include <cstdint>
 
+// The geometry types have constructors so that TPoint(x, y) builds one with every compiler
+// (clang 14 has no parenthesized aggregate initialization).
 struct TPoint {
     int X = 0;
     int Y = 0;
+    constexpr TPoint() noexcept = default;
+    constexpr TPoint(int x, int y) noexcept
+        : X(x)
+        , Y(y)
+    {
+    }
     constexpr bool operator==(const TPoint&) const = default;
 };
 
 struct TSize {
     int cx = 0;
     int cy = 0;
+    constexpr TSize() noexcept = default;
+    constexpr TSize(int width, int height) noexcept
+        : cx(width)
+        , cy(height)
+    {
+    }
     constexpr bool operator==(const TSize&) const = default;
 };
 
@@ -22,6 +36,15 @@ struct TRect {
     int Top = 0;
     int Right = 0;
     int Bottom = 0;
+
+    constexpr TRect() noexcept = default;
+    constexpr TRect(int left, int top, int right, int bottom) noexcept
+        : Left(left)
+        , Top(top)
+        , Right(right)
+        , Bottom(bottom)
+    {
+    }
 
     constexpr int Width() const noexcept { return Right - Left; }
     constexpr int Height() const noexcept { return Bottom - Top; }
