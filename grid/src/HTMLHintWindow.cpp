@@ -73,6 +73,8 @@ void THTMLHintWindow::ActivateHint(const TRect& rect, const std::u16string& text
 {
     if (rect.IsEmpty())
         return;
+    m_text = text;
+    m_scrollHint = false;
     paintBuffer(rect.Width(), rect.Height(), text);
     m_window.SetPicture(m_buffer);
     m_window.SetPictureOrigin({ 0, 0 });
@@ -83,7 +85,32 @@ void THTMLHintWindow::ActivateHint(const TRect& rect, const std::u16string& text
 
 void THTMLHintWindow::ReleaseHint()
 {
+    m_scrollHint = false;
     m_window.Hide();
+}
+
+void THTMLHintWindow::ShowScrollHint(
+    TPoint pointer, const std::u16string& text, const TRect& workArea)
+{
+    TRect r = CalcHintRect(ScrollHintWidth, text);
+    if (r.IsEmpty()) {
+        EndScrollHint();
+        return;
+    }
+    r.Offset(pointer.X + ScrollHintGap, pointer.Y);
+    if (!workArea.IsEmpty()) {
+        // Moved up or left when it would leave the work area, never above or left of it.
+        r.Offset(std::min(0, workArea.Right - r.Right), std::min(0, workArea.Bottom - r.Bottom));
+        r.Offset(std::max(0, workArea.Left - r.Left), std::max(0, workArea.Top - r.Top));
+    }
+    ActivateHint(r, text);
+    m_scrollHint = true;
+}
+
+void THTMLHintWindow::EndScrollHint()
+{
+    if (m_scrollHint)
+        ReleaseHint();
 }
 
 } // namespace grid

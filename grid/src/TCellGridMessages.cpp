@@ -3,8 +3,9 @@
 //
 //   WM_KEYDOWN, WM_CHAR, WM_SETFOCUS, WM_KILLFOCUS -> TCellGridKeys.cpp
 //   WM_TIMER 111 -> TCellGridTimer.cpp; 999 (panning) -> TCellGridWheel.cpp
-//   WM_LBUTTONDOWN/UP/DBLCLK, WM_RBUTTONDOWN/UP -> TCellGridMouse.cpp; CM_HINTSHOW ->
-//   TCellGridHints.cpp WM_SETCURSOR, CM_CURSORCHANGED, WM_SIZE -> TCellGridSizing.cpp
+//   WM_LBUTTONDOWN/UP/DBLCLK, WM_RBUTTONDOWN/UP -> TCellGridMouse.cpp
+//   CM_HINTSHOW, WM_VSCROLL, WM_HSCROLL (the scroll hint) -> TCellGridHints.cpp
+//   WM_SETCURSOR, CM_CURSORCHANGED, WM_SIZE -> TCellGridSizing.cpp
 //   WM_MBUTTONDOWN -> TCellGridWheel.cpp; while a pan runs any press or key ends it, nothing more
 //   (the key's characters and release included)
 //   CM_DATADRAG, the posted import of a dropped file -> TCellGridDrag.cpp
@@ -95,6 +96,10 @@ void TCellGrid::WndProc(TMessage& message)
         return;
     case CM_HINTSHOW:
         onHintShow(message);
+        return;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        onScroll(message);
         return;
     case CM_DATADRAG:
         onDataDrag(message);

@@ -1,5 +1,5 @@
 // The grid's view settings that need code: column stretching and scaling, bringing a cell into
-// view, cell invalidation, scroll hints and lookup by typing (by a rich text's plain text).
+// view, cell invalidation and lookup by typing (by a rich text's plain text).
 #include "grid/Rtf.h"
 #include "grid/TCellGrid.h"
 #include "platform/LocaleInfo.h"
@@ -90,23 +90,6 @@ void TCellGrid::InvalidateRow(int row)
     const TRect r = CellRect(LeftCol(), row);
     if (r.Bottom > r.Top)
         InvalidateRect({ 0, r.Top, ClientWidth(), r.Bottom + GridLineWidth() });
-}
-
-std::string TCellGrid::ScrollHintText(int bar, int pos)
-{
-    const bool vertical = bar == SB_VERT;
-    const bool shown
-        = ScrollHints == shBoth || ScrollHints == (vertical ? shVertical : shHorizontal);
-    if (!shown)
-        return {};
-    const int count = vertical ? RowCount() : ColCount();
-    const int fixed = vertical ? FixedRows() : FixedCols();
-    const int visible = vertical ? VisibleRowCount() : VisibleColCount();
-    const int n = fixed + static_cast<int>(std::int64_t(pos) * (count - visible - fixed) / 127);
-    std::string hint = (vertical ? "Row : " : "Col : ") + std::to_string(n);
-    if (OnScrollHint)
-        OnScrollHint(*this, n, hint);
-    return hint;
 }
 
 std::string TCellGrid::GetCellPlainText(int col, int row)

@@ -217,6 +217,48 @@ TEST_F(FooterPanelTest, HintWindowSizeFillAndFrame)
     EXPECT_FALSE(window.Window().Visible());
 }
 
+// The scroll hint: 10 pixels right of the pointer, kept on the work area; its end leaves a hint
+// the layer showed in the same window.
+TEST_F(FooterPanelTest, TheScrollHintSitsRightOfThePointerOnTheWorkArea)
+{
+    THTMLHintWindow window;
+    window.SetHintFont(grid->Font());
+    const std::u16string text = u"Row : 12";
+    const TRect size = window.CalcHintRect(100, text);
+    ASSERT_FALSE(size.IsEmpty());
+    const TRect work { 0, 0, 800, 600 };
+    struct Case {
+        const char* name;
+        TPoint pointer;
+        TPoint expected;
+    };
+    const Case cases[] = {
+        { "beside the pointer", { 100, 100 }, { 110, 100 } },
+        { "at the right edge: moved left", { 795, 100 }, { 800 - size.Width(), 100 } },
+        { "at the bottom: moved up", { 100, 598 }, { 110, 600 - size.Height() } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.ShowScrollHint(c.pointer, text, work);
+        EXPECT_TRUE(window.Window().Visible());
+        TRect expected = size;
+        expected.Offset(c.expected.X, c.expected.Y);
+        EXPECT_EQ(window.Window().BoundsRect(), expected);
+    }
+    window.ShowScrollHint({ 10, 10 }, u"");
+    EXPECT_FALSE(window.Window().Visible()) << "an empty text takes it away";
+
+    window.ShowScrollHint({ 10, 10 }, text);
+    window.EndScrollHint();
+    EXPECT_FALSE(window.Window().Visible());
+    TRect layers = size;
+    layers.Offset(50, 50);
+    window.ActivateHint(layers, u"cell");
+    window.EndScrollHint();
+    EXPECT_TRUE(window.Window().Visible()) << "the layer's hint stays";
+    window.ReleaseHint();
+}
+
 TEST_F(FooterPanelTest, GridHintsGoThroughItsWindowAndPlainTextShowsAsTyped)
 {
     EXPECT_EQ(grid->HintWindow(), nullptr);

@@ -1,9 +1,13 @@
 // The grid's view settings on a window: column stretching and scaling, bringing a cell into
-// view, the sizing reach, scroll hint texts and lookup by typing.
+// view, the sizing reach, scroll hints (their texts, and the hint a dragged thumb shows) and
+// lookup by typing.
 #include "GridWindowFixture.h"
+#include "grid/HTMLHintWindow.h"
 #include "grid/TCellGrid.h"
+#include "platform/Hints.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
+#include "platform/testing/NativeInput.h"
 #include "platform/testing/SyntheticInput.h"
 
 #include <gtest/gtest.h>
@@ -112,9 +116,11 @@ TEST_F(GridView, SizingAColumnScalesTheOthersWithAllColumnSize)
     }
 }
 
+// A thumb position is one of the bar's: the grid's bars count the rows (columns) that can come
+// to the top (left), so the hint names the row the position brings.
 TEST_F(GridView, ScrollHintTexts)
 {
-    const int visible = grid->VisibleRowCount();
+    const int lastTop = grid->RowCount() - grid->VisibleRowCount();
     struct Case {
         TScrollHintType hints;
         int bar;
@@ -124,10 +130,13 @@ TEST_F(GridView, ScrollHintTexts)
     const Case cases[] = {
         { shNone, SB_VERT, 0, "" },
         { shHorizontal, SB_VERT, 0, "" },
-        { shVertical, SB_VERT, 0, "Row : 1" },
-        { shBoth, SB_VERT, 127, "Row : " + std::to_string(1 + 100 - visible - 1) },
+        { shVertical, SB_VERT, 1, "Row : 1" },
+        { shVertical, SB_VERT, 40, "Row : 40" },
+        { shBoth, SB_VERT, lastTop, "Row : " + std::to_string(lastTop) },
+        { shBoth, SB_VERT, 5000, "Row : " + std::to_string(lastTop) }, // past the bar's end
         { shVertical, SB_HORZ, 0, "" },
-        { shHorizontal, SB_HORZ, 0, "Col : 1" },
+        { shHorizontal, SB_HORZ, 0, "Col : 1" }, // before the bar's start
+        { shBoth, SB_HORZ, 3, "Col : 3" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -137,7 +146,110 @@ TEST_F(GridView, ScrollHintTexts)
     grid->ScrollHints = shVertical;
     grid->OnScrollHint
         = [](TObject&, int row, std::string& hint) { hint = "at " + std::to_string(row); };
-    EXPECT_EQ(grid->ScrollHintText(SB_VERT, 0), "at 1");
+    EXPECT_EQ(grid->ScrollHintText(SB_VERT, 1), "at 1");
+}
+
+// The thumb dragged on the grid's own bars, as the toolkit reports it: the hint shows while the
+// thumb is held, 10 pixels right of the pointer, names the row (column) the grid then shows,
+// and goes when the thumb is let go; a bar ScrollHints leaves out shows none.
+TEST_F(GridView, DraggingAThumbShowsTheScrollHintBesideThePointer)
+{
+    form->Show();
+    struct Case {
+        TScrollHintType hints;
+        int bar;
+        int pos;
+        std::u16string expected; // empty: no hint
+    };
+    const Case cases[] = {
+        { shVertical, SB_VERT, 40, u"Row : 40" },
+        { shBoth, SB_VERT, 70, u"Row : 70" },
+        { shHorizontal, SB_HORZ, 3, u"Col : 3" },
+        { shBoth, SB_HORZ, 2, u"Col : 2" },
+        { shHorizontal, SB_VERT, 40, u"" },
+        { shVertical, SB_HORZ, 3, u"" },
+        { shNone, SB_VERT, 40, u"" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hints << " bar " << c.bar << " to " << c.pos);
+        grid->SetTopRow(1);
+        grid->SetLeftCol(1);
+        grid->ScrollHints = c.hints;
+        SendNativeThumbTrack(*grid, c.bar, c.pos);
+        const TPoint pointer = GetCursorPos();
+        ASSERT_TRUE(NativeThumbRect(*grid, c.bar).Contains(grid->ScreenToClient(pointer)))
+            << "the pointer drags the thumb";
+        const grid::THTMLHintWindow* hint = grid->HintWindow();
+        if (c.expected.empty()) {
+            EXPECT_TRUE(!hint || !hint->Window().Visible());
+        } else {
+            ASSERT_NE(hint, nullptr);
+            EXPECT_TRUE(hint->Window().Visible());
+            EXPECT_TRUE(hint->ScrollHintShowing());
+            EXPECT_EQ(hint->Text(), c.expected);
+            TRect place = grid->HintWindow()->CalcHintRect(100, c.expected);
+            place.Offset(pointer.X + 10, pointer.Y);
+            EXPECT_EQ(hint->Window().BoundsRect(), place);
+        }
+        ReleaseNativeThumb(*grid, c.bar);
+        EXPECT_TRUE(!hint || !hint->Window().Visible()) << "gone when the scrolling ends";
+        EXPECT_EQ(c.bar == SB_VERT ? grid->TopRow() : grid->LeftCol(), c.pos)
+            << "the grid lands where the hint said";
+    }
+}
+
+// The hint follows the thumb while it is held, takes OnScrollHint's text (markup drawn, other
+// text as typed, none for an empty one), and a cell's hint in the same window gives way to it.
+TEST_F(GridView, TheScrollHintFollowsTheThumbAndTakesTheEventsText)
+{
+    form->Show();
+    grid->ScrollHints = shVertical;
+    grid->HintShowCells = true;
+    grid->SetCellText(1, 1, "cell");
+    std::string replacement;
+    std::vector<int> rows;
+    grid->OnScrollHint = [&](TObject&, int row, std::string& hint) {
+        rows.push_back(row);
+        if (row != 20)
+            hint = replacement;
+    };
+    // The cell's hint, as the layer asks for it and shows it.
+    THintInfo info;
+    info.HintControl = grid;
+    info.CursorPos = centre(1, 1);
+    info.CursorRect = grid->ClientRect();
+    grid->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_NE(info.HintWindow, nullptr);
+    Hints::ShowHintNow(*grid, info.CursorPos, info.HintStr, info.HintWindow);
+    ASSERT_TRUE(Hints::HintShowing());
+
+    struct Step {
+        int pos;
+        std::string replacement;
+        std::u16string shown; // empty: no hint
+    };
+    const Step steps[] = {
+        { 20, "", u"Row : 20" },
+        { 30, "<b>Row</b> thirty", u"<b>Row</b> thirty" },
+        { 35, "a<b & c", u"a&lt;b &amp; c" },
+        { 36, "", u"" },
+        { 37, "back", u"back" },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.pos);
+        replacement = s.replacement;
+        SendNativeThumbTrack(*grid, SB_VERT, s.pos);
+        EXPECT_EQ(rows.back(), s.pos);
+        EXPECT_FALSE(Hints::HintShowing()) << "the cell's hint went";
+        const grid::THTMLHintWindow& hint = *grid->HintWindow();
+        EXPECT_EQ(hint.Window().Visible(), !s.shown.empty());
+        if (!s.shown.empty()) {
+            EXPECT_EQ(hint.Text(), s.shown);
+        }
+    }
+    ReleaseNativeThumb(*grid, SB_VERT);
+    EXPECT_FALSE(grid->HintWindow()->Window().Visible());
+    EXPECT_EQ(grid->TopRow(), 37);
 }
 
 TEST_F(GridView, TypingLooksUpTheSortColumn)

@@ -30,6 +30,21 @@ public:
     void ActivateHint(const TRect& rect, const std::u16string& text) override;
     void ReleaseHint() override;
 
+    // The hint beside a dragged scroll bar thumb, shown by the grid itself rather than the
+    // layer's hint machinery: measured for ScrollHintWidth (lines break only at break tags, so
+    // a longer line widens it), its top-left corner ScrollHintGap right of the pointer (screen
+    // coordinates), kept on the work area when one is given. Shown again with every call; an
+    // empty text takes it away.
+    static constexpr int ScrollHintWidth = 100;
+    static constexpr int ScrollHintGap = 10;
+    void ShowScrollHint(TPoint pointer, const std::u16string& text, const TRect& workArea = {});
+    // Hides the scroll hint; a hint the layer shows meanwhile stays.
+    void EndScrollHint();
+    bool ScrollHintShowing() const noexcept { return m_scrollHint; }
+
+    // The text of the hint showing, or of the last one.
+    const std::u16string& Text() const noexcept { return m_text; }
+
     // The picture of the hint showing, or of the last one.
     const TBitmap& Buffer() const noexcept { return m_buffer; }
     const TTranslucentWindow& Window() const noexcept { return m_window; }
@@ -42,6 +57,8 @@ private:
     TImageList* m_images = nullptr;
     TBitmap m_buffer;
     TTranslucentWindow m_window;
+    std::u16string m_text;
+    bool m_scrollHint = false;
 };
 
 } // namespace grid

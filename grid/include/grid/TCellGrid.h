@@ -330,8 +330,9 @@ public:
     void ScrollInView(int col, int row);
     void InvalidateCell(int col, int row);
     void InvalidateRow(int row);
-    // The hint shown while a thumb is dragged to pos (of 0..127): "Row : n" or "Col : n",
-    // through OnScrollHint; "" where ScrollHints leaves the bar without one.
+    // The hint shown while the bar's thumb is dragged to pos (in the bar's range): "Row : n"
+    // or "Col : n" with the row (column) that position brings to the top (left), through
+    // OnScrollHint; "" where ScrollHints leaves the bar without one.
     std::string ScrollHintText(int bar, int pos);
     // The first row from FixedRows whose text in the sort column begins with text (ignoring
     // case); -1 when none or with fewer than 2 rows.
@@ -1350,6 +1351,8 @@ private:
     void onRightDown(TMessage& message);
     void onRightUp(TMessage& message);
     void onHintShow(TMessage& message);
+    // WM_VSCROLL, WM_HSCROLL: the layer's scrolling, then the scroll hint (TCellGridHints.cpp).
+    void onScroll(TMessage& message);
     // The left press before the layer's: true when it ends there (steps 1-12 of the click).
     bool leftPress(TGridCoord cell, TPoint point);
     bool pressCheckBox(TGridCoord cell);

@@ -4,15 +4,19 @@
 
 #include "DataDragPrivate.h"
 #include "GuiPrivate.h"
+#include "InputState.h"
 #include "WindowData.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <algorithm>
 #include <vector>
@@ -392,20 +396,71 @@ void SendNativeScroll(TWinControl& control, int bar, NativeScroll action)
     QApplication::sendEvent(b, &release);
 }
 
-void SendNativeThumbDrag(TWinControl& control, int bar, int position)
+namespace {
+
+// Where the style draws the bar's thumb at position (in the bar), filled in as the bar fills
+// its own style option.
+QRect thumbInBar(QScrollBar* b, int position)
+{
+    QStyleOptionSlider option;
+    option.initFrom(b);
+    option.orientation = b->orientation();
+    if (option.orientation == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    option.minimum = b->minimum();
+    option.maximum = b->maximum();
+    option.sliderPosition = std::clamp(position, b->minimum(), b->maximum());
+    option.sliderValue = b->value();
+    option.singleStep = b->singleStep();
+    option.pageStep = b->pageStep();
+    option.upsideDown = b->invertedAppearance();
+    return b->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, b);
+}
+
+} // namespace
+
+TRect NativeThumbRect(TWinControl& control, int bar)
+{
+    control.HandleNeeded();
+    QScrollBar* b = WindowAccess::Data(control).host->scrollBar(bar);
+    if (!b->isVisible())
+        return {};
+    const QRect r = thumbInBar(b, b->sliderPosition());
+    const QPoint at
+        = WindowAccess::Data(control).client->mapFromGlobal(b->mapToGlobal(r.topLeft()));
+    return { at.x(), at.y(), at.x() + r.width(), at.y() + r.height() };
+}
+
+void SendNativeThumbTrack(TWinControl& control, int bar, int position)
+{
+    control.HandleNeeded();
+    QScrollBar* b = WindowAccess::Data(control).host->scrollBar(bar);
+    b->setSliderDown(true);
+    // The pointer goes with the thumb before the bar reports the move, as a drag moves both.
+    QCursor::setPos(b->mapToGlobal(thumbInBar(b, position).center()));
+    SetSyntheticPointer(nullptr);
+    b->setSliderPosition(position);
+}
+
+void ReleaseNativeThumb(TWinControl& control, int bar)
 {
     control.HandleNeeded();
     const HWND handle = control.Handle();
     QScrollBar* b = WindowAccess::Data(control).host->scrollBar(bar);
-    b->setSliderDown(true);
-    b->setSliderPosition(position);
-    if (!FindControl(handle))
-        return;
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1),
         QPointF(b->mapToGlobal(QPoint(1, 1))), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(b, &release);
     if (FindControl(handle))
         b->setSliderDown(false);
+}
+
+void SendNativeThumbDrag(TWinControl& control, int bar, int position)
+{
+    control.HandleNeeded();
+    const HWND handle = control.Handle();
+    SendNativeThumbTrack(control, bar, position);
+    if (FindControl(handle))
+        ReleaseNativeThumb(control, bar);
 }
 
 bool NativeCursorIs(TWinControl& control, TPoint position, TCursor cursor)

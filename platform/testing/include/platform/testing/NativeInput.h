@@ -93,6 +93,12 @@ enum class NativeScroll { LineUp, LineDown, PageUp, PageDown, Top, Bottom };
 void SendNativeScroll(TWinControl& control, int bar, NativeScroll action);
 // Drags the scroll bar's thumb to position, then lets it go.
 void SendNativeThumbDrag(TWinControl& control, int bar, int position);
+// The first half of that: takes the thumb and drags it to position, holding it there, with the
+// pointer over the thumb (GetCursorPos). ReleaseNativeThumb lets it go.
+void SendNativeThumbTrack(TWinControl& control, int bar, int position);
+void ReleaseNativeThumb(TWinControl& control, int bar);
+// The bar's thumb in the control's client coordinates; empty while the bar is hidden.
+TRect NativeThumbRect(TWinControl& control, int bar);
 
 // Whether the toolkit shows the mouse pointer cursor over the control at a client position.
 bool NativeCursorIs(TWinControl& control, TPoint position, TCursor cursor);
