@@ -6,14 +6,18 @@
 //   grid_input_demo --log FILE --targets FILE
 //
 // F12 saves a screenshot (with the pointer drawn in) into OV_TEST_RENDER_DIR and logs
-// "SHOT path"; Escape, with no edit running, closes the demo.
+// "SHOT path"; F11 logs the scroll hint showing ("EVENT Hint text +dx +dy", its place from the
+// pointer) or "EVENT Hint none"; Escape, with no edit running, closes the demo.
 #include "DemoEventLog.h"
 #include "grid/CellPaint.h"
+#include "grid/HTMLHintWindow.h"
 #include "grid/TCellGrid.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
+#include "platform/Strings.h"
 #include "platform/TForm.h"
 #include "platform/testing/GuiTest.h"
+#include "platform/testing/NativeInput.h"
 #include "platform/testing/ScreenShot.h"
 
 #include <cstdio>
@@ -73,6 +77,8 @@ public:
         button->SetButtonPos(4, 1);
         // The screenshot of the border drag shows the width it would get.
         m_grid->HintShowSizing = true;
+        // Dragging the vertical bar's thumb shows the row it brings.
+        m_grid->ScrollHints = shVertical;
         m_grid->OnGetEditorType = [](TObject&, int col, int, TEditorType& type) {
             if (col == SpinCol)
                 type = edSpinEdit;
@@ -131,10 +137,19 @@ private:
         g.OnColumnMove = [this](TObject&, int from, int to, bool&) {
             event("ColumnMove", join({ from, to }));
         };
+        // Once a row: the toolkit may report the same thumb place more than once.
+        g.OnScrollHint = [this](TObject&, int row, std::string&) {
+            if (row != m_hintRow)
+                event("ScrollHint", join({ row }));
+            m_hintRow = row;
+        };
         g.OnKeyDown = [this](TObject&, WORD& key, TShiftState) {
             if (key == VK_F12) {
                 shot();
                 key = 0;
+            } else if (key == VK_F11) {
+                key = 0;
+                hintState();
             } else if (key == VK_ESCAPE && !m_grid->EditActive()) {
                 key = 0;
                 event("Close");
@@ -175,9 +190,28 @@ private:
         put("move-via", { (moved.Left + moved.Right) / 2 - 20, y });
         const TRect before = g.CellRect(AnchorCol, 0);
         put("move-to", { before.Left + 10, y });
+        const TRect thumb = NativeThumbRect(g, SB_VERT);
+        const TPoint grip { (thumb.Left + thumb.Right) / 2, (thumb.Top + thumb.Bottom) / 2 };
+        put("thumb", grip);
+        put("thumb-to", { grip.X, grip.Y + 120 });
         out << "READY\n";
         out.close();
         std::rename(fresh.c_str(), m_targetsPath.c_str());
+    }
+
+    void hintState()
+    {
+        const THTMLHintWindow* hint = m_grid->HintWindow();
+        if (!hint || !hint->Window().Visible()) {
+            event("Hint", " none");
+            return;
+        }
+        const TRect place = hint->Window().BoundsRect();
+        const TPoint pointer = GetCursorPos();
+        const auto offset = [](int d) { return (d < 0 ? " " : " +") + std::to_string(d); };
+        event("Hint",
+            " " + Utf16ToUtf8(hint->Text()) + offset(place.Left - pointer.X)
+                + offset(place.Top - pointer.Y));
     }
 
     void shot()
@@ -195,6 +229,7 @@ private:
     std::unique_ptr<TForm> m_form;
     TCellGrid* m_grid = nullptr;
     int m_shots = 0;
+    int m_hintRow = -1;
 };
 
 } // namespace

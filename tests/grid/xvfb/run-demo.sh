@@ -38,6 +38,7 @@ steps() {
   step anchor-hover hover_at anchor
   step button-press press_button button
   step column-move move_column move-from move-via move-to
+  step thumb-drag drag_thumb thumb thumb-to
   step close xdotool key Escape
 }
 
@@ -88,6 +89,17 @@ drag_border() {
     mousemove --sync "${tx[$2]}" "${ty[$2]}"
   shot sizing-hint
   xdotool mouseup 1
+}
+
+# The pointer takes the vertical bar's thumb and drags it down; while held the demo tells the
+# hint it shows (F11), and again once let go.
+drag_thumb() {
+  xdotool mousemove --sync "${tx[$1]}" "${ty[$1]}" mousedown 1 \
+    mousemove --sync "${tx[$2]}" "${ty[$2]}"
+  xdotool key F11
+  shot scroll-hint
+  xdotool mouseup 1
+  xdotool key F11
 }
 
 # Here a step waits for its block of EXPECTED, not for one line.
