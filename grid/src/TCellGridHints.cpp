@@ -39,6 +39,38 @@ std::string escapedHint(std::string_view text)
     return out;
 }
 
+// What the hint window is given: markup as it is, other text escaped.
+std::u16string hintMarkup(const std::string& hint)
+{
+    return Utf8ToUtf16(CellTextKind(hint, true) == 1 ? hint : escapedHint(hint));
+}
+
+// The row (column) a thumb at pos brings to the top (left): the thumb runs from the bar's
+// minimum to its last position, over the rows past the fixed ones up to the last full view
+// (fixed + span). A control without a window has the bar it would get, one position a row.
+int thumbCell(TWinControl& control, int bar, int pos, int fixed, int span)
+{
+    int first = fixed, last = fixed + span;
+    TScrollInfo info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    if (control.HandleAllocated() && control.GetScrollInfo(bar, info)) {
+        first = info.nMin;
+        last = info.nMax - std::max(static_cast<int>(info.nPage), 1) + 1;
+    }
+    if (last <= first)
+        return fixed;
+    const std::int64_t along = std::clamp(pos, first, last) - first;
+    return fixed + static_cast<int>((along * span + (last - first) / 2) / (last - first));
+}
+
+// The whole track position of a dragged thumb: the word in WParam holds only 16 bits.
+int trackPosition(TWinControl& control, int bar, WPARAM wParam)
+{
+    TScrollInfo info;
+    info.fMask = SIF_TRACKPOS;
+    return control.GetScrollInfo(bar, info) ? info.nTrackPos : HIWORD(wParam);
+}
+
 } // namespace
 
 void TCellGrid::onHintShow(TMessage& message)
@@ -80,9 +112,7 @@ void TCellGrid::onHintShow(TMessage& message)
     GetCellHint(col, row, hint);
     if (!found && hint == Utf16ToUtf8(info->HintStr))
         return;
-    if (CellTextKind(hint, true) != 1)
-        hint = escapedHint(hint);
-    info->HintStr = Utf8ToUtf16(hint);
+    info->HintStr = hintMarkup(hint);
     info->HintWindow = &hintWindow();
     info->CursorRect = place;
     info->HintPos = ClientToScreen({ place.Left, place.Top });
@@ -98,24 +128,9 @@ std::string TCellGrid::ScrollHintText(int bar, int pos)
         = ScrollHints == shBoth || ScrollHints == (vertical ? shVertical : shHorizontal);
     if (!shown)
         return {};
-    // The thumb runs from the bar's minimum to its last position, over the rows (columns)
-    // that can come to the top (left): past the fixed ones up to the last full view.
     const int fixed = vertical ? FixedRows() : FixedCols();
     const int span = std::max((vertical ? MaxTopRow() : MaxLeftCol()) - fixed, 0);
-    int first = fixed, last = fixed + span;
-    if (HandleAllocated()) {
-        TScrollInfo info;
-        info.fMask = SIF_RANGE | SIF_PAGE;
-        if (GetScrollInfo(bar, info)) {
-            first = info.nMin;
-            last = info.nMax - std::max(static_cast<int>(info.nPage), 1) + 1;
-        }
-    }
-    int n = fixed;
-    if (last > first) {
-        const std::int64_t along = std::clamp(pos, first, last) - first;
-        n += static_cast<int>((along * span + (last - first) / 2) / (last - first));
-    }
+    const int n = thumbCell(*this, bar, pos, fixed, span);
     std::string hint = (vertical ? "Row : " : "Col : ") + std::to_string(n);
     if (OnScrollHint)
         OnScrollHint(*this, n, hint);
@@ -128,23 +143,17 @@ void TCellGrid::onScroll(TMessage& message)
     TBaseGrid::WndProc(message);
     switch (LOWORD(message.WParam)) {
     case SB_THUMBTRACK: {
-        // The word in WParam holds 16 bits; the bar keeps the whole track position.
-        TScrollInfo info;
-        info.fMask = SIF_TRACKPOS;
-        const int pos = GetScrollInfo(bar, info) ? info.nTrackPos : HIWORD(message.WParam);
-        std::string hint = ScrollHintText(bar, pos);
+        const std::string hint = ScrollHintText(bar, trackPosition(*this, bar, message.WParam));
         if (hint.empty()) {
             if (m_hintWindow)
                 m_hintWindow->EndScrollHint();
             return;
         }
-        if (CellTextKind(hint, true) != 1)
-            hint = escapedHint(hint);
         // A cell's hint in the same window gives way to it.
         if (Hints::HintControl() == this)
             Hints::CancelHint();
         hintWindow().ShowScrollHint(
-            GetCursorPos(), Utf8ToUtf16(hint), Screen ? Screen->WorkAreaRect() : TRect {});
+            GetCursorPos(), hintMarkup(hint), Screen ? Screen->WorkAreaRect() : TRect {});
         return;
     }
     case SB_ENDSCROLL:
