@@ -1,9 +1,12 @@
 // The combo box's own look: a two-pixel border (sunken, etched, or a flat grey line that turns
 // into a raised edge while hot), the face in the box's colour, and the drop button inside the
-// border on the right, drawn flat on the face until the box is hot.
+// border on the right, drawn flat on the face until the box is hot. A themed look, while the
+// theme service is on, leaves the frame and the button to the theme's combo-box parts.
 #include "ComboLookStyle.h"
 
+#include "CanvasImpl.h"
 #include "GuiPrivate.h"
+#include "platform/Themes.h"
 
 #include <QPainter>
 #include <QStyleOptionComplex>
@@ -47,6 +50,29 @@ void arrow(QPainter& p, const QRect& r, const QColor& color)
     const int top = r.top() + (r.height() - rows) / 2;
     for (int i = 0; i < rows; ++i)
         p.fillRect(QRect(left + i, top + i, 2 * (rows - i) - 1, 1), color);
+}
+
+// The theme's frame round the whole box and its drop button in the button's place, drawn on the
+// painter through a canvas lent for the purpose.
+void themedParts(QPainter& p, const QRect& r, const QRect& button, int boxState, int buttonState)
+{
+    p.save();
+    TCanvas canvas;
+    CanvasAccess::Lend(canvas, &p, QPoint(0, 0), r);
+    struct Done {
+        QPainter& p;
+        TCanvas& canvas;
+        ~Done()
+        {
+            CanvasAccess::Detach(canvas);
+            p.restore();
+        }
+    } done { p, canvas };
+    const TThemeServices& themes = ThemeServices();
+    themes.DrawElement(canvas, ThemedPart::ComboBox, boxState,
+        TRect { r.left(), r.top(), r.right() + 1, r.bottom() + 1 });
+    themes.DrawElement(canvas, ThemedPart::ComboDropDown, buttonState,
+        TRect { button.left(), button.top(), button.right() + 1, button.bottom() + 1 });
 }
 
 } // namespace
@@ -109,6 +135,21 @@ void ComboLookStyle::drawComplexControl(ComplexControl control, const QStyleOpti
     const QColor light = sys(clBtnHighlight), shadow = sys(clBtnShadow);
     const QColor dark = sys(cl3DDkShadow), face = sys(clBtnFace);
     p.fillRect(r, m_face);
+    const QRect button = buttonRect(r, m_look.ButtonWidth);
+    const bool pressed
+        = (option->state & State_Sunken) && (option->activeSubControls & SC_ComboBoxArrow);
+
+    if (m_look.Themed && ThemeServices().ThemesEnabled()) {
+        // The theme's states: 1 normal, 2 hot, 3 focused (the frame) or pressed (the button),
+        // 4 disabled. The list dropped down takes the focus, yet the box stays the active one.
+        const int boxState = !enabled                       ? 4
+            : (option->state & (State_HasFocus | State_On)) ? 3
+            : m_look.Hot                                    ? 2
+                                                            : 1;
+        const int buttonState = !enabled ? 4 : pressed ? 3 : m_look.Hot ? 2 : 1;
+        themedParts(p, r, button, boxState, buttonState);
+        return;
+    }
 
     if (!m_look.FocusBorder || hot) {
         if (m_look.Etched) {
@@ -126,9 +167,6 @@ void ComboLookStyle::drawComplexControl(ComplexControl control, const QStyleOpti
         }
     }
 
-    const QRect button = buttonRect(r, m_look.ButtonWidth);
-    const bool pressed
-        = (option->state & State_Sunken) && (option->activeSubControls & SC_ComboBoxArrow);
     p.fillRect(button, face);
     if (pressed) {
         frame(p, button, shadow, shadow);

@@ -66,6 +66,12 @@ void TThemeServices::DrawElement(
         canvas.FillRect({ rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom });
         canvas.FillRect({ rect.Right - 1, rect.Top + 3, rect.Right, rect.Bottom - 3 });
         break;
+    case ThemedPart::ComboBox:
+        // Focused, the frame shows the accent colour as it does while hot.
+        canvas.Brush().SetColor(look == 2 ? RGB(0, 120, 215) : frame);
+        canvas.FrameRect(rect);
+        break;
+    case ThemedPart::ComboDropDown:
     case ThemedPart::SpinUp:
     case ThemedPart::SpinDown:
     case ThemedPart::SpinRight:
@@ -80,7 +86,7 @@ void TThemeServices::DrawElement(
         std::array<TPoint, 3> arrow;
         if (part == ThemedPart::SpinUp)
             arrow = { TPoint { cx - s, cy + h }, TPoint { cx + s, cy + h }, TPoint { cx, cy - h } };
-        else if (part == ThemedPart::SpinDown)
+        else if (part == ThemedPart::SpinDown || part == ThemedPart::ComboDropDown)
             arrow = { TPoint { cx - s, cy - h }, TPoint { cx + s, cy - h }, TPoint { cx, cy + h } };
         else if (part == ThemedPart::SpinRight)
             arrow = { TPoint { cx - h, cy - s }, TPoint { cx - h, cy + s }, TPoint { cx + h, cy } };

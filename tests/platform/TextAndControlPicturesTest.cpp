@@ -9,6 +9,7 @@
 #include "platform/testing/GuiTest.h"
 
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -217,6 +218,57 @@ TEST_F(TextAndControlPictures, ScrollArrowsAndThemedSpinPartsPointTheirWay)
         ThemeServices().DrawElement(themed.Canvas(), c.part, 3, face);
         ThemeServices().SetThemesEnabled(false);
         EXPECT_EQ(tipFirst(themed, c), c.tipFirst);
+    }
+}
+
+TEST_F(TextAndControlPictures, ThemedComboBoxPartsShowTheirStates)
+{
+    // Themes stay on for this test only.
+    struct Themed {
+        Themed() { ThemeServices().SetThemesEnabled(true); }
+        ~Themed() { ThemeServices().SetThemesEnabled(false); }
+    } themed;
+    // The box's part is its frame alone: the face inside is the box's own colour.
+    const TRect box { 0, 0, 40, 16 };
+    TColor frames[5] {};
+    for (int state = 1; state <= 4; ++state) {
+        SCOPED_TRACE(state);
+        TBitmap b(box.Width(), box.Height());
+        ThemeServices().DrawElement(b.Canvas(), ThemedPart::ComboBox, state, box);
+        frames[state] = b.Canvas().Pixels(20, 0);
+        EXPECT_NE(frames[state], ColorToRGB(clWhite));
+        for (const TPoint p : { TPoint { 0, 0 }, TPoint { 39, 15 }, TPoint { 0, 8 },
+                 TPoint { 39, 8 }, TPoint { 20, 15 } })
+            EXPECT_EQ(b.Canvas().Pixels(p.X, p.Y), frames[state]) << p.X << "," << p.Y;
+        EXPECT_TRUE(inked(b, { 1, 1, 39, 15 }).IsEmpty()) << "the inside is left alone";
+    }
+    EXPECT_NE(frames[2], frames[1]) << "hot";
+    EXPECT_EQ(frames[3], frames[2]) << "focused shows as hot does";
+    EXPECT_NE(frames[4], frames[1]) << "disabled";
+    EXPECT_NE(frames[4], frames[2]);
+
+    // The drop button: its arrow points down in every state, and no two states look alike.
+    const TRect button { 0, 0, 17, 17 };
+    const TRect upper { 3, 3, 14, 8 }, lower { 3, 9, 14, 14 };
+    std::vector<std::pair<TColor, TColor>> looks; // the frame's colour and the face's
+    for (int state = 1; state <= 4; ++state) {
+        SCOPED_TRACE(state);
+        TBitmap b(17, 17);
+        ThemeServices().DrawElement(b.Canvas(), ThemedPart::ComboDropDown, state, button);
+        // The arrow greys when disabled: it is what differs from the face.
+        const TColor face = b.Canvas().Pixels(2, 2);
+        auto arrowIn = [&](const TRect& r) {
+            int n = 0;
+            for (int y = r.Top; y < r.Bottom; ++y)
+                for (int x = r.Left; x < r.Right; ++x)
+                    n += b.Canvas().Pixels(x, y) != face;
+            return n;
+        };
+        EXPECT_GT(arrowIn(upper), arrowIn(lower)) << "the tip at the bottom";
+        EXPECT_GT(arrowIn(lower), 0);
+        looks.emplace_back(b.Canvas().Pixels(8, 0), face);
+        for (std::size_t i = 0; i + 1 < looks.size(); ++i)
+            EXPECT_NE(looks[i], looks.back()) << "like state " << i + 1;
     }
 }
 

@@ -25,6 +25,9 @@ struct TComboLook {
     bool FocusBorder = false;
     // The mouse is over the box, as the owner tracks it; the focus makes the box hot as well.
     bool Hot = false;
+    // While the theme service is on, the frame and the button are its combo-box parts instead
+    // (Flat, Etched and FocusBorder then show nothing); asked each time the box is drawn.
+    bool Themed = false;
 
     bool operator==(const TComboLook&) const = default;
 };

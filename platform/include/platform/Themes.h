@@ -17,6 +17,11 @@ enum class ThemedPart {
     SpinDown,
     SpinRight,
     SpinLeft,
+    // The closed combo box: its frame alone (the face inside is the box's own colour), state 1
+    // normal, 2 hot, 3 focused, 4 disabled; and its drop button with the down arrow, state 1
+    // normal, 2 hot, 3 pressed, 4 disabled.
+    ComboBox,
+    ComboDropDown,
 };
 
 class TThemeServices {
