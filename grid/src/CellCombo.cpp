@@ -13,6 +13,7 @@ TCellCustomCombo::TCellCustomCombo(TComponent* owner)
     TComboLook look;
     look.Flat = true;
     look.ButtonWidth = GetSystemMetrics(SM_CXVSCROLL) + 2;
+    look.Themed = true;
     SetLook(look);
 }
 

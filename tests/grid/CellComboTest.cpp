@@ -3,6 +3,7 @@
 #include "grid/CellCombo.h"
 
 #include "platform/TForm.h"
+#include "platform/Themes.h"
 #include "platform/testing/GuiTest.h"
 #include "platform/testing/NativeControls.h"
 #include "platform/testing/NativeInput.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <span>
 
 using namespace grid;
 
@@ -47,7 +49,7 @@ protected:
         TBitmap shot = RenderControl(*combo);
         int first = -1, last = -1;
         for (int x = W / 2; x < W; ++x)
-            if (InkIn(shot, TRect(x, 0, x + 1, H)) > 0) {
+            if (InkIn(shot, TRect { x, 0, x + 1, H }) > 0) {
                 if (first < 0)
                     first = x;
                 last = x;
@@ -78,8 +80,8 @@ TEST_F(CellComboTest, TheButtonWidthMovesTheArrowAndEndsTheTextBeforeTheButton)
             // However long the text, its ink stops before the button.
             combo->SetText(wide);
             TBitmap shot = RenderControl(*combo);
-            EXPECT_GT(InkIn(shot, TRect(4, 0, buttonLeft - 8, H)), 0);
-            EXPECT_EQ(InkIn(shot, TRect(buttonLeft, 0, first, H)), 0);
+            EXPECT_GT(InkIn(shot, TRect { 4, 0, buttonLeft - 8, H }), 0);
+            EXPECT_EQ(InkIn(shot, TRect { buttonLeft, 0, first, H }), 0);
         }
 }
 
@@ -165,6 +167,95 @@ TEST_F(CellComboTest, AFlatBoxDisabledShowsItsParentsColourAndKeepsItsOwn)
     EXPECT_EQ(at(6, H / 2), ColorToRGB(clWhite));
 }
 
+TEST_F(CellComboTest, WithTheThemeOnTheFrameAndButtonAreTheThemesAndOffTheFlatLookIsBack)
+{
+    struct Themed {
+        Themed() { ThemeServices().SetThemesEnabled(true); }
+        ~Themed() { ThemeServices().SetThemesEnabled(false); }
+    };
+    const int bw = combo->ButtonWidth();
+    const TRect box { 0, 0, W, H }, button { W - 2 - bw, 2, W - 2, H - 2 };
+    // Where the look shows: the frame's corner and edges, the button's edges and its middle.
+    const TPoint frame[] = { { 0, 0 }, { W / 2, 0 }, { 0, H / 2 }, { W - 1, H - 1 } };
+    const TPoint buttonPoints[]
+        = { { button.Left + bw / 2, button.Top }, { button.Left, (button.Top + button.Bottom) / 2 },
+              { button.Left + (bw - 1) / 2, (button.Top + button.Bottom - 1) / 2 } }; // the arrow
+    // The theme's parts drawn alone in a box's state and its button's.
+    auto parts = [&](int boxState, int buttonState) {
+        Themed on;
+        TBitmap b(W, H);
+        ThemeServices().DrawElement(b.Canvas(), ThemedPart::ComboBox, boxState, box);
+        ThemeServices().DrawElement(b.Canvas(), ThemedPart::ComboDropDown, buttonState, button);
+        return b;
+    };
+    auto sameAt = [](TBitmap& shot, TBitmap& want, std::span<const TPoint> points) {
+        for (const TPoint p : points)
+            EXPECT_EQ(shot.Canvas().Pixels(p.X, p.Y), want.Canvas().Pixels(p.X, p.Y))
+                << p.X << "," << p.Y;
+    };
+    auto themedShot = [&] {
+        Themed on;
+        return RenderControl(*combo);
+    };
+
+    // The themed look differs from the flat one where the theme draws, not in the face; with the
+    // theme off again the box is flat as before.
+    TBitmap flat = RenderControl(*combo);
+    TBitmap themed = themedShot();
+    for (const TPoint p : { frame[0], buttonPoints[0] })
+        EXPECT_NE(themed.Canvas().Pixels(p.X, p.Y), flat.Canvas().Pixels(p.X, p.Y))
+            << p.X << "," << p.Y;
+    EXPECT_EQ(themed.Canvas().Pixels(6, H / 2), boxColor);
+    EXPECT_EQ(flat.Canvas().Pixels(6, H / 2), boxColor);
+    TBitmap again = RenderControl(*combo);
+    sameAt(again, flat, frame);
+    sameAt(again, flat, buttonPoints);
+    EXPECT_EQ(again.Canvas().Pixels(0, 0), ColorToRGB(clBtnShadow));
+
+    // Each state of the box shows the theme's parts in that state. The focus and the dropped
+    // list stay, so they come last.
+    combo->Items().Add("Place");
+    struct Case {
+        const char* name;
+        std::function<void()> set, undo;
+        int boxState, buttonState;
+    };
+    const Case cases[] = {
+        { "normal", [] {}, [] {}, 1, 1 },
+        { "hot",
+            [&] {
+                SendNativeMouse(*combo, NativeMouseAction::Move, NativeButton::Left, { 20, 10 });
+            },
+            [&] {
+                SendNativeMouse(*form, NativeMouseAction::Move, NativeButton::Left, { 300, 150 });
+            },
+            2, 2 },
+        { "disabled", [&] { combo->SetEnabled(false); }, [&] { combo->SetEnabled(true); }, 4, 4 },
+        { "focused",
+            [&] {
+                combo->SetFocus();
+                ASSERT_TRUE(WaitWhilePumping([&] { return combo->Focused(); }));
+            },
+            [] {}, 3, 1 },
+        { "pressed",
+            [&] {
+                const TPoint middle { (button.Left + button.Right) / 2, H / 2 };
+                SendNativeMouse(*combo, NativeMouseAction::Press, NativeButton::Left, middle);
+                ASSERT_TRUE(NativeComboListShowing(*combo));
+            },
+            [] {}, 3, 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set();
+        TBitmap shot = themedShot();
+        TBitmap want = parts(c.boxState, c.buttonState);
+        sameAt(shot, want, frame);
+        sameAt(shot, want, buttonPoints);
+        c.undo();
+    }
+}
+
 TEST_F(CellComboTest, TheTextAndTheListStillWorkAndTheButtonDropsTheList)
 {
     for (const char* text : { "Place", "Rating", "Camera" })
@@ -188,7 +279,7 @@ TEST_F(CellComboTest, TheTextAndTheListStillWorkAndTheButtonDropsTheList)
     SendNativeText(*combo, u"Lens");
     EXPECT_EQ(combo->Text(), "Lens");
     TBitmap shot = RenderControl(*combo);
-    EXPECT_GT(InkIn(shot, TRect(3, 0, W / 2, H)), 0);
+    EXPECT_GT(InkIn(shot, TRect { 3, 0, W / 2, H }), 0);
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 namespace grid {
 
 // Draws its closed box itself (TComboLook): flat by default, a one-pixel frame that shows raised
-// while the mouse is over the box or it has the focus. With AutoFocus the mouse entering the box
+// while the mouse is over the box or it has the focus; while the platform's theme is on, the
+// theme's combo-box frame and drop button instead. With AutoFocus the mouse entering the box
 // gives it the focus. DropWidth and the list are TComboBox's.
 class TCellCustomCombo : public TComboBox {
 public:
