@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <utility>
 
 using namespace treeview;
 using namespace treetest;
@@ -22,15 +23,19 @@ public:
     using TStringTree::UpdateScrollBars;
 
     std::map<PTreeNode, std::u16string> Captions;
+    // Texts of single cells, before Captions.
+    std::map<std::pair<PTreeNode, TColumnIndex>, std::u16string> CellCaptions;
     std::vector<std::u16string> Measured;
     int TextRequests = 0;
 
     void UseCaptions()
     {
-        OnGetText = [this](TCustomStringTree&, PTreeNode node, TColumnIndex, TVSTTextType,
+        OnGetText = [this](TCustomStringTree&, PTreeNode node, TColumnIndex column, TVSTTextType,
                         std::u16string& text) {
             ++TextRequests;
-            if (auto it = Captions.find(node); it != Captions.end())
+            if (auto cell = CellCaptions.find({ node, column }); cell != CellCaptions.end())
+                text = cell->second;
+            else if (auto it = Captions.find(node); it != Captions.end())
                 text = it->second;
         };
     }
@@ -96,7 +101,12 @@ TEST(StringTree, WidthIsCachedUntilTheNodeOrFontChanges)
     tree.InvalidateNode(a);
     EXPECT_EQ(tree.DoGetNodeWidth(a, NoColumn), 2 * tree.TextMargin() + 42);
 
-    // Every other way a width goes stale, each on a fresh measurement.
+    // Every other way a width goes stale, each on a fresh measurement of the main column, with
+    // two columns whose texts differ in length.
+    tree.Header().Columns().Add();
+    tree.Header().Columns().Add();
+    tree.Captions[a] = u"a";
+    tree.CellCaptions[{ a, 1 }] = u"a longer text";
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -106,14 +116,17 @@ TEST(StringTree, WidthIsCachedUntilTheNodeOrFontChanges)
         { "reinit", [&] { tree.ReinitNode(a, false); } },
         { "new text", [&] { tree.SetText(a, 0, u"x"); } },
         { "default text", [&] { tree.SetDefaultText(u"Other"); } },
+        { "main column", [&] { tree.Header().SetMainColumn(1); } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        tree.DoGetNodeWidth(a, NoColumn);
+        tree.DoGetNodeWidth(a, tree.Header().MainColumn());
         int before = tree.TextRequests;
         c.change();
-        tree.DoGetNodeWidth(a, NoColumn);
+        const TColumnIndex main = tree.Header().MainColumn();
+        const int width = tree.DoGetNodeWidth(a, main);
         EXPECT_EQ(tree.TextRequests, before + 1);
+        EXPECT_EQ(width, 2 * tree.TextMargin() + sevenPerUnit(tree.Text(a, main)));
     }
 }
 

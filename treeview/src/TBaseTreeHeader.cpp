@@ -49,10 +49,7 @@ void TBaseTree::HeaderOwner::HeaderFrameChanged()
 
 void TBaseTree::HeaderOwner::HeaderMainColumnChanged()
 {
-    TBaseTree& tree = m_tree;
-    if (!tree.m_options->SelectionOptions().Contains(toExtendedFocus))
-        tree.m_selection.SetFocusedColumn(tree.m_header.MainColumn());
-    tree.repaint();
+    m_tree.MainColumnChanged();
 }
 
 void TBaseTree::HeaderOwner::HeaderSortChanged()
@@ -160,6 +157,13 @@ void TBaseTree::HeaderOwner::HeaderDrawParts(
 TColor TBaseTree::HeaderOwner::HeaderHotColor() const
 {
     return m_tree.m_colors.HeaderHotColor();
+}
+
+void TBaseTree::MainColumnChanged()
+{
+    if (!m_options->SelectionOptions().Contains(toExtendedFocus))
+        m_selection.SetFocusedColumn(m_header.MainColumn());
+    repaint();
 }
 
 void TBaseTree::paintHeader(TCanvas& canvas)

@@ -145,6 +145,12 @@ void TCustomStringTree::FontChanged()
         Host().Invalidate(nullptr);
 }
 
+void TCustomStringTree::MainColumnChanged()
+{
+    TBaseTree::MainColumnChanged();
+    resetCachedWidths();
+}
+
 void TCustomStringTree::resetCachedWidths() noexcept
 {
     for (PTreeNode node = GetFirstNoInit(); node; node = GetNextNoInit(node))

@@ -1054,6 +1054,8 @@ protected:
     virtual void UpdateHeaderRect();
     // The tree's font changed (the string tree measures its texts again).
     virtual void FontChanged();
+    // The header's main column changed: the focus follows it unless toExtendedFocus is set.
+    virtual void MainColumnChanged();
     bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
     // Message handlers of the keyboard: the command table, the space-key check, the search.
     virtual void WMKeyDown(TMessage& message);

@@ -121,6 +121,8 @@ protected:
     // The tree's canvas with the tree's font, for measuring; nullptr while the program runs
     // without a GUI.
     virtual TCanvas* TreeCanvas();
+    // Every cached width goes: a node caches its main column's text.
+    void MainColumnChanged() override;
 
     // -- Painting texts
     // The cell's text (and the static text after it) in the cell's content rectangle.
