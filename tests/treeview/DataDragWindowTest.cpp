@@ -138,7 +138,7 @@ struct Windows {
     {
         EXPECT_FALSE(source->TreeStates().ContainsAny(
             { tsOLEDragging, tsOLEDragPending, tsLeftButtonDown }));
-        EXPECT_FALSE(source->DragManager().Dragging());
+        EXPECT_FALSE(source->DragSourceState().Dragging());
         EXPECT_EQ(target->DropTargetNode(), nullptr);
         EXPECT_FALSE(target->DropTargetState().Active());
         EXPECT_EQ(CheckTreeInvariants(*source), "");

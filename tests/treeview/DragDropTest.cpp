@@ -199,7 +199,7 @@ TEST(DataDrag, ACopyDuplicatesInOrderAndAMoveTakesTheNodesAcross)
         EXPECT_EQ(CheckTreeInvariants(s.source), "");
         EXPECT_EQ(CheckTreeInvariants(s.target), "");
         EXPECT_FALSE(s.source.TreeStates().Contains(tsOLEDragging));
-        EXPECT_FALSE(s.source.DragManager().Dragging());
+        EXPECT_FALSE(s.source.DragSourceState().Dragging());
         EXPECT_EQ(s.target.DropTargetNode(), nullptr);
     }
 }
@@ -314,6 +314,136 @@ TEST(DataDrag, TheOwnersDataObjectTravelsInsteadOfTheTreesOwn)
         EXPECT_EQ(CheckTreeInvariants(s.source), "");
         EXPECT_EQ(CheckTreeInvariants(s.target), "");
     }
+}
+
+// A drag manager of the owner's that logs each step it is handed, with the effect, and leaves
+// the work to the tree's own manager.
+class RecordingManager : public TTreeDragManager {
+public:
+    RecordingManager(std::vector<std::string>& log, std::string name)
+        : m_log(log)
+        , m_name(std::move(name))
+    {
+    }
+    void DragEnter(ITreeDragTarget& tree, TDataDragRec& rec) override
+    {
+        TTreeDragManager::DragEnter(tree, rec);
+        note("enter", rec.Effect);
+    }
+    void DragOver(ITreeDragTarget& tree, TDataDragRec& rec) override
+    {
+        TTreeDragManager::DragOver(tree, rec);
+        note("over", rec.Effect);
+    }
+    void DragLeave(ITreeDragTarget& tree) override
+    {
+        TTreeDragManager::DragLeave(tree);
+        note("leave", 0);
+    }
+    void Drop(ITreeDragTarget& tree, TDataDragRec& rec) override
+    {
+        TTreeDragManager::Drop(tree, rec);
+        note("drop", rec.Effect);
+    }
+    std::uint32_t DoDragDrop(TWinControl& source, const std::shared_ptr<IDataObject>& data,
+        std::uint32_t allowedEffects, const TBitmap& image, TPoint hotSpot) override
+    {
+        note("drag", allowedEffects);
+        const std::uint32_t effect
+            = TTreeDragManager::DoDragDrop(source, data, allowedEffects, image, hotSpot);
+        note("dragged", effect);
+        return effect;
+    }
+
+private:
+    void note(const char* step, std::uint32_t effect)
+    {
+        m_log.push_back(m_name + " " + step + " " + std::to_string(effect));
+    }
+    std::vector<std::string>& m_log;
+    std::string m_name;
+};
+
+TEST(DataDrag, TheOwnersDragManagerCarriesTheDragsBothWaysAndIsAskedOnce)
+{
+    DataDragStage s;
+    std::vector<std::string> log;
+    int asked = 0;
+    for (DragTree* tree : { &s.source, &s.target })
+        tree->OnCreateDragManager
+            = [&](TBaseTree& sender, std::shared_ptr<ITreeDragManager>& manager) {
+                  ++asked;
+                  manager = std::make_shared<RecordingManager>(
+                      log, &sender == &s.source ? "source" : "target");
+              };
+    // While the drop is taken, the target's manager holds the drag and knows its source.
+    TTreeDragDropEvent drop = s.target.OnDragDrop;
+    s.target.OnDragDrop = [&](TBaseTree& sender, TObject* from, IDataObject* data,
+                              const std::vector<TClipFormat>& formats, TShiftState shift,
+                              const TPoint& pt, std::uint32_t& effect, TDropMode mode) {
+        EXPECT_TRUE(sender.DragManager().IsDropTarget());
+        EXPECT_EQ(sender.DragManager().DataObject().get(), data);
+        EXPECT_EQ(sender.DragManager().DragSource(), &s.source);
+        drop(sender, from, data, formats, shift, pt, effect, mode);
+    };
+    s.dropOn(s.target, s.target.RowLabel(0), MK_SHIFT);
+    s.source.BeginDrag(true);
+    EXPECT_EQ(log,
+        (std::vector<std::string> { "source drag 3", "target enter 2", "target over 2",
+            "target drop 2", "source dragged 2" }));
+    EXPECT_EQ(s.drops, std::vector<std::string> { "tree 2 1" }) << "the source tree was found";
+    EXPECT_EQ(s.source.Shape(), "2 4 5") << "the drag's own nodes moved across";
+    EXPECT_EQ(s.target.Shape(), "100 1 >11 3 200");
+    EXPECT_FALSE(s.target.DragManager().IsDropTarget());
+    EXPECT_FALSE(s.target.DragManager().DataObject());
+    EXPECT_FALSE(s.source.DragSourceState().Dragging());
+
+    // A drag within the source waits for the pointer to pass its threshold; the managers made
+    // at the first need serve it.
+    log.clear();
+    const TPoint press = s.source.RowLabel(0);
+    s.source.Press(press.X, press.Y);
+    s.source.BeginDrag(false, 10);
+    s.dropOn(s.source, s.source.RowLabel(2));
+    s.source.MoveMouse(press.X + 6, press.Y);
+    EXPECT_TRUE(log.empty()) << "not before the threshold";
+    s.source.MoveMouse(press.X + 11, press.Y);
+    EXPECT_EQ(log,
+        (std::vector<std::string> { "source drag 3", "source enter 2", "source over 2",
+            "source drop 2", "source dragged 2" }));
+    EXPECT_EQ(s.source.Shape(), "4 5 2");
+    EXPECT_EQ(asked, 2) << "once for each tree";
+    EXPECT_EQ(CheckTreeInvariants(s.source), "");
+    EXPECT_EQ(CheckTreeInvariants(s.target), "");
+}
+
+TEST(DataDrag, AnOwnersDragManagerMayOutliveItsTreeAndNoneGivenMakesTheTreesOwn)
+{
+    std::shared_ptr<ITreeDragManager> kept;
+    int sourceAsked = 0;
+    {
+        DataDragStage s;
+        s.target.OnCreateDragManager = [&](TBaseTree&, std::shared_ptr<ITreeDragManager>& manager) {
+            manager = kept = std::make_shared<TTreeDragManager>();
+        };
+        s.source.OnCreateDragManager
+            = [&](TBaseTree&, std::shared_ptr<ITreeDragManager>&) { ++sourceAsked; };
+        // The trees go while the drag is still over the target.
+        s.loop.Script = [&](const std::shared_ptr<IDataObject>& data, std::uint32_t allowed) {
+            return DeliverDataDrag(s.target, ddEnter, data, s.target.RowLabel(0), 0, allowed);
+        };
+        s.source.BeginDrag(true);
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(kept->IsDropTarget());
+        EXPECT_EQ(kept->DragSource(), &s.source);
+        EXPECT_EQ(kept.use_count(), 2) << "the tree holds it beside the owner";
+        EXPECT_TRUE(dynamic_cast<TTreeDragManager*>(&s.source.DragManager()))
+            << "nothing given: the tree's own";
+        s.source.BeginDrag(true);
+        EXPECT_EQ(sourceAsked, 1);
+    }
+    EXPECT_EQ(kept.use_count(), 1) << "the freed tree let go of it";
+    EXPECT_EQ(kept->DragSource(), nullptr) << "the freed source is not found";
 }
 
 TEST(DataDrag, ARefusedDropChangesNothing)

@@ -1,10 +1,10 @@
-// The rules of a drop on a tree (suggested effect, drop mode) and the drag manager's drag
+// The rules of a drop on a tree (suggested effect, drop mode) and the drag source's drag
 // selection, which nodes leave when they are freed or moved.
 #include "treeview/TreeDropTarget.h"
 
 #include "TreeTestSupport.h"
 #include "treeview/TTreeDataObject.h"
-#include "treeview/TTreeDragManager.h"
+#include "treeview/TreeDragSource.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -61,13 +61,13 @@ TEST(TreeDropTarget, DropModesByContentDropMarkAndTheRowsMiddle)
     }
 }
 
-TEST(TreeDragManager, NodesLeaveTheDragSelectionWhenFreedOrTakenAndKeepTheirOrder)
+TEST(TreeDragSource, NodesLeaveTheDragSelectionWhenFreedOrTakenAndKeepTheirOrder)
 {
     TestTree tree;
     PTreeNode n[5];
     for (PTreeNode& node : n)
         node = tree.AddChild(nullptr);
-    TTreeDragManager& manager = tree.DragManager();
+    TreeDragSource& manager = tree.DragSourceState();
     manager.BeginDrag({ n[3], n[0], n[4], n[1] }, std::make_shared<TTreeDataObject>(tree, false));
     EXPECT_TRUE(manager.Dragging());
     tree.DeleteNode(n[0]);
@@ -82,7 +82,7 @@ TEST(TreeDragManager, NodesLeaveTheDragSelectionWhenFreedOrTakenAndKeepTheirOrde
     EXPECT_FALSE(manager.Dragging());
 }
 
-TEST(TreeDragManager, ADataObjectKnowsItsTreeOnlyWhileTheTreeLives)
+TEST(TreeDragSource, ADataObjectKnowsItsTreeOnlyWhileTheTreeLives)
 {
     auto tree = std::make_unique<TestTree>();
     tree->AddChild(nullptr);

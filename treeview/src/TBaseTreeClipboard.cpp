@@ -58,7 +58,7 @@ std::optional<std::vector<std::uint8_t>> TBaseTree::RenderData(
     if (!data.CameFrom(*this))
         return std::nullopt;
     const bool current = data.ForClipboard() ? m_clipboard.IsCurrent(data)
-                                             : m_dragManager.DataObject().get() == &data;
+                                             : m_dragSource.DataObject().get() == &data;
     if (!current)
         return std::nullopt;
     return RenderOLEData(format, data.ForClipboard());
@@ -69,7 +69,7 @@ std::optional<std::vector<std::uint8_t>> TBaseTree::RenderOLEData(
 {
     if (format == StringTreeDataFormat()) {
         const TNodeArray nodes
-            = forClipboard ? GetSortedCutCopySet(true) : m_dragManager.DragSelection();
+            = forClipboard ? GetSortedCutCopySet(true) : m_dragSource.DragSelection();
         if (nodes.empty())
             return std::nullopt;
         return RenderTreeData(nodes);

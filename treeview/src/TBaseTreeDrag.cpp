@@ -1,13 +1,15 @@
 // Drag and drop: the tree as the source of a drag (BeginDrag, the layer's control drag, the data
 // drag of DoDragging) and as the target of one (CM_DRAG, CM_DATADRAG), with the nodes a drop
-// brings (ProcessOLEData). The source's nodes and data live in TTreeDragManager, a drag over
-// the tree in TreeDropTarget.
+// brings (ProcessOLEData). Data drags both ways go through the drag manager (TTreeDragManager or
+// the owner's); the source's nodes and data live in TreeDragSource, a drag over the tree in
+// TreeDropTarget.
 //
 //   source, dtVCL: BeginDrag -> layer's control drag -> DoStartDrag .. DoEndDrag -> DragFinished
 //   source, dtOLE: BeginDrag / the threshold passed -> DoDragging: drag selection, data object,
-//                  DataDragLoop().Run (targets get CM_DATADRAG meanwhile) -> DoEndDrag,
+//                  manager's DoDragDrop (targets get CM_DATADRAG meanwhile) -> DoEndDrag,
 //                  DragFinished -> a move with toAutoDeleteMovedNodes deletes what is still there
-//   target:        CM_DRAG / CM_DATADRAG -> DragEnter | DragOver | DragLeave | DragDrop
+//   target:        CM_DRAG -> DragEnter | DragOver | DragLeave | DragDrop
+//                  CM_DATADRAG -> manager -> DropOwner -> the same
 //                  DragOver: auto-scroll test, hit -> drop target and mode (expand timer),
 //                  suggested effect -> OnDragOver; DragDrop: OnDragDrop -> ProcessOLEData (owner)
 #include "platform/ScopeExit.h"
@@ -51,7 +53,7 @@ void TBaseTree::BeginDrag(bool immediate, int threshold)
     if (m_states.ContainsAny({ tsOLEDragging, tsOLEDragPending }))
         return;
     const int system = GetSystemMetrics(SM_CXDRAG);
-    m_dragManager.SetDragThreshold(threshold >= 0 ? threshold : system > 0 ? system : 4);
+    m_dragSource.SetDragThreshold(threshold >= 0 ? threshold : system > 0 ? system : 4);
     if (immediate)
         DoDragging(m_mouse.lastClickPos());
     else
@@ -109,7 +111,7 @@ void TBaseTree::DragFinished()
 
 void TBaseTree::DoDragging(TPoint p)
 {
-    if (m_dragManager.Dragging())
+    if (m_dragSource.Dragging())
         return;
     if (m_states.Contains(tsEditing))
         DoCancelEdit();
@@ -128,10 +130,10 @@ void TBaseTree::DoDragging(TPoint p)
     userObject.reset();
 
     const std::shared_ptr<IDataObject> data = DoCreateDataObject();
-    m_dragManager.BeginDrag(GetSortedSelection(true), data);
+    m_dragSource.BeginDrag(GetSortedSelection(true), data);
     ScopeExit end([&] {
         DoStateChange({}, { tsOLEDragging });
-        m_dragManager.EndDrag();
+        m_dragSource.EndDrag();
     });
     m_painter.SetDropMode(dmOnNode);
 
@@ -163,7 +165,8 @@ void TBaseTree::DoDragging(TPoint p)
 
     std::uint32_t effect = DROPEFFECT_NONE;
     try {
-        effect = DataDragLoop().Run(*this, data, allowedEffects(m_dragOperations), image, hotSpot);
+        effect = DragManager().DoDragDrop(
+            *this, data, allowedEffects(m_dragOperations), image, hotSpot);
     } catch (...) {
         DoEndDrag(nullptr, 0, 0);
         throw;
@@ -172,6 +175,24 @@ void TBaseTree::DoDragging(TPoint p)
     DoEndDrag(nullptr, at.X, at.Y);
     if (effect == DROPEFFECT_MOVE && m_options->AutoOptions().Contains(toAutoDeleteMovedNodes))
         deleteMovedNodes();
+}
+
+ITreeDragManager& TBaseTree::DragManager()
+{
+    if (!m_dragManager) {
+        m_dragManager = DoCreateDragManager();
+        if (!m_dragManager)
+            m_dragManager = std::make_shared<TTreeDragManager>();
+    }
+    return *m_dragManager;
+}
+
+std::shared_ptr<ITreeDragManager> TBaseTree::DoCreateDragManager()
+{
+    std::shared_ptr<ITreeDragManager> manager;
+    if (OnCreateDragManager)
+        OnCreateDragManager(*this, manager);
+    return manager;
 }
 
 std::shared_ptr<IDataObject> TBaseTree::DoCreateDataObject()
@@ -188,11 +209,11 @@ void TBaseTree::deleteMovedNodes()
 {
     // Nodes the drop moved within the program or that were freed meanwhile left the drag
     // selection; what is left went to another program.
-    if (m_dragManager.DragSelectionCount() == 0)
+    if (m_dragSource.DragSelectionCount() == 0)
         return;
     BeginUpdate();
     ScopeExit end([&] { EndUpdate(); });
-    while (PTreeNode node = m_dragManager.TakeFirst())
+    while (PTreeNode node = m_dragSource.TakeFirst())
         DeleteNode(node);
 }
 
@@ -380,30 +401,56 @@ void TBaseTree::CMDataDrag(TMessage& message)
     rec->Effect = DROPEFFECT_NONE;
     if (!m_options->MiscOptions().Contains(toAcceptOLEDrop))
         return;
-    const TPoint pt = ScreenToClient(rec->Pos);
-    std::uint32_t effect = rec->AllowedEffects;
+    ITreeDragManager& manager = DragManager();
     switch (TDataDragMessage(message.WParam)) {
     case ddEnter:
-        m_dropTarget.Enter(rec->Data);
-        DragEnter(rec->KeyState, pt, effect);
+        manager.DragEnter(m_dropOwner, *rec);
         break;
     case ddOver:
-        if (!m_dropTarget.Active())
-            m_dropTarget.Enter(rec->Data);
-        DragOver(m_dropTarget.SourceTree(), rec->KeyState, dsDragMove, pt, effect);
+        manager.DragOver(m_dropOwner, *rec);
         break;
     case ddLeave:
-        if (m_dropTarget.Active())
-            DragLeave();
-        effect = DROPEFFECT_NONE;
+        manager.DragLeave(m_dropOwner);
+        rec->Effect = DROPEFFECT_NONE;
         break;
     case ddDrop:
-        if (!m_dropTarget.Active())
-            m_dropTarget.Enter(rec->Data);
-        DragDrop(rec->KeyState, pt, effect);
+        manager.Drop(m_dropOwner, *rec);
         break;
     }
-    rec->Effect = effect & ~DROPEFFECT_SCROLL;
+    rec->Effect &= ~DROPEFFECT_SCROLL;
+}
+
+void TBaseTree::DropOwner::DragEnter(TDataDragRec& rec)
+{
+    TBaseTree& tree = m_tree;
+    rec.Effect = rec.AllowedEffects;
+    tree.m_dropTarget.Enter(rec.Data);
+    tree.DragEnter(rec.KeyState, tree.ScreenToClient(rec.Pos), rec.Effect);
+}
+
+void TBaseTree::DropOwner::DragOver(TDataDragRec& rec)
+{
+    TBaseTree& tree = m_tree;
+    rec.Effect = rec.AllowedEffects;
+    if (!tree.m_dropTarget.Active())
+        tree.m_dropTarget.Enter(rec.Data);
+    tree.DragOver(tree.m_dropTarget.SourceTree(), rec.KeyState, dsDragMove,
+        tree.ScreenToClient(rec.Pos), rec.Effect);
+}
+
+void TBaseTree::DropOwner::DragLeave()
+{
+    if (m_tree.m_dropTarget.Active())
+        m_tree.DragLeave();
+}
+
+void TBaseTree::DropOwner::Drop(TDataDragRec& rec)
+{
+    TBaseTree& tree = m_tree;
+    rec.Effect = rec.AllowedEffects;
+    if (!tree.m_dropTarget.Active())
+        tree.m_dropTarget.Enter(rec.Data);
+    tree.DragDrop(rec.KeyState, tree.ScreenToClient(rec.Pos), rec.Effect);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -419,8 +466,8 @@ bool TBaseTree::ProcessOLEData(TBaseTree* source, IDataObject& data, PTreeNode t
     intoRootWhenNoTarget(target, mode);
     // Moving needs the source's own nodes, which only a drag of a living tree still knows.
     if (optimized && source && source->m_states.Contains(tsOLEDragging)
-        && source->m_dragManager.DataObject().get() == &data) {
-        TNodeArray nodes = source->m_dragManager.DragSelection();
+        && source->m_dragSource.DataObject().get() == &data) {
+        TNodeArray nodes = source->m_dragSource.DragSelection();
         if (mode != amInsertBefore && mode != amAddChildLast)
             std::reverse(nodes.begin(), nodes.end());
         BeginUpdate();
@@ -428,7 +475,7 @@ bool TBaseTree::ProcessOLEData(TBaseTree* source, IDataObject& data, PTreeNode t
         // Every node stays within the program, moved or (the target's own ancestors) left where
         // it is: none may be deleted as moved away when the drag ends.
         for (PTreeNode node : nodes) {
-            source->m_dragManager.Forget(node);
+            source->m_dragSource.Forget(node);
             if (node == target || (source == this && HasAsParent(target, node)))
                 continue;
             source->MoveTo(node, target, mode, false);

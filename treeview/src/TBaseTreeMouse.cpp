@@ -144,7 +144,7 @@ void TBaseTree::WMMouseMove(TMessage& message)
         return;
     }
     if (m_states.Contains(tsOLEDragPending)
-        && m_mouse.movedFromClick(p, m_dragManager.DragThreshold())) {
+        && m_mouse.movedFromClick(p, m_dragSource.DragThreshold())) {
         DoDragging(m_mouse.lastClickPos());
         return;
     }

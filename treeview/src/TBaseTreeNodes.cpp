@@ -418,7 +418,7 @@ void TBaseTree::forgetNode(PTreeNode node) noexcept
     m_layout.Forget(node);
     m_mouse.forget(node);
     m_search.forget(node);
-    m_dragManager.Forget(node);
+    m_dragSource.Forget(node);
     m_dropTarget.Forget(node);
     m_clipboard.forget(node);
     if (m_editor.forget(node))
@@ -435,7 +435,7 @@ void TBaseTree::forgetAllNodes() noexcept
     m_layout.ForgetAll();
     m_mouse.forgetAll();
     m_search.forgetAll();
-    m_dragManager.ForgetAll();
+    m_dragSource.ForgetAll();
     m_dropTarget.ForgetAll();
     m_clipboard.forgetAll();
     if (m_editor.forgetAll())

@@ -1,7 +1,7 @@
 // The rules of a drop on a tree and the state of the drag over it.
 #include "treeview/TreeDropTarget.h"
 
-#include "treeview/TTreeDragManager.h"
+#include "treeview/TreeDragSource.h"
 
 #include <utility>
 
@@ -52,7 +52,7 @@ void TreeDropTarget::Leave() noexcept
 
 TBaseTree* TreeDropTarget::SourceTree() const noexcept
 {
-    return TTreeDragManager::TreeFromDataObject(m_data.get());
+    return TreeDragSource::TreeFromDataObject(m_data.get());
 }
 
 } // namespace treeview

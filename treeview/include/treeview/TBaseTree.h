@@ -9,7 +9,8 @@
 //              PositionCache) · Selection and focus (TreeSelection) · States and timers · The
 //              window · Options and properties · Events · Mouse input, search and scrolling ·
 //              Header and columns (TTreeHeader) · Painting (TreePainter) · Drag and drop
-//              (TTreeDragManager, TreeDropTarget) · Clipboard (TreeClipboard) · Editing
+//              (TTreeDragManager, TreeDragSource, TreeDropTarget) · Clipboard (TreeClipboard) ·
+//              Editing
 //              (TreeEditor)
 //   protected  Event dispatchers · Node primitives · Tree streams · Animation · Check states ·
 //              Change reporting · Selection and focus · Geometry · Painting hooks · Mouse input
@@ -22,9 +23,10 @@
 // PositionCache (checkpoints and the worker hand-off), TreeLayout (offsets, ranges, rows),
 // MouseInput and SearchState (input state), TreePainter (pictures and bitmaps of painting),
 // TTreeHeader (columns, their sizing, order and mouse states, the header stream), RubberBand (the
-// band's selection pass), TTreeDragManager (the nodes and data of the tree's own drag),
-// TreeDropTarget (a drag over the tree), TreeClipboard (the cut or copy on the clipboard) and
-// TreeEditor (the in-place edit running or waiting).
+// band's selection pass), TTreeDragManager (what data drags go through, which the owner may
+// supply), TreeDragSource (the nodes and data of the tree's own drag), TreeDropTarget (a drag
+// over the tree), TreeClipboard (the cut or copy on the clipboard) and TreeEditor (the in-place
+// edit running or waiting).
 // Everything the tree asks of its window goes through ITreeHost, which the tree's own window
 // implements and tests may replace.
 #pragma once
@@ -46,6 +48,7 @@
 #include "treeview/TTreeHeader.h"
 #include "treeview/TTreeHintWindow.h"
 #include "treeview/TreeClipboard.h"
+#include "treeview/TreeDragSource.h"
 #include "treeview/TreeDropTarget.h"
 #include "treeview/TreeEditor.h"
 #include "treeview/TreeErrors.h"
@@ -671,7 +674,7 @@ public:
     // its animation.
     const TTreeHintWindow* HintWindow() const noexcept { return m_hintWindow.get(); }
 
-    // -- Drag and drop (TTreeDragManager, TreeDropTarget) ---------------------------------
+    // -- Drag and drop (TTreeDragManager, TreeDragSource, TreeDropTarget) -----------------
     // A dtVCL drag is the layer's control drag: other controls get it as CM_DRAG and a tree
     // reports it through OnDragOver and OnDragDrop without data. A dtOLE drag carries the
     // selected nodes as "String Tree Data" through the layer's data-drag loop (DoDragging); with
@@ -684,14 +687,18 @@ public:
     void BeginDrag(bool immediate, int threshold = -1);
     // A drag of this tree is pending or running.
     bool Dragging() const noexcept;
-    TTreeDragManager& DragManager() noexcept { return m_dragManager; }
-    const TTreeDragManager& DragManager() const noexcept { return m_dragManager; }
+    // What every data drag over the tree and of its nodes goes through: made when first
+    // needed, by OnCreateDragManager or else as a TTreeDragManager, and kept for the tree's life.
+    ITreeDragManager& DragManager();
+    // The tree's own drag (its nodes and data object), its drag threshold and serial number.
+    TreeDragSource& DragSourceState() noexcept { return m_dragSource; }
+    const TreeDragSource& DragSourceState() const noexcept { return m_dragSource; }
     const TreeDropTarget& DropTargetState() const noexcept { return m_dropTarget; }
     // The tree whose nodes data carries: only a data object this process made, while its tree
     // lives.
     static TBaseTree* GetTreeFromDataObject(const IDataObject* data) noexcept
     {
-        return TTreeDragManager::TreeFromDataObject(data);
+        return TreeDragSource::TreeFromDataObject(data);
     }
     // Inserts the nodes data carries at target by mode. Optimized (a drag from source, a tree
     // of this process): source moves its drag's nodes there instead, skipping those that are
@@ -708,6 +715,7 @@ public:
     // the tree, so drops within the program can move the nodes; any other is taken as another
     // program's data.
     TTreeCreateDataObjectEvent OnCreateDataObject;
+    TTreeCreateDragManagerEvent OnCreateDragManager;
 
     // -- Clipboard (TreeClipboard) -----------------------------------------------------------
     // A cut or copy (CopyToClipBoard, CutToClipBoard) puts a data object on the clipboard that
@@ -1089,10 +1097,12 @@ protected:
         const std::vector<TClipFormat>& formats, TShiftState shift, TPoint pt,
         std::uint32_t& effect, TDropMode mode);
     // Runs a data drag of the selection from the click at p (client coordinates) through the
-    // layer's loop, then deletes moved nodes (toAutoDeleteMovedNodes).
+    // drag manager, then deletes moved nodes (toAutoDeleteMovedNodes).
     virtual void DoDragging(TPoint p);
     // The data object of a data drag: OnCreateDataObject's, else the tree's own.
     virtual std::shared_ptr<IDataObject> DoCreateDataObject();
+    // OnCreateDragManager's manager; empty without one.
+    virtual std::shared_ptr<ITreeDragManager> DoCreateDragManager();
     // A drag over the tree, pt in client coordinates, keyState as MK_... flags; effect comes in
     // as the effects allowed and goes out as the one a drop would take (DROPEFFECT_NONE when
     // refused). True when a drop would be accepted.
@@ -1705,9 +1715,27 @@ private:
     // its link refuses, so that neither the focus nor the editor is left on a freed node.
     void dropEditOfFreedNode() noexcept;
 
-    // [SECTION] Drag and drop (TTreeDragManager, TreeDropTarget)
-    TTreeDragManager m_dragManager { *this };
+    // [SECTION] Drag and drop (TTreeDragManager, TreeDragSource, TreeDropTarget)
+    // Shared with the owner that supplied it, which may keep it after the tree is gone.
+    std::shared_ptr<ITreeDragManager> m_dragManager;
+    TreeDragSource m_dragSource { *this };
     TreeDropTarget m_dropTarget;
+    // The tree's handling of the steps the manager hands on.
+    class DropOwner final : public ITreeDragTarget {
+    public:
+        explicit DropOwner(TBaseTree& tree) noexcept
+            : m_tree(tree)
+        {
+        }
+        void DragEnter(TDataDragRec& rec) override;
+        void DragOver(TDataDragRec& rec) override;
+        void DragLeave() override;
+        void Drop(TDataDragRec& rec) override;
+
+    private:
+        TBaseTree& m_tree;
+    };
+    DropOwner m_dropOwner { *this };
     // The shift state of a drag's key state with the buttons the tree holds down.
     TShiftState dragShift(std::uint32_t keyState) const noexcept;
     // The drop target row is repainted and forgotten; the drag's timers stop.

@@ -19,7 +19,7 @@ TClipFormat StringTreeDataFormat();
 
 // Made by a tree for one drag or one cut or copy; Qt's drag or the clipboard may keep it after
 // the tree is gone. It names its tree by the tree's serial number, never by address, so a freed
-// tree is simply not found (TTreeDragManager::LiveTree).
+// tree is simply not found (TreeDragSource::LiveTree).
 class TTreeDataObject : public IDataObject {
 public:
     // formats are those offered, fixed for the object's life; the tree passes its

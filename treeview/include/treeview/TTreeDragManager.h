@@ -1,70 +1,84 @@
-// TTreeDragManager: a tree's side of data drags as a source (the nodes its running drag carries,
-// the data object, the drag threshold) and the process-wide lookup of the trees alive, through
-// which a data object finds the tree that made it. The drop side is TreeDropTarget.
+// TTreeDragManager: what every data drag of a tree goes through, as the drop target of the
+// tree's window and as the source of the tree's own drags. The owner may supply its own manager
+// (OnCreateDragManager); the tree's state of its drags stays the tree's (TreeDragSource,
+// TreeDropTarget) whichever manager it has.
 #pragma once
 
 #include "platform/DataDrag.h"
+#include "platform/TBitmap.h"
+#include "platform/Types.h"
 #include "treeview/TreeTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <utility>
-#include <vector>
+
+class TWinControl;
 
 namespace treeview {
 
-// Owned by its tree for the tree's whole life. Main thread only.
-class TTreeDragManager {
+// The tree's own handling of each step of a data drag over it (drop target and mode,
+// OnDragOver, OnDragDrop). A manager hands the steps on to it; each step reads the layer's
+// record (the pointer in screen coordinates) and sets its Effect.
+class ITreeDragTarget {
 public:
-    explicit TTreeDragManager(TBaseTree& tree);
-    ~TTreeDragManager();
-    TTreeDragManager(const TTreeDragManager&) = delete;
-    TTreeDragManager& operator=(const TTreeDragManager&) = delete;
+    virtual ~ITreeDragTarget() = default;
+    virtual void DragEnter(TDataDragRec& rec) = 0;
+    virtual void DragOver(TDataDragRec& rec) = 0;
+    virtual void DragLeave() = 0;
+    virtual void Drop(TDataDragRec& rec) = 0;
+};
 
-    // The tree's number for this run of the program; never given to another tree.
-    std::uint64_t Serial() const noexcept { return m_serial; }
-    // The living tree of that number, nullptr once it is gone.
-    static TBaseTree* LiveTree(std::uint64_t serial) noexcept;
-    // The tree that made data, when data is a tree's data object of this process and the tree
-    // still lives; nullptr for anything else (another program's bytes, a freed tree).
-    static TBaseTree* TreeFromDataObject(const IDataObject* data) noexcept;
+// A tree's drag manager. The tree passes itself with every call, so a manager keeps no hold on
+// a tree and may outlive it (or serve several). Main thread only.
+class ITreeDragManager {
+public:
+    virtual ~ITreeDragManager() = default;
 
-    // A drag of nodes (in tree order) begins; they stay its nodes until EndDrag, except those
-    // forgotten (freed) or taken out (moved away) meanwhile.
-    void BeginDrag(const TNodeArray& nodes, std::shared_ptr<IDataObject> data);
-    void EndDrag() noexcept;
-    bool Dragging() const noexcept { return m_data != nullptr; }
-    const std::shared_ptr<IDataObject>& DataObject() const noexcept { return m_data; }
-    // The drag's nodes still in it, in their order.
-    TNodeArray DragSelection() const;
-    std::size_t DragSelectionCount() const noexcept { return m_count; }
-    // The node leaves the drag selection (freed, or moved where the drag must not follow it).
-    void Forget(PTreeNode node) noexcept
-    {
-        // Inline: every freed node passes here, and mostly no drag is running.
-        if (m_count != 0)
-            forget(node);
-    }
-    // Every node leaves the drag selection (the tree is emptied).
-    void ForgetAll() noexcept;
-    // The first node still in the drag selection, which leaves it; nullptr when none is left.
-    PTreeNode TakeFirst() noexcept;
+    // As drop target: the steps of a data drag over tree's window, each setting rec.Effect.
+    virtual void DragEnter(ITreeDragTarget& tree, TDataDragRec& rec) = 0;
+    virtual void DragOver(ITreeDragTarget& tree, TDataDragRec& rec) = 0;
+    virtual void DragLeave(ITreeDragTarget& tree) = 0;
+    virtual void Drop(ITreeDragTarget& tree, TDataDragRec& rec) = 0;
+    // As drop source: runs the modal drag of data from source (the tree's window) with the
+    // effects allowed and the picture held at hotSpot; the effect the drop took, none for a
+    // cancel.
+    virtual std::uint32_t DoDragDrop(TWinControl& source, const std::shared_ptr<IDataObject>& data,
+        std::uint32_t allowedEffects, const TBitmap& image, TPoint hotSpot)
+        = 0;
 
-    // Pixels the pointer must move with the button held before a pending drag starts.
-    int DragThreshold() const noexcept { return m_threshold; }
-    void SetDragThreshold(int value) noexcept { m_threshold = value; }
+    // The data of the drag over the tree, from its enter to its leave or drop.
+    virtual std::shared_ptr<IDataObject> DataObject() const = 0;
+    // The tree of this process whose nodes that data carries, while it lives.
+    virtual TBaseTree* DragSource() const = 0;
+    virtual bool IsDropTarget() const = 0;
+};
+
+// The manager a tree makes for itself: it keeps the drag over the tree and hands every step to
+// the tree; the tree's own drags run in the layer's drag loop. Derive from it to watch or bend
+// single steps.
+class TTreeDragManager : public ITreeDragManager {
+public:
+    void DragEnter(ITreeDragTarget& tree, TDataDragRec& rec) override;
+    void DragOver(ITreeDragTarget& tree, TDataDragRec& rec) override;
+    void DragLeave(ITreeDragTarget& tree) override;
+    void Drop(ITreeDragTarget& tree, TDataDragRec& rec) override;
+    std::uint32_t DoDragDrop(TWinControl& source, const std::shared_ptr<IDataObject>& data,
+        std::uint32_t allowedEffects, const TBitmap& image, TPoint hotSpot) override;
+
+    std::shared_ptr<IDataObject> DataObject() const override { return m_data; }
+    TBaseTree* DragSource() const override;
+    bool IsDropTarget() const override { return m_isDropTarget; }
 
 private:
-    void forget(PTreeNode node) noexcept;
-    std::uint64_t m_serial;
     std::shared_ptr<IDataObject> m_data;
-    // The drag's nodes in order (nullptr where one left), and the same sorted by address with
-    // their places, so that leaving costs a binary search.
-    TNodeArray m_nodes;
-    std::vector<std::pair<PTreeNode, std::size_t>> m_byAddress;
-    std::size_t m_count = 0;
-    std::size_t m_first = 0;
-    int m_threshold = 4;
+    bool m_isDropTarget = false;
 };
+
+// The owner may supply the tree's drag manager, asked once when the tree first needs one; left
+// empty, the tree makes a TTreeDragManager. The tree keeps it for its life, shared with the
+// owner if the owner keeps it too.
+using TTreeCreateDragManagerEvent
+    = std::function<void(TBaseTree& Sender, std::shared_ptr<ITreeDragManager>& DragManager)>;
 
 } // namespace treeview
