@@ -20,8 +20,8 @@ packages+=(xdotool xclip)
 # Liberation Sans has Arial's widths, and fontconfig's metric aliases give it for Arial, the font
 # the program's windows and pictures ask for.
 packages+=(fonts-liberation2)
-# Worksheet import: xlsx archives through libzip, xls through freexl (found with pkg-config).
-packages+=(libzip-dev libfreexl-dev pkg-config)
+# Worksheet import: xlsx archives through libzip (found with pkg-config).
+packages+=(libzip-dev pkg-config)
 # clang builds the fuzz targets; the test command also checks that clang compiles their sources.
 packages+=(clang)
 $fuzz && packages+=(libclang-rt-14-dev)

@@ -31,23 +31,62 @@ std::unique_ptr<IWorkbook> OpenWorkbook(const std::string& path)
     in.seekg(0, std::ios::beg);
     char magic[8] = {};
     in.read(magic, sizeof magic);
-    switch (WorkbookFormatOf(std::string_view(magic, static_cast<std::size_t>(in.gcount())))) {
-    case TWorkbookFormat::Xlsx: {
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-        // A file shorter than the magic read ended the stream.
-        in.clear();
-        in.seekg(0, std::ios::beg);
-        if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-            throw EWorksheetOpen();
-        return OpenXlsxFromMemory(std::move(bytes));
+    const TWorkbookFormat format
+        = WorkbookFormatOf(std::string_view(magic, static_cast<std::size_t>(in.gcount())));
+    if (format == TWorkbookFormat::Unknown)
+        throw EWorksheetNotWorkbook();
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    // A file shorter than the magic read ended the stream.
+    in.clear();
+    in.seekg(0, std::ios::beg);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        throw EWorksheetOpen();
+    return format == TWorkbookFormat::Xlsx ? OpenXlsxFromMemory(std::move(bytes))
+                                           : OpenXlsFromMemory(bytes);
+}
+
+// A date or time letter (d, m, y, h or s) outside quoted text, brackets (colours, conditions,
+// elapsed-time marks aside) and escaped characters.
+bool WorksheetIsDateFormat(std::string_view code) noexcept
+{
+    bool quoted = false;
+    bool bracket = false;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (quoted) {
+            quoted = c != '"';
+        } else if (bracket) {
+            bracket = c != ']';
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '[') {
+            bracket = true;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+        } else {
+            switch (c) {
+            case 'd':
+            case 'D':
+            case 'm':
+            case 'M':
+            case 'y':
+            case 'Y':
+            case 'h':
+            case 'H':
+            case 's':
+            case 'S':
+                return true;
+            default:
+                break;
+            }
+        }
     }
-    case TWorkbookFormat::Xls:
-        in.close();
-        return OpenXls(path);
-    case TWorkbookFormat::Unknown:
-        break;
-    }
-    throw EWorksheetNotWorkbook();
+    return false;
+}
+
+bool WorksheetIsBuiltInDateFormat(int id) noexcept
+{
+    return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
 }
 
 double WorksheetSerialToDateTime(double serial, bool date1904) noexcept

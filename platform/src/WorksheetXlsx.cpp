@@ -282,50 +282,6 @@ Relationships readRelationships(const Archive& archive, const std::string& part)
     return rels;
 }
 
-// Whether a number format code shows a date or time: d, m, y, h or s outside quoted text,
-// brackets (colours, conditions, elapsed-time marks aside) and escaped characters.
-bool isDateCode(std::string_view code)
-{
-    bool quoted = false;
-    bool bracket = false;
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        const char c = code[i];
-        if (quoted) {
-            quoted = c != '"';
-        } else if (bracket) {
-            bracket = c != ']';
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == '[') {
-            bracket = true;
-        } else if (c == '\\' || c == '_' || c == '*') {
-            ++i;
-        } else {
-            switch (c) {
-            case 'd':
-            case 'D':
-            case 'm':
-            case 'M':
-            case 'y':
-            case 'Y':
-            case 'h':
-            case 'H':
-            case 's':
-            case 'S':
-                return true;
-            default:
-                break;
-            }
-        }
-    }
-    return false;
-}
-
-bool isBuiltInDate(int id)
-{
-    return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
-}
-
 // "AB12" -> column 28, row 12 (both from 1); false when it is no cell name or over the limits.
 bool parseCellName(std::string_view name, int& col, int& row)
 {
@@ -496,7 +452,7 @@ private:
                 const std::string id = xml.Attr("numFmtId");
                 int value = 0;
                 if (std::from_chars(id.data(), id.data() + id.size(), value).ec == std::errc()
-                    && isDateCode(xml.Attr("formatCode")))
+                    && WorksheetIsDateFormat(xml.Attr("formatCode")))
                     customDates.insert(value);
             } else if (xml.Name() == u"cellXfs") {
                 cellXfsDepth = xml.Depth();
@@ -504,7 +460,8 @@ private:
                 const std::string id = xml.Attr("numFmtId");
                 int value = 0;
                 std::from_chars(id.data(), id.data() + id.size(), value);
-                m_dateStyles.push_back(isBuiltInDate(value) || customDates.count(value) > 0);
+                m_dateStyles.push_back(
+                    WorksheetIsBuiltInDateFormat(value) || customDates.count(value) > 0);
             }
         }
     }

@@ -108,7 +108,7 @@ TEST_F(WorksheetImportTest, FailuresNameTheFileAndChangeNothing)
             "File " + text + " is not a worksheet (.xlsx, .xlsm or .xls)" },
         { "a corrupt archive", corrupt, "", "File " + corrupt + " is damaged: not a zip archive" },
         { "a broken compound file", badXls, "",
-            "File " + badXls + " is damaged: freexl cannot read it" },
+            "File " + badXls + " is damaged: the compound file's header is broken" },
         { "a zip bomb", bombed, "",
             "File " + bombed + " exceeds the limit of 200 times the packed size" },
     };

@@ -279,27 +279,243 @@ TEST(WorksheetTest, FilesByMagic)
 
 namespace {
 
-TEST(WorksheetTest, XlsThroughFreexl)
+std::vector<std::uint8_t> recordOf(unsigned type, const std::vector<std::uint8_t>& data)
 {
+    std::vector<std::uint8_t> out;
+    xlswriter::record(out, type, data);
+    return out;
+}
+std::vector<std::uint8_t> cellOf(unsigned type, int row, int col, std::vector<std::uint8_t> rest)
+{
+    std::vector<std::uint8_t> d;
+    xlswriter::put16(d, unsigned(row));
+    xlswriter::put16(d, unsigned(col));
+    xlswriter::put16(d, 0);
+    d.insert(d.end(), rest.begin(), rest.end());
+    return recordOf(type, d);
+}
+// A workbook stream by hand: BOF, the globals' records, one BOUNDSHEET "S" and EOF, then the
+// sheet's BOF and records (with its EOF only if given).
+std::vector<std::uint8_t> streamOf(const std::vector<std::vector<std::uint8_t>>& globals,
+    const std::vector<std::vector<std::uint8_t>>& sheet, std::uint32_t sheetOffset = 0)
+{
+    using namespace xlswriter;
+    std::vector<std::uint8_t> out;
+    record(out, 0x0809, bof(0x0005));
+    for (const auto& r : globals)
+        out.insert(out.end(), r.begin(), r.end());
+    const std::size_t offsetAt = out.size() + 4;
+    record(out, 0x0085, { 0, 0, 0, 0, 0, 0, 1, 0, 'S' });
+    record(out, 0x000A, {});
+    const std::uint32_t at = sheetOffset ? sheetOffset : std::uint32_t(out.size());
+    std::memcpy(out.data() + offsetAt, &at, 4);
+    record(out, 0x0809, bof(0x0010));
+    for (const auto& r : sheet)
+        out.insert(out.end(), r.begin(), r.end());
+    return out;
+}
+const std::vector<std::uint8_t> Eof = recordOf(0x000A, {});
+
+TEST(WorksheetTest, XlsSheetsValuesAndTheActiveTab)
+{
+    XlsBook book;
+    book.Sheets.resize(2);
+    book.Sheets[0].Name = "Names";
+    book.Sheets[0].Cells = { { 0, 0, XlsCell::IsText, "alpha", 0 },
+        { 1, 2, XlsCell::IsNumber, "", 2.5 }, { 2, 1, XlsCell::IsBoolean, "", 1 } };
+    book.Sheets[1].Name = "Zweite Übersicht";
+    book.Sheets[1].Cells = { { 0, 0, XlsCell::IsText, "Grüße 日本 😀", 0 },
+        { 0, 1, XlsCell::IsLabel, "label", 0 }, { 0, 2, XlsCell::IsBoolean, "", 0 },
+        { 0, 3, XlsCell::IsError, "", 0 }, { 0, 4, XlsCell::IsText, "", 0 },
+        { 1, 0, XlsCell::IsRk, "", 7 }, { 1, 1, XlsCell::IsRk, "", -1.25 },
+        { 1, 2, XlsCell::IsRk, "", 1099511627776.0 }, { 1, 3, XlsCell::IsRk, "", 0.5 },
+        { 2, 5, XlsCell::IsRk, "", -3 }, { 3, 0, XlsCell::IsFormulaNumber, "", 4.5 },
+        { 3, 1, XlsCell::IsFormulaText, "cached", 0 }, { 3, 2, XlsCell::IsFormulaBoolean, "", 1 } };
+    book.ActiveTab = 1;
+
     TempDir dir;
     const std::string path = dir.file("book.xls");
-    std::vector<XlsSheet> sheets(2);
-    sheets[0].Name = "Names";
-    sheets[0].Cells = { { 0, 0, XlsCell::IsText, "alpha", 0 }, { 1, 2, XlsCell::IsNumber, "", 2.5 },
-        { 2, 1, XlsCell::IsBoolean, "", 1 } };
-    sheets[1].Name = "Second";
-    sheets[1].Cells = { { 0, 0, XlsCell::IsText, "beta", 0 } };
-    const std::vector<std::uint8_t> bytes = XlsFile(sheets);
+    const std::vector<std::uint8_t> bytes = XlsFile(book);
     writeFile(path, std::string(bytes.begin(), bytes.end()));
-
-    const auto book = OpenWorkbook(path);
-    EXPECT_EQ(book->SheetNames(), (std::vector<std::string> { "Names", "Second" }));
-    EXPECT_EQ(book->ActiveSheet(), 0);
-    const TWorksheet first = book->ReadSheet(0);
-    EXPECT_EQ(cells(first), "A1=alpha C2=n2.5 B3=n1.");
+    const auto workbook = OpenWorkbook(path);
+    EXPECT_EQ(workbook->SheetNames(), (std::vector<std::string> { "Names", "Zweite Übersicht" }));
+    EXPECT_EQ(workbook->ActiveSheet(), 1);
+    const TWorksheet first = workbook->ReadSheet(0);
+    EXPECT_EQ(cells(first), "A1=alpha C2=n2.5 B3=b1");
     EXPECT_EQ(first.Rows, 3);
     EXPECT_EQ(first.Cols, 3);
-    EXPECT_EQ(cells(book->ReadSheet(1)), "A1=beta");
+    const TWorksheet second = workbook->ReadSheet(1);
+    EXPECT_EQ(cells(second),
+        "A1=Grüße 日本 😀 B1=label C1=b0 A2=n7. B2=n-1.25 C2=n1099511627776. D2=n0.5 F3=n-3. "
+        "A4=n4.5 B4=cached C4=b1");
+    EXPECT_EQ(second.Rows, 4);
+    EXPECT_EQ(second.Cols, 6);
+    EXPECT_THROW(workbook->ReadSheet(2), EWorksheetError);
+
+    for (const int tab : { -1, 2 }) {
+        book.ActiveTab = tab;
+        EXPECT_EQ(OpenXlsFromMemory(XlsFile(book))->ActiveSheet(), 0) << "tab " << tab;
+    }
+}
+
+TEST(WorksheetTest, XlsDatesByTheirStyle)
+{
+    XlsBook book;
+    book.Formats = { { 164, "dd/mm/yyyy hh:mm" }, { 165, "\"day\"0.0" }, { 166, "[Red]0.00" } };
+    book.StyleFormats = { 0, 14, 164, 165, 166, 22 };
+    book.Sheets.resize(1);
+    book.Sheets[0].Name = "S";
+    book.Sheets[0].Cells = { { 0, 0, XlsCell::IsNumber, "", 45292, 1 },
+        { 0, 1, XlsCell::IsNumber, "", 45292.75, 2 }, { 0, 2, XlsCell::IsNumber, "", 2, 3 },
+        { 0, 3, XlsCell::IsRk, "", -3, 4 }, { 0, 4, XlsCell::IsRk, "", 59, 5 },
+        { 0, 5, XlsCell::IsFormulaNumber, "", 61, 1 }, { 0, 6, XlsCell::IsNumber, "", 1, 9 } };
+    EXPECT_EQ(cells(OpenXlsFromMemory(XlsFile(book))->ReadSheet(0)),
+        "A1=d2024-01-01 B1=d2024-01-01T18:00 C1=n2. D1=n-3. E1=d1900-02-28 F1=d1900-03-01 "
+        "G1=n1.");
+    book.Date1904 = true;
+    EXPECT_EQ(cells(OpenXlsFromMemory(XlsFile(book))->ReadSheet(0)),
+        "A1=d2028-01-02 B1=d2028-01-02T18:00 C1=n2. D1=n-3. E1=d1904-02-29 F1=d1904-03-02 "
+        "G1=n1.");
+}
+
+TEST(WorksheetTest, XlsSharedStringsAcrossContinueRecords)
+{
+    // Long enough to be split, in narrow and wide characters, with the width switched at joins.
+    const std::vector<std::string> texts
+        = { "the first string, narrow and long enough", "zweite Zeichenkette: Grüße aus Köln",
+              "日本語のテキスト、分割される文字列", "mixed: ä 日 b 本 c", "x" };
+    for (const std::size_t piece : { std::size_t(8224), std::size_t(31), std::size_t(11) }) {
+        for (const bool rich : { false, true }) {
+            SCOPED_TRACE("pieces of " + std::to_string(piece) + (rich ? ", rich" : ""));
+            XlsBook book;
+            book.SstPiece = piece;
+            book.RichStrings = rich;
+            book.Sheets.resize(1);
+            book.Sheets[0].Name = "S";
+            std::string expected;
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                book.Sheets[0].Cells.push_back({ int(i), 0, XlsCell::IsText, texts[i], 0 });
+                expected += (i ? " A" : "A") + std::to_string(i + 1) + "=" + texts[i];
+            }
+            EXPECT_EQ(cells(OpenXlsFromMemory(XlsFile(book))->ReadSheet(0)), expected);
+        }
+    }
+}
+
+TEST(WorksheetTest, XlsCompoundFileLayouts)
+{
+    struct Layout {
+        const char* name;
+        unsigned sectorSize;
+        bool mini;
+        unsigned fatSectors;
+    };
+    const Layout layouts[] = { { "512-byte sectors", 512, false, 0 },
+        { "4,096-byte sectors", 4096, false, 0 }, { "the mini stream", 512, true, 0 },
+        { "the mini stream in 4,096-byte sectors", 4096, true, 0 },
+        { "FAT sectors past the header's 109, through two DIFAT sectors", 512, false, 240 } };
+    XlsBook book;
+    book.Sheets.resize(1);
+    book.Sheets[0].Name = "S";
+    book.Sheets[0].Cells
+        = { { 0, 0, XlsCell::IsText, "small", 0 }, { 4, 2, XlsCell::IsNumber, "", 3 } };
+    for (const Layout& layout : layouts) {
+        book.SectorSize = layout.sectorSize;
+        book.MiniStream = layout.mini;
+        book.FatSectors = layout.fatSectors;
+        const std::vector<std::uint8_t> bytes = XlsFile(book);
+        EXPECT_EQ(cells(OpenXlsFromMemory(bytes)->ReadSheet(0)), "A1=small C5=n3.") << layout.name;
+    }
+}
+
+TEST(WorksheetTest, XlsDamagedFilesAreRefused)
+{
+    XlsBook book;
+    book.Sheets.resize(1);
+    book.Sheets[0].Name = "S";
+    book.Sheets[0].Cells = { { 0, 0, XlsCell::IsText, "x", 0 } };
+    // 512-byte sectors: the header, the FAT in sector 0 (at 512), the directory in sector 1
+    // (at 1024, the Workbook entry at 1152), the stream from sector 2 over 8 sectors.
+    const std::vector<std::uint8_t> good = XlsFile(book);
+    auto patched = [](std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
+        std::memcpy(bytes.data() + at, &value, 4);
+        return bytes;
+    };
+    auto cut = [&good](std::size_t size) {
+        return std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(size));
+    };
+    XlsBook small = book;
+    small.MiniStream = true;
+    // The mini FAT is sector 2 (at 1536), the mini stream from sector 3.
+    const std::vector<std::uint8_t> mini = XlsFile(small);
+    XlsBook wide = book;
+    wide.FatSectors = 240;
+    // 240 FAT sectors, 131 of them named by the DIFAT sectors 240 (at 123,392) and 241.
+    const std::vector<std::uint8_t> difat = XlsFile(wide);
+    const std::size_t difatNext = 123392 + 127 * 4;
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case damaged[] = {
+        { "shorter than the header", cut(100) },
+        { "the byte order mark", patched(good, 28, 0xFFFF) },
+        { "a sector size of 1,024", patched(good, 30, 10) },
+        { "the stream cut short", cut(512 * 6) },
+        { "a cycle in the stream's chain", patched(good, 512 + 6 * 4, 3) },
+        { "a sector past the end", patched(good, 512 + 4 * 4, 5000) },
+        { "a FAT sector past the end", patched(good, 76, 77777) },
+        { "more FAT sectors than the file has", patched(good, 44, 0x00FFFFFF) },
+        { "the directory past the end", patched(good, 48, 9999) },
+        { "a stream bigger than the file", patched(good, 1152 + 120, 0x7FFFFFFF) },
+        { "a directory tree in a circle", patched(patched(good, 1152, 'X'), 1152 + 68, 1) },
+        { "a directory link past the entries", patched(good, 1024 + 76, 40) },
+        { "the DIFAT chain in a circle", patched(difat, difatNext, 240) },
+        { "the DIFAT chain ends early", patched(difat, difatNext, 0xFFFFFFFE) },
+        { "a cycle in the mini FAT", patched(mini, 1536, 0) },
+        { "a mini sector past the mini stream", patched(mini, 1536, 500) },
+        { "a truncated record",
+            XlsCompoundFile(streamOf({ { 0xFC, 0x00, 0xFF, 0xFF, 0, 0 } }, { Eof })) },
+        { "a shared string cut short",
+            XlsCompoundFile(streamOf(
+                { recordOf(0xFC, { 1, 0, 0, 0, 1, 0, 0, 0, 50, 0, 0, 'a', 'b' }) }, { Eof })) },
+        { "a wide character split by a CONTINUE",
+            XlsCompoundFile(
+                streamOf({ recordOf(0xFC, { 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 'a', 0, 'b' }),
+                             recordOf(0x3C, { 1, 0 }) },
+                    { Eof })) },
+        { "a shared string that is not there",
+            XlsCompoundFile(streamOf({}, { cellOf(0xFD, 0, 0, { 3, 0, 0, 0 }), Eof })) },
+        { "a MULRK cut short", XlsCompoundFile(streamOf({}, { recordOf(0xBD, { 0, 0 }), Eof })) },
+        { "a sheet without its EOF", XlsCompoundFile(streamOf({}, {})) },
+        { "a sheet past the stream", XlsCompoundFile(streamOf({}, { Eof }, 0x00FFFFFF)) },
+        { "a sheet not at a BOF", XlsCompoundFile(streamOf({}, { Eof }, 4)) },
+        { "an encrypted workbook",
+            XlsCompoundFile(streamOf({ recordOf(0x2F, { 0, 0 }) }, { Eof })) },
+        { "no sheets", XlsCompoundFile({ 0x09, 0x08, 4, 0, 0, 6, 5, 0, 0x0A, 0, 0, 0 }) },
+        { "an Excel 5 workbook", XlsCompoundFile({ 0x09, 0x08, 4, 0, 0, 5, 5, 0, 0x0A, 0, 0, 0 }) },
+    };
+    for (const Case& c : damaged) {
+        EXPECT_THROW(OpenXlsFromMemory(c.bytes)->ReadSheet(0), EWorksheetDamaged) << c.name;
+    }
+
+    const std::vector<std::uint8_t> noWorkbook = patched(good, 1152, 'X');
+    EXPECT_THROW(OpenXlsFromMemory(noWorkbook), EWorksheetNotWorkbook);
+    try {
+        OpenXlsFromMemory(XlsCompoundFile(streamOf(
+                              {}, { cellOf(0x203, 0, 16384, std::vector<std::uint8_t>(8)), Eof })))
+            ->ReadSheet(0);
+        ADD_FAILURE() << "a column past the limit was read";
+    } catch (const EWorksheetLimit& e) {
+        EXPECT_EQ(std::string(e.what()), DataLimits::LimitText(DataLimits::TLimit::ColCount));
+    }
+    const TWorksheet last = OpenXlsFromMemory(
+        XlsCompoundFile(
+            streamOf({}, { cellOf(0x203, 65535, 16383, std::vector<std::uint8_t>(8)), Eof })))
+                                ->ReadSheet(0);
+    EXPECT_EQ(last.Rows, 65536);
+    EXPECT_EQ(last.Cols, 16384) << "the last cell within the limits";
 }
 
 } // namespace

@@ -53,8 +53,11 @@ OV_DECLARE_EXCEPTION(EWorksheetLimit, EWorksheetError, "Over a limit");
 // By the file's magic bytes; raises the errors above.
 std::unique_ptr<IWorkbook> OpenWorkbook(const std::string& path);
 std::unique_ptr<IWorkbook> OpenXlsxFromMemory(std::vector<std::uint8_t> bytes);
-std::unique_ptr<IWorkbook> OpenXls(const std::string& path);
+std::unique_ptr<IWorkbook> OpenXlsFromMemory(const std::vector<std::uint8_t>& bytes);
 
+// Whether a number format shows a date or time: a built-in format id, or a format code.
+bool WorksheetIsBuiltInDateFormat(int id) noexcept;
+bool WorksheetIsDateFormat(std::string_view code) noexcept;
 // A worksheet date: days since 1899-12-30 (or 1904-01-01 with date1904) as a TDateTime serial.
 double WorksheetSerialToDateTime(double serial, bool date1904) noexcept;
 // "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS", "YYYY-MM-DDTHH:MM:SS" or "HH:MM:SS" as days since
