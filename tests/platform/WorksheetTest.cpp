@@ -368,14 +368,15 @@ TEST(WorksheetTest, XlsDatesByTheirStyle)
     book.Sheets[0].Cells = { { 0, 0, XlsCell::IsNumber, "", 45292, 1 },
         { 0, 1, XlsCell::IsNumber, "", 45292.75, 2 }, { 0, 2, XlsCell::IsNumber, "", 2, 3 },
         { 0, 3, XlsCell::IsRk, "", -3, 4 }, { 0, 4, XlsCell::IsRk, "", 59, 5 },
-        { 0, 5, XlsCell::IsFormulaNumber, "", 61, 1 }, { 0, 6, XlsCell::IsNumber, "", 1, 9 } };
+        { 0, 5, XlsCell::IsFormulaNumber, "", 61, 1 }, { 0, 6, XlsCell::IsNumber, "", 1, 9 },
+        { 0, 7, XlsCell::IsNumber, "", -1, 1 }, { 0, 8, XlsCell::IsNumber, "", 1e7, 1 } };
     EXPECT_EQ(cells(OpenXlsFromMemory(XlsFile(book))->ReadSheet(0)),
         "A1=d2024-01-01 B1=d2024-01-01T18:00 C1=n2. D1=n-3. E1=d1900-02-28 F1=d1900-03-01 "
-        "G1=n1.");
+        "G1=n1. H1=n-1. I1=n10000000.");
     book.Date1904 = true;
     EXPECT_EQ(cells(OpenXlsFromMemory(XlsFile(book))->ReadSheet(0)),
         "A1=d2028-01-02 B1=d2028-01-02T18:00 C1=n2. D1=n-3. E1=d1904-02-29 F1=d1904-03-02 "
-        "G1=n1.");
+        "G1=n1. H1=n-1. I1=n10000000.");
 }
 
 TEST(WorksheetTest, XlsSharedStringsAcrossContinueRecords)
