@@ -99,6 +99,13 @@ double WorksheetSerialToDateTime(double serial, bool date1904) noexcept
     return serial;
 }
 
+bool WorksheetSerialIsDate(double serial, bool date1904) noexcept
+{
+    // The serial of 9999-12-31, plus one.
+    constexpr double LastSerial = 2958466;
+    return serial >= 0 && WorksheetSerialToDateTime(serial, date1904) < LastSerial;
+}
+
 namespace {
 
 bool number(std::string_view text, std::size_t at, std::size_t digits, int& value)

@@ -39,8 +39,6 @@ constexpr std::uint16_t Bof = 0x0809;
 } // namespace record
 
 constexpr std::uint16_t Biff8 = 0x0600;
-// The serial of 9999-12-31, plus one.
-constexpr double LastSerial = 2958466;
 constexpr std::uint16_t GlobalsKind = 0x0005;
 
 [[noreturn]] void damaged(const std::string& what)
@@ -428,7 +426,7 @@ private:
             TWorksheetCell& cell = add(row, col);
             // Before the epoch or past 9999-12-31 no date can show it: it stays a number.
             const bool date = style < Book.m_dateStyles.size() && Book.m_dateStyles[style]
-                && value >= 0 && value < LastSerial;
+                && WorksheetSerialIsDate(value, Book.m_date1904);
             cell.Kind = date ? TWorksheetValue::Date : TWorksheetValue::Number;
             cell.Number = date ? WorksheetSerialToDateTime(value, Book.m_date1904) : value;
             cell.HasTime = date && value != std::floor(value);

@@ -516,7 +516,8 @@ private:
             double number = 0;
             if (!parseDouble(value, number))
                 damaged("a cell's number is " + value);
-            const bool date = style < m_dateStyles.size() && m_dateStyles[style];
+            const bool date = style < m_dateStyles.size() && m_dateStyles[style]
+                && WorksheetSerialIsDate(number, m_date1904);
             cell.Kind = date ? TWorksheetValue::Date : TWorksheetValue::Number;
             cell.Number = date ? WorksheetSerialToDateTime(number, m_date1904) : number;
             cell.HasTime = date && number != std::floor(number);

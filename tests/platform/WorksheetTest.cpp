@@ -106,12 +106,16 @@ TEST(WorksheetTest, Dates1904AndBefore1900sFalseLeapDay)
     book.Styles = "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>";
     book.Sheets = { { "S",
         "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>59</v></c><c r=\"C1\" "
-        "s=\"1\"><v>61</v></c></row>" } };
+        "s=\"1\"><v>61</v></c></row>"
+        // No date shows these: they stay numbers.
+        "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>-1</v></c><c r=\"B2\" s=\"1\"><v>3e6</v></c>"
+        "<c r=\"C2\" s=\"1\"><v>2958466</v></c></row>" } };
+    const std::string outOfRange = " A2=n-1. B2=n3000000. C2=n2958466.";
     EXPECT_EQ(cells(OpenXlsxFromMemory(book.Bytes())->ReadSheet(0)),
-        "A1=d1899-12-30 B1=d1900-02-28 C1=d1900-03-01");
+        "A1=d1899-12-30 B1=d1900-02-28 C1=d1900-03-01" + outOfRange);
     book.WorkbookExtra = "<workbookPr date1904=\"1\"/>";
     EXPECT_EQ(cells(OpenXlsxFromMemory(book.Bytes())->ReadSheet(0)),
-        "A1=d1904-01-01 B1=d1904-02-29 C1=d1904-03-02");
+        "A1=d1904-01-01 B1=d1904-02-29 C1=d1904-03-02" + outOfRange);
 }
 
 TEST(WorksheetTest, TheUsedRangeComesFromTheCells)

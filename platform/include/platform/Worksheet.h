@@ -60,6 +60,9 @@ bool WorksheetIsBuiltInDateFormat(int id) noexcept;
 bool WorksheetIsDateFormat(std::string_view code) noexcept;
 // A worksheet date: days since 1899-12-30 (or 1904-01-01 with date1904) as a TDateTime serial.
 double WorksheetSerialToDateTime(double serial, bool date1904) noexcept;
+// Whether a date-styled number can show as a date: from the epoch up to 9999-12-31. Any other
+// number (a negative one, a huge one, not a number) stays a number.
+bool WorksheetSerialIsDate(double serial, bool date1904) noexcept;
 // "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS", "YYYY-MM-DDTHH:MM:SS" or "HH:MM:SS" as days since
 // 1899-12-30; nothing when it is none of them.
 std::optional<double> WorksheetDateFromText(std::string_view text) noexcept;
