@@ -3,8 +3,9 @@
 #   ./test.sh               the normal build in build/
 #   ./test.sh --sanitize    an AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
 #   ./test.sh --tsan        a ThreadSanitizer build in build-tsan/
-#   ./test.sh --fuzz [SECONDS]  a clang libFuzzer build in build-fuzz/, each fuzz target run for
-#                           SECONDS (default 60) over a copy of its corpus in fuzz/corpus/
+#   ./test.sh --fuzz [SECONDS] [TARGET...]  a clang libFuzzer build in build-fuzz/, each fuzz
+#                           target (or those named) run for SECONDS (default 60) over a copy of
+#                           its corpus in fuzz/corpus/, as many at once as there are cores
 # Further arguments go to ctest (for example -R model).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -67,19 +68,36 @@ source scripts/sanitizer-options.sh
 # crash, leak or broken tree leaves its input in build-fuzz/fuzz-artifacts/ and fails the run.
 if [ -n "$fuzz_seconds" ]; then
   export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
-  failed=()
-  for corpus in fuzz/corpus/*/; do
-    target=$(basename "$corpus")
-    work="$build_dir/fuzz-corpus/$target"
-    artifacts="$build_dir/fuzz-artifacts/$target"
-    mkdir -p "$work" "$artifacts"
-    cp -n "$corpus"* "$work"/
-    echo "== $target for ${fuzz_seconds}s"
+  targets=("$@")
+  [ ${#targets[@]} -gt 0 ] || targets=($(ls fuzz/corpus))
+  # The targets run side by side, as many at once as there are cores; each one's output goes to
+  # its log, and a line per target sums it up at the end.
+  fuzz_one() {
+    local target=$1
+    local work="$build_dir/fuzz-corpus/$target" artifacts="$build_dir/fuzz-artifacts/$target"
+    mkdir -p "$work" "$artifacts" "$build_dir/fuzz-logs"
+    cp -n "fuzz/corpus/$target/"* "$work"/
     "$build_dir/fuzz/$target" -max_total_time="$fuzz_seconds" -timeout=20 \
-      -artifact_prefix="$artifacts/" -print_final_stats=1 "$work" || failed+=("$target")
+      -artifact_prefix="$artifacts/" -print_final_stats=1 "$work" \
+      >"$build_dir/fuzz-logs/$target.log" 2>&1
+  }
+  echo "Fuzzing ${targets[*]} for ${fuzz_seconds}s each, $(nproc) at a time (logs in $build_dir/fuzz-logs/)"
+  failed=()
+  pids=()
+  for target in "${targets[@]}"; do
+    [ -x "$build_dir/fuzz/$target" ] || { echo "No fuzz target $target" >&2; exit 2; }
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+    fuzz_one "$target" &
+    pids+=($!)
+  done
+  for i in "${!targets[@]}"; do
+    target=${targets[$i]}
+    wait "${pids[$i]}" || failed+=("$target")
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build_dir/fuzz-logs/$target.log")
+    echo "  $target: ${runs:-?} executions"
   done
   if [ ${#failed[@]} -gt 0 ]; then
-    echo "Fuzzing found faults in: ${failed[*]} (inputs in $build_dir/fuzz-artifacts/)" >&2
+    echo "Fuzzing found faults in: ${failed[*]} (inputs in $build_dir/fuzz-artifacts/, output in $build_dir/fuzz-logs/)" >&2
     exit 1
   fi
   echo "Fuzzing found nothing."
