@@ -49,6 +49,19 @@ std::string CsvBytesToUtf8(std::string bytes, bool oem437)
     return bytes;
 }
 
+std::size_t CsvZeroByteLine(std::string_view bytes)
+{
+    const std::size_t zero = bytes.find('\0');
+    if (zero == std::string_view::npos)
+        return 0;
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < zero; ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n'))
+            ++line;
+    }
+    return line;
+}
+
 std::pair<std::string_view, std::string_view> CsvFirstLines(std::string_view text)
 {
     auto nextLine = [&text]() {

@@ -78,10 +78,37 @@ std::string worksheetText(const TWorksheetCell& cell)
 
 } // namespace
 
+void TCellGrid::clearTextsFrom(int col, int row)
+{
+    for (int r = std::max(row, 0); r < RowCount(); ++r) {
+        std::vector<CellText>& texts = EditRow(r).texts;
+        if (texts.size() > std::size_t(col))
+            texts.resize(std::size_t(col));
+    }
+}
+
+void TCellGrid::keepFixedRows(int fixedRows)
+{
+    if (TBaseGrid::FixedRows() >= fixedRows)
+        return;
+    // The layer lowers the fixed rows when no row is left below them; as with removed rows,
+    // they stay the header and are fixed again once rows come.
+    if (RowCount() > fixedRows) {
+        SetFixedRows(fixedRows);
+        m_fixedRowsBeforeHide.reset();
+    } else if (RowCount() == fixedRows && !m_fixedRowsBeforeHide) {
+        m_fixedRowsBeforeHide = fixedRows;
+    }
+}
+
 void TCellGrid::LoadFromCSV(const std::string& fileName, bool append)
 {
     GridImport& settings = settingsOf(m_import);
-    const std::string text = CsvBytesToUtf8(readWholeFile(fileName), OemConvert);
+    std::string bytes = readWholeFile(fileName);
+    if (const std::size_t line = CsvZeroByteLine(bytes))
+        throw ECellGridError("File " + fileName
+            + " is not a text file: it holds a zero byte in line " + std::to_string(line));
+    const std::string text = CsvBytesToUtf8(std::move(bytes), OemConvert);
     const char delimiter = settings.DelimiterFor([&text]() {
         const auto [line1, line2] = CsvFirstLines(text);
         return DetectCsvDelimiter(line1, line2);
@@ -93,9 +120,11 @@ void TCellGrid::LoadFromCSV(const std::string& fileName, bool append)
         throw ECellGridError(limitMessage(fileName, e.Limit));
     }
 
+    const int fixedRows = FixedRows();
     const int startCol = settings.FixedCells() ? 0 : FixedCols();
-    const int startRow = settings.FixedCells() ? 0 : FixedRows();
-    const bool moveFooter = append && FooterVisible() && RowCount() > 0;
+    const int startRow = settings.FixedCells() ? 0 : fixedRows;
+    // The floating footer is the last row; a load puts it back after the rows it wrote.
+    const bool moveFooter = FooterVisible() && RowCount() > startRow;
     const int firstRow = append ? RowCount() - (moveFooter ? 1 : 0) : startRow;
     // The floating footer is one of the fixed footers; moved out, it is not counted again.
     const int footers = std::max(0, FixedFooters() - (moveFooter ? 1 : 0));
@@ -115,6 +144,7 @@ void TCellGrid::LoadFromCSV(const std::string& fileName, bool append)
         struct Restore {
             TCellGrid& grid;
             std::vector<RowHandle>& footer;
+            int fixedRows;
             ~Restore()
             {
                 if (!footer.empty()) {
@@ -122,10 +152,14 @@ void TCellGrid::LoadFromCSV(const std::string& fileName, bool append)
                     place.emplace_back(grid.RowCount(), std::move(footer.front()));
                     grid.InjectRows(std::move(place));
                 }
+                grid.keepFixedRows(fixedRows);
                 grid.EndUpdate();
             }
-        } restore { *this, footer };
+        } restore { *this, footer, fixedRows };
 
+        // Not appending, the file replaces every data cell: nothing of an earlier one stays.
+        if (!append)
+            clearTextsFrom(startCol, startRow);
         const int rows = table.Rows();
         if (OnFileProgress)
             SetRowCount(std::max(RowCount(), firstRow + rows + footers));
@@ -185,17 +219,24 @@ void TCellGrid::LoadFromXLS(const std::string& fileName, const std::string& shee
     }
 
     const bool fixedCells = CSVFixedCells();
+    const int fixedRows = FixedRows();
     const int colOffset = fixedCells ? 0 : FixedCols();
-    const int rowOffset = fixedCells ? 0 : FixedRows();
+    const int rowOffset = fixedCells ? 0 : fixedRows;
     if (std::uint64_t(sheet.Rows) + std::uint64_t(rowOffset) > DataLimits::Rows)
         throw ECellGridError(limitMessage(fileName, DataLimits::TLimit::RowCount));
     if (std::uint64_t(sheet.Cols) + std::uint64_t(colOffset) > DataLimits::Cols)
         throw ECellGridError(limitMessage(fileName, DataLimits::TLimit::ColCount));
+    // An empty sheet keeps one empty column behind the fixed ones, which the layer would
+    // otherwise give up.
+    const int cols = sheet.Cols > 0 || colOffset == 0 ? sheet.Cols : 1;
 
     BeginUpdate();
     try {
-        SetColCount(sheet.Cols + colOffset);
+        // The sheet replaces every data cell: nothing of an earlier one stays.
+        clearTextsFrom(colOffset, rowOffset);
+        SetColCount(cols + colOffset);
         SetRowCount(sheet.Rows + rowOffset);
+        keepFixedRows(fixedRows);
         for (const TWorksheetCell& cell : sheet.Cells)
             SetCells(cell.Col - 1 + colOffset, cell.Row - 1 + rowOffset, worksheetText(cell));
     } catch (...) {

@@ -120,6 +120,88 @@ TEST_F(CsvImportTest, GrowsPastAThousandRowsAndEndsExact)
     EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "only changes are told";
 }
 
+// An empty file leaves no data rows but the fixed cells as they were, so the next load still
+// starts below the header.
+TEST_F(CsvImportTest, AnEmptyFileKeepsTheFixedCells)
+{
+    grid.SetColCount(4);
+    grid.SetCellText(1, 0, "Header");
+    const std::string table = csv("h1,h2,h3\n1,2,3\n", "table.csv");
+    for (const std::string empty : { "", "\xEF\xBB\xBF" }) {
+        grid.LoadFromCSV(table);
+        grid.LoadFromCSV(csv(empty, "empty.csv"));
+        EXPECT_EQ(grid.RowCount(), 1) << "no data rows";
+        EXPECT_EQ(grid.FixedRows(), 1);
+        EXPECT_EQ(grid.FixedCols(), 1);
+        EXPECT_EQ(grid.GetCellText(1, 0), "Header");
+        checkGridInvariants(grid, live);
+
+        grid.LoadFromCSV(table);
+        EXPECT_EQ(grid.GetCellText(1, 0), "Header") << "the header row is not written over";
+        EXPECT_EQ(rowText(grid, 1), "h1|h2|h3");
+        EXPECT_EQ(rowText(grid, 2), "1|2|3");
+        EXPECT_EQ(grid.RowCount(), 3);
+        EXPECT_EQ(static_cast<TStringGrid&>(grid).FixedRows(), 1) << "the header is fixed again";
+        checkGridInvariants(grid, live);
+    }
+}
+
+// A load that does not append replaces every data cell; the fixed cells and the footer stay.
+TEST_F(CsvImportTest, ALoadReplacesTheDataCellsUnlessAppending)
+{
+    const std::string three = csv("1,2,3\n", "three.csv");
+    grid.SetCellText(1, 0, "Header");
+    grid.LoadFromCSV(csv("a,b,c,d,e\nf,g,h,i,j\nk,l,m,n,o\n", "five.csv"));
+    grid.SetCellText(0, 1, "#1");
+    grid.LoadFromCSV(three);
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.ColCount(), 6) << "the columns only grow";
+    EXPECT_EQ(rowText(grid, 1), "1|2|3||");
+    EXPECT_EQ(grid.GetCellText(0, 1), "#1");
+    EXPECT_EQ(grid.GetCellText(1, 0), "Header");
+    grid.LoadFromCSV(three, true);
+    EXPECT_EQ(rowText(grid, 1), "1|2|3||");
+    EXPECT_EQ(rowText(grid, 2), "1|2|3||");
+
+    // The floating footer row is no data row: it stays last, not written over.
+    TCellGrid footed;
+    footed.SetRowCount(4);
+    footed.SetCellText(1, 1, "old");
+    footed.SetCellText(1, 3, "total");
+    footed.SetFooterVisible(true);
+    footed.LoadFromCSV(csv("x\ny\nz\n"));
+    EXPECT_EQ(footed.RowCount(), 5);
+    EXPECT_EQ(footed.GetCellText(1, 1), "x");
+    EXPECT_EQ(footed.GetCellText(1, 3), "z");
+    EXPECT_EQ(footed.GetCellText(1, 4), "total");
+    footed.LoadFromCSV(csv("", "empty.csv"));
+    EXPECT_EQ(footed.RowCount(), 2);
+    EXPECT_EQ(footed.GetCellText(1, 1), "total");
+    EXPECT_EQ(footed.FixedRows(), 1);
+    checkGridInvariants(footed, live);
+}
+
+// A zero byte could not survive the paths a cell takes (drops and pastes end texts there), so
+// such a file is refused whole rather than cut somewhere later.
+TEST_F(CsvImportTest, AZeroByteRefusesTheFile)
+{
+    grid.SetCellText(1, 1, "kept");
+    const std::string path = csv(std::string("a,b\nc,d\0e\n", 10), "zero.csv");
+    try {
+        grid.LoadFromCSV(path);
+        FAIL() << "a file with a zero byte was read";
+    } catch (const ECellGridError& e) {
+        EXPECT_EQ(std::string(e.what()),
+            "File " + path + " is not a text file: it holds a zero byte in line 2");
+    }
+    EXPECT_EQ(grid.GetCellText(1, 1), "kept");
+    // Text that is UTF-16 is full of them.
+    const std::string wide = csv(std::string("a\0,\0b\0", 6), "wide.csv");
+    EXPECT_THROW(grid.LoadFromCSV(wide), ECellGridError);
+    grid.OemConvert = true;
+    EXPECT_THROW(grid.LoadFromCSV(path), ECellGridError);
+}
+
 TEST_F(CsvImportTest, ReadsBomAnsiAndOem)
 {
     grid.LoadFromCSV(csv("\xEF\xBB\xBF"

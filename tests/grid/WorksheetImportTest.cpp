@@ -78,6 +78,46 @@ TEST_F(WorksheetImportTest, AnyColumnWidth)
     EXPECT_EQ(grid.GetCellText(703, 3), "far");
 }
 
+// A sheet replaces every data cell of the one before, and an empty sheet leaves the fixed cells
+// as they were with no data rows.
+TEST_F(WorksheetImportTest, ASheetReplacesTheCellsOfTheOneBefore)
+{
+    XlsxBook book;
+    book.Sheets = { { "Alpha",
+                        "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                        "<row r=\"2\"><c r=\"B2\"><v>2</v></c></row>" },
+        { "Beta", "<row r=\"2\"><c r=\"A2\"><v>3</v></c><c r=\"C2\"><v>4</v></c></row>" },
+        { "Empty", "" } };
+    const std::string path = save(book.Bytes());
+    grid.SetCellText(1, 0, "Header");
+    grid.SetCellText(0, 2, "#2");
+    grid.LoadFromXLS(path, "Beta");
+    EXPECT_EQ(grid.GetCellText(1, 2), "3");
+    grid.LoadFromXLS(path, "Alpha");
+    EXPECT_EQ(grid.ColCount(), 1 + 2);
+    EXPECT_EQ(grid.RowCount(), 1 + 2);
+    EXPECT_EQ(grid.GetCellText(1, 1), "1");
+    EXPECT_EQ(grid.GetCellText(1, 2), "") << "Beta's value is gone";
+    EXPECT_EQ(grid.GetCellText(2, 2), "2");
+    EXPECT_EQ(grid.GetCellText(0, 2), "#2") << "a fixed cell is no data cell";
+    grid.SetColCount(4); // columns that come back bring nothing of Beta
+    EXPECT_EQ(grid.GetCellText(3, 2), "");
+
+    grid.LoadFromXLS(path, "Empty");
+    EXPECT_EQ(grid.RowCount(), 1) << "no data rows";
+    EXPECT_EQ(grid.FixedRows(), 1);
+    EXPECT_EQ(grid.FixedCols(), 1);
+    EXPECT_EQ(grid.ColCount(), 2) << "one empty column behind the fixed one";
+    EXPECT_EQ(grid.GetCellText(1, 0), "Header");
+    checkGridInvariants(grid, live);
+    grid.LoadFromXLS(path, "Alpha");
+    EXPECT_EQ(grid.GetCellText(1, 0), "Header") << "the header row is not written over";
+    EXPECT_EQ(grid.GetCellText(1, 1), "1");
+    EXPECT_EQ(static_cast<TStringGrid&>(grid).FixedRows(), 1);
+    EXPECT_EQ(static_cast<TStringGrid&>(grid).FixedCols(), 1);
+    checkGridInvariants(grid, live);
+}
+
 TEST_F(WorksheetImportTest, FailuresNameTheFileAndChangeNothing)
 {
     grid.SetCellText(1, 1, "kept");

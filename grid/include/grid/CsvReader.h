@@ -29,6 +29,10 @@ public:
 // A UTF-8 BOM is dropped. Then UTF-8 when the whole rest is valid, else Windows-1252; with
 // oem437, code page 437 with no check.
 std::string CsvBytesToUtf8(std::string bytes, bool oem437);
+// The line (from 1; lines end at CR LF, CR or LF) of the first zero byte, or 0 when there is
+// none. A cell cannot keep such a byte through drops and pastes, so a file holding one is
+// refused rather than cut later.
+std::size_t CsvZeroByteLine(std::string_view bytes);
 // The delimiter the first two lines agree on (",", ";", "#", TAB, "|" in that order of
 // preference), or 0 when none of them occurs.
 char DetectCsvDelimiter(std::string_view line1, std::string_view line2);

@@ -1413,6 +1413,10 @@ private:
 
     // ---- Import (TCellGridImport.cpp): the CSV settings and the delimiter the last load used.
     std::unique_ptr<GridImport> m_import;
+    // Empties every text from (col, row) on, stored columns past ColCount included.
+    void clearTextsFrom(int col, int row);
+    // After a load: the fixed rows there were before it stay fixed, also with no row below them.
+    void keepFixedRows(int fixedRows);
 
     // ---- Drag and drop (TCellGridDrag.cpp): the dragged rectangle, the drop target and source,
     // made at first use; the grid as they see it.
