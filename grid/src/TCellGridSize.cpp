@@ -284,8 +284,11 @@ std::string TCellGrid::RangeToText(const TGridRect& rect)
             else if (!Navigation.CopyHTMLTagsToClipboard && text.find("</") != std::string::npos
                 && !IsPlainTextCell(c, r))
                 text = HTMLPlainText(text);
-            if (MultiLineQuote && lineCount(text) > 1) {
-                // Quotes inside are doubled, so that the text reads back whole.
+            // Quoted is whatever a paste would split (a TAB, a line break) or unquote (a leading
+            // quote); quotes inside are doubled, so that the text reads back whole.
+            if (MultiLineQuote
+                && (text.find_first_of("\t\r\n") != std::string::npos
+                    || (!text.empty() && text.front() == '"'))) {
                 std::string quoted = "\"";
                 for (char ch : text) {
                     quoted += ch;

@@ -198,6 +198,47 @@ TEST_F(GridClipboardTest, QuotedMultiLineTextsTravelWhole)
     EXPECT_EQ(row(5, 1, 2), "two\r\nlines \"q\"|tab");
 }
 
+// A copy with MultiLineQuote quotes every text its own paste would otherwise split or unquote,
+// so each row comes back as the three cells it was.
+TEST_F(GridClipboardTest, QuotedCopiesPasteBackCellForCell)
+{
+    grid->MultiLineQuote = true;
+    const std::vector<std::string> awkward = {
+        "\"",
+        "\"\"",
+        "\"lead",
+        "trail\"",
+        "in \"side\" quotes",
+        "\"both\"",
+        "tab\there",
+        "two\r\nlines",
+        "lf\nonly",
+        "cr\ronly",
+        "\"q\"\r\n\tall",
+        "ends in a break\r\n",
+        "",
+    };
+    const int n = static_cast<int>(awkward.size());
+    for (int i = 0; i < n; ++i) {
+        grid->SetCellText(1, 1 + i, awkward[std::size_t(i)]);
+        grid->SetCellText(2, 1 + i, "b");
+        grid->SetCellText(3, 1 + i, "c");
+    }
+    grid->SelectRange(1, 3, 1, n);
+    grid->CopyToClipboard();
+    const std::string copied = text(ClipboardMimeBytes("text/plain"));
+    EXPECT_EQ(grid->TextSize(copied), (TSize { 3, n }));
+    grid->FocusCell(5, 40);
+    grid->PasteFromClipboard();
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(awkward[std::size_t(i)]);
+        EXPECT_EQ(row(40 + i, 5, 7), awkward[std::size_t(i)] + "|b|c");
+    }
+    // Without the setting a copy is cells joined by tabs, nothing quoted.
+    grid->MultiLineQuote = false;
+    EXPECT_EQ(grid->RangeToText({ 1, 1, 3, 1 }), "\"\tb\tc");
+}
+
 TEST_F(GridClipboardTest, TextSizeCountsLinesAndTheWidestLine)
 {
     const struct {

@@ -766,7 +766,8 @@ public:
     // all columns with goRowSelect and DragDropSettings.OleEntireRows, only the selected rows
     // with DisjunctRowSelect. An empty check-box cell gives its true or false text, a rich text
     // its plain text, an HTML text its plain text unless Navigation.CopyHTMLTagsToClipboard;
-    // with MultiLineQuote a text of more than one line stands in double quotes.
+    // with MultiLineQuote a text holding a TAB or a line break, or starting with a double quote,
+    // stands in double quotes (its quotes doubled), so that PasteText reads it back whole.
     std::string SelectionToText();
     bool MultiLineQuote = false;
 
