@@ -170,10 +170,18 @@ void TCellGrid::LoadFromCSV(const std::string& fileName, bool append)
         for (int r = 0; r < rows; ++r, ++row) {
             if (row >= RowCount() - footers)
                 SetRowCount(row + 1000);
+            // The row's texts directly, as SetCells would place them, grown once per row.
+            const std::uint32_t first = table.RowStarts[r];
             const std::uint32_t end = table.RowStarts[r + 1];
-            int col = startCol;
-            for (std::uint32_t f = table.RowStarts[r]; f < end; ++f, ++col)
-                SetCells(col, row, table.Field(f));
+            if (first < end) {
+                std::vector<CellText>& texts = EditRow(row).texts;
+                const std::size_t width = std::size_t(startCol) + (end - first);
+                if (texts.size() < width)
+                    texts.resize(width);
+                CellText* cell = texts.data() + startCol;
+                for (std::uint32_t f = first; f < end; ++f)
+                    (cell++)->assign(table.Field(f));
+            }
             if (OnFileProgress) {
                 const int percent = static_cast<int>(std::lround(100.0 * (r + 1) / rows));
                 if (percent != lastPercent) {
