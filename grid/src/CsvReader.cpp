@@ -12,6 +12,12 @@ namespace grid {
 
 namespace {
 
+// Out of line, so that the scan's per-field steps stay small enough to inline.
+[[noreturn]] [[gnu::cold]] void throwLimit(DataLimits::TLimit limit)
+{
+    throw ECsvLimit(limit);
+}
+
 bool validUtf8(std::string_view text)
 {
     std::size_t i = 0;
@@ -122,13 +128,16 @@ CsvTable ParseCsv(std::string_view text, char delimiter, bool tildeBreaks)
     table.Buffer.reset(new char[text.size() * 2 + 1]);
     table.FieldStarts.reserve(text.size() / 4 + 2);
 
-    // The bytes that need a decision; all others are copied as they come.
-    std::array<bool, 256> special {};
-    for (const unsigned char c : { '"', '\r', '\n', '~' })
-        special[c] = true;
-    const bool hasDelimiter = delimiter != 0;
-    if (hasDelimiter)
-        special[static_cast<unsigned char>(delimiter)] = true;
+    // The bytes that need a decision, outside quotes and inside; all others are copied as they
+    // come, a run at a time. A tilde needs one only when it is a break.
+    std::array<bool, 256> stopOutside {};
+    for (const unsigned char c : { '"', '\r', '\n' })
+        stopOutside[c] = true;
+    if (tildeBreaks)
+        stopOutside['~'] = true;
+    std::array<bool, 256> stopInside = stopOutside;
+    if (delimiter != 0)
+        stopOutside[static_cast<unsigned char>(delimiter)] = true;
 
     const char* in = text.data();
     const char* const end = in + text.size();
@@ -141,11 +150,15 @@ CsvTable ParseCsv(std::string_view text, char delimiter, bool tildeBreaks)
     // after a delimiter is no field.
     bool fieldTouched = false;
 
-    auto endField = [&]() {
+    // The text limit is checked as each field ends: the buffer holds twice the text, so a longer
+    // field is caught there before it is kept.
+    // Inlined, so that the scan's pointers stay in registers across it.
+    auto endField = [&]() __attribute__((always_inline))
+    {
         if (static_cast<std::uint64_t>(out - fieldStart) > DataLimits::Text)
-            throw ECsvLimit(TLimit::TextSize);
+            throwLimit(TLimit::TextSize);
         if (rowFields >= static_cast<int>(DataLimits::Cols))
-            throw ECsvLimit(TLimit::ColCount);
+            throwLimit(TLimit::ColCount);
         table.FieldStarts.push_back(static_cast<std::uint32_t>(out - base));
         fieldStart = out;
         ++rowFields;
@@ -155,20 +168,24 @@ CsvTable ParseCsv(std::string_view text, char delimiter, bool tildeBreaks)
         if (fieldTouched)
             endField();
         if (static_cast<std::uint64_t>(table.Rows()) >= DataLimits::Rows)
-            throw ECsvLimit(TLimit::RowCount);
+            throwLimit(TLimit::RowCount);
         table.RowStarts.push_back(static_cast<std::uint32_t>(table.FieldCount()));
         table.Cols = std::max(table.Cols, rowFields);
         rowFields = 0;
     };
 
     while (in < end) {
-        const char c = *in;
-        if (!special[static_cast<unsigned char>(c)]) {
-            *out++ = c;
+        const std::array<bool, 256>& stop = quoted ? stopInside : stopOutside;
+        // The run is copied through a local pointer, which the stores cannot alias.
+        char* o = out;
+        while (in < end && !stop[static_cast<unsigned char>(*in)])
+            *o++ = *in++;
+        if (o != out)
             fieldTouched = true;
-            ++in;
-            continue;
-        }
+        out = o;
+        if (in == end)
+            break;
+        const char c = *in;
         if (c == '"') {
             fieldTouched = true;
             if (quoted && in + 1 < end && in[1] == '"') {
@@ -179,6 +196,7 @@ CsvTable ParseCsv(std::string_view text, char delimiter, bool tildeBreaks)
             quoted = !quoted;
             ++in;
         } else if (c == '~') {
+            // A break, or text when it stops the run only as the delimiter.
             fieldTouched = true;
             if (tildeBreaks) {
                 *out++ = '\r';
@@ -196,11 +214,8 @@ CsvTable ParseCsv(std::string_view text, char delimiter, bool tildeBreaks)
             } else {
                 endRow();
             }
-        } else if (quoted) {
-            // The delimiter inside quotes is text.
-            *out++ = c;
-            ++in;
         } else {
+            // The delimiter, outside quotes.
             fieldTouched = true;
             endField();
             ++in;
@@ -208,8 +223,6 @@ CsvTable ParseCsv(std::string_view text, char delimiter, bool tildeBreaks)
             if (in < end && *in != '\r' && *in != '\n')
                 fieldTouched = true;
         }
-        if (static_cast<std::uint64_t>(out - fieldStart) > DataLimits::Text)
-            throw ECsvLimit(TLimit::TextSize);
     }
     if (fieldTouched || rowFields > 0)
         endRow();

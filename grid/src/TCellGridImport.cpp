@@ -192,7 +192,7 @@ void TCellGrid::LoadFromCSV(const std::string& fileName, bool append)
         }
         SetRowCount(row + footers);
     }
-    CellsChanged(TRect(0, 0, ColCount() - 1, RowCount() - 1));
+    CellsChanged(TRect { 0, 0, ColCount() - 1, RowCount() - 1 });
 }
 
 void TCellGrid::LoadFromXLS(const std::string& fileName, const std::string& sheetName)
@@ -252,7 +252,7 @@ void TCellGrid::LoadFromXLS(const std::string& fileName, const std::string& shee
         throw;
     }
     EndUpdate();
-    CellsChanged(TRect(0, 0, ColCount() - 1, RowCount() - 1));
+    CellsChanged(TRect { 0, 0, ColCount() - 1, RowCount() - 1 });
     CalcFooter(-1);
 }
 
