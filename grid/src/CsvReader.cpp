@@ -150,9 +150,9 @@ CsvTable ParseCsv(std::string_view text, char delimiter, bool tildeBreaks)
     // after a delimiter is no field.
     bool fieldTouched = false;
 
-    // The text limit is checked as each field ends: the buffer holds twice the text, so a longer
-    // field is caught there before it is kept.
-    // Inlined, so that the scan's pointers stay in registers across it.
+    // The text limit is checked as each field ends (the buffer holds twice the text, so a longer
+    // field is caught there before it is kept). Inlined, so that the scan's pointers stay in
+    // registers across it.
     auto endField = [&]() __attribute__((always_inline))
     {
         if (static_cast<std::uint64_t>(out - fieldStart) > DataLimits::Text)
