@@ -1,10 +1,16 @@
-// Single-byte code pages as Unicode: the DOS (437) and Western Windows (1252) tables, so texts
-// written in those encodings reach our UTF-8 strings.
+// Code pages as Unicode: the DOS (437) and Western Windows (1252) tables built in, and any other
+// Windows code page through the system's iconv, so texts written in those encodings reach our
+// UTF-8 strings.
 #include "platform/CodePages.h"
 
 #include "platform/Strings.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <iconv.h>
+#include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -290,4 +296,143 @@ std::string CodePageToUtf8(TCodePage codePage, std::string_view bytes)
     for (char b : bytes)
         AppendUtf8(out, CodePageChar(codePage, static_cast<unsigned char>(b)));
     return out;
+}
+
+// ---- Code pages through iconv
+
+namespace {
+
+constexpr int symbolCodePage = 42;
+
+// The one character that bytes make in UTF-32, 0 where they make none, -1 where they start a
+// character that needs more bytes.
+long convert(iconv_t converter, const unsigned char* bytes, std::size_t size)
+{
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    // iconv's input is not const, but it only reads it.
+    std::array<char, 8> in {};
+    std::copy_n(bytes, std::min(size, in.size()), in.begin());
+    char* inPtr = in.data();
+    std::size_t inLeft = size;
+    std::array<unsigned char, 16> out {};
+    char* outPtr = reinterpret_cast<char*>(out.data());
+    std::size_t outLeft = out.size();
+    if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+        return errno == EINVAL ? -1 : 0;
+    // Some code pages hold a character back until they know nothing combines with it.
+    iconv(converter, nullptr, nullptr, &outPtr, &outLeft);
+    if (out.size() - outLeft < 4)
+        return 0;
+    return long(out[0]) | long(out[1]) << 8 | long(out[2]) << 16 | long(out[3]) << 24;
+}
+
+std::string iconvName(int codePage)
+{
+    if (codePage == 10000)
+        return "MACINTOSH";
+    return "CP" + std::to_string(codePage);
+}
+
+} // namespace
+
+CodePageDecoder::CodePageDecoder(int number, void* converter)
+    : m_number(number)
+    , m_converter(converter)
+{
+    for (int b = 0; b < 0x80; ++b)
+        m_chars[std::size_t(b)] = char32_t(b);
+    for (int b = 0x80; b < 0x100; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        char32_t c = byte;
+        if (number == 1252 || number == 437) {
+            c = CodePageChar(number == 437 ? TCodePage::Oem437 : TCodePage::Ansi1252, byte);
+        } else if (converter) {
+            const long value = convert(converter, &byte, 1);
+            if (value < 0)
+                m_lead[byte] = true;
+            else if (value > 0)
+                c = char32_t(value);
+        }
+        m_chars[byte] = c;
+    }
+}
+
+CodePageDecoder::~CodePageDecoder()
+{
+    if (m_converter)
+        iconv_close(m_converter);
+}
+
+const CodePageDecoder& CodePageDecoder::Get(int codePage)
+{
+    static const CodePageDecoder ansi(1252, nullptr);
+    if (codePage == 1252)
+        return ansi;
+    static std::mutex mutex;
+    // Unknown numbers are kept as null, so that each is asked of iconv once.
+    static std::unordered_map<int, std::unique_ptr<CodePageDecoder>> opened;
+    const std::lock_guard lock(mutex);
+    auto [it, added] = opened.try_emplace(codePage);
+    if (added) {
+        if (codePage == 437 || codePage == symbolCodePage) {
+            it->second.reset(new CodePageDecoder(codePage, nullptr));
+        } else if (codePage > 0) {
+            iconv_t converter = iconv_open("UTF-32LE", iconvName(codePage).c_str());
+            if (converter != reinterpret_cast<iconv_t>(-1))
+                it->second.reset(new CodePageDecoder(codePage, converter));
+        }
+    }
+    return it->second ? *it->second : ansi;
+}
+
+char32_t CodePageDecoder::PairChar(unsigned char lead, unsigned char trail) const
+{
+    if (!m_converter || !m_lead[lead])
+        return 0;
+    const unsigned char bytes[2] = { lead, trail };
+    const std::lock_guard lock(m_mutex);
+    const long value = convert(m_converter, bytes, 2);
+    return value > 0 ? char32_t(value) : 0;
+}
+
+int CharsetCodePage(int charset) noexcept
+{
+    switch (charset) {
+    case 2:
+        return symbolCodePage;
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 130:
+        return 1361;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 255:
+        return 437;
+    default:
+        return 0;
+    }
 }

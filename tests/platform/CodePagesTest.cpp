@@ -1,6 +1,10 @@
 #include "platform/CodePages.h"
 
+#include "platform/Strings.h"
+
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -43,6 +47,81 @@ TEST(CodePagesTest, EveryByteGivesOneWellFormedCharacter)
         EXPECT_EQ(utf8.substr(0, 127), all.substr(0, 127));
         EXPECT_GE(utf8.size(), all.size() + 128);
     }
+}
+
+TEST(CodePagesTest, WindowsCodePagesByNumber)
+{
+    struct Case {
+        int codePage;
+        std::string bytes; // one character
+        const char* utf8;
+    };
+    const Case cases[] = {
+        { 1252, "\x80", "\u20AC" }, { 1252, "\x81", "\u0081" }, // undefined: stands for itself
+        { 1251, "\xCF", "\u041F" }, { 1253, "\xE1", "\u03B1" }, { 874, "\xA1", "\u0E01" },
+        { 1258, "\xE0", "\u00E0" }, // held back by iconv until flushed
+        { 10000, "\xA5", "\u2022" }, { 437, "\xB0", "\u2591" },
+        { 42, "\xB7", "\u00B7" }, // symbol fonts keep the byte
+        { 936, "\xB2\xE2", "\u6D4B" },
+        { 932, "\x95\x5C", "\u8868" }, // a trail byte in the ASCII range
+        { 932, "\xB1", "\uFF71" }, // a single-byte katakana
+        { 949, "\xC7\xD1", "\uD55C" }, { 950, "\xB4\xFA", "\u6E2C" },
+        { 99999, "\xE9", "\u00E9" }, // unknown: 1252
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        const CodePageDecoder& decoder = CodePageDecoder::Get(c.codePage);
+        const auto first = static_cast<unsigned char>(c.bytes[0]);
+        std::string utf8;
+        if (c.bytes.size() == 2) {
+            ASSERT_TRUE(decoder.IsLeadByte(first));
+            AppendUtf8(utf8, decoder.PairChar(first, static_cast<unsigned char>(c.bytes[1])));
+        } else {
+            EXPECT_FALSE(decoder.IsLeadByte(first));
+            AppendUtf8(utf8, decoder.Char(first));
+        }
+        EXPECT_EQ(utf8, c.utf8);
+        EXPECT_EQ(decoder.Char('A'), U'A');
+    }
+    EXPECT_EQ(CodePageDecoder::Get(99999).Number(), 1252);
+    EXPECT_EQ(CodePageDecoder::Get(-1).Number(), 1252);
+    // A pair that means nothing, and a byte that is no lead.
+    EXPECT_EQ(CodePageDecoder::Get(936).PairChar(0xB2, ' '), U'\0');
+    EXPECT_EQ(CodePageDecoder::Get(936).PairChar('A', 'B'), U'\0');
+    EXPECT_EQ(CodePageDecoder::Get(1251).PairChar(0xCF, 0xF0), U'\0');
+}
+
+TEST(CodePagesTest, DecodersAreSharedAcrossThreads)
+{
+    // Each code page is opened once; pairs from many threads at once stay right.
+    EXPECT_EQ(&CodePageDecoder::Get(936), &CodePageDecoder::Get(936));
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(8, 0);
+    for (std::size_t t = 0; t < wrong.size(); ++t) {
+        threads.emplace_back([&wrong, t] {
+            for (int i = 0; i < 2000; ++i) {
+                const CodePageDecoder& d = CodePageDecoder::Get(t % 2 ? 936 : 949);
+                const char32_t c = t % 2 ? d.PairChar(0xB2, 0xE2) : d.PairChar(0xC7, 0xD1);
+                wrong[t] += c != (t % 2 ? U'\u6D4B' : U'\uD55C');
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(8, 0));
+}
+
+TEST(CodePagesTest, EveryCharsetNamesACodePageTheSystemConverts)
+{
+    int named = 0;
+    for (int charset = 0; charset < 256; ++charset) {
+        if (const int codePage = CharsetCodePage(charset)) {
+            ++named;
+            EXPECT_EQ(CodePageDecoder::Get(codePage).Number(), codePage) << charset;
+        }
+    }
+    EXPECT_GT(named, 0);
+    EXPECT_EQ(CharsetCodePage(0), 0) << "ANSI takes the document's code page";
 }
 
 } // namespace
