@@ -6,6 +6,13 @@
 //   skip are passed over by skipGroup, which counts braces and jumps \bin payloads; a \u sets
 //   how many characters after it to skip (\uc).
 //
+// Bytes of text (\'hh, and raw bytes that are no UTF-8) are read in the code page of the current
+// font's \fcharset, else the document's \ansicpg; the decoder is looked up again only when the
+// font or the tables change. A lead byte of a two-byte code page waits for the next byte of text.
+//
+// A \cell leaves a tab to be written before the next text of the row, so that the last cell
+// adds none; a \row drops what is left and ends the paragraph.
+//
 // Text goes into the last run of the last paragraph while the character format stays that run's;
 // any change of format (a control word, a group's end) is compared with the last run only when
 // the next character comes, so the work per byte stays constant.
@@ -57,6 +64,7 @@ struct RunKey {
 };
 
 enum class Word : std::uint8_t {
+    AnsiCpg,
     B,
     I,
     Ul,
@@ -79,6 +87,9 @@ enum class Word : std::uint8_t {
     Bin,
     Deff,
     FontTable,
+    FCharset,
+    Cell,
+    Row,
     ColorTable,
     Red,
     Green,
@@ -99,6 +110,7 @@ constexpr std::array words = {
     WordEntry { "aftnsep", Word::SkipGroup },
     WordEntry { "aftnsepc", Word::SkipGroup },
     WordEntry { "annotation", Word::SkipGroup },
+    WordEntry { "ansicpg", Word::AnsiCpg },
     WordEntry { "atnauthor", Word::SkipGroup },
     WordEntry { "atnid", Word::SkipGroup },
     WordEntry { "author", Word::SkipGroup },
@@ -108,6 +120,7 @@ constexpr std::array words = {
     WordEntry { "bkmkstart", Word::SkipGroup },
     WordEntry { "blue", Word::Blue },
     WordEntry { "bullet", Word::Character, 0x2022 },
+    WordEntry { "cell", Word::Cell },
     WordEntry { "cf", Word::Cf },
     WordEntry { "colortbl", Word::ColorTable },
     WordEntry { "comment", Word::SkipGroup },
@@ -120,6 +133,7 @@ constexpr std::array words = {
     WordEntry { "enspace", Word::Character, 0x2002 },
     WordEntry { "f", Word::F },
     WordEntry { "falt", Word::SkipGroup },
+    WordEntry { "fcharset", Word::FCharset },
     WordEntry { "fldinst", Word::SkipGroup },
     WordEntry { "fonttbl", Word::FontTable },
     WordEntry { "footer", Word::SkipGroup },
@@ -149,6 +163,9 @@ constexpr std::array words = {
     WordEntry { "listtext", Word::SkipGroup },
     WordEntry { "lquote", Word::Character, 0x2018 },
     WordEntry { "ltrmark", Word::Character, 0x200E },
+    WordEntry { "nestcell", Word::Cell },
+    WordEntry { "nestrow", Word::Row },
+    WordEntry { "nonesttables", Word::SkipGroup }, // what readers without nested tables show
     WordEntry { "nonshppict", Word::SkipGroup },
     WordEntry { "object", Word::SkipGroup },
     WordEntry { "operator", Word::SkipGroup },
@@ -165,6 +182,7 @@ constexpr std::array words = {
     WordEntry { "rdblquote", Word::Character, 0x201D },
     WordEntry { "red", Word::Red },
     WordEntry { "revtbl", Word::SkipGroup },
+    WordEntry { "row", Word::Row },
     WordEntry { "rquote", Word::Character, 0x2019 },
     WordEntry { "rsidtbl", Word::SkipGroup },
     WordEntry { "rtlmark", Word::Character, 0x200F },
@@ -275,6 +293,7 @@ public:
                 break;
             }
         }
+        flushLead();
         flushSurrogate();
         // A \par at the end ends the last paragraph rather than opening an empty one.
         if (m_doc.Paragraphs.size() > 1 && m_doc.Paragraphs.back().Runs.empty())
@@ -287,6 +306,7 @@ private:
 
     void openGroup()
     {
+        flushLead();
         m_skipChars = 0;
         if (m_stack.size() >= std::size_t(RtfMaxDepth)) {
             skipGroup();
@@ -297,6 +317,7 @@ private:
 
     void closeGroup()
     {
+        flushLead();
         m_skipChars = 0;
         if (m_stack.empty()) {
             m_done = true;
@@ -406,7 +427,7 @@ private:
             if (m_skipChars > 0)
                 --m_skipChars;
             else if (digits > 0)
-                put(CodePageChar(TCodePage::Ansi1252, static_cast<unsigned char>(value)));
+                codePageByte(static_cast<unsigned char>(value));
             return;
         }
         if (m_skipChars > 0) {
@@ -417,9 +438,16 @@ private:
         case '\\':
         case '{':
         case '}':
-            put(char32_t(c));
+            // Escaped, as a trail byte may have to be.
+            if (m_lead)
+                codePageByte(static_cast<unsigned char>(c));
+            else
+                put(char32_t(c));
             break;
         case '*':
+            // A nested table's row properties hold the \nestrow that ends its row.
+            if (m_in.substr(m_pos, 15) == "\\nesttableprops")
+                break;
             skipRestOfGroup();
             break;
         case '~':
@@ -440,6 +468,7 @@ private:
 
     void word(const ControlWord& w)
     {
+        flushLead();
         const WordEntry* entry = findWord(w.name);
         if (!entry)
             return;
@@ -447,6 +476,12 @@ private:
         const bool inText = m_state.destination == Destination::Text;
         CharState& chars = m_state.chars;
         switch (entry->word) {
+        case Word::AnsiCpg:
+            if (w.param > 0) {
+                m_documentCodePage = w.param;
+                m_decoder = nullptr;
+            }
+            break;
         case Word::B:
             setFormat(chars.bold, on);
             break;
@@ -471,6 +506,7 @@ private:
                 m_fontNumber = w.param;
                 m_fontPending = true;
                 m_fontName.clear();
+                m_fontCodePage = 0;
             } else {
                 setFormat(chars.font, w.param);
             }
@@ -523,6 +559,22 @@ private:
         case Word::FontTable:
             m_state.destination = Destination::FontTable;
             m_fontPending = false;
+            break;
+        case Word::FCharset:
+            if (m_state.destination == Destination::FontTable && m_fontPending)
+                m_fontCodePage = CharsetCodePage(w.param);
+            break;
+        case Word::Cell:
+            if (inText) {
+                flushSurrogate();
+                ++m_pendingCells;
+            }
+            break;
+        case Word::Row:
+            if (inText) {
+                m_pendingCells = 0;
+                endParagraph();
+            }
             break;
         case Word::ColorTable:
             m_state.destination = Destination::ColorTable;
@@ -609,6 +661,10 @@ private:
                 m_pos = c >= 0x80 && DecodeUtf8(m_in, next) ? next : m_pos + 1;
                 continue;
             }
+            if (m_lead && trailByte(c)) {
+                ++m_pos;
+                continue;
+            }
             const Destination destination = m_state.destination;
             if (destination == Destination::Text && c >= 0x20 && c < 0x80) {
                 std::size_t end = m_pos + 1;
@@ -643,16 +699,70 @@ private:
                     put(*decoded);
                     m_pos = next;
                 } else {
-                    put(CodePageChar(TCodePage::Ansi1252, c));
+                    codePageByte(c);
                     ++m_pos;
                 }
             }
         }
     }
 
+    // ---- Code pages
+
+    // A byte of text in the current code page; a lead byte waits for the byte after it.
+    void codePageByte(unsigned char byte)
+    {
+        if (m_lead && trailByte(byte))
+            return;
+        const CodePageDecoder& d = decoder();
+        if (d.IsLeadByte(byte)) {
+            m_lead = byte;
+            m_leadDecoder = &d;
+            return;
+        }
+        put(d.Char(byte));
+    }
+
+    // Completes the waiting lead byte with this one. A byte that makes no character with it is
+    // left to be read on its own, and the lead byte is lost.
+    bool trailByte(unsigned char byte)
+    {
+        const char32_t c = m_leadDecoder->PairChar(m_lead, byte);
+        m_lead = 0;
+        put(c ? c : 0xFFFD);
+        return c != 0;
+    }
+
+    // A lead byte whose trail did not come stands for a character that is lost.
+    void flushLead()
+    {
+        if (!m_lead)
+            return;
+        m_lead = 0;
+        put(0xFFFD);
+    }
+
+    const CodePageDecoder& decoder()
+    {
+        if (m_state.destination == Destination::FontTable) {
+            // A font's name is written in the font's own code page.
+            return CodePageDecoder::Get(
+                m_fontPending && m_fontCodePage ? m_fontCodePage : m_documentCodePage);
+        }
+        const int number = m_state.chars.font >= 0 ? m_state.chars.font : m_defaultFont;
+        if (m_decoder && number == m_decoderFont)
+            return *m_decoder;
+        int codePage = m_documentCodePage;
+        if (const auto it = m_fontCodePages.find(number); it != m_fontCodePages.end() && it->second)
+            codePage = it->second;
+        m_decoder = &CodePageDecoder::Get(codePage);
+        m_decoderFont = number;
+        return *m_decoder;
+    }
+
     // One character into the current destination.
     void put(char32_t c)
     {
+        flushLead();
         switch (m_state.destination) {
         case Destination::Text:
             AppendUtf8(runText(), c);
@@ -692,12 +802,21 @@ private:
             m_formatChanged = false;
         }
         paragraph.Alignment = m_state.alignment;
-        return paragraph.Runs.back().Text;
+        std::string& text = paragraph.Runs.back().Text;
+        if (m_pendingCells > 0) {
+            text.append(std::size_t(m_pendingCells), '\t');
+            m_pendingCells = 0;
+        }
+        return text;
     }
 
     void endParagraph()
     {
+        flushLead();
         flushSurrogate();
+        // A paragraph ending inside a row keeps the cell's end before it.
+        if (m_pendingCells > 0)
+            runText();
         TRichParagraph next;
         next.Alignment = m_state.alignment;
         m_doc.Paragraphs.push_back(std::move(next));
@@ -748,6 +867,8 @@ private:
             name.resize(cut);
         }
         m_formatChanged = true;
+        m_fontCodePages[m_fontNumber] = m_fontCodePage;
+        m_decoder = nullptr;
         if (name.empty()) {
             m_fontByNumber.erase(m_fontNumber);
             return;
@@ -769,6 +890,15 @@ private:
     RunKey m_lastKey;
     int m_skipChars = 0; // characters after a \u still to skip
     char16_t m_highSurrogate = 0;
+    int m_pendingCells = 0; // cell ends whose tabs wait for the row's next text
+
+    int m_documentCodePage = 1252;
+    std::unordered_map<int, int> m_fontCodePages; // \f number -> code page; 0 for the document's
+    int m_fontCodePage = 0; // of the font table entry being read
+    const CodePageDecoder* m_decoder = nullptr; // for m_decoderFont; null when out of date
+    int m_decoderFont = 0;
+    unsigned char m_lead = 0; // a lead byte waiting for its trail
+    const CodePageDecoder* m_leadDecoder = nullptr;
 
     int m_defaultFont = -1;
     std::unordered_map<int, int> m_fontByNumber; // \f number -> index into m_fontNames

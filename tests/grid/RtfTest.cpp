@@ -149,6 +149,109 @@ TEST(RtfReader, PlainTextOfSmallInputs)
     }
 }
 
+// What other programs write: \'hh bytes in the code page of their font's character set, or of
+// the document where the font names none; two-byte characters as two escapes or an escape and a
+// character.
+TEST(RtfReader, BytesReadInTheCodePageOfTheirFont)
+{
+    struct Case {
+        const char* name;
+        std::string rtf;
+        std::string plain;
+    };
+    const Case cases[] = {
+        { "Cyrillic font",
+            "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 "
+            "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}",
+            "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82" },
+        { "\\ansicpg alone", "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}",
+            "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82" },
+        { "\\fcharset0 takes the document's",
+            "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0\\'e4}", "\xD0\xB4" },
+        { "\\fcharset alone", "{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset161 Greek;}}\\f1\\'e1\\'e2}",
+            "\xCE\xB1\xCE\xB2" },
+        { "the \\deff font's charset", "{\\rtf1\\deff0{\\fonttbl{\\f0\\fcharset238 A;}}\\'9a}",
+            "\xC5\xA1" },
+        { "fonts switched mid-paragraph",
+            "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset204 A;}{\\f1\\fcharset238 B;}}"
+            "\\f0\\'e4 {\\f1\\'e4\\'9a} \\'e4\\f1\\'e4\\plain\\'e4}",
+            "\xD0\xB4 \xC3\xA4\xC5\xA1 \xD0\xB4\xC3\xA4\xC3\xA4" },
+        { "two-byte pairs", "{\\rtf1\\ansi\\ansicpg936 \\'b2\\'e2\\'ca\\'d4}",
+            "\xE6\xB5\x8B\xE8\xAF\x95" },
+        { "pairs by \\fcharset, Korean and Big5",
+            "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset129 Gulim;}{\\f1\\fcharset136 MingLiU;}}"
+            "\\f0\\'c7\\'d1\\f1\\'b4\\'fa}",
+            "\xED\x95\x9C\xE6\xB8\xAC" },
+        { "trail bytes as characters",
+            "{\\rtf1{\\fonttbl{\\f0\\fcharset128 Mincho;}}\\f0 "
+            "\\'83A\\'95\\\\\\'95\\'5c}",
+            "\xE3\x82\xA2\xE8\xA1\xA8\xE8\xA1\xA8" },
+        { "a lead byte without its trail", "{\\rtf1\\ansicpg936 a\\'b2\\par\\'b2 b\\'b2}",
+            "a\xEF\xBF\xBD\r\n\xEF\xBF\xBD b\xEF\xBF\xBD" },
+        { "raw bytes that are no UTF-8", "{\\rtf1\\ansicpg1251 \xCF\xF0 \xB2\xE2}",
+            "\xD0\x9F\xD1\x80 \xD0\x86\xD0\xB2" },
+        { "raw pair", "{\\rtf1\\ansicpg936 \xB2\xE2\xCA\xD4}", "\xE6\xB5\x8B\xE8\xAF\x95" },
+        { "unknown code page is 1252", "{\\rtf1\\ansi\\ansicpg99999 caf\\'e9 \\'80}",
+            "caf\xC3\xA9 \xE2\x82\xAC" },
+        { "unknown charset takes the document's",
+            "{\\rtf1\\ansicpg1251{\\fonttbl{\\f0\\fcharset99 X;}}\\f0\\'e4}", "\xD0\xB4" },
+        { "OEM, Mac and symbol charsets",
+            "{\\rtf1{\\fonttbl{\\f0\\fcharset255 T;}{\\f1\\fcharset77 M;}{\\f2\\fcharset2 "
+            "Symbol;}}\\f0\\'b0\\f1\\'a5\\f2\\'b7}",
+            "\xE2\x96\x91\xE2\x80\xA2\xC2\xB7" },
+        { "\\u with \\uc2 skips a pair",
+            "{\\rtf1\\ansicpg936\\uc2 \\u27979\\'b2\\'e2\\u35797\\'ca\\'d4}",
+            "\xE6\xB5\x8B\xE8\xAF\x95" },
+        { "\\u with \\uc1 skips a byte", "{\\rtf1\\ansicpg1251\\uc1 \\u1055\\'cf\\'f0}",
+            "\xD0\x9F\xD1\x80" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RtfPlainText(c.rtf), c.plain);
+    }
+    // A font's name is read in the font's own code page.
+    const TRichDocument doc
+        = ReadRtf("{\\rtf1{\\fonttbl{\\f0\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\\f0 x}");
+    TRichFormat song;
+    song.FontName = "\xE5\xAE\x8B\xE4\xBD\x93";
+    EXPECT_EQ(doc.Paragraphs[0].Runs, (std::vector { run("x", song) }));
+}
+
+// Cells of a row are separated by tabs and a row ends its paragraph, so that the text of a table
+// reads as words rather than glued strings.
+TEST(RtfReader, TableCellsAndRowsSeparateTheirTexts)
+{
+    struct Case {
+        const char* name;
+        std::string rtf;
+        std::string plain;
+    };
+    const Case cases[] = {
+        { "one row", "{\\rtf1\\ansi \\trowd\\cellx1000\\cellx2000 foo\\cell bar\\cell\\row}",
+            "foo\tbar" },
+        { "two rows and a paragraph after",
+            "{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row"
+            "\\trowd\\cellx1000\\cellx2000\\pard\\intbl c\\cell d\\cell\\row\\pard after\\par}",
+            "a\tb\r\nc\td\r\nafter" },
+        { "paragraphs inside a cell",
+            "{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\par\\intbl b\\cell c\\cell\\row}",
+            "a\r\nb\tc" },
+        { "empty cells", "{\\rtf1\\trowd\\cell b\\cell\\cell d\\cell\\cell\\cell\\row}",
+            "\tb\t\td" },
+        { "cells in groups", "{\\rtf1\\trowd{\\intbl{\\b a}\\cell}{b\\cell}\\row}", "a\tb" },
+        { "a table nested in a cell",
+            "{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl\\itap2 x\\nestcell y\\nestcell"
+            "{\\*\\nesttableprops\\trowd\\cellx500\\cellx1000\\nestrow}{\\nonesttables\\par}"
+            "\\pard\\intbl\\itap1\\cell z\\cell\\row}",
+            "x\ty\r\n\tz" },
+        { "a row in a font table does nothing", "{\\rtf1{\\fonttbl\\cell\\row}a}", "a" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RtfPlainText(c.rtf), c.plain);
+    }
+}
+
 TEST(RtfReader, FormatsOfSmallInputs)
 {
     const std::string tables = "{\\fonttbl{\\f0 Arial;}{\\f1\\froman Times New Roman;}{\\f2 "
@@ -390,6 +493,12 @@ TEST(RtfWriter, ForeignTextsSettleAfterOneRead)
         "{\\rtf1 \\u-10179?\\'80\x80 x\\line\\tab\\'0d\\par\\pard\\qr\\par}",
         "{\\rtf1{\\fonttbl{\\f3 " + repeat("Long", 30) + ";}}\\f3 long name}",
         "{\\rtf1 a" + repeat("{\\b", 150) + " deep" + repeat("}", 150) + "}",
+        // Text of other code pages comes back as \u.
+        "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 "
+        "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 {\\b \\'e4}\\par caf\\'e9}",
+        "{\\rtf1\\ansicpg936{\\fonttbl{\\f0\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
+        "\\f0\\'b2\\'e2\\'ca\\'d4\\f1 \\'e9}",
+        "{\\rtf1\\trowd\\intbl a\\cell b\\cell\\row c}",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 60));

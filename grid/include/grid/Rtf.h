@@ -3,12 +3,16 @@
 //
 // Read: groups, the font table (\fonttbl, \f, \deff) and colour table (\colortbl, \red, \green,
 // \blue); character formats \b \i \ul \ulnone \strike \plain \f \fs \cf \highlight; paragraphs
-// \pard \ql \qc \qr \par, and \line and \tab as characters; \'hh through code page 1252, \u
-// with \uc, escaped braces and backslashes, and the usual named characters (\~, \emdash,
-// \lquote, ...). Raw bytes above 0x7F are UTF-8 where they form it, else code page 1252.
-// Everything else is skipped: unknown control words, ignorable destinations ({\*...}), the
-// destinations that hold no cell text (\stylesheet, \info, \pict, \header, ...) with all their
-// groups, and \bin payloads. Reading ends where the group the text opens with closes.
+// \pard \ql \qc \qr \par, and \line and \tab as characters; table cells (\cell, \nestcell) as
+// tabs between the texts of a row and rows (\row, \nestrow) as paragraph ends; \'hh in the code
+// page of the font's \fcharset, else of the document's \ansicpg (1252 where the system does not
+// know it), two-byte characters included; \u with \uc, escaped braces and backslashes, and the
+// usual named characters (\~, \emdash, \lquote, ...). Raw bytes above 0x7F are UTF-8 where they
+// form it, else bytes of that code page.
+// Everything else is skipped: unknown control words, ignorable destinations ({\*...}, but for
+// the \nestrow in a nested row's properties), the destinations that hold no cell text
+// (\stylesheet, \info, \pict, \header, \nonesttables, ...) with all their groups, and \bin
+// payloads. Reading ends where the group the text opens with closes.
 //
 // Groups nest at most RtfMaxDepth deep, counting the outer one: a group that would go deeper is
 // skipped whole, text included. The reader keeps its groups in a bounded array and never
