@@ -333,25 +333,31 @@ private:
     // Passes over the rest of a group whose "{" was read, to just after its "}".
     void skipGroup()
     {
-        const std::size_t n = m_in.size();
+        // The position stays local in the loop, which a whole skipped file runs through.
+        const char* const begin = m_in.data();
+        const char* const end = begin + m_in.size();
+        const char* p = begin + m_pos;
         std::size_t depth = 1;
-        while (m_pos < n) {
-            const char c = m_in[m_pos++];
+        while (p != end) {
+            const char c = *p++;
             if (c == '{') {
                 ++depth;
             } else if (c == '}') {
                 if (--depth == 0)
-                    return;
-            } else if (c == '\\' && m_pos < n) {
-                if (isLetter(m_in[m_pos])) {
+                    break;
+            } else if (c == '\\' && p != end) {
+                if (isLetter(*p)) {
+                    m_pos = std::size_t(p - begin);
                     const ControlWord w = readWord();
                     if (w.name == "bin")
                         skipBinary(w);
+                    p = begin + m_pos;
                 } else {
-                    ++m_pos; // \{ \} \\ are no braces
+                    ++p; // \{ \} \\ are no braces
                 }
             }
         }
+        m_pos = std::size_t(p - begin);
     }
 
     void skipRestOfGroup()
