@@ -10,6 +10,7 @@
 #include "BenchSize.h"
 #include "Library.h"
 #include "LibraryCommands.h"
+#include "PeakMemory.h"
 #include "platform/Prompts.h"
 
 #include <benchmark/benchmark.h>
@@ -160,26 +161,6 @@ void discard(std::unique_ptr<Trees>& t)
 }
 
 // -- Resident memory ----------------------------------------------------------------------------
-
-double statusMiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::strtod(line.c_str() + prefix.size(), nullptr) / 1024.0;
-    }
-    return 0;
-}
-
-// Gives freed memory back to the system and starts a new peak; returns the resident size.
-double restartPeak()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return statusMiB("VmRSS");
-}
 
 void reportPeak(benchmark::State& state, double start, double peak)
 {

@@ -8,6 +8,7 @@
 // was trimmed; start_MiB is the resident size at that moment, so peak_MiB - start_MiB is what
 // the open itself needed. Run one benchmark at a time for figures untouched by earlier ones.
 #include "BenchSize.h"
+#include "PeakMemory.h"
 #include "XlsxWriter.h"
 #include "platform/DataLimits.h"
 #include "platform/Worksheet.h"
@@ -20,26 +21,6 @@
 #include <string>
 
 namespace {
-
-double statusMiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::strtod(line.c_str() + prefix.size(), nullptr) / 1024.0;
-    }
-    return 0;
-}
-
-// Gives freed memory back to the system and starts a new peak; returns the resident size.
-double restartPeak()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return statusMiB("VmRSS");
-}
 
 // A workbook whose sheet is grown with spaces to `size` bytes, claiming `claimed` (0: its real
 // size), written once.

@@ -21,15 +21,6 @@ constexpr std::uint8_t RootEntry = 5;
     throw EWorksheetDamaged(what);
 }
 
-std::uint16_t u16(const std::uint8_t* p)
-{
-    return std::uint16_t(p[0] | p[1] << 8);
-}
-std::uint32_t u32(const std::uint8_t* p)
-{
-    return std::uint32_t(u16(p)) | std::uint32_t(u16(p + 2)) << 16;
-}
-
 // The sectors of a chain, from start to its end mark or until enough of them are found: each
 // one inside the table, none twice.
 std::vector<std::uint32_t> follow(std::uint32_t start, const std::vector<std::uint32_t>& table,
@@ -93,27 +84,27 @@ CompoundFile::CompoundFile(const std::vector<std::uint8_t>& bytes)
     const std::uint8_t* h = bytes.data();
     if (std::memcmp(h, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
         damaged("no compound file");
-    const std::uint16_t shift = u16(h + 30);
-    if (u16(h + 28) != 0xFFFE || (shift != 9 && shift != 12) || u16(h + 32) != 6)
+    const std::uint16_t shift = LittleU16(h + 30);
+    if (LittleU16(h + 28) != 0xFFFE || (shift != 9 && shift != 12) || LittleU16(h + 32) != 6)
         damaged("the compound file's header is broken");
     m_sectorSize = 1u << shift;
     if (bytes.size() < m_sectorSize)
         damaged("the compound file's header is cut short");
     m_sectors = std::uint32_t(std::min<std::uint64_t>(
         (bytes.size() - m_sectorSize + m_sectorSize - 1) / m_sectorSize, EndOfChain));
-    m_miniCutoff = u32(h + 56);
-    m_firstMiniFat = u32(h + 60);
+    m_miniCutoff = LittleU32(h + 56);
+    m_firstMiniFat = LittleU32(h + 60);
 
     // The FAT's sectors: the first 109 named in the header, the rest in the DIFAT chain.
-    const std::uint32_t fatSectors = u32(h + 44);
+    const std::uint32_t fatSectors = LittleU32(h + 44);
     if (fatSectors > m_sectors)
         damaged("the FAT claims more sectors than the file has");
     std::vector<std::uint32_t> fatAt;
     for (std::size_t i = 0; i < std::min<std::size_t>(fatSectors, HeaderDifat); ++i)
-        fatAt.push_back(u32(h + 76 + 4 * i));
+        fatAt.push_back(LittleU32(h + 76 + 4 * i));
     const std::uint32_t perSector = m_sectorSize / 4;
     std::vector<bool> seen(m_sectors);
-    for (std::uint32_t s = u32(h + 68); fatAt.size() < fatSectors;) {
+    for (std::uint32_t s = LittleU32(h + 68); fatAt.size() < fatSectors;) {
         if (s >= m_sectors)
             damaged("the DIFAT chain runs past the end of the file");
         if (seen[s])
@@ -125,8 +116,8 @@ CompoundFile::CompoundFile(const std::vector<std::uint8_t>& bytes)
         if (present < perSector)
             damaged("the DIFAT chain is cut short");
         for (std::uint32_t i = 0; i + 1 < perSector && fatAt.size() < fatSectors; ++i)
-            fatAt.push_back(u32(p + 4 * i));
-        s = u32(p + 4 * (perSector - 1));
+            fatAt.push_back(LittleU32(p + 4 * i));
+        s = LittleU32(p + 4 * (perSector - 1));
     }
     m_fat.reserve(std::size_t(fatSectors) * perSector);
     for (const std::uint32_t s : fatAt) {
@@ -135,7 +126,7 @@ CompoundFile::CompoundFile(const std::vector<std::uint8_t>& bytes)
         const std::size_t from = std::size_t(s + 1) * m_sectorSize;
         for (std::uint32_t i = 0; i < perSector; ++i) {
             const std::size_t at = from + 4 * std::size_t(i);
-            m_fat.push_back(at + 4 <= bytes.size() ? u32(h + at) : NoEntry);
+            m_fat.push_back(at + 4 <= bytes.size() ? LittleU32(h + at) : NoEntry);
         }
     }
     // Entries for sectors the file lacks cannot be followed.
@@ -143,25 +134,25 @@ CompoundFile::CompoundFile(const std::vector<std::uint8_t>& bytes)
         m_fat.resize(m_sectors);
 
     const std::vector<std::uint32_t> directorySectors
-        = follow(u32(h + 48), m_fat, UINT64_MAX, "the directory's chain");
+        = follow(LittleU32(h + 48), m_fat, UINT64_MAX, "the directory's chain");
     const std::vector<std::uint8_t> directory
         = gather(h + m_sectorSize, bytes.size() - m_sectorSize, m_sectorSize, directorySectors,
             std::uint64_t(directorySectors.size()) * m_sectorSize, "the directory");
     for (std::size_t at = 0; at + EntrySize <= directory.size(); at += EntrySize) {
         const std::uint8_t* e = directory.data() + at;
         Entry entry;
-        const std::uint16_t nameBytes = std::min<std::uint16_t>(u16(e + 64), 64);
+        const std::uint16_t nameBytes = std::min<std::uint16_t>(LittleU16(e + 64), 64);
         for (std::size_t i = 0; i + 1 < nameBytes / 2u; ++i)
-            entry.Name.push_back(char16_t(u16(e + 2 * i)));
+            entry.Name.push_back(char16_t(LittleU16(e + 2 * i)));
         entry.Type = e[66];
-        entry.Left = u32(e + 68);
-        entry.Right = u32(e + 72);
-        entry.Child = u32(e + 76);
-        entry.Start = u32(e + 116);
+        entry.Left = LittleU32(e + 68);
+        entry.Right = LittleU32(e + 72);
+        entry.Child = LittleU32(e + 76);
+        entry.Start = LittleU32(e + 116);
         // Version 3 files may leave anything in the size's high half.
-        entry.Size = u32(e + 120);
+        entry.Size = LittleU32(e + 120);
         if (m_sectorSize == 4096)
-            entry.Size |= std::uint64_t(u32(e + 124)) << 32;
+            entry.Size |= std::uint64_t(LittleU32(e + 124)) << 32;
         m_entries.push_back(std::move(entry));
     }
     if (m_entries.empty() || m_entries[0].Type != RootEntry)
@@ -220,7 +211,7 @@ std::vector<std::uint8_t> CompoundFile::read(std::uint32_t start, std::uint64_t 
     std::vector<std::uint32_t> miniFat;
     const std::size_t miniSectors = (mini.size() + MiniSectorSize - 1) / MiniSectorSize;
     for (std::size_t at = 0; at + 4 <= miniFatBytes.size() && miniFat.size() < miniSectors; at += 4)
-        miniFat.push_back(u32(miniFatBytes.data() + at));
+        miniFat.push_back(LittleU32(miniFatBytes.data() + at));
     const std::vector<std::uint32_t> chain = follow(
         start, miniFat, (size + MiniSectorSize - 1) / MiniSectorSize, "a small stream's chain");
     return gather(mini.data(), mini.size(), MiniSectorSize, chain, size, "a small stream");

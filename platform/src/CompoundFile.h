@@ -10,6 +10,16 @@
 #include <string_view>
 #include <vector>
 
+// Little-endian values, as the compound file and the records of its streams store them.
+inline std::uint16_t LittleU16(const std::uint8_t* p)
+{
+    return std::uint16_t(p[0] | p[1] << 8);
+}
+inline std::uint32_t LittleU32(const std::uint8_t* p)
+{
+    return std::uint32_t(LittleU16(p)) | std::uint32_t(LittleU16(p + 2)) << 16;
+}
+
 class CompoundFile {
 public:
     // Raises EWorksheetDamaged when the header, the FAT or the directory is broken.

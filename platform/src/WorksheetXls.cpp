@@ -46,14 +46,6 @@ constexpr std::uint16_t GlobalsKind = 0x0005;
     throw EWorksheetDamaged(what);
 }
 
-std::uint16_t u16(const std::uint8_t* p)
-{
-    return std::uint16_t(p[0] | p[1] << 8);
-}
-std::uint32_t u32(const std::uint8_t* p)
-{
-    return std::uint32_t(u16(p)) | std::uint32_t(u16(p + 2)) << 16;
-}
 double f64(const std::uint8_t* p)
 {
     std::uint64_t bits = 0;
@@ -179,7 +171,7 @@ public:
             if (wide) {
                 if (m_at + 2 > piece.Size)
                     damaged(std::string(m_what) + " splits a character");
-                units.push_back(char16_t(u16(piece.Data + m_at)));
+                units.push_back(char16_t(LittleU16(piece.Data + m_at)));
                 m_at += 2;
             } else {
                 units.push_back(piece.Data[m_at++]);
@@ -221,8 +213,8 @@ public:
             return false;
         if (m_stream.size() - m_at < 4)
             damaged("a record is cut short");
-        Type = u16(m_stream.data() + m_at);
-        Size = u16(m_stream.data() + m_at + 2);
+        Type = LittleU16(m_stream.data() + m_at);
+        Size = LittleU16(m_stream.data() + m_at + 2);
         if (m_stream.size() - m_at - 4 < Size)
             damaged("a record is cut short");
         Data = m_stream.data() + m_at + 4;
@@ -234,7 +226,8 @@ public:
     {
         Pieces pieces(what);
         pieces.Add(Data, Size);
-        while (m_stream.size() - m_at >= 4 && u16(m_stream.data() + m_at) == record::Continue) {
+        while (
+            m_stream.size() - m_at >= 4 && LittleU16(m_stream.data() + m_at) == record::Continue) {
             Next();
             pieces.Add(Data, Size);
         }
@@ -327,30 +320,32 @@ private:
             switch (r.Type) {
             case record::Number:
                 r.Need(14, "a NUMBER record");
-                number(u16(r.Data), u16(r.Data + 2), u16(r.Data + 4), f64(r.Data + 6));
+                number(LittleU16(r.Data), LittleU16(r.Data + 2), LittleU16(r.Data + 4),
+                    f64(r.Data + 6));
                 break;
             case record::Rk:
                 r.Need(10, "an RK record");
-                number(u16(r.Data), u16(r.Data + 2), u16(r.Data + 4), rk(u32(r.Data + 6)));
+                number(LittleU16(r.Data), LittleU16(r.Data + 2), LittleU16(r.Data + 4),
+                    rk(LittleU32(r.Data + 6)));
                 break;
             case record::MulRk: {
                 // Row, first column, (style, RK) per cell, last column.
                 r.Need(6, "a MULRK record");
-                const std::uint16_t row = u16(r.Data);
-                const std::uint16_t first = u16(r.Data + 2);
+                const std::uint16_t row = LittleU16(r.Data);
+                const std::uint16_t first = LittleU16(r.Data + 2);
                 for (std::size_t i = 0; 4 + 6 * (i + 1) <= std::size_t(r.Size) - 2; ++i) {
                     const std::uint8_t* p = r.Data + 4 + 6 * i;
-                    number(row, std::uint32_t(first + i), u16(p), rk(u32(p + 2)));
+                    number(row, std::uint32_t(first + i), LittleU16(p), rk(LittleU32(p + 2)));
                 }
                 break;
             }
             case record::LabelSst: {
                 r.Need(10, "a LABELSST record");
-                const std::uint32_t index = u32(r.Data + 6);
+                const std::uint32_t index = LittleU32(r.Data + 6);
                 if (index >= Book.m_stringEnds.size())
                     damaged("a cell names shared string " + std::to_string(index));
                 const std::size_t from = index ? Book.m_stringEnds[index - 1] : 0;
-                text(u16(r.Data), u16(r.Data + 2),
+                text(LittleU16(r.Data), LittleU16(r.Data + 2),
                     Book.m_strings.substr(from, Book.m_stringEnds[index] - from));
                 break;
             }
@@ -358,14 +353,14 @@ private:
                 r.Need(6, "a LABEL record");
                 Pieces pieces = r.WithContinues("a LABEL record");
                 pieces.Skip(6);
-                text(u16(r.Data), u16(r.Data + 2), pieces.String());
+                text(LittleU16(r.Data), LittleU16(r.Data + 2), pieces.String());
                 break;
             }
             case record::BoolErr:
                 r.Need(8, "a BOOLERR record");
                 // Errors are left out, as the xlsx reader does.
                 if (r.Data[7] == 0)
-                    boolean(u16(r.Data), u16(r.Data + 2), r.Data[6] != 0);
+                    boolean(LittleU16(r.Data), LittleU16(r.Data + 2), r.Data[6] != 0);
                 break;
             case record::Formula:
                 formula(r);
@@ -386,11 +381,11 @@ private:
         {
             r.Need(20, "a FORMULA record");
             StringPending = false;
-            const std::uint16_t row = u16(r.Data);
-            const std::uint16_t col = u16(r.Data + 2);
+            const std::uint16_t row = LittleU16(r.Data);
+            const std::uint16_t col = LittleU16(r.Data + 2);
             const std::uint8_t* value = r.Data + 6;
-            if (u16(value + 6) != 0xFFFF) {
-                number(row, col, u16(r.Data + 4), f64(value));
+            if (LittleU16(value + 6) != 0xFFFF) {
+                number(row, col, LittleU16(r.Data + 4), f64(value));
                 return;
             }
             switch (value[0]) {
@@ -457,9 +452,9 @@ private:
         Records records(m_stream, 0);
         if (!records.Next() || records.Type != record::Bof || records.Size < 4)
             damaged("the workbook stream does not start with a BOF record");
-        if (u16(records.Data) != Biff8)
+        if (LittleU16(records.Data) != Biff8)
             damaged("the workbook is older than Excel 97 (BIFF8)");
-        if (u16(records.Data + 2) != GlobalsKind)
+        if (LittleU16(records.Data + 2) != GlobalsKind)
             damaged("the workbook stream does not start with its globals");
         std::set<std::uint16_t> customDates;
         std::vector<std::uint16_t> styleFormats;
@@ -475,7 +470,7 @@ private:
                 damaged("the workbook is encrypted");
             case record::DateMode:
                 records.Need(2, "the DATEMODE record");
-                m_date1904 = u16(records.Data) == 1;
+                m_date1904 = LittleU16(records.Data) == 1;
                 break;
             case record::Format: {
                 records.Need(2, "a FORMAT record");
@@ -487,7 +482,7 @@ private:
             }
             case record::Xf:
                 records.Need(4, "an XF record");
-                styleFormats.push_back(u16(records.Data + 2));
+                styleFormats.push_back(LittleU16(records.Data + 2));
                 break;
             case record::BoundSheet: {
                 Pieces pieces = records.WithContinues("a BOUNDSHEET record");
@@ -501,7 +496,7 @@ private:
             case record::Window1:
                 if (!window) {
                     records.Need(12, "the WINDOW1 record");
-                    activeTab = u16(records.Data + 10);
+                    activeTab = LittleU16(records.Data + 10);
                     window = true;
                 }
                 break;
