@@ -398,6 +398,8 @@ char32_t CodePageDecoder::PairChar(unsigned char lead, unsigned char trail) cons
 int CharsetCodePage(int charset) noexcept
 {
     switch (charset) {
+    case 0:
+        return 1252;
     case 2:
         return symbolCodePage;
     case 77:

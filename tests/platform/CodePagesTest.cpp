@@ -121,7 +121,8 @@ TEST(CodePagesTest, EveryCharsetNamesACodePageTheSystemConverts)
         }
     }
     EXPECT_GT(named, 0);
-    EXPECT_EQ(CharsetCodePage(0), 0) << "ANSI takes the document's code page";
+    EXPECT_EQ(CharsetCodePage(0), 1252) << "ANSI is Western";
+    EXPECT_EQ(CharsetCodePage(1), 0) << "the default takes the document's code page";
 }
 
 } // namespace

@@ -54,6 +54,8 @@ private:
 };
 
 // The code page of a font's character set as RTF (\fcharset) and Windows fonts number them:
-// 204 (Cyrillic) is 1251, 134 (GB2312) is 936, and so on; 0 for the ANSI and default character
-// sets and any unknown one, which take the document's code page.
+// 0 (ANSI, Western) is 1252, 204 (Cyrillic) 1251, 134 (GB2312) 936, and so on; 0 for the
+// default character set and any unknown one, which take the document's code page. A Western
+// font's bytes stay Western in a document of another code page: Word and WordPad write a font
+// of the document's script with that script's character set.
 int CharsetCodePage(int charset) noexcept;
