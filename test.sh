@@ -77,7 +77,12 @@ if [ -n "$fuzz_seconds" ]; then
     local work="$build_dir/fuzz-corpus/$target" artifacts="$build_dir/fuzz-artifacts/$target"
     mkdir -p "$work" "$artifacts" "$build_dir/fuzz-logs"
     cp -n "fuzz/corpus/$target/"* "$work"/
-    "$build_dir/fuzz/$target" -max_total_time="$fuzz_seconds" -timeout=20 \
+    # A picture may hold 64 Mi pixels, and a few bytes of run-length data may claim them all:
+    # decoding such a picture twice takes the image decoder's target about a minute under the
+    # sanitizers (two seconds in the normal build), which is slow but no fault.
+    local timeout=20
+    [ "$target" = image_decoder_fuzzer ] && timeout=120
+    "$build_dir/fuzz/$target" -max_total_time="$fuzz_seconds" -timeout="$timeout" \
       -artifact_prefix="$artifacts/" -print_final_stats=1 "$work" \
       >"$build_dir/fuzz-logs/$target.log" 2>&1
   }
