@@ -281,11 +281,36 @@ public:
         const Sheet& sheet = m_sheets[std::size_t(index)];
         if (sheet.Offset >= m_stream.size())
             damaged("the sheet " + sheet.Name + " lies past the end of the workbook");
+        SheetReader reader { *this, {}, 0, false, 0, 0 };
+        // A first walk over the records' headers counts the cells, so that their array is made
+        // once: growing it cell by cell costs a large sheet a fifth of its read.
+        std::size_t cells = 0;
+        walkSheet(sheet, [&cells](Records& r) {
+            if (r.Type == record::MulRk)
+                cells += r.Size >= 6 ? (r.Size - 6) / 6 : 0;
+            else if (r.Type == record::Number || r.Type == record::Rk || r.Type == record::LabelSst
+                || r.Type == record::Label || r.Type == record::BoolErr
+                || r.Type == record::Formula)
+                ++cells;
+        });
+        reader.Out.Cells.reserve(cells);
+        walkSheet(sheet, [&reader](Records& r) { reader.Record(r); });
+        return std::move(reader.Out);
+    }
+
+private:
+    struct Sheet {
+        std::string Name;
+        std::size_t Offset = 0;
+    };
+
+    // Each record of the sheet's own, between its BOF and its EOF. Charts and other substreams
+    // may nest inside a sheet: their records are not the sheet's.
+    template <class F> void walkSheet(const Sheet& sheet, F f) const
+    {
         Records records(m_stream, sheet.Offset);
         if (!records.Next() || records.Type != record::Bof)
             damaged("the sheet " + sheet.Name + " does not start where the workbook says");
-        SheetReader reader { *this, {}, 0, false, 0, 0 };
-        // Charts and other substreams may nest inside a sheet: only its own cells count.
         std::uint64_t depth = 1;
         while (depth > 0) {
             if (!records.Next())
@@ -295,16 +320,9 @@ public:
             else if (records.Type == record::Eof)
                 --depth;
             else if (depth == 1)
-                reader.Record(records);
+                f(records);
         }
-        return std::move(reader.Out);
     }
-
-private:
-    struct Sheet {
-        std::string Name;
-        std::size_t Offset = 0;
-    };
 
     struct SheetReader {
         const XlsWorkbook& Book;
