@@ -465,7 +465,7 @@ TEST_F(EditLinkTest, ACharacterTypedQuicklyAfterTheOneThatStartedTheEditFollowsI
     ASSERT_TRUE(link->edit && link->edit->Focused());
     // Before the message loop runs again, as keys waiting in the window system's queue come.
     SendNativeText(*link->edit, u"b");
-    WaitWhilePumping([] { return false; }, 50);
+    WaitWhilePumping([&] { return link->edit->Text() == "ab"; });
     EXPECT_EQ(link->edit->Text(), "ab");
 }
 
