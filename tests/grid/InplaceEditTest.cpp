@@ -207,10 +207,11 @@ TEST_F(InplaceEdit, TypingRepaintsOnlyTheCellAndTheEditor)
 {
     grid->FocusCell(2, 3);
     open("text");
-    WaitWhilePumping([] { return false; }, 50);
+    // The paints marked so far are made now, the opening's before the clips are cleared.
+    grid->Update();
     grid->clips.clear();
     typeText(u"x");
-    WaitWhilePumping([] { return false; }, 50);
+    grid->Update();
     const TRect cell = grid->CellRect(2, 3);
     const TRect slot { cell.Left, cell.Top, cell.Right + grid->GridLineWidth(),
         cell.Bottom + grid->GridLineWidth() };
@@ -240,7 +241,7 @@ TEST_F(InplaceEdit, TheEditorsMenuPastesThroughTheGridsVetoAndEndsNothing)
         ASSERT_TRUE(WaitWhilePumping([&] { return NativePopupShowing(menu); }));
         ClickNativeMenuEntry(*menu.Items()->Items(2));
         ASSERT_TRUE(WaitWhilePumping([&] { return !NativePopupShowing(menu); }));
-        WaitWhilePumping([] { return false; }, 30);
+        WaitWhilePumping([&] { return editor()->Text() == (allow ? "abxyz" : "ab"); });
         EXPECT_EQ(editor()->Text(), allow ? "abxyz" : "ab");
         EXPECT_TRUE(grid->EditActive());
         SendNativeKey(*editor(), NativeKey::Escape, {}, u"\x1b");

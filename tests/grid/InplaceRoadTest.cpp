@@ -127,7 +127,7 @@ TEST_F(InplaceRoad, EachWayOfLeavingEndsTheEditOnceInItsOrder)
         recorder->Take();
         startEdit();
         c.leave(*this);
-        WaitWhilePumping([] { return false; }, 30);
+        WaitWhilePumping([&] { return !grid->EditActive() && !editorShows(); });
         EXPECT_EQ(recorder->Take(), c.expected);
         EXPECT_FALSE(grid->EditActive());
         EXPECT_FALSE(editorShows());
