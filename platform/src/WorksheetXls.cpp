@@ -4,6 +4,7 @@
 // BOUNDSHEET names. Every record, string and offset is checked against the bytes present, and
 // the limits are those of the xlsx reader.
 #include "CompoundFile.h"
+#include "WorkbookSheets.h"
 #include "platform/DataLimits.h"
 #include "platform/Worksheet.h"
 
@@ -249,7 +250,13 @@ private:
     std::size_t m_at;
 };
 
-class XlsWorkbook final : public IWorkbook {
+// A sheet of the workbook: its name, and where its records start in the workbook stream.
+struct XlsSheet {
+    std::string Name;
+    std::size_t Offset = 0;
+};
+
+class XlsWorkbook final : public WorkbookSheets<XlsSheet> {
 public:
     explicit XlsWorkbook(const std::vector<std::uint8_t>& bytes)
     {
@@ -265,20 +272,9 @@ public:
         readGlobals();
     }
 
-    std::vector<std::string> SheetNames() const override
-    {
-        std::vector<std::string> names;
-        for (const Sheet& sheet : m_sheets)
-            names.push_back(sheet.Name);
-        return names;
-    }
-    int ActiveSheet() const override { return m_active; }
-
     TWorksheet ReadSheet(int index) override
     {
-        if (index < 0 || index >= int(m_sheets.size()))
-            throw EWorksheetError("No sheet " + std::to_string(index));
-        const Sheet& sheet = m_sheets[std::size_t(index)];
+        const XlsSheet& sheet = sheetAt(index);
         if (sheet.Offset >= m_stream.size())
             damaged("the sheet " + sheet.Name + " lies past the end of the workbook");
         SheetReader reader { *this, {}, 0, false, 0, 0 };
@@ -299,14 +295,9 @@ public:
     }
 
 private:
-    struct Sheet {
-        std::string Name;
-        std::size_t Offset = 0;
-    };
-
     // Each record of the sheet's own, between its BOF and its EOF. Charts and other substreams
     // may nest inside a sheet: their records are not the sheet's.
-    template <class F> void walkSheet(const Sheet& sheet, F f) const
+    template <class F> void walkSheet(const XlsSheet& sheet, F f) const
     {
         Records records(m_stream, sheet.Offset);
         if (!records.Next() || records.Type != record::Bof)
@@ -527,9 +518,7 @@ private:
                 break;
             }
         }
-        if (m_sheets.empty())
-            damaged("the workbook has no sheets");
-        m_active = activeTab < int(m_sheets.size()) ? activeTab : 0;
+        setActiveTab(activeTab);
         for (const std::uint16_t format : styleFormats)
             m_dateStyles.push_back(
                 WorksheetIsBuiltInDateFormat(format) || customDates.count(format) > 0);
@@ -553,8 +542,6 @@ private:
     }
 
     std::vector<std::uint8_t> m_stream;
-    std::vector<Sheet> m_sheets;
-    int m_active = 0;
     bool m_date1904 = false;
     // The shared strings one after another, and where each ends.
     std::string m_strings;

@@ -3,6 +3,7 @@
 // relationships name its sheets, shared strings and styles. Every part is read with a counted
 // inflate, whatever sizes the archive claims, and every XML part is checked for depth, DOCTYPE
 // and the length of its strings.
+#include "WorkbookSheets.h"
 #include "platform/DataLimits.h"
 #include "platform/Worksheet.h"
 
@@ -315,7 +316,13 @@ bool parseDouble(const std::string& text, double& value)
     return ec == std::errc() && end == first + text.size() && !text.empty();
 }
 
-class XlsxWorkbook final : public IWorkbook {
+// A sheet of the workbook: its name and its part in the archive.
+struct XlsxSheet {
+    std::string Name;
+    std::string Part;
+};
+
+class XlsxWorkbook final : public WorkbookSheets<XlsxSheet> {
 public:
     explicit XlsxWorkbook(std::vector<std::uint8_t> bytes)
         : m_archive(std::move(bytes))
@@ -333,20 +340,9 @@ public:
             readStyles(styles->second);
     }
 
-    std::vector<std::string> SheetNames() const override
-    {
-        std::vector<std::string> names;
-        for (const Sheet& sheet : m_sheets)
-            names.push_back(sheet.Name);
-        return names;
-    }
-    int ActiveSheet() const override { return m_active; }
-
     TWorksheet ReadSheet(int index) override
     {
-        if (index < 0 || index >= int(m_sheets.size()))
-            throw EWorksheetError("No sheet " + std::to_string(index));
-        const TPart bytes = m_archive.Read(m_sheets[std::size_t(index)].Part);
+        const TPart bytes = m_archive.Read(sheetAt(index).Part);
         Xml xml(bytes);
         TWorksheet sheet;
         int row = 0;
@@ -381,15 +377,11 @@ public:
     }
 
 private:
-    struct Sheet {
-        std::string Name;
-        std::string Part;
-    };
-
     void readWorkbook(const Relationships& rels)
     {
         const TPart bytes = m_archive.Read(m_workbook);
         Xml xml(bytes);
+        int activeTab = 0;
         while (xml.NextStart()) {
             if (xml.Name() == u"sheet") {
                 const auto part = rels.ById.find(xml.Attr(RelationshipsNs, "id"));
@@ -398,18 +390,15 @@ private:
                 m_sheets.push_back({ xml.Attr("name"), part->second });
             } else if (xml.Name() == u"workbookView") {
                 const std::string tab = xml.Attr("activeTab");
-                int value = 0;
-                if (std::from_chars(tab.data(), tab.data() + tab.size(), value).ec == std::errc())
-                    m_active = value;
+                if (std::from_chars(tab.data(), tab.data() + tab.size(), activeTab).ec
+                    != std::errc())
+                    activeTab = 0;
             } else if (xml.Name() == u"workbookPr") {
                 const std::string date1904 = xml.Attr("date1904");
                 m_date1904 = date1904 == "1" || date1904 == "true";
             }
         }
-        if (m_sheets.empty())
-            damaged("the workbook has no sheets");
-        if (m_active < 0 || m_active >= int(m_sheets.size()))
-            m_active = 0;
+        setActiveTab(activeTab);
     }
 
     void readSharedStrings(const std::string& part)
@@ -531,8 +520,6 @@ private:
 
     Archive m_archive;
     std::string m_workbook;
-    std::vector<Sheet> m_sheets;
-    int m_active = 0;
     bool m_date1904 = false;
     std::vector<std::string> m_strings;
     std::vector<bool> m_dateStyles;
