@@ -291,7 +291,7 @@ TEST_F(SpinRoad, DigitsTypedQuicklyKeepTheirOrder)
     // The next digit before the message loop runs again, as keys waiting in the window system's
     // queue come.
     SendNativeText(spin(), u"2");
-    WaitWhilePumping([] { return false; }, 50);
+    WaitWhilePumping([&] { return spin().TEdit::Text() == "42"; });
     EXPECT_EQ(spin().TEdit::Text(), "42");
 }
 
